@@ -1,0 +1,45 @@
+# sundera_area(<target> DIRS <dir>... INCLUDE <dir>... [DEPS <target>...])
+#
+# One static library per area of the source tree. Sources are globbed (recursively) so that
+# adding a class pair needs no CMake edit; an area with no sources yet is an INTERFACE
+# library, so that the targets above it link unchanged while the area fills.
+function(sundera_area target)
+  cmake_parse_arguments(A "" "" "DIRS;INCLUDE;DEPS" ${ARGN})
+  set(sources "")
+  foreach(dir IN LISTS A_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      "${dir}/*.cpp" "${dir}/*.c" "${dir}/*.cc")
+    list(APPEND sources ${found})
+  endforeach()
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${A_INCLUDE})
+    target_link_libraries(${target} PUBLIC ${A_DEPS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${A_INCLUDE})
+    target_link_libraries(${target} INTERFACE ${A_DEPS})
+  endif()
+endfunction()
+
+# sundera_tests(<area-folder> LIBS <target>...)
+#
+# All *.cpp of one tests/<area> folder make one GoogleTest program, tests_<area>, whose tests
+# CTest discovers one by one.
+function(sundera_tests area)
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  set(exe tests_${area})
+  add_executable(${exe} ${sources})
+  target_link_libraries(${exe} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  target_include_directories(${exe} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/${area}" "${CMAKE_CURRENT_SOURCE_DIR}/common")
+  target_compile_definitions(${exe} PRIVATE
+    SUNDERA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SUNDERA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${exe}
+    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null" TIMEOUT 300)
+endfunction()
