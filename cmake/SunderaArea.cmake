@@ -33,7 +33,8 @@ function(sundera_tests area)
     return()
   endif()
   set(exe tests_${area})
-  add_executable(${exe} ${sources})
+  # TestEnvironment.cpp makes every test program headless and keeps it out of the user's folders.
+  add_executable(${exe} ${sources} "${CMAKE_CURRENT_SOURCE_DIR}/common/TestEnvironment.cpp")
   target_link_libraries(${exe} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${exe} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/${area}" "${CMAKE_CURRENT_SOURCE_DIR}/common")
   target_compile_definitions(${exe} PRIVATE
@@ -41,5 +42,5 @@ function(sundera_tests area)
   gtest_discover_tests(${exe}
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null" TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
 endfunction()

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <sys/wait.h>
 
@@ -39,4 +40,13 @@ TEST(SunderaBinary, UnknownStartFailsWithMessage)
     const RunResult r = RunSundera("");
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.out.find("--version"), std::string::npos) << r.out;
+}
+
+TEST(TestEnvironment, KeepsTestsHeadlessAndOutOfTheUsersFolders)
+{
+    const char* data = std::getenv("XDG_DATA_HOME");
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::string(data), std::string(SUNDERA_BINARY_DIR) + "/test-home/data");
+    ASSERT_NE(std::getenv("SDL_VIDEODRIVER"), nullptr);
+    ASSERT_NE(std::getenv("ALSOFT_DRIVERS"), nullptr);
 }

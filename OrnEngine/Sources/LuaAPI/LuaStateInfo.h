@@ -1,0 +1,30 @@
+#pragma once
+// What the wrapper keeps for each state it creates, reached through the state's allocator
+// user value, so that every wrapper of the state (owning or not) finds it.
+#include <cstddef>
+#include <cstdint>
+
+struct lua_State;
+
+namespace Orn {
+
+struct sLuaStateInfo {
+    // The count hook of a data-only state runs every this many VM instructions.
+    static constexpr int kHookStep = 1000;
+
+    size_t m_Used = 0;          // bytes the state holds
+    size_t m_MemoryLimit = 0;   // 0: none
+    int m_ProtectDepth = 0;     // protected calls of the wrapper now running
+    bool m_DataOnly = false;
+    uint32_t m_InstructionLimit = 0;  // per outermost protected call; 0: none
+    uint32_t m_Instructions = 0;
+};
+
+// Null for a state not created by cLua.
+sLuaStateInfo* GetStateInfo(lua_State* L);
+// lua_pcall that keeps the protection depth (and the instruction count) of the state.
+int ProtectedCall(lua_State* L, int args, int results, int handler);
+// Pushes the built-in traceback message handler; returns its stack index.
+int PushTracebackHandler(lua_State* L);
+
+}  // namespace Orn

@@ -1,0 +1,143 @@
+#include "ZipArchive/cPackageWriter.h"
+
+#include "ZipArchive/PackageScramble.h"
+#include "ZipArchive/RawDeflate.h"
+
+#include <zlib.h>
+
+namespace Orn
+{
+namespace
+{
+void PutU16(std::vector<uint8_t>& out, uint32_t v)
+{
+    out.push_back(static_cast<uint8_t>(v));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out.push_back(static_cast<uint8_t>(v >> shift));
+}
+} // namespace
+
+bool cPackageWriter::AddEntry(const std::string& name, const std::vector<uint8_t>& data, bool deflate,
+                              uint16_t localExtra)
+{
+    if (name.size() > 0xFFFF || m_Entries.size() >= 0xFFFF || data.size() > 0xFFFFFFFFu)
+    {
+        m_Error = "entry does not fit a zip without ZIP64: " + name;
+        return false;
+    }
+    sEntry entry;
+    entry.name = name;
+    entry.size = static_cast<uint32_t>(data.size());
+    entry.crc = static_cast<uint32_t>(crc32(0L, data.data(), static_cast<uInt>(data.size())));
+    entry.method = deflate ? 8 : 0;
+    entry.localExtra = localExtra;
+    if (deflate)
+    {
+        if (!RawDeflate(data.data(), data.size(), entry.stored))
+        {
+            m_Error = "deflate failed: " + name;
+            return false;
+        }
+    }
+    else
+        entry.stored = data;
+    m_Entries.push_back(std::move(entry));
+    return true;
+}
+
+bool cPackageWriter::BuildImage(std::vector<uint8_t>& out) const
+{
+    out.clear();
+    if (m_Comment.size() > 0xFFFF)
+    {
+        m_Error = "archive comment longer than 65,535 bytes";
+        return false;
+    }
+    std::vector<uint32_t> localOffsets;
+    for (const sEntry& e : m_Entries)
+    {
+        if (out.size() + e.stored.size() + e.name.size() + e.localExtra + 30 > 0xFFFFFFF0u)
+        {
+            m_Error = "package exceeds 4 GiB";
+            return false;
+        }
+        localOffsets.push_back(static_cast<uint32_t>(out.size()));
+        PutU32(out, 0x04034B50);
+        PutU16(out, 20);          // version needed
+        PutU16(out, 0);           // flags
+        PutU16(out, e.method);
+        PutU16(out, 0);           // time
+        PutU16(out, 0x21);        // date: 1980-01-01
+        PutU32(out, e.crc);
+        PutU32(out, static_cast<uint32_t>(e.stored.size()));
+        PutU32(out, e.size);
+        PutU16(out, static_cast<uint32_t>(e.name.size()));
+        PutU16(out, e.localExtra);
+        out.insert(out.end(), e.name.begin(), e.name.end());
+        out.insert(out.end(), e.localExtra, 0);
+        out.insert(out.end(), e.stored.begin(), e.stored.end());
+    }
+    const uint32_t centralOffset = static_cast<uint32_t>(out.size());
+    for (size_t i = 0; i < m_Entries.size(); ++i)
+    {
+        const sEntry& e = m_Entries[i];
+        PutU32(out, 0x02014B50);
+        PutU16(out, 20);          // version made by
+        PutU16(out, 20);          // version needed
+        PutU16(out, 0);
+        PutU16(out, e.method);
+        PutU16(out, 0);
+        PutU16(out, 0x21);
+        PutU32(out, e.crc);
+        PutU32(out, static_cast<uint32_t>(e.stored.size()));
+        PutU32(out, e.size);
+        PutU16(out, static_cast<uint32_t>(e.name.size()));
+        PutU16(out, 0);           // extra
+        PutU16(out, 0);           // comment
+        PutU16(out, 0);           // disk
+        PutU16(out, 0);           // internal attributes
+        PutU32(out, 0);           // external attributes
+        PutU32(out, localOffsets[i]);
+        out.insert(out.end(), e.name.begin(), e.name.end());
+    }
+    const uint32_t centralSize = static_cast<uint32_t>(out.size()) - centralOffset;
+    PutU32(out, 0x06054B50);
+    PutU16(out, 0);
+    PutU16(out, 0);
+    PutU16(out, static_cast<uint32_t>(m_Entries.size()));
+    PutU16(out, static_cast<uint32_t>(m_Entries.size()));
+    PutU32(out, centralSize);
+    PutU32(out, centralOffset);
+    PutU16(out, static_cast<uint32_t>(m_Comment.size()));
+    out.insert(out.end(), m_Comment.begin(), m_Comment.end());
+    return true;
+}
+
+bool cPackageWriter::Build(std::vector<uint8_t>& out) const
+{
+    std::vector<uint8_t> image;
+    if (!BuildImage(image))
+        return false;
+    out = Scramble(image);
+    return true;
+}
+
+std::vector<uint8_t> cPackageWriter::Scramble(const std::vector<uint8_t>& image)
+{
+    std::vector<uint8_t> stored(image.size());
+    ScramblePackage(image.data(), stored.data(), static_cast<uint32_t>(image.size()));
+    return stored;
+}
+
+std::vector<uint8_t> cPackageWriter::Unscramble(const std::vector<uint8_t>& stored)
+{
+    std::vector<uint8_t> image(stored.size());
+    UnscramblePackage(stored.data(), image.data(), static_cast<uint32_t>(stored.size()));
+    return image;
+}
+} // namespace Orn

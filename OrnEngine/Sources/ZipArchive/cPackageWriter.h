@@ -1,0 +1,45 @@
+#pragma once
+// Writer of package archives (".opkg"): a zip image (local headers, central directory,
+// end-of-central-directory record), stored or deflated entries, scrambled as a whole with the
+// constants of PackageScramble.h. Used by the package tool and by tests that need fixtures.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Orn
+{
+class cPackageWriter
+{
+public:
+    // deflate: method 8 (raw deflate) instead of 0 (stored). localExtra: bytes of padding put
+    // into the local header's extra field only (readers must take the data offset from it).
+    bool AddEntry(const std::string& name, const std::vector<uint8_t>& data, bool deflate,
+                  uint16_t localExtra = 0);
+    void SetComment(const std::string& comment) { m_Comment = comment; }
+
+    // The plain zip image; false when a limit of the format is exceeded.
+    bool BuildImage(std::vector<uint8_t>& out) const;
+    // The image scrambled for storage on disk.
+    bool Build(std::vector<uint8_t>& out) const;
+
+    static std::vector<uint8_t> Scramble(const std::vector<uint8_t>& image);
+    static std::vector<uint8_t> Unscramble(const std::vector<uint8_t>& stored);
+
+    const char* LastError() const { return m_Error.c_str(); }
+
+private:
+    struct sEntry
+    {
+        std::string name;
+        std::vector<uint8_t> stored;
+        uint32_t size = 0;
+        uint32_t crc = 0;
+        uint16_t method = 0;
+        uint16_t localExtra = 0;
+    };
+    std::vector<sEntry> m_Entries;
+    std::string m_Comment;
+    mutable std::string m_Error;
+};
+} // namespace Orn

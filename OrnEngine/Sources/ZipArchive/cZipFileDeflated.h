@@ -1,0 +1,61 @@
+#pragma once
+// The inflated content of a raw deflate stream lying in another file, read through two fixed
+// buffers (16 KiB in, 64 KiB out). Seeking back outside the buffered window re-inflates from
+// the stream's start; seeking forward inflates and discards.
+
+#include "System/Mac_cFile.h"
+#include "ZipArchive/cZipBase.h"
+
+#include <cstdint>
+#include <memory>
+
+struct z_stream_s;
+
+namespace Orn
+{
+class cZipFileDeflated : public Mac_cFile, public cZipBase
+{
+public:
+    static constexpr uint32_t kInputBufferSize = 16384;
+    static constexpr uint32_t kOutputBufferSize = 65536;
+
+    // The two sizes are accepted for the interface's sake; the buffers are always the above.
+    cZipFileDeflated(Mac_cFile* source, const sZipParams& params, uint32_t inputBufferSize = kInputBufferSize,
+                     uint32_t outputBufferSize = kOutputBufferSize);
+
+    bool Valid() const override { return true; }
+    uint64_t Size() const override { return m_UncompressedSize; }
+    using Mac_cFile::Size;
+    uint64_t GetFilePointer() const override { return m_FilePointer; }
+    void Read(void* buffer, uint32_t count, uint32_t* bytesRead) override;
+    void SetFilePointer(uint64_t offset, eFilePosStart origin) override;
+    void Write(const void*, uint32_t, uint32_t*) override {}
+
+    // Refills the output buffer.
+    void Inflate();
+    // True once the stream reported an error or ended before the uncompressed size.
+    bool Failed() const { return m_Failed; }
+
+private:
+    ~cZipFileDeflated() override;
+    void Restart();
+
+    Mac_cFile* m_Source;
+    uint32_t m_DataOffset;
+    uint32_t m_CompressedSize;
+    uint32_t m_UncompressedSize;
+    std::unique_ptr<uint8_t[]> m_Input;
+    uint32_t m_InputEnd = 0;
+    uint32_t m_InputCursor = 0;
+    std::unique_ptr<uint8_t[]> m_Output;
+    uint32_t m_OutputEnd = 0;
+    uint32_t m_OutputCursor = 0;
+    uint32_t m_FilePointer = 0;
+    std::unique_ptr<z_stream_s> m_Stream;
+    bool m_StreamReady = false;
+    uint32_t m_InputLeft;
+    uint32_t m_OutputLeft;
+    bool m_Failed = false;
+    bool m_Ended = false;
+};
+} // namespace Orn

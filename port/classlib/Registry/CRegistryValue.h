@@ -1,0 +1,43 @@
+#pragma once
+// One typed registry value: none (0), boolean (1), integer (2), double (3), string (4) or
+// binary (5). The value owns its string or byte block.
+#include <cstdint>
+
+class CString;
+
+class CRegistryValue {
+ public:
+  enum : uint32_t { kTypeNone = 0, kTypeBoolean = 1, kTypeInteger = 2, kTypeDouble = 3, kTypeString = 4, kTypeBinary = 5 };
+
+  explicit CRegistryValue(unsigned char value);
+  explicit CRegistryValue(int32_t value);
+  explicit CRegistryValue(double value);
+  explicit CRegistryValue(const CString& value);
+  CRegistryValue(uint32_t size, const void* bytes);
+  CRegistryValue(const CRegistryValue& other);
+  CRegistryValue& operator=(const CRegistryValue& other);
+  virtual ~CRegistryValue();
+
+  void Clone(const CRegistryValue& other);
+  uint32_t GetType() const { return mType; }
+  bool GetBoolean() const { return mBoolean != 0; }
+  int32_t GetInteger() const { return mInteger; }
+  double GetDouble() const { return mDouble; }
+  CString GetString() const;
+  const void* GetBinary(uint32_t& size) const;
+
+ private:
+  void Free();
+
+  uint32_t mType = kTypeNone;
+  union {
+    unsigned char mBoolean;
+    int32_t mInteger;
+    double mDouble;
+    CString* mString;
+    struct {
+      uint32_t mSize;
+      void* mBytes;
+    } mBinary;
+  };
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+// Display facts of the host: the main display's bounds and depth, and its gamma ramp. They
+// come from the window backend in use, so a headless run reports the null backend's display.
+
+#include "host/HostWindow.h"
+
+namespace Host {
+
+HostDisplayMode GetMainDisplayMode();
+bool GetDisplayGamma(HostGammaRamp& ramp);
+bool SetDisplayGamma(const HostGammaRamp& ramp);
+
+} // namespace Host

@@ -1,0 +1,137 @@
+#include "winapi/Resources/CHResource.h"
+
+#include "classlib/Text/CString.h"
+#include "winapi/Graphics/CHBitmap.h"
+#include "winapi/Graphics/CHCursor.h"
+#include "winapi/Graphics/CHIcon.h"
+#include "winapi/Resources/CHModule.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace {
+constexpr uint16_t kResCursor = 1, kResBitmap = 2, kResIcon = 3;
+} // namespace
+
+CHResource::CHResource(HINSTANCE module, const CWinResourceInfo& info, const uint8_t* data)
+    : CHObject(kHandleResource), mModule(module), mInfo(info), mData(data)
+{
+}
+
+void CHResource::SwapData()
+{
+    mSwapped = true;
+    SwapData(mInfo, mData);
+}
+
+void CHResource::SwapData(const CWinResourceInfo&, const uint8_t*)
+{
+    // Win32 resource data is little-endian, the host's own order: every walker only steps
+    // over its structures, so nothing is rewritten.
+}
+
+extern "C" HRSRC FindResourceW(HMODULE handle, LPCWSTR name, LPCWSTR type)
+{
+    CHObject* object = CHObject::FromHandle(handle);
+    if (!handle || !CHObject::IsValid(object) || object->GetType() != kHandleModule)
+        return nullptr;
+    return reinterpret_cast<HRSRC>(
+        static_cast<CHModule*>(object)->GetResource(CResourceName::FromWide(name), CResourceName::FromWide(type)));
+}
+
+namespace Carapace {
+
+CHBitmap* CreateBitmapFromResource(const unsigned char* data, unsigned long size)
+{
+    // The DIB's header, colour table and rows are checked against the bytes that hold it.
+    if (!data || size < sizeof(BITMAPINFOHEADER))
+        return nullptr;
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, data, sizeof header);
+    uint32_t rowBytes = 0;
+    size_t imageBytes = 0;
+    if (header.biSize < sizeof header || !CHBitmap::CheckHeader(header, 4, &rowBytes, &imageBytes))
+        return nullptr;
+    const size_t table = size_t(CHBitmap::CountColourTableEntries(header)) * 4;
+    const size_t rowsAt = sizeof(BITMAPINFOHEADER) + table;
+    const bool copiesRows = header.biBitCount == 1 || header.biBitCount == 8 || header.biBitCount == 16 ||
+                            header.biBitCount == 24 || header.biBitCount == 32;
+    if (size < rowsAt || (copiesRows && size - rowsAt < imageBytes))
+        return nullptr;
+    // The colour table is read from an aligned copy of header and table.
+    std::vector<uint8_t> info(rowsAt);
+    std::memcpy(info.data(), data, rowsAt);
+    void* bits = nullptr;
+    HBITMAP handle = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS,
+                                      &bits, nullptr, 0);
+    if (!handle)
+        return nullptr;
+    if (copiesRows && bits)
+        std::memcpy(bits, data + rowsAt, imageBytes);
+    return reinterpret_cast<CHBitmap*>(handle);
+}
+
+} // namespace Carapace
+
+extern "C" HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int, int, UINT flags)
+{
+    uint16_t resourceType = 0;
+    switch (type) {
+    case IMAGE_BITMAP: resourceType = kResBitmap; break;
+    case IMAGE_ICON: resourceType = kResIcon; break;
+    case IMAGE_CURSOR: resourceType = kResCursor; break;
+    default: return nullptr;
+    }
+    const uint8_t* bytes = nullptr;
+    size_t size = 0;
+    CHResource* resource = nullptr;
+    std::vector<uint8_t> file;
+    if (instance) {
+        resource = reinterpret_cast<CHResource*>(
+            FindResourceW(instance, name, reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(resourceType))));
+        if (!resource)
+            return nullptr;
+        resource->Retain();
+        if (!resource->IsSwapped())
+            resource->SwapData();
+        bytes = resource->GetData();
+        size = resource->GetInfo().size;
+    } else if (flags & LR_LOADFROMFILE) {
+        if (reinterpret_cast<uintptr_t>(name) < 0x10000)
+            return nullptr;
+        std::string path = CString(name).GetStdString(kCFStringEncodingUTF8);
+        for (char& c : path)
+            if (c == '\\')
+                c = '/';
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            return nullptr;
+        file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        bytes = file.data();
+        size = file.size();
+        if (size > 14 && bytes[0] == 'B' && bytes[1] == 'M') {
+            bytes += 14;
+            size -= 14;
+        }
+        CWinResourceInfo info;
+        info.type = CResourceName(resourceType);
+        info.size = uint32_t(size);
+        CHResource::SwapData(info, bytes);
+    } else {
+        return nullptr;
+    }
+    HANDLE result = nullptr;
+    if (type == IMAGE_BITMAP)
+        result = Carapace::CreateBitmapFromResource(bytes, (unsigned long)size);
+    else if (type == IMAGE_ICON)
+        result = new CHIcon();
+    else
+        result = new CHCursor();
+    if (resource) {
+        resource->Release();
+        resource->Release();
+    }
+    return result;
+}

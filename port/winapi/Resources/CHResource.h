@@ -1,0 +1,42 @@
+#pragma once
+// One resource of a module: its entry and a pointer to its bytes inside the module's image.
+// Resource data is little-endian as stored, so bringing it into host order changes nothing.
+
+#include "winapi/Resources/CResourceName.h"
+#include "winapi/System/CHObject.h"
+
+class CHBitmap;
+
+struct CWinResourceInfo {
+    CResourceName type, id;
+    uint16_t language = 0;
+    uint32_t offset = 0, size = 0;
+};
+
+class CHResource : public CHObject {
+public:
+    CHResource(HINSTANCE module, const CWinResourceInfo& info, const uint8_t* data);
+
+    CWinResourceInfo GetInfo() const { return mInfo; }
+    const uint8_t* GetData() const { return mData; }
+    bool IsSwapped() const { return mSwapped; }
+    void SwapData();
+    // Walks the resource's structures; on this little-endian host no byte changes.
+    static void SwapData(const CWinResourceInfo& info, const uint8_t* data);
+
+private:
+    HINSTANCE mModule;
+    CWinResourceInfo mInfo;
+    bool mSwapped = false;
+    const uint8_t* mData;
+};
+
+extern "C" {
+HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
+HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int cx, int cy, UINT flags);
+}
+
+namespace Carapace {
+// A bitmap from a packed DIB of size bytes; null when the DIB is malformed or short.
+CHBitmap* CreateBitmapFromResource(const unsigned char* data, unsigned long size);
+} // namespace Carapace

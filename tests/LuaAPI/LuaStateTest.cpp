@@ -1,0 +1,302 @@
+#include "LuaAPI/cLua.h"
+
+#include "LuaTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using Orn::cLua;
+
+class LuaStateTest : public ::testing::Test {
+protected:
+    void SetUp() override { LuaTest::Install(); }
+
+    static std::string TypeOf(cLua& lua, const char* expr)
+    {
+        const std::string text = std::string("probe = type(") + expr + ")";
+        EXPECT_TRUE(lua.DoString(text.c_str())) << lua.GetLastError();
+        const char* s = lua.GetGlobalTable().GetVariable("probe").GetString();
+        return s != nullptr ? s : "(null)";
+    }
+};
+
+TEST_F(LuaStateTest, InitStateOpensLibrariesByMask)
+{
+    struct Case {
+        int mask;
+        const char* table;
+        const char* string;
+        const char* math;
+        const char* debug;
+    };
+    const Case cases[] = {
+        {1, "nil", "nil", "nil", "nil"},
+        {4, "table", "nil", "nil", "nil"},
+        {65, "nil", "nil", "table", "nil"},
+        {101, "table", "table", "table", "nil"},
+        {255, "table", "table", "table", "table"},
+    };
+    for (const Case& c : cases) {
+        cLua lua;
+        ASSERT_TRUE(lua.InitState(c.mask));
+        EXPECT_EQ(TypeOf(lua, "table"), c.table) << c.mask;
+        EXPECT_EQ(TypeOf(lua, "string"), c.string) << c.mask;
+        EXPECT_EQ(TypeOf(lua, "math"), c.math) << c.mask;
+        EXPECT_EQ(TypeOf(lua, "debug"), c.debug) << c.mask;
+        // Never opened, whatever the mask: scripts reach files only through DoFile.
+        EXPECT_EQ(TypeOf(lua, "io"), "nil") << c.mask;
+        EXPECT_EQ(TypeOf(lua, "os"), "nil") << c.mask;
+        EXPECT_EQ(TypeOf(lua, "package"), "nil") << c.mask;
+        EXPECT_EQ(TypeOf(lua, "dofile"), "nil") << c.mask;
+        EXPECT_EQ(TypeOf(lua, "loadfile"), "nil") << c.mask;
+        EXPECT_EQ(TypeOf(lua, "DoFile"), "function") << c.mask;
+    }
+}
+
+TEST_F(LuaStateTest, InitStateRunsPreludeAndFundamentals)
+{
+    struct Case {
+        bool x360;
+        const char* region;
+        bool x360Expected;
+        const char* regionExpected;  // null: REGION unset
+    };
+    const Case cases[] = {{false, nullptr, false, nullptr}, {true, "EU", true, "EU"}, {false, "", false, nullptr}};
+    for (const Case& c : cases) {
+        cLua::SetX360Compat(c.x360);
+        cLua::SetRegion(c.region);
+        cLua lua;
+        ASSERT_TRUE(lua.InitState(cLua::LUALIB_BASE));
+        cLua::cVariable g = lua.GetGlobalTable();
+        EXPECT_TRUE(g.GetVariable("PC").GetBool(false));
+        EXPECT_TRUE(g.GetVariable("X360COMP").IsBool());
+        EXPECT_EQ(g.GetVariable("X360COMP").GetBool(!c.x360Expected), c.x360Expected);
+        if (c.regionExpected != nullptr)
+            EXPECT_STREQ(g.GetVariable("REGION").GetString(), c.regionExpected);
+        else
+            EXPECT_TRUE(g.GetVariable("REGION").IsNil());
+        EXPECT_EQ(g.GetVariable("FUNDAMENTALS").GetInt(), 1);
+    }
+}
+
+// Every entry point that runs text answers false for a syntax or a run-time error, reports the
+// message, leaves the stack as it was and keeps the state usable.
+TEST_F(LuaStateTest, ErrorsThroughEachEntryPointAreReportedAndSurvived)
+{
+    enum Entry { kDoString, kDoBuffer, kDoSingleFile, kDoFile };
+    struct Case {
+        Entry entry;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {kDoString, "x = = 1", "unexpected symbol"},
+        {kDoString, "local t = nil; t.x = 1", "attempt to index"},
+        {kDoBuffer, "for", "expected"},
+        {kDoBuffer, "error('boom')", "boom"},
+        {kDoSingleFile, "x = (", "unexpected symbol"},
+        {kDoSingleFile, "undefinedfunction()", "attempt to call"},
+        {kDoFile, "local = 3", "expected"},
+        {kDoFile, "error({})", "error object is a table value"},
+    };
+    for (const Case& c : cases) {
+        LuaTest::Install();
+        LuaTest::Files().files["Scripts/bad.lua"] = c.text;
+        cLua lua;
+        ASSERT_TRUE(lua.InitState(cLua::LUALIB_GAME));
+        const int top = lua.GetTop();
+        bool ok = true;
+        switch (c.entry) {
+        case kDoString: ok = lua.DoString(c.text); break;
+        case kDoBuffer: ok = lua.DoBuffer(c.text, std::strlen(c.text), "chunk"); break;
+        case kDoSingleFile: ok = lua.DoSingleFile("Scripts/bad.lua"); break;
+        case kDoFile: ok = lua.DoFile("Scripts/bad.lua"); break;
+        }
+        EXPECT_FALSE(ok) << c.text;
+        EXPECT_NE(std::string(lua.GetLastError()).find(c.message), std::string::npos)
+            << c.text << " gave " << lua.GetLastError();
+        EXPECT_TRUE(LuaTest::LoggedContains(c.message)) << c.text;
+        EXPECT_EQ(lua.GetTop(), top) << c.text;
+        EXPECT_TRUE(lua.DoString("after = 1")) << c.text;
+        EXPECT_EQ(lua.GetGlobalTable().GetVariable("after").GetInt(), 1) << c.text;
+    }
+}
+
+TEST_F(LuaStateTest, RunTimeErrorCarriesTraceback)
+{
+    cLua lua;
+    ASSERT_TRUE(lua.InitState(cLua::LUALIB_BASE));
+    EXPECT_FALSE(lua.DoString("function inner() error('deep') end\nfunction outer() inner() end\nouter()"));
+    const std::string error = lua.GetLastError();
+    EXPECT_NE(error.find("deep"), std::string::npos);
+    EXPECT_NE(error.find("stack traceback"), std::string::npos);
+    EXPECT_NE(error.find("inner"), std::string::npos);
+}
+
+TEST_F(LuaStateTest, PrecompiledChunksAreRefused)
+{
+    cLua lua;
+    ASSERT_TRUE(lua.InitState(cLua::LUALIB_GAME));
+    // A real precompiled chunk, made in the state itself.
+    ASSERT_TRUE(lua.DoString("bin = string.dump(function() ran = true end)"));
+    EXPECT_TRUE(lua.DoString("f, err = loadstring(bin)"));
+    cLua::cVariable g = lua.GetGlobalTable();
+    EXPECT_TRUE(g.GetVariable("f").IsNil());
+    EXPECT_STREQ(g.GetVariable("err").GetString(), "binary chunks refused");
+    EXPECT_TRUE(lua.DoString("local done = false\n"
+                             "f2, err2 = load(function() if done then return nil end done = true return bin end)"));
+    EXPECT_TRUE(g.GetVariable("f2").IsNil());
+    EXPECT_STREQ(g.GetVariable("err2").GetString(), "binary chunks refused");
+    // Text still loads through both.
+    EXPECT_TRUE(lua.DoString("assert(loadstring('return 5')() == 5)"));
+
+    const cLua::cVariable binVar = g.GetVariable("bin");
+    size_t length = 0;
+    const char* bin = lua_tolstring(lua.GetState(), binVar.GetIndex(), &length);
+    EXPECT_FALSE(lua.DoBuffer(bin, length, "bin"));
+    EXPECT_NE(std::string(lua.GetLastError()).find("binary chunks refused"), std::string::npos);
+    LuaTest::Files().files["Scripts/bin.lua"] = std::string("\033Lua\x51", 5);
+    EXPECT_FALSE(lua.DoFile("Scripts/bin.lua"));
+    EXPECT_TRUE(g.GetVariable("ran").IsNil());
+}
+
+TEST_F(LuaStateTest, DoFileRunsTheFileThenContentPackagesInOrder)
+{
+    LuaTest::Files().files["Scripts/list.lua"] = "order = (order or '') .. 'base;'";
+    LuaTest::Files().files["dlc1/Scripts/list.lua"] = "order = (order or '') .. 'dlc1;'";
+    LuaTest::Files().files["dlc2/Scripts/list.lua"] = "order = (order or '') .. 'dlc2;'";
+    LuaTest::Files().content["Scripts/list.lua"] = {"dlc1/Scripts/list.lua", "dlc2/Scripts/list.lua"};
+    cLua lua;
+    ASSERT_TRUE(lua.InitState(cLua::LUALIB_BASE));
+    EXPECT_TRUE(lua.DoFile("Scripts/list.lua"));
+    EXPECT_STREQ(lua.GetGlobalTable().GetVariable("order").GetString(), "base;dlc1;dlc2;");
+    // A missing file is skipped without a message.
+    const size_t logged = LuaTest::Logged().size();
+    EXPECT_FALSE(lua.DoFile("Scripts/missing.lua"));
+    EXPECT_EQ(LuaTest::Logged().size(), logged);
+}
+
+TEST_F(LuaStateTest, PathsLeavingTheFileSystemAreRefused)
+{
+    struct Case {
+        const char* path;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"Scripts/a.lua", true},   {"Scripts\\a.lua", true},  {"./a.lua", true},
+        {"../a.lua", false},       {"Scripts/../../a", false}, {"a\\..\\..\\b", false},
+        {"/etc/passwd", false},    {"\\a.lua", false},         {"C:\\a.lua", false},
+        {"", false},               {"..", false},              {"a..b.lua", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cLua::IsSafePath(c.path), c.safe) << c.path;
+
+    LuaTest::Files().files["Scripts/a.lua"] = "ran = (ran or 0) + 1";
+    LuaTest::Files().files["../a.lua"] = "escaped = true";
+    cLua lua;
+    ASSERT_TRUE(lua.InitState(cLua::LUALIB_BASE));
+    EXPECT_TRUE(lua.DoString("okA = DoFile('Scripts/a.lua'); okB = DoFile('../a.lua'); okC = DoFile(5)"));
+    cLua::cVariable g = lua.GetGlobalTable();
+    EXPECT_EQ(g.GetVariable("ran").GetInt(), 1);
+    EXPECT_TRUE(g.GetVariable("okA").GetBool(false));
+    EXPECT_FALSE(g.GetVariable("okB").GetBool(true));
+    EXPECT_FALSE(g.GetVariable("okC").GetBool(true));
+    EXPECT_TRUE(g.GetVariable("escaped").IsNil());
+}
+
+// Presets are stored scrambled: everything up to the first 0x01 is filler, the rest has its
+// 4-bit halves exchanged.
+TEST_F(LuaStateTest, PresetDecodeFixture)
+{
+    const std::string plain = "Preset = { Name = \"Pilot\", Keys = { 32, 87 } }";
+    std::string stored = "HEADER\x01";
+    for (const char ch : plain) {
+        const unsigned char c = static_cast<unsigned char>(ch);
+        stored += static_cast<char>(((c & 0x0F) << 4) | (c >> 4));
+    }
+    LuaTest::Files().files["Presets/p.lua"] = stored;
+    LuaTest::Files().files["Presets/nomarker.lua"] = "Unmarked = 1";
+
+    std::string decoded = stored;
+    cLua::DecodePreset(decoded);
+    EXPECT_EQ(decoded, std::string(7, ' ') + plain);
+
+    cLua lua;
+    ASSERT_TRUE(lua.InitDataState());
+    EXPECT_TRUE(lua.DoFile("Presets/p.lua", true));
+    cLua::cVariable preset = lua.GetGlobalTable().GetVariable("Preset");
+    EXPECT_STREQ(preset.GetVariable("Name").GetString(), "Pilot");
+    EXPECT_EQ(preset.GetVariable("Keys").GetVariable(2).GetInt(), 87);
+    // Without the marker every byte is filler: nothing runs.
+    EXPECT_TRUE(lua.DoFile("Presets/nomarker.lua", true));
+    EXPECT_TRUE(lua.GetGlobalTable().GetVariable("Unmarked").IsNil());
+    // Read plainly, the scrambled file is a syntax error, reported and survived.
+    EXPECT_FALSE(lua.DoFile("Presets/p.lua", false));
+}
+
+TEST_F(LuaStateTest, DataOnlyStateHasNoFileOrCodeLoading)
+{
+    cLua lua;
+    ASSERT_TRUE(lua.InitDataState());
+    EXPECT_TRUE(lua.IsDataOnly());
+    for (const char* name : {"dofile", "loadfile", "load", "loadstring", "io", "os", "package", "debug",
+                             "DoFile", "require", "newproxy"})
+        EXPECT_EQ(TypeOf(lua, name), "nil") << name;
+    for (const char* name : {"table", "string", "math", "pairs", "pcall"})
+        EXPECT_NE(TypeOf(lua, name), "nil") << name;
+    // A wrapper made over the state inside a script function does not add DoFile to it.
+    { cLua wrapper(lua.GetState()); }
+    EXPECT_EQ(TypeOf(lua, "DoFile"), "nil");
+}
+
+TEST_F(LuaStateTest, DataOnlyStateLimitsInstructionsAndMemory)
+{
+    Orn::sLuaDataLimits limits;
+    limits.m_InstructionLimit = 200000;
+    limits.m_MemoryLimit = 2u << 20;
+    cLua lua;
+    ASSERT_TRUE(lua.InitDataState(limits));
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"while true do end", "instruction limit"},
+        {"local t = {} for i = 1, 100000 do t[i] = string.rep('x', 64) .. i end", "not enough memory"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(lua.DoString(c.text)) << c.text;
+        EXPECT_NE(std::string(lua.GetLastError()).find(c.message), std::string::npos) << lua.GetLastError();
+        // The limits are per call: ordinary work still runs afterwards.
+        EXPECT_TRUE(lua.DoString("local n = 0 for i = 1, 1000 do n = n + i end ok = n")) << lua.GetLastError();
+        EXPECT_EQ(lua.GetGlobalTable().GetVariable("ok").GetInt(), 500500);
+    }
+}
+
+TEST_F(LuaStateTest, TermStateClosesOwnedAndUnbindsWrapped)
+{
+    cLua owner;
+    ASSERT_TRUE(owner.InitState(cLua::LUALIB_BASE));
+    {
+        cLua bound;
+        bound.InitState(owner.GetState());
+        EXPECT_FALSE(bound.IsOwner());
+        bound.TermState();
+        EXPECT_EQ(bound.GetState(), nullptr);
+    }
+    EXPECT_TRUE(owner.DoString("still = true"));
+    cLua::cVariable g = owner.GetGlobalTable();
+    owner.TermState();
+    EXPECT_EQ(owner.GetState(), nullptr);
+    // Variables outliving the state read as empty.
+    EXPECT_FALSE(g.Valid());
+    EXPECT_EQ(g.GetType(), -1);
+    EXPECT_FALSE(owner.DoString("x = 1"));
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+#include "Collision/BoxBoxIntersect.h"
+#include "Collision/SAPBroadPhaseManager2.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
+using namespace Dyn;
+
+namespace {
+
+using PairSet = std::set<std::pair<const void*, const void*>>;
+
+PairSet Reported(SAPBroadPhaseManager2& bp)
+{
+    PairSet s;
+    int n = 0;
+    for (BroadPhasePair* p = bp.GetFirstPair(); p; p = bp.GetNextPair(p), ++n)
+    {
+        EXPECT_LT(static_cast<const void*>(p->first), static_cast<const void*>(p->second));
+        s.insert({p->first->GetUserData(), p->second->GetUserData()});
+    }
+    EXPECT_EQ(n, bp.GetBroadPhasePairNum());
+    return s;
+}
+
+PairSet BruteForce(const std::vector<BroadPhaseObject*>& objs)
+{
+    PairSet s;
+    for (size_t i = 0; i < objs.size(); ++i)
+        for (size_t j = i + 1; j < objs.size(); ++j)
+        {
+            BroadPhaseObject* a = objs[i];
+            BroadPhaseObject* b = objs[j];
+            if (a->IsStatic() && b->IsStatic())
+                continue;
+            if (!BoxBoxIntersection(a->BoundingWorld(), b->BoundingWorld()))
+                continue;
+            const bool aFirst = static_cast<void*>(static_cast<SAPBroadPhaseObject2*>(a))
+                                < static_cast<void*>(static_cast<SAPBroadPhaseObject2*>(b));
+            s.insert(aFirst ? std::make_pair(a->GetUserData(), b->GetUserData())
+                            : std::make_pair(b->GetUserData(), a->GetUserData()));
+        }
+    return s;
+}
+
+Box BoxAt(const Vector& c, float h)
+{
+    Box b;
+    b.min = c - Vector(h, h, h);
+    b.max = c + Vector(h, h, h);
+    return b;
+}
+
+} // namespace
+
+TEST(SAPBroadPhaseManager2, MatchesBruteForceAfterRandomUpdates)
+{
+    // Creation bursts of 30 (one by one) and 80 (batch insert) objects, then random motion.
+    for (int burst : {30, 80})
+    {
+        SAPBroadPhaseManager2 bp;
+        std::mt19937 rng{static_cast<uint32_t>(burst)};
+        std::uniform_real_distribution<float> pos(-10.0f, 10.0f), step(-0.6f, 0.6f), size(0.2f, 1.5f);
+        std::vector<BroadPhaseObject*> objs;
+        std::vector<int> ids(400);
+        for (int i = 0; i < burst; ++i)
+            objs.push_back(bp.CreateObject(&ids[size_t(i)], BoxAt(Vector(pos(rng), pos(rng), pos(rng)), size(rng)), i % 7 == 0));
+        bp.Update();
+        EXPECT_EQ(bp.GetPendingCount(), 0);
+        EXPECT_EQ(Reported(bp), BruteForce(objs)) << "burst " << burst;
+        for (int frame = 0; frame < 40; ++frame)
+        {
+            for (BroadPhaseObject* o : objs)
+                if (!o->IsStatic())
+                {
+                    Box& b = o->BoundingWorld();
+                    const Vector d(step(rng), step(rng), step(rng));
+                    b.min += d;
+                    b.max += d;
+                }
+            if (frame % 10 == 3)
+            {
+                // Release one, add a few (one by one) mid-run.
+                bp.ReleaseObject(objs.front());
+                objs.erase(objs.begin());
+                for (int k = 0; k < 3; ++k)
+                    objs.push_back(bp.CreateObject(&ids[size_t(200 + frame * 3 + k)], BoxAt(Vector(pos(rng), pos(rng), pos(rng)), size(rng)), false));
+            }
+            bp.Update();
+            ASSERT_EQ(Reported(bp), BruteForce(objs)) << "burst " << burst << " frame " << frame;
+        }
+    }
+}
+
+TEST(SAPBroadPhaseManager2, BatchInsertRebuildsExistingPairs)
+{
+    SAPBroadPhaseManager2 bp;
+    std::vector<int> ids(200);
+    std::vector<BroadPhaseObject*> objs;
+    objs.push_back(bp.CreateObject(&ids[0], BoxAt(Vector(0, 0, 0), 1.0f), false));
+    objs.push_back(bp.CreateObject(&ids[1], BoxAt(Vector(1.5f, 0, 0), 1.0f), false));
+    bp.Update();
+    ASSERT_EQ(bp.GetBroadPhasePairNum(), 1);
+    // Exactly 50 pending are inserted one by one; 51 take the batch path.
+    for (int n : {50, 51})
+    {
+        for (int i = 0; i < n; ++i)
+            objs.push_back(bp.CreateObject(&ids[size_t(2 + i + (n == 51 ? 50 : 0))],
+                                           BoxAt(Vector(float(i) * 0.7f, 5.0f, 0.0f), 0.5f), i % 5 == 0));
+        bp.Update();
+        EXPECT_EQ(Reported(bp), BruteForce(objs)) << n;
+    }
+    // Moving objects after a batch reconcile through the crossing events.
+    for (BroadPhaseObject* o : objs)
+        if (!o->IsStatic())
+        {
+            o->BoundingWorld().min.y -= 2.0f;
+            o->BoundingWorld().max.y -= 2.0f;
+        }
+    bp.Update();
+    bp.Update();
+    EXPECT_EQ(Reported(bp), BruteForce(objs));
+}
+
+TEST(SAPBroadPhaseManager2, EdgeCases)
+{
+    SAPBroadPhaseManager2 bp;
+    int u[6];
+    EXPECT_EQ(bp.GetFirstPair(), nullptr);
+    Box a;
+    a.min = Vector(0, 0, 0);
+    a.max = Vector(1, 1, 1);
+    Box touching = a;
+    touching.min.x = 1.0f;
+    touching.max.x = 2.0f;
+    bp.CreateObject(&u[0], a, false);
+    bp.CreateObject(&u[1], touching, false);
+    bp.CreateObject(&u[2], a, true);
+    bp.CreateObject(&u[3], a, true);  // two statics never pair
+    BroadPhaseObject* gone = bp.CreateObject(&u[4], a, false);
+    bp.ReleaseObject(gone);  // created and released before an update: no trace
+    bp.Update();
+    // Pairs: 0-1 (touching), 0-2, 0-3, 1-2, 1-3 (touching statics).
+    EXPECT_EQ(bp.GetBroadPhasePairNum(), 5);
+    BroadPhasePair* p = bp.GetFirstPair();
+    for (int i = 1; i < 5; ++i)
+        p = bp.GetNextPair(p);
+    EXPECT_EQ(bp.GetNextPair(p), nullptr);
+
+    // A box that jumps from below to above another on x in one update ends with no pair.
+    SAPBroadPhaseManager2 jump;
+    BroadPhaseObject* fixed = jump.CreateObject(&u[0], a, false);
+    Box left = a;
+    left.min.x = -5.0f;
+    left.max.x = -4.0f;
+    BroadPhaseObject* mover = jump.CreateObject(&u[1], left, false);
+    jump.Update();
+    EXPECT_EQ(jump.GetBroadPhasePairNum(), 0);
+    mover->BoundingWorld().min.x = 4.0f;
+    mover->BoundingWorld().max.x = 5.0f;
+    jump.Update();
+    EXPECT_EQ(jump.GetBroadPhasePairNum(), 0);
+    (void)fixed;
+}
+
+TEST(SAPBroadPhaseManager2, NonFiniteBoxesNeverHang)
+{
+    SAPBroadPhaseManager2 bp;
+    std::vector<int> ids(120);
+    const float nan = std::nanf("");
+    for (int i = 0; i < 120; ++i)
+    {
+        Box b = BoxAt(Vector(float(i % 10), 0, 0), 0.6f);
+        if (i % 3 == 0)
+            b.min.x = nan;
+        if (i % 3 == 1)
+            b.max.y = INFINITY;
+        bp.CreateObject(&ids[size_t(i)], b, false);
+        if (i == 20)
+            bp.Update();  // the first 21 one by one, the rest as a batch
+    }
+    bp.Update();
+    bp.Update();
+    EXPECT_LE(bp.GetBroadPhasePairNum(), 120 * 119 / 2);
+}
+
+TEST(SAPArrayElem2, KeysKeepTheFloatOrder)
+{
+    const float values[] = {-INFINITY, -1e30f, -2.5f, -0.0f, 0.0f, 1e-30f, 3.0f, 1e30f, INFINITY};
+    for (size_t i = 0; i + 1 < std::size(values); ++i)
+    {
+        SAPArrayElem2 a, b;
+        a.value = values[i];
+        b.value = values[i + 1];
+        EXPECT_LE(a.GetKey(), b.GetKey()) << values[i];
+    }
+}

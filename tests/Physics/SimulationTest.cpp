@@ -1,0 +1,221 @@
+#include "PhysicsTestUtil.h"
+
+#include "Collision/BroadPhaseManager.h"
+#include "Collision/CollisionSystem.h"
+#include "Collision/ContactInformationManager.h"
+#include "Collision/ConvexMeshResource.h"
+#include "Collision/ConvexMeshShape.h"
+#include "Collision/CylinderShape.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+using namespace Dyn;
+using PhysicsTest::SystemScope;
+
+namespace {
+
+struct ContactCounter : UserCallback
+{
+    void GetContactData(ContactData*, int32_t count) override { last = count; }
+    int last = -1;
+};
+
+struct CallbackRecorder : CollisionCallback
+{
+    CallbackRecorder() : CollisionCallback(1) {}
+    void OnCollision(const ContactInfo& info) override
+    {
+        ++calls;
+        points = info.pointCount;
+    }
+    int calls = 0;
+    int points = 0;
+};
+
+// A pile of boxes and a few spheres and cylinders dropped on a static floor.
+std::vector<Matrix> RunPile(int workers, int steps, float* lowestY, bool* finite, float* fastest)
+{
+    SystemScope sys(workers);
+    Scene* scene = sys.NewScene();
+    PhysicsTest::AddBox(scene, Vector(0, -1, 0), Vector(20, 1, 20), true);
+    std::vector<Body*> bodies;
+    for (int layer = 0; layer < 4; ++layer)
+        for (int i = 0; i < 4; ++i)
+            for (int k = 0; k < 2; ++k)
+            {
+                // Columns of four with small gaps and a slight twist of each layer's offset.
+                const Vector at(float(i) * 1.3f - 2.0f + 0.02f * float(layer), 0.55f + float(layer) * 1.1f,
+                                float(k) * 1.3f - 0.02f * float(layer));
+                bodies.push_back(PhysicsTest::AddBox(scene, at, Vector(0.5f, 0.5f, 0.5f), false));
+            }
+    for (int i = 0; i < 3; ++i)
+        bodies.push_back(PhysicsTest::AddSphere(scene, Vector(float(i) * 2.0f - 2.0f, 6.0f, 6.0f), 0.5f, false));
+    CylinderShapeDesc cd;
+    cd.ownerGroup = cd.collisionMask = 1;
+    cd.friction = 0.5f;
+    BodyDesc desc;
+    desc.position = PhysicsTest::At(6, 2, 6);
+    desc.shapes = {&cd};
+    bodies.push_back(scene->CreateBody(&desc));
+    for (int s = 0; s < steps; ++s)
+        scene->Simulate(0.05f);
+    std::vector<Matrix> poses;
+    *lowestY = 1e9f;
+    *finite = true;
+    *fastest = 0.0f;
+    for (Body* b : bodies)
+    {
+        // Spheres and cylinders may keep rolling; the boxes must have come to rest.
+        if (b->GetShape()->type == eBoxShape)
+            *fastest = std::max(*fastest, b->GetVelocity().Length());
+        poses.push_back(b->GetPosition());
+        *lowestY = std::min(*lowestY, b->GetTranslation().y);
+        *finite = *finite && std::isfinite(b->GetTranslation().x) && std::isfinite(b->GetTranslation().y);
+    }
+    return poses;
+}
+
+} // namespace
+
+TEST(Simulation, BoxPileSettlesWithoutTunnellingAndIsBitExactAcrossWorkerCounts)
+{
+    float low1 = 0, low4 = 0, fast1 = 0, fast4 = 0;
+    bool finite1 = false, finite4 = false;
+    const std::vector<Matrix> one = RunPile(1, 150, &low1, &finite1, &fast1);
+    const std::vector<Matrix> four = RunPile(4, 150, &low4, &finite4, &fast4);
+    ASSERT_TRUE(finite1);
+    EXPECT_LT(fast1, 0.05f);
+    // Half sizes are 0.5: no centre may end below the floor surface by more than the slop.
+    EXPECT_GT(low1, 0.4f);
+    ASSERT_EQ(one.size(), four.size());
+    EXPECT_EQ(std::memcmp(one.data(), four.data(), one.size() * sizeof(Matrix)), 0);
+}
+
+TEST(Simulation, BoxStacksGiveFourContactsPerTouchingPair)
+{
+    for (int height : {1, 2, 3})
+    {
+        SystemScope sys(1);
+        Scene* scene = sys.NewScene();
+        ContactCounter counter;
+        scene->SetUserCallback(&counter);
+        PhysicsTest::AddBox(scene, Vector(0, -0.5f, 0), Vector(5, 0.5f, 5), true);
+        for (int i = 0; i < height; ++i)
+            PhysicsTest::AddBox(scene, Vector(0, 0.49f + float(i) * 0.99f, 0), Vector(0.5f, 0.5f, 0.5f), false);
+        for (int s = 0; s < 10; ++s)
+            scene->Simulate(0.05f);
+        EXPECT_EQ(counter.last, 4 * height) << height;
+        EXPECT_EQ(scene->GetCollisionSystem()->GetManifoldNum(), height) << height;
+    }
+}
+
+TEST(Simulation, CollisionCallbacksFollowTheMasks)
+{
+    SystemScope sys(1);
+    Scene* scene = sys.NewScene();
+    Body* ground = PhysicsTest::AddBox(scene, Vector(0, -0.5f, 0), Vector(5, 0.5f, 5), true);
+    (void)ground;
+    CallbackRecorder rec;
+    BoxShapeDesc box;
+    box.ownerGroup = 2;
+    box.collisionMask = 1;
+    BodyDesc desc;
+    desc.position = PhysicsTest::At(0, 0.49f, 0);
+    desc.collisionCallback = &rec;
+    desc.shapes = {&box};
+    Body* b = scene->CreateBody(&desc);
+    scene->Simulate(0.05f);
+    // The body's own mask (1) matches the ground's owner group (1): called, with four points.
+    EXPECT_EQ(rec.calls, 1);
+    EXPECT_EQ(rec.points, 4);
+    rec.groupMask = 4;
+    scene->Simulate(0.05f);
+    EXPECT_EQ(rec.calls, 1);
+    // Owner 2 against the ground's mask 1 and own mask 1 against the ground's group 1: tested.
+    b->GetShape()->SetCollisionMask(0);
+    ground->GetShape()->SetCollisionMask(2);
+    scene->Simulate(0.05f);
+    EXPECT_GT(b->GetContacts().size(), 0u);
+    ground->GetShape()->SetCollisionMask(4);
+    scene->Simulate(0.05f);
+    EXPECT_TRUE(b->GetContacts().empty());
+}
+
+TEST(Simulation, TeleportedSleepingBodyRefreshesItsBroadPhaseBox)
+{
+    SystemScope sys(1);
+    SceneDesc sd;
+    sd.sleepLinearVelocity = sd.sleepAngularVelocity = 0.05f;
+    Scene* scene = sys.NewScene(sd);
+    PhysicsTest::AddBox(scene, Vector(0, -0.5f, 0), Vector(50, 0.5f, 50), true);
+    Body* box = PhysicsTest::AddBox(scene, Vector(0, 0.5f, 0), Vector(0.5f, 0.5f, 0.5f), false);
+    Body* other = PhysicsTest::AddBox(scene, Vector(20, 0.5f, 0), Vector(0.5f, 0.5f, 0.5f), false);
+    for (int i = 0; i < 80 && !(box->IsSleeping() && other->IsSleeping()); ++i)
+        scene->Simulate(0.05f);
+    ASSERT_TRUE(box->IsSleeping());
+    ASSERT_TRUE(other->IsSleeping());
+    box->SetPosition(PhysicsTest::At(20, 0.5f, 0.5f));
+    const Box& bp = box->GetBroadPhaseObject()->BoundingWorld();
+    EXPECT_GT(bp.min.x, 19.0f);
+    // Both asleep, but the broad phase already pairs them at the new place: floor-box,
+    // floor-other and box-other.
+    EXPECT_EQ(scene->GetCollisionSystem()->GetBroadPhase()->GetBroadPhasePairNum(), 3);
+    box->SetVelocity(Vector());
+    scene->Simulate(0.05f);
+    scene->Simulate(0.05f);
+    EXPECT_FALSE(box->GetContacts().empty());
+    EXPECT_GT(std::fabs(box->GetTranslation().z - other->GetTranslation().z), 0.0f);
+}
+
+TEST(Simulation, BadInputNeverHangsOrCrashes)
+{
+    const float nan = std::nanf("");
+    struct Case { const char* name; Vector pos; Vector half; float mass; };
+    const Case kCases[] = {
+        {"nan position", {nan, 1, 0}, {0.5f, 0.5f, 0.5f}, 1.0f},
+        {"infinite position", {INFINITY, 1, -INFINITY}, {0.5f, 0.5f, 0.5f}, 1.0f},
+        {"zero-size box", {0, 0.4f, 0}, {0, 0, 0}, 1.0f},
+        {"nan size", {0, 0.4f, 0}, {nan, 0.5f, 0.5f}, 1.0f},
+        {"zero effective mass", {0, 0.4f, 0}, {0.5f, 0.5f, 0.5f}, INFINITY},
+    };
+    for (const Case& c : kCases)
+    {
+        SystemScope sys(2);
+        Scene* scene = sys.NewScene();
+        PhysicsTest::AddBox(scene, Vector(0, -0.5f, 0), Vector(5, 0.5f, 5), true);
+        Body* sane = PhysicsTest::AddBox(scene, Vector(0.3f, 0.45f, 0.2f), Vector(0.5f, 0.5f, 0.5f), false);
+        Body* bad = PhysicsTest::AddBox(scene, c.pos, c.half, false);
+        if (c.mass != 1.0f)
+        {
+            bad->SetMass(c.mass);
+            bad->SetInertia(Vector());
+        }
+        PhysicsTest::AddSphere(scene, c.pos, 0.0f, false);
+        CylinderShapeDesc cd;
+        cd.ownerGroup = cd.collisionMask = 1;
+        cd.radius = 0.0f;
+        cd.halfHeight = 0.0f;
+        BodyDesc desc;
+        desc.position = PhysicsTest::At(c.pos.x, c.pos.y, c.pos.z);
+        desc.shapes = {&cd};
+        scene->CreateBody(&desc);
+        ConvexMeshResource empty;
+        ConvexMeshShapeDesc md;
+        md.resource = &empty;
+        md.ownerGroup = md.collisionMask = 1;
+        desc.shapes = {&md};
+        scene->CreateBody(&desc);
+        for (int i = 0; i < 20; ++i)
+            scene->Simulate(0.05f);
+        EXPECT_TRUE(std::isfinite(sane->GetTranslation().y)) << c.name;
+        if (c.mass != 1.0f)
+        {
+            EXPECT_TRUE(std::isfinite(bad->GetVelocity().y)) << c.name;
+        }
+    }
+}

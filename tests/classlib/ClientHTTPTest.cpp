@@ -1,0 +1,188 @@
+#include "classlib/Files/CFile.h"
+#include "classlib/Internet/CClientHTTP_CF.h"
+#include "classlib/System/CMemBuffer.h"
+#include "host/HostEventLoop.h"
+
+#include "LoopbackHttpServer.h"
+#include "TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+CString C(const std::string& s) { return CString(s.c_str(), -1, kCFStringEncodingUTF8); }
+
+std::string Body(const CMemBuffer& b) {
+  return b.GetBufferSize() ? std::string(static_cast<const char*>(b.GetBufferData(0)), b.GetBufferSize()) : "";
+}
+
+class Recorder : public CMsgListener {
+ public:
+  void DoMessage(uint32_t message, void* data) override {
+    if (message == kMsgHTTPStatus) {
+      mEvents.push_back("status " + std::to_string(static_cast<MsgHTTPStatus*>(data)->status));
+    } else if (message == kMsgHTTPProgress) {
+      const auto* p = static_cast<MsgHTTPProgress*>(data);
+      mLastExpected = p->expected;
+      mLastPercent = p->percent;
+    } else if (message == kMsgHTTPComplete) {
+      mEvents.push_back("complete " + std::to_string(static_cast<MsgHTTPComplete*>(data)->status));
+    }
+  }
+  std::vector<std::string> mEvents;
+  int32_t mLastExpected = -1;
+  int32_t mLastPercent = -1;
+};
+
+class ClientHTTP : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::vector<std::string> none;
+    CClientHTTP_CF::SetProxyListOverride(&none);  // never the machine's proxies
+  }
+  void TearDown() override {
+    CClientHTTP_CF::SetProxyListOverride(nullptr);
+    Host::HostEventLoop::Get().Clear();
+  }
+};
+
+}  // namespace
+
+TEST_F(ClientHTTP, HeadersMerge) {
+  CClientHTTP_CF client(C("Agent/1"));
+  EXPECT_EQ(client.GetTimeoutSeconds(), 0xFFFFFFFFu);
+  EXPECT_EQ(client.GetHeader(C("User-Agent")), C("Agent/1"));
+  client.SetHeader(C("X"), C("a"), HTTPHeaderAppendComma);
+  client.SetHeader(C("X"), C("b"), HTTPHeaderAppendComma);
+  client.SetHeader(C("Y"), C("a"), HTTPHeaderReplace);
+  client.SetHeader(C("Y"), C("b"), HTTPHeaderMode(7));
+  EXPECT_EQ(client.GetHeader(C("X")), C("a, b"));
+  EXPECT_EQ(client.GetHeader(C("Y")), C("a; b"));
+  EXPECT_TRUE(client.GetHeader(C("x")).IsEmpty());  // names match exactly
+}
+
+TEST_F(ClientHTTP, StatusCodesAndBodies) {
+  LoopbackHttpServer server;
+  ASSERT_NE(server.Port(), 0) << "no loopback socket available";
+  struct Case { const char* path; int result; const char* body; };
+  const Case kCases[] = {
+      {"/ok", 0, "hello"}, {"/missing", 404, "not here"}, {"/moved", 302, ""}, {"/nolength", 0, "abc"},
+  };
+  CClientHTTP_CF client(C("Agent/1"));
+  for (const Case& c : kCases) {
+    CMemBuffer buffer;
+    EXPECT_EQ(client.GetURL(C(server.Url(c.path)), buffer), c.result) << c.path;
+    EXPECT_EQ(Body(buffer), c.body) << c.path;
+    EXPECT_FALSE(client.IsBusy());
+  }
+  Recorder recorder;
+  client.AddListener(&recorder);
+  CMemBuffer big;
+  EXPECT_EQ(client.GetURL(C(server.Url("/big")), big), 0);
+  EXPECT_EQ(big.GetBufferSize(), 3000u);
+  EXPECT_EQ(recorder.mLastExpected, 3000);
+  EXPECT_EQ(recorder.mLastPercent, 100);
+  const std::vector<std::string> expect = {"status 0", "status 1", "status 4", "status 2", "complete 200"};
+  EXPECT_EQ(recorder.mEvents, expect);
+  client.RemoveListener(&recorder);
+}
+
+TEST_F(ClientHTTP, RequestShapeAndLogWithoutCredentials) {
+  LoopbackHttpServer server;
+  ASSERT_NE(server.Port(), 0);
+  TempTree t;
+  CFile log(C(t.Path("http.log")), kCFURLPOSIXPathStyle);
+  CClientHTTP_CF client(C("Agent/1"));
+  client.SetDebugFile(&log, true);
+  client.SetHeader(C("Authorization"), C("Basic c2VjcmV0"), HTTPHeaderReplace);
+  client.SetHeader(C("Host"), C("ignored.example"), HTTPHeaderReplace);
+  client.SetMessageBody(C("a=1&b=2"));
+  CMemBuffer buffer;
+  const std::string url = "http://user:pa55word@127.0.0.1:" + std::to_string(server.Port()) + "/ok";
+  EXPECT_EQ(client.GetURL(C(url), buffer, HTTPMethodPost), 0);
+  const std::vector<std::string> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  const std::string& r = requests[0];
+  EXPECT_EQ(r.rfind("POST /ok HTTP/1.1\r\n", 0), 0u);
+  EXPECT_NE(r.find("Host: 127.0.0.1:"), std::string::npos);
+  EXPECT_EQ(r.find("ignored.example"), std::string::npos);
+  EXPECT_NE(r.find("Content-Length: 7\r\n"), std::string::npos);
+  EXPECT_NE(r.find("\r\n\r\na=1&b=2"), std::string::npos);
+  const std::string text = t.Read("http.log");
+  EXPECT_NE(text.find("GetURL Begun"), std::string::npos);
+  EXPECT_NE(text.find("\tResult code:200\n"), std::string::npos);
+  for (const char* secret : {"pa55word", "c2VjcmV0", "a=1&b=2"})
+    EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+
+  client.SetMessageBody(CString());
+  EXPECT_EQ(client.GetURL(C(server.Url("/ok")), buffer, HTTPMethodPost), 0);
+  const std::string empty = server.Requests().back();
+  EXPECT_EQ(empty.find("Content-Length"), std::string::npos);  // an empty POST sends no length
+}
+
+TEST_F(ClientHTTP, StallRetriesThroughTheNextProxy) {
+  LoopbackHttpServer server;
+  LoopbackHttpServer stalling(true);
+  ASSERT_NE(server.Port(), 0);
+  const std::vector<std::string> proxies = {"http://127.0.0.1:" + std::to_string(stalling.Port()), "none"};
+  CClientHTTP_CF::SetProxyListOverride(&proxies);
+  CClientHTTP_CF client(C("Agent/1"));
+  client.SetTimeoutSeconds(1);
+  Recorder recorder;
+  client.AddListener(&recorder);
+  CMemBuffer buffer;
+  EXPECT_EQ(client.GetURL(C(server.Url("/ok")), buffer), 0);  // attempt 1 stalls, attempt 2 goes direct
+  EXPECT_EQ(Body(buffer), "hello");
+  EXPECT_EQ(stalling.Requests().size(), 1u);
+  EXPECT_EQ(std::count(recorder.mEvents.begin(), recorder.mEvents.end(), "status 0"), 2);
+  client.RemoveListener(&recorder);
+
+  // Every attempt fails: the last runs direct, then the request ends without a status.
+  const std::vector<std::string> dead = {"http://127.0.0.1:" + std::to_string(stalling.Port())};
+  CClientHTTP_CF::SetProxyListOverride(&dead);
+  CMemBuffer none;
+  EXPECT_EQ(client.GetURL(C(server.Url("/stall")), none), -1);
+  EXPECT_EQ(none.GetBufferSize(), 0u);
+}
+
+TEST_F(ClientHTTP, CancelAndDestroyWhileBusy) {
+  LoopbackHttpServer server;
+  ASSERT_NE(server.Port(), 0);
+  Recorder recorder;
+  {
+    CClientHTTP_CF client(C("Agent/1"));
+    client.AddListener(&recorder);
+    client.Cancel(true);  // idle: no message
+    EXPECT_TRUE(recorder.mEvents.empty());
+    ASSERT_EQ(client.GetURL(C(server.Url("/stall")), HTTPMethodGet), 0);
+    client.Cancel(false);
+    EXPECT_TRUE(client.IsBusy());
+  }
+  ASSERT_FALSE(recorder.mEvents.empty());
+  EXPECT_EQ(recorder.mEvents.back(), "status 2");  // destroyed busy: disconnected, no completion
+  EXPECT_EQ(std::count(recorder.mEvents.begin(), recorder.mEvents.end(), "complete 200"), 0);
+}
+
+TEST_F(ClientHTTP, BlockingFormWorksOffTheMainThread) {
+  LoopbackHttpServer server;
+  ASSERT_NE(server.Port(), 0);
+  int result = -99;
+  std::string body;
+  std::thread worker([&] {
+    CClientHTTP_CF client(C("Agent/1"));
+    CMemBuffer buffer;
+    result = client.GetURL(C(server.Url("/ok")), buffer);
+    body = Body(buffer);
+    EXPECT_EQ(client.GetURL(C(server.Url("/missing")), HTTPMethodGet), 0);
+    EXPECT_EQ(client.GetURL(C(server.Url("/ok")), HTTPMethodGet), paramErr);  // still busy
+  });
+  worker.join();
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(body, "hello");
+}

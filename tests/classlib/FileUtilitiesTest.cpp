@@ -1,0 +1,197 @@
+#include "classlib/Files/CFile.h"
+#include "classlib/Files/CFileUtilities.h"
+#include "classlib/System/CMemBuffer.h"
+
+#include "TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+CString U(const std::string& s) { return CString(s.c_str(), -1, kCFStringEncodingUTF8); }
+std::string S(const CString& s) { return s.GetStdString(kCFStringEncodingUTF8); }
+CFile Posix(const std::string& p) { return CFile(U(p), kCFURLPOSIXPathStyle); }
+
+}  // namespace
+
+TEST(CFileUtilities, PathStrings) {
+  struct Case { const char* path; int style; const char* name; const char* stripped; };
+  const Case kCases[] = {
+      {"a:b:c:", kCFURLHFSPathStyle, "c", "a:b:c"}, {"a\\b.txt", kCFURLWindowsPathStyle, "b.txt", "a\\b.txt"},
+      {"/x/y/", kCFURLPOSIXPathStyle, "y", "/x/y"}, {"plain", kCFURLPOSIXPathStyle, "plain", "plain"},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(S(CFileUtilities::GetFileNameFromPath(U(c.path), c.style)), c.name) << c.path;
+    CString p = U(c.path);
+    CFileUtilities::StripTrailingSeparator(p, c.style);
+    EXPECT_EQ(S(p), c.stripped) << c.path;
+  }
+  CString empty;
+  CFileUtilities::AddTrailingSeparator(empty, kCFURLHFSPathStyle);
+  EXPECT_EQ(S(empty), ":");
+  struct Ext { const char* path; const char* ext; const char* result; };
+  const Ext kExt[] = {{"/a.b/c.tar.gz", "txt", "/a.b/c.txt"}, {"/a/c", ".lua", "/a/c.lua"}, {"/a/c.x", "", "/a/c"}};
+  for (const Ext& e : kExt) {
+    CString p = U(e.path);
+    CFileUtilities::SetPathExtension(p, U(e.ext), kCFURLPOSIXPathStyle);
+    EXPECT_EQ(S(p), e.result);
+  }
+  EXPECT_EQ(S(CFileUtilities::GetExtensionFromPath(U("x.tar.gz"), 0)), "gz");
+}
+
+TEST(CFileUtilities, UniqueNames) {
+  TempTree t;
+  t.Write("report.txt", "");
+  t.Write("report 1.txt", "");
+  const CFile folder = Posix(t.Root());
+  EXPECT_EQ(S(CFileUtilities::GenerateUniqueName(folder, U("report.txt"), true, false).GetFileName()), "report 2.txt");
+  EXPECT_EQ(S(CFileUtilities::GenerateUniqueName(folder, U("report.txt"), false, false).GetFileName()), "report.txt 1");
+  EXPECT_EQ(S(CFileUtilities::GenerateUniqueName(folder, U("free.txt"), true, true).GetFileName()), "free 1.txt");
+  EXPECT_EQ(S(CFileUtilities::GenerateUniqueName(folder, U("free.txt"), true, false).GetFileName()), "free.txt");
+  const std::string base(125, 'b');
+  const std::string got = S(CFileUtilities::GenerateUniqueName(folder, U(base + ".txt"), true, true).GetFileName());
+  EXPECT_EQ(got, std::string(122, 'b') + " 1.txt");
+}
+
+TEST(CFileUtilities, DirectoriesFromPathAndListing) {
+  TempTree t;
+  const CFile base = Posix(t.Root());
+  CFile made;
+  bool existed = true;
+  EXPECT_EQ(CFileUtilities::CreateNewDirectoryFromPath(base, U("a:b:c"), made, &existed, kCFURLHFSPathStyle), noErr);
+  EXPECT_FALSE(existed);
+  EXPECT_TRUE(t.Exists("a/b/c"));
+  EXPECT_EQ(CFileUtilities::CreateNewDirectoryFromPath(base, U("a:b:c:"), made, &existed, kCFURLHFSPathStyle), noErr);
+  EXPECT_TRUE(existed);
+  t.Write("a/b/c/f.txt", "f");
+
+  auto noFolders = [](const CFile& f, void*) { return !f.DirectoryExists(); };
+  const CFileList files(base, true, noFolders, nullptr);
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files.front().GetPOSIXPath(), t.Path("a/b/c/f.txt"));
+  const CFileList all(base, true);
+  std::vector<std::string> order;
+  for (const CFile& f : all)
+    order.push_back(f.GetPOSIXPath().substr(t.Root().size()));
+  EXPECT_EQ(order, (std::vector<std::string>{"/a/b/c/f.txt", "/a/b/c", "/a/b", "/a"}));  // post-order
+}
+
+TEST(CFileUtilities, WholeFilesAndLines) {
+  TempTree t;
+  t.Write("text.txt", "a much longer old content");
+  CFile f = Posix(t.Path("text.txt"));
+  EXPECT_EQ(CFileUtilities::WriteText(f, U("new \xC3\xA9"), kCFStringEncodingUTF8), noErr);
+  EXPECT_EQ(t.Read("text.txt"), "new \xC3\xA9");
+  EXPECT_EQ(S(CFileUtilities::ReadText(f, kCFStringEncodingUTF8)), "new \xC3\xA9");
+  CFile missing = Posix(t.Path("missing.bin"));
+  CMemBuffer buffer;
+  EXPECT_EQ(CFileUtilities::ReadData(missing, buffer), noErr);
+  EXPECT_EQ(buffer.GetBufferSize(), 0u);
+
+  t.Write("lines.txt", std::string(2000, 'x') + "\r\nnext\rlast\n");
+  FILE* in = CFileUtilities::OpenStdioFile(Posix(t.Path("lines.txt")), "rb");
+  ASSERT_NE(in, nullptr);
+  char line[1024];
+  ASSERT_NE(CFileUtilities::ReadLine(line, sizeof(line), in), nullptr);
+  EXPECT_EQ(std::string(line).size(), 1023u);
+  ASSERT_NE(CFileUtilities::ReadLine(line, sizeof(line), in), nullptr);
+  EXPECT_EQ(std::string(line), std::string(977, 'x') + "\n");
+  ASSERT_NE(CFileUtilities::ReadLine(line, sizeof(line), in), nullptr);
+  EXPECT_EQ(std::string(line), "next\n");
+  ASSERT_NE(CFileUtilities::ReadLine(line, sizeof(line), in), nullptr);
+  EXPECT_EQ(std::string(line), "last\n");
+  EXPECT_EQ(CFileUtilities::ReadLine(line, sizeof(line), in), nullptr);
+  std::fclose(in);
+}
+
+TEST(CFileUtilities, AtomicWriteReplacesWholeAndLeavesNoTemporary) {
+  TempTree t;
+  t.Write("prefs.xml", "old contents that are longer");
+  CFile f = Posix(t.Path("prefs.xml"));
+  const std::string bytes = "new";
+  EXPECT_EQ(CFileUtilities::WriteDataAtomically(f, bytes.data(), bytes.size()), noErr);
+  EXPECT_EQ(t.Read("prefs.xml"), "new");
+  const CFileList entries(Posix(t.Root()), false);
+  EXPECT_EQ(entries.size(), 1u);  // the temporary file was renamed, not left behind
+  CFile gone = Posix(t.Path("nofolder/x.xml"));
+  EXPECT_NE(CFileUtilities::WriteDataAtomically(gone, bytes.data(), bytes.size()), noErr);
+
+  // Any legal name can be written, the longest included: the temporary name must fit too.
+  for (size_t length : {size_t(1), size_t(200), size_t(244), size_t(255)}) {
+    const std::string name(length, 'n');
+    CFile target = Posix(t.Path(name));
+    ASSERT_TRUE(target.IsSpecified()) << length;
+    EXPECT_EQ(CFileUtilities::WriteDataAtomically(target, bytes.data(), bytes.size()), noErr) << length;
+    EXPECT_EQ(t.Read(name), "new") << length;
+    ::unlink(t.Path(name).c_str());
+  }
+  EXPECT_EQ(CFileList(Posix(t.Root()), false).size(), 1u);
+}
+
+TEST(CFileUtilities, PermissionsTemporaryFilesAndTrash) {
+  TempTree t;
+  t.Write("p.txt", "");
+  CFile p = Posix(t.Path("p.txt"));
+  EXPECT_TRUE(CFileUtilities::SetPermissionsOfFile(p, AccessClass{}, AccessClass{}, AccessClass{}));
+  AccessClass revoke{kAccessUnchanged, kAccessRevoke, kAccessUnchanged};
+  EXPECT_TRUE(CFileUtilities::SetPermissionsOfFile(p, revoke, revoke, revoke));
+  struct stat st;
+  ::stat(t.Path("p.txt").c_str(), &st);
+  EXPECT_EQ(st.st_mode & 0222, 0u);
+  EXPECT_FALSE(CFileUtilities::SetPermissionsOfFile(Posix(t.Path("none")), revoke, revoke, revoke));
+
+  const char* oldTmp = std::getenv("TMPDIR");
+  const std::string savedTmp = oldTmp ? oldTmp : "";
+  ::setenv("TMPDIR", t.Root().c_str(), 1);
+  CFile temp1, temp2;
+  EXPECT_TRUE(CFileUtilities::CreateTemporaryFile(temp1, kUnknownType, kUnknownType, false));
+  EXPECT_TRUE(CFileUtilities::CreateTemporaryFile(temp2, kUnknownType, kUnknownType, true));
+  EXPECT_EQ(S(temp1.GetFileName()), "QL_tmp");
+  EXPECT_EQ(S(temp2.GetFileName()), "QL_tmp 1");
+  EXPECT_TRUE(temp2.DirectoryExists());
+  {
+    // A planted link under the temporary name is never followed: creation is exclusive.
+    TempTree planted;
+    ::setenv("TMPDIR", planted.Root().c_str(), 1);
+    ASSERT_EQ(::symlink(planted.Path("victim").c_str(), planted.Path("QL_tmp").c_str()), 0);
+    CFile temp3;
+    EXPECT_TRUE(CFileUtilities::CreateTemporaryFile(temp3, kUnknownType, kUnknownType, false));
+    EXPECT_FALSE(planted.Exists("victim"));
+    EXPECT_TRUE(temp3.FileExists());
+    EXPECT_NE(temp3.GetPOSIXPath(), planted.Path("QL_tmp"));
+  }
+  if (oldTmp) ::setenv("TMPDIR", savedTmp.c_str(), 1); else ::unsetenv("TMPDIR");
+
+  const char* oldData = std::getenv("XDG_DATA_HOME");
+  const std::string savedData = oldData ? oldData : "";
+  ::setenv("XDG_DATA_HOME", t.Path("xdg").c_str(), 1);
+  t.Write("doomed.txt", "d");
+  CFile doomed = Posix(t.Path("doomed.txt"));
+  EXPECT_EQ(CFileUtilities::MoveFileToTrash(doomed), noErr);  // no trash folder: nothing happens
+  EXPECT_TRUE(t.Exists("doomed.txt"));
+  t.MakeDir("xdg");
+  t.MakeDir("xdg/Trash");
+  EXPECT_EQ(CFileUtilities::MoveFileToTrash(doomed), noErr);
+  EXPECT_FALSE(t.Exists("doomed.txt"));
+  EXPECT_EQ(t.Read("xdg/Trash/files/doomed.txt"), "d");
+  EXPECT_NE(t.Read("xdg/Trash/info/doomed.txt.trashinfo").find("Path=" + t.Path("doomed.txt")), std::string::npos);
+  if (oldData) ::setenv("XDG_DATA_HOME", savedData.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST(CFileUtilities, DiskImagesAnswerWithoutATool) {
+  TempTree t;
+  t.Write("data.dmg", "image bytes");
+  CFile image = Posix(t.Path("data.dmg"));
+  CFile missing = Posix(t.Path("none.dmg"));
+  CFile volume;
+  EXPECT_EQ(CFileUtilities::MountDiskImage(missing, &volume, 0, false, CString()), fnfErr);
+  EXPECT_EQ(CFileUtilities::MountDiskImage(image, &volume, 12345, false, U(t.Root())), checksumErr);
+  EXPECT_EQ(CFileUtilities::MountDiskImage(image, &volume, image.GetAdler32Checksum(), true, U(t.Root())), noErr);
+  EXPECT_EQ(volume.GetPOSIXPath(), t.Root());
+  EXPECT_EQ(CFileUtilities::MountDiskImage(image, nullptr, 0, false, U(t.Path("no/mount"))), fnfErr);
+  EXPECT_EQ(CFileUtilities::EjectDiskImage(image, true), noErr);
+}

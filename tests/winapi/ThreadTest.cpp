@@ -1,0 +1,203 @@
+// Threads: creation running and suspended, ids, exit codes, ExitThread, waits on threads.
+
+#include "winapi/System/CHObject.h"
+#include "winapi/Threads/SyncAPI.h"
+#include "winapi/Threads/ThreadAPI.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <sched.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct Probe {
+    std::atomic<int> runs{0};
+    std::atomic<DWORD> seenId{0};
+    DWORD result = 0;
+};
+
+DWORD WINAPI RecordAndReturn(LPVOID parameter) {
+    auto* probe = static_cast<Probe*>(parameter);
+    probe->seenId = GetCurrentThreadId();
+    ++probe->runs;
+    return probe->result;
+}
+
+DWORD WINAPI ExitEarly(LPVOID parameter) {
+    auto* probe = static_cast<Probe*>(parameter);
+    ++probe->runs;
+    ExitThread(probe->result);
+    ++probe->runs; // never reached
+    return 0;
+}
+
+TEST(Thread, RoutineResultBecomesExitCodeAndIdMatchesInsideThread) {
+    struct Case { DWORD flags; DWORD result; };
+    const Case cases[] = {{0, 7}, {CREATE_SUSPENDED, 0xFFFFFFFEu}};
+    for (const Case& c : cases) {
+        Probe probe;
+        probe.result = c.result;
+        DWORD id = 0;
+        HANDLE thread = CreateThread(nullptr, 0, RecordAndReturn, &probe, c.flags, &id);
+        ASSERT_NE(thread, nullptr);
+        EXPECT_NE(id, 0u);
+        if (c.flags == CREATE_SUSPENDED) {
+            EXPECT_EQ(ResumeThread(thread), 1u);
+        }
+        EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+        EXPECT_EQ(probe.runs.load(), 1);
+        EXPECT_EQ(probe.seenId.load(), id);
+        DWORD code = 0;
+        EXPECT_EQ(GetExitCodeThread(thread, &code), TRUE);
+        EXPECT_EQ(code, c.result);
+        EXPECT_EQ(CloseHandle(thread), TRUE);
+    }
+}
+
+TEST(Thread, SuspendedThreadRunsOnlyAfterResume) {
+    Probe probe;
+    HANDLE thread = CreateThread(nullptr, 0, RecordAndReturn, &probe, CREATE_SUSPENDED, nullptr);
+    for (int i = 0; i < 200; ++i)
+        sched_yield();
+    EXPECT_EQ(probe.runs.load(), 0);
+    ResumeThread(thread);
+    EXPECT_EQ(ResumeThread(thread), 1u); // a running thread: no effect
+    WaitForSingleObject(thread, INFINITE);
+    EXPECT_EQ(probe.runs.load(), 1);
+    CloseHandle(thread);
+}
+
+TEST(Thread, ExitThreadEndsTheRoutineWithItsCode) {
+    Probe probe;
+    probe.result = 42;
+    HANDLE thread = CreateThread(nullptr, 0, ExitEarly, &probe, 0, nullptr);
+    EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(probe.runs.load(), 1);
+    DWORD code = 0;
+    GetExitCodeThread(thread, &code);
+    EXPECT_EQ(code, 42u);
+    CloseHandle(thread);
+}
+
+TEST(Thread, SeveralThreadsMayWaitForOneThreadsEnd) {
+    HANDLE go = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE worker = CreateThread(
+        nullptr, 0, [](LPVOID p) -> DWORD { return WaitForSingleObject(static_cast<HANDLE>(p), INFINITE) + 9; }, go,
+        0, nullptr);
+    std::atomic<int> ended{0};
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 3; ++i)
+        waiters.emplace_back([&] {
+            if (WaitForSingleObject(worker, INFINITE) == WAIT_OBJECT_0)
+                ++ended;
+        });
+    SetEvent(go);
+    for (std::thread& t : waiters)
+        t.join();
+    EXPECT_EQ(ended.load(), 3);
+    DWORD code = 0;
+    GetExitCodeThread(worker, &code);
+    EXPECT_EQ(code, 9u);
+    CloseHandle(worker);
+    CloseHandle(go);
+}
+
+TEST(Thread, ExitThreadOnTheMainThreadReturns) {
+    ExitThread(3);
+    SUCCEED() << "still running";
+    EXPECT_NE(GetCurrentThreadId(), 0u);
+}
+
+TEST(Thread, TimedWaitOnAThreadTimesOutAtOnceEvenWhenEnded) {
+    Probe probe;
+    HANDLE thread = CreateThread(nullptr, 0, RecordAndReturn, &probe, 0, nullptr);
+    while (probe.runs.load() == 0)
+        sched_yield();
+    EXPECT_EQ(WaitForSingleObject(thread, 100), WAIT_TIMEOUT);
+    EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_TIMEOUT);
+    HANDLE pair[] = {thread, thread};
+    EXPECT_EQ(WaitForMultipleObjects(2, pair, TRUE, INFINITE), WAIT_TIMEOUT);
+    EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    CloseHandle(thread);
+}
+
+TEST(Thread, IdsAreDistinctAndUnknownThreadsGetZero) {
+    const DWORD mainId = GetCurrentThreadId();
+    EXPECT_NE(mainId, 0u);
+    EXPECT_EQ(GetCurrentThreadId(), mainId);
+    DWORD foreign = 1;
+    std::thread([&] { foreign = GetCurrentThreadId(); }).join();
+    EXPECT_EQ(foreign, 0u);
+    Probe a, b;
+    DWORD idA = 0, idB = 0;
+    HANDLE ta = CreateThread(nullptr, 0, RecordAndReturn, &a, 0, &idA);
+    HANDLE tb = CreateThread(nullptr, 0, RecordAndReturn, &b, 0, &idB);
+    EXPECT_NE(idA, idB);
+    EXPECT_NE(idA, mainId);
+    WaitForSingleObject(ta, INFINITE);
+    WaitForSingleObject(tb, INFINITE);
+    CloseHandle(ta);
+    CloseHandle(tb);
+}
+
+TEST(Thread, HandleClosedWhileRunningLeavesTheThreadToFinish) {
+    HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE go = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    struct Pair { HANDLE go, done; } pair{go, done};
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](LPVOID p) -> DWORD {
+            auto* events = static_cast<Pair*>(p);
+            WaitForSingleObject(events->go, INFINITE);
+            SetEvent(events->done);
+            return 0;
+        },
+        &pair, 0, nullptr);
+    EXPECT_EQ(CloseHandle(thread), TRUE);
+    SetEvent(go);
+    EXPECT_EQ(WaitForSingleObject(done, INFINITE), WAIT_OBJECT_0);
+    CloseHandle(go);
+    CloseHandle(done);
+}
+
+TEST(Thread, NewThreadMayRunOnEveryProcessorWhateverTheCreatorsPinning) {
+    cpu_set_t original;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(original), &original), 0);
+    if (CPU_COUNT(&original) < 2)
+        GTEST_SKIP() << "needs at least two processors";
+    cpu_set_t pinned;
+    CPU_ZERO(&pinned);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &original)) {
+            CPU_SET(cpu, &pinned);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof(pinned), &pinned), 0);
+    static std::atomic<int> s_seen{0};
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](LPVOID) -> DWORD {
+            cpu_set_t mine;
+            sched_getaffinity(0, sizeof(mine), &mine);
+            s_seen = CPU_COUNT(&mine);
+            return 0;
+        },
+        nullptr, 0, nullptr);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    sched_setaffinity(0, sizeof(original), &original);
+    EXPECT_EQ(s_seen.load(), CPU_COUNT(&original));
+}
+
+TEST(Thread, StubCallsAnswerTheirFixedResults) {
+    EXPECT_EQ(SetThreadPriority(nullptr, THREAD_PRIORITY_HIGHEST), TRUE);
+    EXPECT_EQ(SetThreadAffinityMask(nullptr, 1), 0u);
+    EXPECT_EQ(Carapace::GetCurrentThread(), nullptr);
+    EXPECT_EQ(Carapace::GetCurrentProcess(), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(ResumeThread(nullptr), static_cast<DWORD>(-1));
+}
+
+} // namespace
