@@ -1,13 +1,16 @@
 #pragma once
 // Shared helpers of the archive tools: reading a host folder's files, writing an output file
-// atomically, and mounting an archive from bytes in memory through the engine's own readers.
+// atomically, mounting an archive from bytes in memory through the engine's own readers, and
+// the tools' common commands.
 
+#include "System/Mac_cFile.h"
 #include "System/cFileStore.h"
 #include "System/cFileSystem.h"
 #include "System/cMemoryFile.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <algorithm>
@@ -89,4 +92,56 @@ public:
     Orn::cFileSystem* m_Fs = nullptr;
     Orn::cFileArchive* m_Archive = nullptr; // null when the archive was refused
 };
+
+// The "list" and "cat" commands: reads the archive file in, mounts it with handler under
+// mountName, then lists it (list gets the mounted archive) or copies entryName to standard
+// output. tool names the program in messages. Returns the process exit code.
+inline int DumpArchive(const char* tool, const std::string& in, const char* mountName,
+                       Orn::cFileArchiveHandler* handler, const char* entryName, void (*list)(Orn::cFileArchive*))
+{
+    Bytes bytes;
+    if (!ReadHostFile(in, bytes))
+    {
+        std::fprintf(stderr, "%s: cannot read %s\n", tool, in.c_str());
+        return 1;
+    }
+    cMountedBytes mounted(mountName, bytes, handler);
+    if (mounted.m_Archive == nullptr)
+        return 1; // the reader has logged why
+    if (entryName == nullptr)
+    {
+        list(mounted.m_Archive);
+        return 0;
+    }
+    Orn::Mac_cFile* file = mounted.m_Archive->OpenFile(entryName, Orn::cFileBase::eOpenExisting);
+    if (file == nullptr)
+    {
+        std::fprintf(stderr, "%s: no entry %s\n", tool, entryName);
+        return 1;
+    }
+    char chunk[65536];
+    for (uint32_t got = 0;;)
+    {
+        file->Read(chunk, sizeof chunk, &got);
+        if (got == 0)
+            break;
+        std::fwrite(chunk, 1, got, stdout);
+    }
+    file->Release();
+    return 0;
+}
+
+// Both tools' command line: "pack OUT FOLDER [options]", "list IN", "cat IN NAME"; anything
+// else gets the usage text.
+inline int RunCommand(int argc, char** argv, int (*pack)(int, char**), int (*dump)(const std::string&, const char*),
+                      int (*usage)())
+{
+    if (argc >= 4 && std::strcmp(argv[1], "pack") == 0)
+        return pack(argc, argv);
+    if (argc == 3 && std::strcmp(argv[1], "list") == 0)
+        return dump(argv[2], nullptr);
+    if (argc == 4 && std::strcmp(argv[1], "cat") == 0)
+        return dump(argv[2], argv[3]);
+    return usage();
+}
 } // namespace ArchiveTool

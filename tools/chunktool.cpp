@@ -136,6 +136,10 @@ int WriteFile(const char* descriptionPath, const char* outPath)
             double value = 0.0;
             if (!Orn::ParseDoubleC(rest.c_str(), value, true))
                 return fail("number expected");
+            // Out-of-range values would not convert to the field's width.
+            if (kind == "u32" ? !(value >= 0.0 && value <= 4294967295.0)
+                              : !(value >= -2147483648.0 && value <= 2147483647.0))
+                return fail("number out of range");
             if (kind == "u32")
                 writer.WriteU32(static_cast<uint32_t>(value));
             else

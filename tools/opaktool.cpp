@@ -8,7 +8,6 @@
 
 #include "ArchiveToolSupport.h"
 
-#include "System/Mac_cFile.h"
 #include "ZipArchive/cPakArchive.h"
 #include "ZipArchive/cPakWriter.h"
 
@@ -73,63 +72,33 @@ int Pack(int argc, char** argv)
     return 0;
 }
 
+void List(Orn::cFileArchive* archive)
+{
+    auto* pak = static_cast<Orn::cPakArchive*>(archive);
+    for (const auto& entry : pak->GetTOC())
+    {
+        std::printf("%s %10u %10u %s", entry.m_Compressed ? "deflated" : "stored  ", entry.m_PackedSize,
+                    entry.m_Size, entry.m_Name.GetText());
+        for (uint32_t offset : entry.m_Offsets)
+            std::printf(" @%u", offset);
+        std::printf("\n");
+    }
+    for (const auto& search : pak->GetSTOC())
+    {
+        std::printf("location %s:", search.m_Location.GetText());
+        for (const auto& name : search.m_Names)
+            std::printf(" %s", name.GetText());
+        std::printf("\n");
+    }
+}
+
 int Dump(const std::string& in, const char* entryName)
 {
-    Bytes bytes;
-    if (!ReadHostFile(in, bytes))
-    {
-        std::fprintf(stderr, "opaktool: cannot read %s\n", in.c_str());
-        return 1;
-    }
-    cMountedBytes mounted("input.opak", bytes, Orn::cPakArchiveHandler::InstancePtr());
-    if (mounted.m_Archive == nullptr)
-        return 1; // the reader has logged why
-    auto* pak = static_cast<Orn::cPakArchive*>(mounted.m_Archive);
-    if (entryName == nullptr)
-    {
-        for (const auto& entry : pak->GetTOC())
-        {
-            std::printf("%s %10u %10u %s", entry.m_Compressed ? "deflated" : "stored  ", entry.m_PackedSize,
-                        entry.m_Size, entry.m_Name.GetText());
-            for (uint32_t offset : entry.m_Offsets)
-                std::printf(" @%u", offset);
-            std::printf("\n");
-        }
-        for (const auto& search : pak->GetSTOC())
-        {
-            std::printf("location %s:", search.m_Location.GetText());
-            for (const auto& name : search.m_Names)
-                std::printf(" %s", name.GetText());
-            std::printf("\n");
-        }
-        return 0;
-    }
-    Orn::Mac_cFile* file = pak->OpenFile(entryName, Orn::cFileBase::eOpenExisting);
-    if (file == nullptr)
-    {
-        std::fprintf(stderr, "opaktool: no entry %s\n", entryName);
-        return 1;
-    }
-    char chunk[65536];
-    for (uint32_t got = 0;;)
-    {
-        file->Read(chunk, sizeof chunk, &got);
-        if (got == 0)
-            break;
-        std::fwrite(chunk, 1, got, stdout);
-    }
-    file->Release();
-    return 0;
+    return DumpArchive("opaktool", in, "input.opak", Orn::cPakArchiveHandler::InstancePtr(), entryName, List);
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc >= 4 && std::strcmp(argv[1], "pack") == 0)
-        return Pack(argc, argv);
-    if (argc == 3 && std::strcmp(argv[1], "list") == 0)
-        return Dump(argv[2], nullptr);
-    if (argc == 4 && std::strcmp(argv[1], "cat") == 0)
-        return Dump(argv[2], argv[3]);
-    return Usage();
+    return RunCommand(argc, argv, Pack, Dump, Usage);
 }

@@ -7,7 +7,6 @@
 
 #include "ArchiveToolSupport.h"
 
-#include "System/Mac_cFile.h"
 #include "ZipArchive/cPackageWriter.h"
 #include "ZipArchive/cZipArchive.h"
 
@@ -23,8 +22,11 @@ int Usage()
     return 2;
 }
 
-int Pack(const std::string& out, const std::string& folder, bool store)
+int Pack(int argc, char** argv)
 {
+    const std::string out = argv[2];
+    const std::string folder = argv[3];
+    const bool store = argc >= 5 && std::strcmp(argv[4], "--store") == 0;
     Orn::cPackageWriter writer;
     for (const auto& [name, path] : FolderFiles(folder))
     {
@@ -51,51 +53,20 @@ int Pack(const std::string& out, const std::string& folder, bool store)
     return 0;
 }
 
+void List(Orn::cFileArchive* archive)
+{
+    for (const auto& entry : static_cast<Orn::cZipArchive*>(archive)->GetImpl().Entries())
+        std::printf("%s %10u %10u %s\n", entry.m_Method == 0 ? "stored  " : "deflated", entry.m_CompressedSize,
+                    entry.m_UncompressedSize, entry.m_Name.GetText());
+}
+
 int Dump(const std::string& in, const char* entryName)
 {
-    Bytes bytes;
-    if (!ReadHostFile(in, bytes))
-    {
-        std::fprintf(stderr, "opkgtool: cannot read %s\n", in.c_str());
-        return 1;
-    }
-    cMountedBytes mounted("input.opkg", bytes, Orn::cZipArchiveHandler::InstancePtr());
-    if (mounted.m_Archive == nullptr)
-        return 1; // the reader has logged why
-    const auto& impl = static_cast<Orn::cZipArchive*>(mounted.m_Archive)->GetImpl();
-    if (entryName == nullptr)
-    {
-        for (const auto& entry : impl.Entries())
-            std::printf("%s %10u %10u %s\n", entry.m_Method == 0 ? "stored  " : "deflated", entry.m_CompressedSize,
-                        entry.m_UncompressedSize, entry.m_Name.GetText());
-        return 0;
-    }
-    Orn::Mac_cFile* file = mounted.m_Archive->OpenFile(entryName, Orn::cFileBase::eOpenExisting);
-    if (file == nullptr)
-    {
-        std::fprintf(stderr, "opkgtool: no entry %s\n", entryName);
-        return 1;
-    }
-    char chunk[65536];
-    for (uint32_t got = 0;; )
-    {
-        file->Read(chunk, sizeof chunk, &got);
-        if (got == 0)
-            break;
-        std::fwrite(chunk, 1, got, stdout);
-    }
-    file->Release();
-    return 0;
+    return DumpArchive("opkgtool", in, "input.opkg", Orn::cZipArchiveHandler::InstancePtr(), entryName, List);
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc >= 4 && std::strcmp(argv[1], "pack") == 0)
-        return Pack(argv[2], argv[3], argc >= 5 && std::strcmp(argv[4], "--store") == 0);
-    if (argc == 3 && std::strcmp(argv[1], "list") == 0)
-        return Dump(argv[2], nullptr);
-    if (argc == 4 && std::strcmp(argv[1], "cat") == 0)
-        return Dump(argv[2], argv[3]);
-    return Usage();
+    return RunCommand(argc, argv, Pack, Dump, Usage);
 }

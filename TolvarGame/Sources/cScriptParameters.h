@@ -8,18 +8,10 @@
 // as an integer, nested tables likewise; nil and full userdata a nil parameter; any other kind
 // an unset parameter. Counting the stack value itself as level 0, table entries at level
 // `depth` or deeper are left out, so a table at level depth - 1 arrives empty.
-#include "cScriptParam.h"
+#include "cScriptParam.h"  // also declares lua_State, cLuaState and Orn::tString
 
 #include <string>
 #include <vector>
-
-struct lua_State;
-class cLuaState;
-
-namespace Orn {
-template <class C>
-class tString;
-}
 
 class cScriptParameters {
 public:

@@ -69,6 +69,8 @@ std::unique_ptr<HostAudioStream> HostAudioStream::Create(uint32_t sampleRate, ui
     if ((channels != 1 && channels != 2) || !EnsureDevice())
         return nullptr;
     auto* impl = new Impl;
+    // The error flag is sticky: clear what earlier calls left so that only this one is judged.
+    alGetError();
     alGenSources(1, &impl->source);
     if (alGetError() != AL_NO_ERROR) {
         delete impl;

@@ -6,10 +6,36 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 extern char** environ;
 
 namespace HostProcess {
+
+namespace {
+
+// Waits for pid to end, retrying when a signal interrupts; false when it cannot be waited for.
+bool WaitFor(pid_t pid, int& status) {
+  while (::waitpid(pid, &status, 0) < 0)
+    if (errno != EINTR)
+      return false;
+  return true;
+}
+
+// Starts the program; 0 or an errno value.
+int Spawn(std::vector<char*>& args, int outputFd, pid_t& pid) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (outputFd >= 0)
+    posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+  const int err = std::strchr(args[0], '/') == nullptr
+                      ? ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ)
+                      : ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return err;
+}
+
+}  // namespace
 
 int Run(const std::vector<std::string>& argv, int outputFd, bool wait) {
   if (argv.empty() || argv[0].empty())
@@ -18,24 +44,24 @@ int Run(const std::vector<std::string>& argv, int outputFd, bool wait) {
   for (const std::string& a : argv)
     args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (outputFd >= 0)
-    posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
-  pid_t pid = 0;
-  const int err = argv[0].find('/') == std::string::npos
-                      ? ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ)
-                      : ::posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (err != 0)
-    return -1;
-  if (!wait)
-    return 0;
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR)
+  pid_t pid = 0;
+  if (wait) {
+    if (Spawn(args, outputFd, pid) != 0 || !WaitFor(pid, status))
       return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // Not waited for: an intermediate child starts the program and ends at once, so the program
+  // is handed to the system's reaper and never lingers as this process's zombie. The caller
+  // waits only for the intermediate child, whose exit status says whether the start worked.
+  const pid_t middle = ::fork();
+  if (middle < 0)
+    return -1;
+  if (middle == 0)
+    ::_exit(Spawn(args, outputFd, pid) == 0 ? 0 : 1);
+  if (!WaitFor(middle, status))
+    return -1;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
 }
 
 std::vector<std::string> SplitCommandLine(const std::string& line) {

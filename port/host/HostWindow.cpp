@@ -3,7 +3,38 @@
 #include "host/HostWindowNull.h"
 #include "host/HostWindowSdl.h"
 
+#include <algorithm>
+
 namespace Host {
+
+HostWindowId HostWindowBackend::FindWindow(float x, float y, bool& content) const
+{
+    content = false;
+    for (HostWindowId id : GetWindowsFrontToBack()) {
+        HostRect b;
+        if (IsShown(id) && GetBounds(id, b) && x >= b.x && y >= b.y && x < b.x + b.width && y < b.y + b.height) {
+            content = true;
+            return id;
+        }
+    }
+    return 0;
+}
+
+void HostWindowBackend::MoveToFront(std::vector<HostWindowId>& order, HostWindowId id)
+{
+    order.erase(std::remove(order.begin(), order.end(), id), order.end());
+    order.insert(order.begin(), id);
+}
+
+void HostWindowBackend::MoveBehind(std::vector<HostWindowId>& order, HostWindowId id, HostWindowId behind)
+{
+    order.erase(std::remove(order.begin(), order.end(), id), order.end());
+    auto at = std::find(order.begin(), order.end(), behind);
+    if (behind == 0 || at == order.end())
+        order.push_back(id);
+    else
+        order.insert(at + 1, id);
+}
 
 namespace {
 std::unique_ptr<HostWindowBackend>& Slot()

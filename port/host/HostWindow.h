@@ -104,7 +104,8 @@ public:
     virtual HostWindowId GetActiveWindow() const = 0;
     virtual HostWindowKind GetKind(HostWindowId id) const = 0;
     // Window under a global point, or 0; content is true when the point is in the content area.
-    virtual HostWindowId FindWindow(float x, float y, bool& content) const = 0;
+    // By default the first shown window, front to back, whose bounds hold the point.
+    virtual HostWindowId FindWindow(float x, float y, bool& content) const;
 
     virtual void GetMousePosition(float& x, float& y) const = 0;
     virtual uint32_t GetModifiers() const = 0;
@@ -120,6 +121,12 @@ public:
     virtual HostDisplayMode GetMainDisplay() const = 0;
     virtual bool GetGamma(HostGammaRamp& ramp) const = 0;
     virtual bool SetGamma(const HostGammaRamp& ramp) = 0;
+
+protected:
+    // Front-to-back order edits the backends share; behind 0 or a missing window sends id to
+    // the back.
+    static void MoveToFront(std::vector<HostWindowId>& order, HostWindowId id);
+    static void MoveBehind(std::vector<HostWindowId>& order, HostWindowId id, HostWindowId behind);
 };
 
 // The backend in use; a null backend is made on first use when none was installed.

@@ -105,8 +105,7 @@ void HostWindowNull::BringToFront(HostWindowId id)
 {
     if (!Find(id))
         return;
-    m_order.erase(std::remove(m_order.begin(), m_order.end(), id), m_order.end());
-    m_order.insert(m_order.begin(), id);
+    MoveToFront(m_order, id);
     Log(Describe("front", id));
 }
 
@@ -114,12 +113,7 @@ void HostWindowNull::SendBehind(HostWindowId id, HostWindowId behind)
 {
     if (!Find(id) || id == behind)
         return;
-    m_order.erase(std::remove(m_order.begin(), m_order.end(), id), m_order.end());
-    auto at = std::find(m_order.begin(), m_order.end(), behind);
-    if (behind == 0 || at == m_order.end())
-        m_order.push_back(id);
-    else
-        m_order.insert(at + 1, id);
+    MoveBehind(m_order, id, behind);
     Log(Describe("behind", id));
 }
 
@@ -167,20 +161,6 @@ HostWindowKind HostWindowNull::GetKind(HostWindowId id) const
 {
     const Window* window = GetWindow(id);
     return window ? window->desc.kind : HostWindowKind::Plain;
-}
-
-HostWindowId HostWindowNull::FindWindow(float x, float y, bool& content) const
-{
-    content = false;
-    for (HostWindowId id : m_order) {
-        const Window& window = m_windows.at(id);
-        const HostRect& b = window.bounds;
-        if (window.shown && x >= b.x && y >= b.y && x < b.x + b.width && y < b.y + b.height) {
-            content = true;
-            return id;
-        }
-    }
-    return 0;
 }
 
 void HostWindowNull::SetCursor(HostCursor cursor)

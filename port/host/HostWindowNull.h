@@ -43,7 +43,6 @@ public:
     std::vector<HostWindowId> GetWindowsFrontToBack() const override { return m_order; }
     HostWindowId GetActiveWindow() const override { return m_active; }
     HostWindowKind GetKind(HostWindowId id) const override;
-    HostWindowId FindWindow(float x, float y, bool& content) const override;
 
     void GetMousePosition(float& x, float& y) const override { x = m_mouseX; y = m_mouseY; }
     uint32_t GetModifiers() const override { return m_modifiers; }

@@ -221,8 +221,7 @@ void HostWindowSdl::BringToFront(HostWindowId id)
     auto it = m_windows.find(id);
     if (it == m_windows.end())
         return;
-    m_order.erase(std::remove(m_order.begin(), m_order.end(), id), m_order.end());
-    m_order.insert(m_order.begin(), id);
+    MoveToFront(m_order, id);
     if (it->second.shown)
         SDL_RaiseWindow(it->second.sdl);
 }
@@ -232,12 +231,7 @@ void HostWindowSdl::SendBehind(HostWindowId id, HostWindowId behind)
     // SDL cannot lower a window; the order is kept for the layer's own walks.
     if (!m_windows.count(id) || id == behind)
         return;
-    m_order.erase(std::remove(m_order.begin(), m_order.end(), id), m_order.end());
-    auto at = std::find(m_order.begin(), m_order.end(), behind);
-    if (behind == 0 || at == m_order.end())
-        m_order.push_back(id);
-    else
-        m_order.insert(at + 1, id);
+    MoveBehind(m_order, id, behind);
 }
 
 void HostWindowSdl::SetTitle(HostWindowId id, const std::string& utf8)
@@ -293,20 +287,6 @@ HostWindowKind HostWindowSdl::GetKind(HostWindowId id) const
 {
     auto it = m_windows.find(id);
     return it == m_windows.end() ? HostWindowKind::Plain : it->second.kind;
-}
-
-HostWindowId HostWindowSdl::FindWindow(float x, float y, bool& content) const
-{
-    content = false;
-    for (HostWindowId id : m_order) {
-        const Window& window = m_windows.at(id);
-        const HostRect& b = window.bounds;
-        if (window.shown && x >= b.x && y >= b.y && x < b.x + b.width && y < b.y + b.height) {
-            content = true;
-            return id;
-        }
-    }
-    return 0;
 }
 
 void HostWindowSdl::GetMousePosition(float& x, float& y) const

@@ -36,7 +36,6 @@ public:
     std::vector<HostWindowId> GetWindowsFrontToBack() const override;
     HostWindowId GetActiveWindow() const override;
     HostWindowKind GetKind(HostWindowId id) const override;
-    HostWindowId FindWindow(float x, float y, bool& content) const override;
 
     void GetMousePosition(float& x, float& y) const override;
     uint32_t GetModifiers() const override;

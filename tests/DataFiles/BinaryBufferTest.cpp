@@ -110,6 +110,8 @@ TEST(BinaryBuffer, FloatQuantisationTable)
         {-6.0f, false, true, 4.0f, 32, 0xBF800000u, -4.0f},       // scaled, then raw
         {std::numeric_limits<float>::quiet_NaN(), false, true, FLT_MAX, 32, 0, 0.0f},
         {std::numeric_limits<float>::quiet_NaN(), false, true, 1.0f, 8, 0, 0.0f},
+        {0.7f, false, true, 1.0f, 1, 0, 0.0f},                    // a sign bit alone: k = 0
+        {0.7f, false, true, 1.0f, 0, 0, 0.0f},                    // no bits: nothing written
     };
     for (const Case& c : kCases) {
         OutputBuffer out(8);

@@ -99,6 +99,30 @@ TEST(DirectSaveInterface, WritesTheExactTableText)
     EXPECT_EQ(refused, "");
 }
 
+TEST(DirectSaveInterface, LeavesOutValuesThatMatchTheirDefault)
+{
+    struct Case { const char* what; ScriptValue value; ScriptValue def; bool written; };
+    const Case kCases[] = {
+        {"same int", 3, 3, false},
+        {"other int", 3, 4, true},
+        {"text in other case", "Fire", "FIRE", false},
+        {"longer text", "Fire", "Fire2", true},
+        {"same float", 0.5f, 0.5f, false},
+        {"other float", 0.5f, 0.25f, true},
+        {"int against float", 1, 1.0f, true},
+        {"bool", true, false, true},
+        {"vector", Orn::cVector3(1, 2, 3), Orn::cVector3(1, 2, 4), true},
+        {"same vector", Orn::cVector3(1, 2, 3), Orn::cVector3(1, 2, 3), false},
+        {"any default", 7, ScriptValue::Any(), false},
+    };
+    for (const Case& c : kCases) {
+        std::string text;
+        DirectSaveInterface out(&text);
+        out.SaveValue("v", c.value, c.def);
+        EXPECT_EQ(!text.empty(), c.written) << c.what << ": " << text;
+    }
+}
+
 TEST(DirectSaveInterface, FloatsAndTextsReadBackExactlyInAnyLocale)
 {
     const float kFloats[] = {0.1f, 1.0f / 3.0f, -123456.789f, 3.4028235e38f, 1.17549435e-38f, 1e-45f, -0.0f};
@@ -243,6 +267,25 @@ TEST(LuaLoadInterface, MissingKeysDefaultsAndConversions)
     top.LoadVectorWeak("L", list);
     ASSERT_EQ(list.GetCount(), 2);
     EXPECT_STREQ(list[1].GetText(), "b");
+}
+
+TEST(LuaLoadInterface, NumbersBeyondTheFloatRangeSaturate)
+{
+    Orn::cLua lua;
+    ASSERT_TRUE(RunData(lua, "F = { huge = 1e39, low = -1e300, text = \"1e300\", fine = 0.25, "
+                             "edge = 3.4028234663852886e38 }"));
+    LuaLoadInterface in(lua.GetGlobalTable());
+    ASSERT_TRUE(in.EnterTable("F"));
+    struct Case { const char* key; float expected; };
+    const Case kCases[] = {
+        {"huge", FLT_MAX}, {"low", -FLT_MAX}, {"text", FLT_MAX}, {"fine", 0.25f}, {"edge", FLT_MAX},
+    };
+    for (const Case& c : kCases) {
+        float f = 1.0f;
+        in.LoadValue(c.key, f);
+        EXPECT_TRUE(std::isfinite(f)) << c.key;
+        EXPECT_EQ(f, c.expected) << c.key;
+    }
 }
 
 TEST(BinSaveInterface, PresetTextIsScrambledAndDecodes)

@@ -267,3 +267,58 @@ TEST_F(FileSystemTest, FileLoggerRecordsHostOpensAndLookupsOutsideQuietBlocks)
                                                  "<SRCH><loose.txt|loose.txt>"}));
     delete logger;
 }
+
+// The first mounted archive in table order with the given path, compared ignoring case.
+TEST_F(FileSystemTest, GetMountArchiveFindsTheHighestPriorityArchiveOfAPath)
+{
+    FakeArchive* low = MountFake("Patch1.opkg", {}, 1000, ".");
+    FakeArchive* high = MountFake("patch1.opkg", {}, 1001, "mods");
+    FakeArchive* other = MountFake("main.opkg", {}, 2000, ".");
+    struct Case
+    {
+        const char* path;
+        Orn::cFileArchive* expected;
+    };
+    const Case kCases[] = {
+        {"patch1.opkg", high}, {"PATCH1.OPKG", high}, {"main.opkg", other}, {"patch1.opk", nullptr}, {"", nullptr},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(m_Fs->GetMountArchive(c.path), c.expected) << c.path;
+    EXPECT_TRUE(m_Fs->Unmount("patch1.opkg", "mods"));
+    EXPECT_EQ(m_Fs->GetMountArchive("patch1.opkg"), low);
+}
+
+// Handlers are asked in registration order; the first archive returned wins and the later
+// handlers are not asked.
+TEST_F(FileSystemTest, FirstHandlerThatAcceptsCreatesTheArchive)
+{
+    struct Handler : Orn::cFileArchiveHandler
+    {
+        Handler(const char* tag, const char* suffix) : m_Tag(tag), m_Suffix(suffix) {}
+        Orn::cFileArchive* CreateFileArchive(const tString<char>& path, const tString<char>&) override
+        {
+            ++m_Asked;
+            if (!Orn::cPath::EndsWithNoCase(path, m_Suffix))
+                return nullptr;
+            return new FakeArchive(std::string(m_Tag) + ":" + path.GetText());
+        }
+        const char* m_Tag;
+        const char* m_Suffix;
+        int m_Asked = 0;
+    };
+    Handler folders("folder", "\\");
+    Handler everything("any", "");
+    m_Fs->RegisterArchiveHandler(&folders);
+    m_Fs->RegisterArchiveHandler(&everything);
+    Orn::cFileArchive* first = m_Fs->Mount("data\\", ".", 0, false, 7);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(std::string(first->GetName().GetText()), "folder:data\\");
+    EXPECT_EQ(first->GetDeviceID(), 7);
+    EXPECT_EQ(everything.m_Asked, 0);
+    Orn::cFileArchive* second = m_Fs->Mount("main.opkg", ".", 1000, false, -1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(std::string(second->GetName().GetText()), "any:main.opkg");
+    EXPECT_EQ(folders.m_Asked, 2);
+    EXPECT_EQ(everything.m_Asked, 1);
+    EXPECT_EQ(s_FatalCount, 0);
+}

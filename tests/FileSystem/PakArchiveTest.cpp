@@ -222,3 +222,24 @@ TEST_F(PakArchiveTest, PreparedPakIsHandedOutAtTheNextMountAndNamesExpand)
     EXPECT_EQ(std::string(cPakArchive::sPaks.back().GetText()), "missing_scene.opak");
     cPakArchive::sPaks.clear();
 }
+
+// A compressed entry whose stream is damaged opens as nothing, never as a file of guessed bytes;
+// the other entries of the pak stay readable.
+TEST_F(PakArchiveTest, FailedInflateIsAFailedOpen)
+{
+    cPakWriter writer;
+    writer.AddEntry("bad.bin", Bytes(3000, 'q'), true);
+    writer.AddEntry("good.txt", ToBytes("good"), false);
+    Bytes bytes = Build(writer);
+    const std::string text(bytes.begin(), bytes.end());
+    const size_t tag = text.find("RAWD");
+    ASSERT_NE(tag, std::string::npos);
+    // The first copy begins right behind the tag: the compressed entry was added first.
+    for (size_t i = tag + 4; i < tag + 4 + 16 && i < bytes.size(); ++i)
+        bytes[i] = 0xFF;
+    ASSERT_NE(MountPak(bytes), nullptr);
+    m_Log.clear();
+    EXPECT_EQ(m_Fs->Open("bad.bin", cFileBase::eOpenExisting), nullptr);
+    EXPECT_TRUE(LogHas("does not inflate"));
+    EXPECT_EQ(OpenText("good.txt"), "good");
+}

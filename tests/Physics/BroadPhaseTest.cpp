@@ -189,6 +189,59 @@ TEST(SAPBroadPhaseManager2, NonFiniteBoxesNeverHang)
     EXPECT_LE(bp.GetBroadPhasePairNum(), 120 * 119 / 2);
 }
 
+TEST(SAPBroadPhaseManager2, NaNBoxesDoNotHideThePairsOfOtherBoxes)
+{
+    // An object with a NaN coordinate pairs with no sane object, and every sane object still gets
+    // exactly its brute-force pairs, whether inserted one by one or as a batch, and after moving.
+    // (Pairs among NaN objects are left open: their narrow phase finds no contact.)
+    const float nan = std::nanf("");
+    for (int count : {30, 120})
+    {
+        SAPBroadPhaseManager2 bp;
+        std::vector<int> ids(static_cast<size_t>(count));
+        std::vector<BroadPhaseObject*> all, sane;
+        std::set<const void*> saneIds;
+        std::mt19937 rng(7u + unsigned(count));
+        std::uniform_real_distribution<float> pos(0.0f, 8.0f);
+        for (int i = 0; i < count; ++i)
+        {
+            Box b = BoxAt(Vector(pos(rng), pos(rng) * 0.25f, pos(rng) * 0.25f), 0.6f);
+            const bool bad = i % 5 == 2;
+            if (bad)
+                (i % 2 ? b.min.x : b.max.z) = nan;
+            BroadPhaseObject* o = bp.CreateObject(&ids[size_t(i)], b, i % 7 == 0);
+            all.push_back(o);
+            if (!bad)
+            {
+                sane.push_back(o);
+                saneIds.insert(o->GetUserData());
+            }
+        }
+        auto reportedWithSane = [&] {
+            PairSet s;
+            for (const auto& p : Reported(bp))
+                if (saneIds.count(p.first) || saneIds.count(p.second))
+                    s.insert(p);
+            return s;
+        };
+        bp.Update();
+        EXPECT_EQ(reportedWithSane(), BruteForce(sane)) << count << " objects, inserted";
+        for (int round = 0; round < 5; ++round)
+        {
+            for (BroadPhaseObject* o : all)
+            {
+                if (o->IsStatic())
+                    continue;
+                const Vector d(pos(rng) - 4.0f, pos(rng) * 0.1f - 0.4f, pos(rng) * 0.1f - 0.4f);
+                o->BoundingWorld().min += d;
+                o->BoundingWorld().max += d;
+            }
+            bp.Update();
+            EXPECT_EQ(reportedWithSane(), BruteForce(sane)) << count << " objects, round " << round;
+        }
+    }
+}
+
 TEST(SAPArrayElem2, KeysKeepTheFloatOrder)
 {
     const float values[] = {-INFINITY, -1e30f, -2.5f, -0.0f, 0.0f, 1e-30f, 3.0f, 1e30f, INFINITY};

@@ -175,13 +175,14 @@ TEST(Simulation, TeleportedSleepingBodyRefreshesItsBroadPhaseBox)
 TEST(Simulation, BadInputNeverHangsOrCrashes)
 {
     const float nan = std::nanf("");
-    struct Case { const char* name; Vector pos; Vector half; float mass; };
+    // saneRests: the bad bodies stay clear of the sane box, which must keep resting on the floor.
+    struct Case { const char* name; Vector pos; Vector half; float mass; bool saneRests; };
     const Case kCases[] = {
-        {"nan position", {nan, 1, 0}, {0.5f, 0.5f, 0.5f}, 1.0f},
-        {"infinite position", {INFINITY, 1, -INFINITY}, {0.5f, 0.5f, 0.5f}, 1.0f},
-        {"zero-size box", {0, 0.4f, 0}, {0, 0, 0}, 1.0f},
-        {"nan size", {0, 0.4f, 0}, {nan, 0.5f, 0.5f}, 1.0f},
-        {"zero effective mass", {0, 0.4f, 0}, {0.5f, 0.5f, 0.5f}, INFINITY},
+        {"nan position", {nan, 1, 0}, {0.5f, 0.5f, 0.5f}, 1.0f, true},
+        {"infinite position", {INFINITY, 1, -INFINITY}, {0.5f, 0.5f, 0.5f}, 1.0f, true},
+        {"zero-size box", {0, 0.4f, 0}, {0, 0, 0}, 1.0f, false},
+        {"nan size", {0, 0.4f, 0}, {nan, 0.5f, 0.5f}, 1.0f, false},
+        {"zero effective mass", {0, 0.4f, 0}, {0.5f, 0.5f, 0.5f}, INFINITY, false},
     };
     for (const Case& c : kCases)
     {
@@ -213,6 +214,10 @@ TEST(Simulation, BadInputNeverHangsOrCrashes)
         for (int i = 0; i < 20; ++i)
             scene->Simulate(0.05f);
         EXPECT_TRUE(std::isfinite(sane->GetTranslation().y)) << c.name;
+        if (c.saneRests)
+        {
+            EXPECT_NEAR(sane->GetTranslation().y, 0.5f, 0.05f) << c.name;
+        }
         if (c.mass != 1.0f)
         {
             EXPECT_TRUE(std::isfinite(bad->GetVelocity().y)) << c.name;

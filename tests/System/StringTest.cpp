@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
+#include <utility>
 
 using Orn::tString;
 using NString = tString<char>;
@@ -206,4 +208,41 @@ TEST(tStringWide, WidensBytesAndTakesNullAsEmpty)
     EXPECT_EQ(copy.GetLength(), 2u);
     EXPECT_EQ(copy.GetText()[0], 0x4E2D);
     EXPECT_TRUE(copy == WString(u"\u4E2D\u6587"));
+}
+
+// Moving hands the buffer over and leaves the source empty; moving onto itself keeps the text.
+template <class S>
+void CheckMoves(const char* text)
+{
+    S source(text);
+    const auto* buffer = source.GetText();
+    S moved(std::move(source));
+    EXPECT_EQ(moved.GetText(), buffer);
+    EXPECT_TRUE(source.IsEmpty());
+    EXPECT_EQ(source.GetBuffer(), nullptr);
+    S target("old");
+    target = std::move(moved);
+    EXPECT_EQ(target.GetText(), buffer);
+    EXPECT_EQ(moved.GetLength(), 0u);
+    S& alias = target;
+    target = std::move(alias);
+    EXPECT_EQ(target.GetText(), buffer);
+    EXPECT_EQ(target.GetLength(), std::strlen(text));
+}
+
+TEST(tString, MovesHandOverTheBuffer)
+{
+    CheckMoves<NString>("moved text");
+    CheckMoves<WString>("moved text");
+}
+
+TEST(tStringWide, ResizeKeepsPrefixAndPadsWithZeroUnits)
+{
+    WString w(u"abcdef");
+    w.ResizeInternal(2, true);
+    w.ResizeInternal(4, true);
+    ASSERT_EQ(w.GetLength(), 4u);
+    const unsigned short expected[5] = {'a', 'b', 0, 0, 0};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(w.GetText()[i], expected[i]) << i;
 }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 TEST(CDebugLog, HexDumpLines) {
   std::string bytes = "ABCDEFGHIJKLMNOP";
@@ -27,6 +29,30 @@ TEST(CDebugLog, HexDumpLines) {
   const std::string hexOnly = CDebugLog::GetHexDump(280, many.data(), 0, true);
   EXPECT_EQ(std::count(hexOnly.begin(), hexOnly.end(), '\n'), 18);
   EXPECT_TRUE(CDebugLog::GetHexDump(0, many.data(), 0, false).empty());
+}
+
+// Walks the lines of a dump from a given line to the end; lengths near 2^32 must still end.
+TEST(CDebugLog, HexDumpLinesEndForEveryLength) {
+  struct Case { uint32_t length; uint32_t offset; uint32_t shown; std::vector<std::pair<uint32_t, uint32_t>> lines; };
+  const Case kCases[] = {
+      {0, 0, 0, {}},
+      {5, 0, 0, {{0, 5}}},
+      {32, 0, 0, {{0, 16}, {16, 16}}},
+      {33, 16, 16, {{32, 1}}},
+      {0xFFFFFFFFu, 0xFFFFFFE0u, 16, {{0xFFFFFFF0u, 15}}},
+      {0xFFFFFFF8u, 0xFFFFFFE0u, 16, {{0xFFFFFFF0u, 8}}},
+      {0xFFFFFFF0u, 0xFFFFFFD0u, 16, {{0xFFFFFFE0u, 16}}},
+      {0xFFFFFFF1u, 0xFFFFFFE0u, 16, {{0xFFFFFFF0u, 1}}},
+      {10, 8, 16, {}},  // a line past the end stops the walk instead of wrapping
+  };
+  for (const Case& c : kCases) {
+    uint32_t offset = c.offset;
+    uint32_t shown = c.shown;
+    std::vector<std::pair<uint32_t, uint32_t>> lines;
+    while (lines.size() <= c.lines.size() && CDebugLog::NextHexLine(c.length, offset, shown))
+      lines.emplace_back(offset, shown);
+    EXPECT_EQ(lines, c.lines) << c.length;
+  }
 }
 
 TEST(CDebugLog, OutputsFollowTheMask) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 TEST(CMathUtilities, IntegerHelpers) {
   struct Case { int32_t a, b, c, result; };
@@ -59,6 +60,29 @@ TEST(CDateTime, ComponentsComparisonAndText) {
     EXPECT_EQ(a.GetTimeAsString(c.date, c.time, c.form, c.seconds).GetStdString(), c.text);
   EXPECT_TRUE(CDateTime::GetTimeNow().IsValid());
   EXPECT_GT(CDateTime::GetTimeNow().GetYear(), 2000);
+}
+
+// Out-of-range absolute times saturate at the far ends of the calendar; NaN reads as the
+// Unix epoch. None of them may wrap to some unrelated date.
+TEST(CDateTime, AbsoluteTimeSaturates) {
+  const auto set = [](double absolute) {
+    CDateTime date;
+    date.SetCFAbsoluteTime(absolute);
+    return date;
+  };
+  const double kInf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(set(std::nan("")).GetTimeInSeconds(), set(-978307200.0).GetTimeInSeconds());
+  const int64_t top = set(kInf).GetTimeInSeconds();
+  const int64_t bottom = set(-kInf).GetTimeInSeconds();
+  struct Case { double absolute; int64_t seconds; };
+  const Case kCases[] = {{1e300, top}, {std::numeric_limits<double>::max(), top}, {9.3e18, top},
+                         {-1e300, bottom}, {-9.3e18, bottom}};
+  for (const Case& c : kCases)
+    EXPECT_EQ(set(c.absolute).GetTimeInSeconds(), c.seconds) << c.absolute;
+  EXPECT_GT(set(kInf).GetYear(), 100000000);
+  EXPECT_LT(set(-kInf).GetYear(), -100000000);
+  const int32_t year2001 = set(0.0).GetYear();
+  EXPECT_TRUE(year2001 == 2000 || year2001 == 2001) << year2001;  // local time zone either side
 }
 
 TEST(CTimeUtilities, FirstClockChoiceHolds) {

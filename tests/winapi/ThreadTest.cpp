@@ -82,6 +82,26 @@ TEST(Thread, ExitThreadEndsTheRoutineWithItsCode) {
     CloseHandle(thread);
 }
 
+TEST(Thread, ExitThreadRightAtTheStartOfManyThreadsEndsEachRoutine) {
+    // Routines that exit at once, while their creator is still inside CreateThread.
+    constexpr int kThreads = 48;
+    std::vector<Probe> probes(kThreads);
+    std::vector<HANDLE> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        probes[size_t(i)].result = DWORD(100 + i);
+        threads.push_back(CreateThread(nullptr, 0, ExitEarly, &probes[size_t(i)], 0, nullptr));
+        ASSERT_NE(threads.back(), nullptr);
+    }
+    for (int i = 0; i < kThreads; ++i) {
+        EXPECT_EQ(WaitForSingleObject(threads[size_t(i)], INFINITE), WAIT_OBJECT_0);
+        EXPECT_EQ(probes[size_t(i)].runs.load(), 1) << "thread " << i << " ran on after ExitThread";
+        DWORD code = 0;
+        GetExitCodeThread(threads[size_t(i)], &code);
+        EXPECT_EQ(code, DWORD(100 + i));
+        CloseHandle(threads[size_t(i)]);
+    }
+}
+
 TEST(Thread, SeveralThreadsMayWaitForOneThreadsEnd) {
     HANDLE go = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     HANDLE worker = CreateThread(

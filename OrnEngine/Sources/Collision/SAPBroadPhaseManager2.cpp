@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace Dyn {
 
@@ -16,6 +17,18 @@ inline float Value(const PoolLink* l)
 inline const SAPNode* Node(const PoolLink* l)
 {
     return static_cast<const SAPNode*>(l);
+}
+
+// A NaN coordinate compares false with everything and would stop every end point meeting it,
+// leaving the lists unsorted and the pairs of other objects unseen. An axis with a NaN end is
+// sorted instead as the interval [+inf, +inf] at the far end of the list, where no finite
+// interval reaches it.
+inline void SortRange(const Box& box, int axis, float& lo, float& hi)
+{
+    lo = box.min[axis];
+    hi = box.max[axis];
+    if (lo != lo || hi != hi)
+        lo = hi = std::numeric_limits<float>::infinity();
 }
 
 } // namespace
@@ -156,8 +169,7 @@ void SAPBroadPhaseManager2::AddToArray(SAPBroadPhaseObject2* o, int axis)
 
 void SAPBroadPhaseManager2::WriteValues(SAPBroadPhaseObject2* o, int axis)
 {
-    o->endPoints[axis]->value = o->BoundingWorld().min[axis];
-    o->endPoints[axis + 3]->value = o->BoundingWorld().max[axis];
+    SortRange(o->BoundingWorld(), axis, o->endPoints[axis]->value, o->endPoints[axis + 3]->value);
 }
 
 void SAPBroadPhaseManager2::UpdateArrayNoTest(SAPBroadPhaseObject2* o, int axis)
@@ -353,9 +365,8 @@ void SAPBroadPhaseManager2::BatchInsert()
         {
             SAPBroadPhaseObject2* o = m_pending[j];
             o->inserted = true;
-            elems[2 * j].value = o->BoundingWorld().min[axis];
+            SortRange(o->BoundingWorld(), axis, elems[2 * j].value, elems[2 * j + 1].value);
             elems[2 * j].owner = reinterpret_cast<uintptr_t>(o) | 1u;
-            elems[2 * j + 1].value = o->BoundingWorld().max[axis];
             elems[2 * j + 1].owner = reinterpret_cast<uintptr_t>(o);
         }
         RadixSort(elems, scratch);

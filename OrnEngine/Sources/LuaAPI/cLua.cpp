@@ -4,6 +4,7 @@
 #include "LuaAPI/cLuaPrecache.h"
 #include "System/OrnString.h"
 #include "System/cFastAllocManager.h"
+#include "System/FileSystemText.h"
 #include "System/cFileSystem.h"
 #include "System/OrnStringUtil.h"
 
@@ -37,15 +38,8 @@ std::string ToHostPath(const char* path)
 // without one read plain files below the working folder.
 bool DefaultReadFile(const char* path, std::string& out)
 {
-    if (cFileSystem* fs = cFileSystem::s_InstanceDirect) {
-        uint32_t size = 0;
-        uint8_t* data = fs->LoadFile(tString<char>(path), &size);
-        if (data == nullptr)
-            return false;
-        out.assign(reinterpret_cast<const char*>(data), size);
-        fs->FreeLoadedFileMemory(data);
-        return true;
-    }
+    if (cFileSystem::s_InstanceDirect != nullptr)
+        return ReadFileSystemText(path, out);
     std::ifstream in(ToHostPath(path), std::ios::binary);
     if (!in)
         return false;

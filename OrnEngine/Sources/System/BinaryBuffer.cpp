@@ -12,6 +12,8 @@ constexpr size_t kMaxWireText = 255;
 
 uint64_t LowMask(int bits)
 {
+    if (bits <= 0)
+        return 0;  // a signed field of 0 bits has no magnitude bits at all
     return bits >= 64 ? ~uint64_t(0) : ((uint64_t(1) << bits) - 1);
 }
 

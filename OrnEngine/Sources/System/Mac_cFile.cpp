@@ -6,20 +6,7 @@
 
 namespace Orn
 {
-cTypeInfoRecord Mac_cFile::s_TypeInfo;
-
-void Mac_cFile::InitTypeInfo()
-{
-    if (s_TypeInfo.s_AlreadyInitialized)
-        return;
-    cRoot::InitTypeInfo();
-    s_TypeInfo.Init("cFile", &cRoot::s_TypeInfo);
-}
-
-namespace
-{
-const bool s_FileTypeInfoReady = (Mac_cFile::InitTypeInfo(), true);
-} // namespace
+ORN_TYPE_INFO_DEFINE(Mac_cFile)
 
 uint32_t Mac_cFile::Size(uint32_t* high) const
 {

@@ -14,19 +14,10 @@ namespace Orn
 {
 class Mac_cFile : public cRoot, public cFileBase
 {
-public:
     // Type record "cFile" (parent cRoot); memory and host files have records of their own.
-    static cTypeInfoRecord s_TypeInfo;
-    static void InitTypeInfo();
-    static uint32_t TypeID()
-    {
-        InitTypeInfo();
-        return s_TypeInfo.m_TypeID;
-    }
-    uint32_t GetTypeID() const override { return s_TypeInfo.m_TypeID; }
-    bool IsKindOf(unsigned long id) const override { return s_TypeInfo.IsKindOf(id); }
-    const char* GetTypeName() const override { return s_TypeInfo.m_Name; }
+    ORN_TYPE_INFO_NAMED("cFile", cRoot)
 
+public:
     Mac_cFile() = default;
     ~Mac_cFile() override = default;
 

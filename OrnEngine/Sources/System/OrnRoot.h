@@ -31,7 +31,10 @@ struct cTypeInfoRecord
     bool s_AlreadyInitialized = false;
 };
 
-#define ORN_TYPE_INFO(Class, Parent)                                                              \
+#define ORN_TYPE_INFO(Class, Parent) ORN_TYPE_INFO_NAMED(#Class, Parent)
+
+// The same, for a class whose record carries a name other than its own.
+#define ORN_TYPE_INFO_NAMED(Name, Parent)                                                         \
 public:                                                                                           \
     static ::Orn::cTypeInfoRecord s_TypeInfo;                                                     \
     static void InitTypeInfo()                                                                    \
@@ -39,7 +42,7 @@ public:                                                                         
         if (!s_TypeInfo.s_AlreadyInitialized)                                                     \
         {                                                                                         \
             Parent::InitTypeInfo();                                                               \
-            s_TypeInfo.Init(#Class, &Parent::s_TypeInfo);                                         \
+            s_TypeInfo.Init(Name, &Parent::s_TypeInfo);                                           \
         }                                                                                         \
     }                                                                                             \
     static uint32_t TypeID()                                                                      \

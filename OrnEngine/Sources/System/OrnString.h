@@ -32,8 +32,87 @@ int StringCompareNoCase(const char* a, const char* b);
 template <class C>
 class tString;
 
+// The buffer both instantiations share: length units plus a zero unit, from the fast
+// allocator, null while empty. Moving hands the buffer over; copying is the string's own.
+template <class U>
+class tStringBuffer
+{
+public:
+    tStringBuffer() = default;
+    tStringBuffer(const tStringBuffer&) = delete;
+    tStringBuffer& operator=(const tStringBuffer&) = delete;
+
+    tStringBuffer(tStringBuffer&& other) noexcept
+        : m_Length(other.m_Length)
+        , m_Text(other.m_Text)
+    {
+        other.m_Length = 0;
+        other.m_Text = nullptr;
+    }
+
+    tStringBuffer& operator=(tStringBuffer&& other) noexcept
+    {
+        if (&other == this)
+            return *this;
+        Deallocate(m_Text, m_Length);
+        m_Length = other.m_Length;
+        m_Text = other.m_Text;
+        other.m_Length = 0;
+        other.m_Text = nullptr;
+        return *this;
+    }
+
+    ~tStringBuffer() { Deallocate(m_Text, m_Length); }
+
+    // Returns a buffer that held length units ((length + 1) units of storage); null is ignored.
+    static void Deallocate(U* buffer, unsigned int length)
+    {
+        if (buffer != nullptr)
+            FastDeallocate(buffer, (static_cast<std::size_t>(length) + 1) * sizeof(U));
+    }
+
+    uint32_t GetLength() const { return m_Length; }
+    uint32_t Length() const { return m_Length; }
+    bool IsEmpty() const { return m_Length == 0; }
+
+    // Writable units (null while empty); the length must not be changed through it.
+    U* GetBuffer() { return m_Text; }
+
+protected:
+    // Gives the buffer n units; with keep, its former first min(old, new) units stay and the
+    // added ones are fill. The terminator is always in place.
+    void ResizeBuffer(unsigned int n, bool keep, U fill)
+    {
+        if (n == m_Length)
+            return;
+        if (n == 0)
+        {
+            Deallocate(m_Text, m_Length);
+            m_Text = nullptr;
+            m_Length = 0;
+            return;
+        }
+        U* fresh = static_cast<U*>(FastAllocate((static_cast<std::size_t>(n) + 1) * sizeof(U)));
+        uint32_t kept = 0;
+        if (keep && m_Text != nullptr)
+        {
+            kept = m_Length < n ? m_Length : n;
+            std::memcpy(fresh, m_Text, kept * sizeof(U));
+        }
+        for (uint32_t i = kept; i < n; ++i)
+            fresh[i] = fill;
+        fresh[n] = 0;
+        Deallocate(m_Text, m_Length);
+        m_Text = fresh;
+        m_Length = n;
+    }
+
+    uint32_t m_Length = 0;
+    U* m_Text = nullptr;
+};
+
 template <>
-class tString<char>
+class tString<char> : public tStringBuffer<char>
 {
 public:
     static constexpr int kAll = 2147483647;
@@ -51,17 +130,9 @@ public:
         Assign(buffer);
     }
 
-    tString(const tString& other) { *this = other; }
+    tString(const tString& other) : tStringBuffer<char>() { *this = other; }
 
-    tString(tString&& other) noexcept
-        : m_Length(other.m_Length)
-        , m_Text(other.m_Text)
-    {
-        other.m_Length = 0;
-        other.m_Text = nullptr;
-    }
-
-    ~tString() { Deallocate(m_Text, m_Length); }
+    tString(tString&& other) noexcept = default;
 
     tString& operator=(const tString& other)
     {
@@ -74,17 +145,7 @@ public:
         return *this;
     }
 
-    tString& operator=(tString&& other) noexcept
-    {
-        if (&other == this)
-            return *this;
-        Deallocate(m_Text, m_Length);
-        m_Length = other.m_Length;
-        m_Text = other.m_Text;
-        other.m_Length = 0;
-        other.m_Text = nullptr;
-        return *this;
-    }
+    tString& operator=(tString&& other) noexcept = default;
 
     // A null text counts as the empty text. A text inside this string's own buffer is copied
     // out first.
@@ -235,47 +296,11 @@ public:
 
     // Gives the string the requested length; with keep, its former first min(old, new)
     // characters stay and the added ones are spaces. The terminator is always in place.
-    void ResizeInternal(unsigned int n, bool keep)
-    {
-        if (n == m_Length)
-            return;
-        if (n == 0)
-        {
-            Deallocate(m_Text, m_Length);
-            m_Text = nullptr;
-            m_Length = 0;
-            return;
-        }
-        char* fresh = static_cast<char*>(FastAllocate(static_cast<std::size_t>(n) + 1));
-        uint32_t kept = 0;
-        if (keep && m_Text != nullptr)
-        {
-            kept = m_Length < n ? m_Length : n;
-            std::memcpy(fresh, m_Text, kept);
-        }
-        std::memset(fresh + kept, ' ', n - kept);
-        fresh[n] = 0;
-        Deallocate(m_Text, m_Length);
-        m_Text = fresh;
-        m_Length = n;
-    }
-
-    // Returns a buffer that held length characters (length + 1 bytes); null is ignored.
-    static void Deallocate(char* buffer, unsigned int length)
-    {
-        if (buffer != nullptr)
-            FastDeallocate(buffer, static_cast<std::size_t>(length) + 1);
-    }
+    void ResizeInternal(unsigned int n, bool keep) { ResizeBuffer(n, keep, ' '); }
 
     // Never null: the empty string reads as the shared empty text.
     const char* GetText() const { return m_Text != nullptr ? m_Text : EmptyString<char>(); }
     const char* c_str() const { return GetText(); }
-    uint32_t GetLength() const { return m_Length; }
-    uint32_t Length() const { return m_Length; }
-    bool IsEmpty() const { return m_Length == 0; }
-
-    // Writable characters (null while empty); the length must not be changed through it.
-    char* GetBuffer() { return m_Text; }
 
     char operator[](int i) const { return GetText()[i]; }
 
@@ -287,9 +312,6 @@ private:
         if (n != 0)
             std::memcpy(m_Text, text, n);
     }
-
-    uint32_t m_Length = 0;
-    char* m_Text = nullptr;
 };
 
 // The text (null reads as empty) followed by the string.
@@ -299,7 +321,7 @@ inline tString<char> operator+(const char* text, const tString<char>& s)
 }
 
 template <>
-class tString<unsigned short>
+class tString<unsigned short> : public tStringBuffer<unsigned short>
 {
 public:
     using Unit = unsigned short;
@@ -319,17 +341,9 @@ public:
     tString(const Unit* text) { *this = text; }
     tString(const char16_t* text) { *this = reinterpret_cast<const Unit*>(text); }
 
-    tString(const tString& other) { *this = other; }
+    tString(const tString& other) : tStringBuffer<Unit>() { *this = other; }
 
-    tString(tString&& other) noexcept
-        : m_Length(other.m_Length)
-        , m_Text(other.m_Text)
-    {
-        other.m_Length = 0;
-        other.m_Text = nullptr;
-    }
-
-    ~tString() { Deallocate(m_Text, m_Length); }
+    tString(tString&& other) noexcept = default;
 
     // A null text gives the empty string.
     tString& operator=(const Unit* text)
@@ -358,17 +372,7 @@ public:
         return *this;
     }
 
-    tString& operator=(tString&& other) noexcept
-    {
-        if (&other == this)
-            return *this;
-        Deallocate(m_Text, m_Length);
-        m_Length = other.m_Length;
-        m_Text = other.m_Text;
-        other.m_Length = 0;
-        other.m_Text = nullptr;
-        return *this;
-    }
+    tString& operator=(tString&& other) noexcept = default;
 
     // Exact unit-by-unit equality.
     bool operator==(const tString& other) const
@@ -378,53 +382,16 @@ public:
     }
     bool operator!=(const tString& other) const { return !(*this == other); }
 
-    // As for the narrow string, with buffers of 2 * length + 2 bytes; added units are zero.
-    void ResizeInternal(unsigned int n, bool keep)
-    {
-        if (n == m_Length)
-            return;
-        if (n == 0)
-        {
-            Deallocate(m_Text, m_Length);
-            m_Text = nullptr;
-            m_Length = 0;
-            return;
-        }
-        Unit* fresh = static_cast<Unit*>(FastAllocate(2 * static_cast<std::size_t>(n) + 2));
-        uint32_t kept = 0;
-        if (keep && m_Text != nullptr)
-        {
-            kept = m_Length < n ? m_Length : n;
-            std::memcpy(fresh, m_Text, kept * sizeof(Unit));
-        }
-        std::memset(fresh + kept, 0, (n - kept) * sizeof(Unit));
-        fresh[n] = 0;
-        Deallocate(m_Text, m_Length);
-        m_Text = fresh;
-        m_Length = n;
-    }
-
-    // Frees a buffer of the given number of units (2 * length + 2 bytes); null is ignored.
-    static void Deallocate(Unit* buffer, unsigned int length)
-    {
-        if (buffer != nullptr)
-            FastDeallocate(buffer, 2 * static_cast<std::size_t>(length) + 2);
-    }
+    // As for the narrow string; added units are zero.
+    void ResizeInternal(unsigned int n, bool keep) { ResizeBuffer(n, keep, 0); }
 
     const Unit* GetText() const { return m_Text != nullptr ? m_Text : EmptyString<Unit>(); }
     const char16_t* GetUTF16() const { return reinterpret_cast<const char16_t*>(GetText()); }
-    uint32_t GetLength() const { return m_Length; }
-    uint32_t Length() const { return m_Length; }
-    bool IsEmpty() const { return m_Length == 0; }
-    Unit* GetBuffer() { return m_Text; }
 
 private:
     // The class library's UTF-16 functions (a null text counts as empty).
     static uint32_t UnitLength(const Unit* text);
     static void UnitCopy(Unit* destination, const Unit* source);
-
-    uint32_t m_Length = 0;
-    Unit* m_Text = nullptr;
 };
 
 using tWString = tString<unsigned short>;

@@ -2,6 +2,7 @@
 
 #include "System/NumberText.h"
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -15,6 +16,17 @@ int SaturatingFloatToInt(double value)
     if (value <= -2147483648.0)
         return INT_MIN;
     return static_cast<int>(value);
+}
+
+float SaturatingDoubleToFloat(double value)
+{
+    if (std::isnan(value))
+        return 0.0f;
+    if (value >= static_cast<double>(FLT_MAX))
+        return FLT_MAX;
+    if (value <= -static_cast<double>(FLT_MAX))
+        return -FLT_MAX;
+    return static_cast<float>(value);
 }
 
 Orn::tString<char> ScriptKey::AsText() const
@@ -144,7 +156,7 @@ void ScriptLeftValue::Store(const ScriptValue& value) const
         break;
     case SCRIPT_FLOAT:
     case SCRIPT_NUMBER:
-        *static_cast<float*>(m_Ptr) = numeric && std::isfinite(number) ? static_cast<float>(number) : 0.0f;
+        *static_cast<float*>(m_Ptr) = numeric && std::isfinite(number) ? SaturatingDoubleToFloat(number) : 0.0f;
         break;
     case SCRIPT_BOOL:
         *static_cast<bool*>(m_Ptr) = value.m_Type == SCRIPT_BOOL ? value.m_Int != 0 : (numeric && number != 0.0);

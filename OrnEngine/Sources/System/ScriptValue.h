@@ -52,6 +52,10 @@ enum eScriptType : int {
     SCRIPT_NUMBER = 10,  // a float compared like SCRIPT_FLOAT
 };
 
+// Double to float, saturating at the largest finite float, NaN as 0 (so a number read from
+// save text never becomes an infinity).
+float SaturatingDoubleToFloat(double value);
+
 // A typed value: a default, or a value to save.
 struct ScriptValue {
     ScriptValue() = default;
@@ -60,7 +64,7 @@ struct ScriptValue {
     ScriptValue(int value) : m_Type(SCRIPT_INT), m_Int(value) {}
     ScriptValue(unsigned int value) : m_Type(SCRIPT_INT), m_Int(static_cast<int>(value)) {}
     ScriptValue(float value) : m_Type(SCRIPT_FLOAT) { m_Floats[0] = value; }
-    ScriptValue(double value) : m_Type(SCRIPT_FLOAT) { m_Floats[0] = static_cast<float>(value); }
+    ScriptValue(double value) : m_Type(SCRIPT_FLOAT) { m_Floats[0] = SaturatingDoubleToFloat(value); }
     ScriptValue(bool value) : m_Type(SCRIPT_BOOL), m_Int(value ? 1 : 0) {}
     ScriptValue(const Orn::cVector3& v) : m_Type(SCRIPT_VECTOR3) { Set3(v.x, v.y, v.z); }
     ScriptValue(const Orn::cVector2& v) : m_Type(SCRIPT_VECTOR2) { m_Floats[0] = v.x; m_Floats[1] = v.y; }

@@ -4,6 +4,7 @@
 // resolved lookups, one per line, appended to the log file in the user's state folder.
 
 #include "System/OrnString.h"
+#include "System/cLog.h"
 #include "System/tSingleton.h"
 
 #include <cstdio>
@@ -11,10 +12,6 @@
 
 namespace Orn
 {
-class cLog
-{
-};
-
 class cFileLogger : public tSingletonDirect<cFileLogger>, public cLog
 {
 public:

@@ -1,8 +1,8 @@
 #include "System/cTokenFile.h"
 
 #include "System/Mac_cFile.h"
+#include "System/FileSystemText.h"
 #include "System/NumberText.h"
-#include "System/cFileSystem.h"
 
 #include <climits>
 #include <cstdlib>
@@ -32,20 +32,6 @@ bool IsSafeName(const char* name)
     }
 }
 
-bool ReadThroughFileSystem(const char* path, std::string& out)
-{
-    cFileSystem* fs = cFileSystem::s_InstanceDirect;
-    if (fs == nullptr)
-        return false;
-    uint32_t size = 0;
-    uint8_t* data = fs->LoadFile(tString<char>(path), &size);
-    if (data == nullptr)
-        return false;
-    out.assign(reinterpret_cast<const char*>(data), size);
-    fs->FreeLoadedFileMemory(data);
-    return true;
-}
-
 } // namespace
 
 cTokenFile::cTokenFile() = default;
@@ -66,7 +52,7 @@ bool cTokenFile::Open(const tString<char>& fileName, const char* separators)
 {
     Close();
     std::string text;
-    const FileReader reader = s_FileReader ? s_FileReader : ReadThroughFileSystem;
+    const FileReader reader = s_FileReader ? s_FileReader : ReadFileSystemText;
     if (!IsSafeName(fileName.GetText()) || !reader(fileName.GetText(), text)) {
         m_EOF = true;
         return false;

@@ -1,27 +1,12 @@
 #include "ZipArchive/cPackageWriter.h"
 
+#include "ZipArchive/ArchiveWriting.h"
 #include "ZipArchive/PackageScramble.h"
-#include "ZipArchive/RawDeflate.h"
 
 #include <zlib.h>
 
 namespace Orn
 {
-namespace
-{
-void PutU16(std::vector<uint8_t>& out, uint32_t v)
-{
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void PutU32(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<uint8_t>(v >> shift));
-}
-} // namespace
-
 bool cPackageWriter::AddEntry(const std::string& name, const std::vector<uint8_t>& data, bool deflate,
                               uint16_t localExtra)
 {
@@ -36,16 +21,11 @@ bool cPackageWriter::AddEntry(const std::string& name, const std::vector<uint8_t
     entry.crc = static_cast<uint32_t>(crc32(0L, data.data(), static_cast<uInt>(data.size())));
     entry.method = deflate ? 8 : 0;
     entry.localExtra = localExtra;
-    if (deflate)
+    if (!StoreEntryBytes(data, deflate, entry.stored))
     {
-        if (!RawDeflate(data.data(), data.size(), entry.stored))
-        {
-            m_Error = "deflate failed: " + name;
-            return false;
-        }
+        m_Error = "deflate failed: " + name;
+        return false;
     }
-    else
-        entry.stored = data;
     m_Entries.push_back(std::move(entry));
     return true;
 }

@@ -264,13 +264,7 @@ Mac_cFile* cPakArchive::DoFileOpen(int32_t index)
         }
     if (!entry.m_Compressed)
         return cMemoryFile::FromFile(m_PakFile, chosen, entry.m_Size);
-    sZipParams params;
-    params.m_DataOffset = chosen;
-    params.m_CompressedSize = entry.m_PackedSize;
-    params.m_UncompressedSize = entry.m_Size;
-    cZipFileDeflated* deflated = new cZipFileDeflated(m_PakFile, params);
-    cMemoryFile* result = cMemoryFile::FromFile(deflated);
-    deflated->Release();
+    cMemoryFile* result = cZipFileDeflated::InflateToMemory(m_PakFile, chosen, entry.m_PackedSize, entry.m_Size);
     if (result == nullptr)
         cFileSystem::Log("pak \"%s\": entry \"%s\" does not inflate", m_Name.GetText(), entry.m_Name.GetText());
     return result;

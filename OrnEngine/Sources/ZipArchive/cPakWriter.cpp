@@ -1,23 +1,11 @@
 #include "ZipArchive/cPakWriter.h"
 
-#include "ZipArchive/RawDeflate.h"
+#include "ZipArchive/ArchiveWriting.h"
 
 namespace Orn
 {
 namespace
 {
-void PutU16(std::vector<uint8_t>& out, uint32_t v)
-{
-    out.push_back(static_cast<uint8_t>(v));
-    out.push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void PutU32(std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<uint8_t>(v >> shift));
-}
-
 void PutName(std::vector<uint8_t>& out, const std::string& name)
 {
     out.push_back(static_cast<uint8_t>(name.size()));
@@ -45,16 +33,11 @@ bool cPakWriter::AddEntry(const std::string& name, const std::vector<uint8_t>& d
     entry.size = static_cast<uint32_t>(data.size());
     entry.compressed = compressed;
     entry.copies = copies;
-    if (compressed)
+    if (!StoreEntryBytes(data, compressed, entry.stored))
     {
-        if (!RawDeflate(data.data(), data.size(), entry.stored))
-        {
-            m_Error = "deflate failed: " + name;
-            return false;
-        }
+        m_Error = "deflate failed: " + name;
+        return false;
     }
-    else
-        entry.stored = data;
     m_Entries.push_back(std::move(entry));
     return true;
 }

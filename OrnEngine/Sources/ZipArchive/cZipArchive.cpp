@@ -219,14 +219,8 @@ Mac_cFile* cZipArchiveImpl::DoFileOpen(sZipEntry& entry)
     if (entry.m_Method != 0)
     {
         m_Image->SetFilePointer(offset, cFileBase::eFilePosBegin);
-        sZipParams params;
-        params.m_DataOffset = offset;
-        params.m_CompressedSize = entry.m_CompressedSize;
-        params.m_UncompressedSize = entry.m_UncompressedSize;
-        cZipFileDeflated* deflated = new cZipFileDeflated(m_Image, params);
-        // A stream that fails or ends short gives no file (FromFile checks the count).
-        cMemoryFile* result = cMemoryFile::FromFile(deflated);
-        deflated->Release();
+        cMemoryFile* result =
+            cZipFileDeflated::InflateToMemory(m_Image, offset, entry.m_CompressedSize, entry.m_UncompressedSize);
         if (result == nullptr)
             cFileSystem::Log("package \"%s\": entry \"%s\" does not inflate", m_Name.GetText(), entry.m_Name.GetText());
         return result;

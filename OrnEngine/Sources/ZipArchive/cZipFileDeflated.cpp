@@ -1,11 +1,27 @@
 #include "ZipArchive/cZipFileDeflated.h"
 
+#include "System/cMemoryFile.h"
+
 #include <zlib.h>
 
 #include <cstring>
 
 namespace Orn
 {
+cMemoryFile* cZipFileDeflated::InflateToMemory(Mac_cFile* source, uint32_t dataOffset, uint32_t compressedSize,
+                                               uint32_t uncompressedSize)
+{
+    sZipParams params;
+    params.m_DataOffset = dataOffset;
+    params.m_CompressedSize = compressedSize;
+    params.m_UncompressedSize = uncompressedSize;
+    cZipFileDeflated* deflated = new cZipFileDeflated(source, params);
+    // A stream that fails or ends short gives no file (FromFile checks the count).
+    cMemoryFile* result = cMemoryFile::FromFile(deflated);
+    deflated->Release();
+    return result;
+}
+
 cZipFileDeflated::cZipFileDeflated(Mac_cFile* source, const sZipParams& params, uint32_t, uint32_t)
     : m_Source(source)
     , m_DataOffset(params.m_DataOffset)

@@ -13,6 +13,8 @@ struct z_stream_s;
 
 namespace Orn
 {
+class cMemoryFile;
+
 class cZipFileDeflated : public Mac_cFile, public cZipBase
 {
 public:
@@ -30,6 +32,10 @@ public:
     void Read(void* buffer, uint32_t count, uint32_t* bytesRead) override;
     void SetFilePointer(uint64_t offset, eFilePosStart origin) override;
     void Write(const void*, uint32_t, uint32_t*) override {}
+
+    // The whole inflated entry as a memory file; null when the stream fails or ends short.
+    static cMemoryFile* InflateToMemory(Mac_cFile* source, uint32_t dataOffset, uint32_t compressedSize,
+                                        uint32_t uncompressedSize);
 
     // Refills the output buffer.
     void Inflate();

@@ -103,11 +103,22 @@ std::string CDebugLog::GetHexLine(const unsigned char* data, uint32_t offset, ch
 std::string CDebugLog::GetHexDump(uint32_t length, const void* data, char prefix, bool hexOnly) {
   std::string dump;
   const auto* bytes = static_cast<const unsigned char*>(data);
-  for (uint32_t offset = 0; offset < length; offset += 16) {
-    const uint32_t shown = length - offset < 16 ? length - offset : 16;
+  uint32_t offset = 0;
+  uint32_t shown = 0;
+  while (NextHexLine(length, offset, shown))
     dump += GetHexLine(bytes, offset, prefix, shown, 16 - shown, hexOnly);
-  }
   return dump;
+}
+
+bool CDebugLog::NextHexLine(uint32_t length, uint32_t& offset, uint32_t& shown) {
+  // Advancing by what the line showed never passes length, so the offset cannot wrap.
+  if (shown > length - offset)
+    return false;
+  offset += shown;
+  if (offset >= length)
+    return false;
+  shown = length - offset < 16 ? length - offset : 16;
+  return true;
 }
 
 CDataDump::CDataDump(const CString& fileName) {

@@ -26,6 +26,9 @@ class CDebugLog {
   bool IsFileOpen() const { return mFile != nullptr; }
   static std::string GetAppName();
   static std::string GetHexDump(uint32_t length, const void* data, char prefix, bool hexOnly);
+  // Steps a hex dump of length bytes to its next line: offset and shown describe the current
+  // line (shown 0 before the first); false once the dump is done. Safe for every length.
+  static bool NextHexLine(uint32_t length, uint32_t& offset, uint32_t& shown);
   static std::string GetHexLine(const unsigned char* data, uint32_t offset, char prefix, uint32_t shown,
                                 uint32_t empty, bool hexOnly);
 

@@ -738,18 +738,23 @@ OSErr CFile::SetForkPosition(FileForkType fork, int64_t offset, uint16_t positio
   return ::lseek(mDataForkRefNum, position, SEEK_SET) < 0 ? ErrnoToOSErr(errno) : noErr;
 }
 
-OSErr CFile::ReadData(void* buffer, uint64_t& count, int64_t offset, uint16_t positionMode) {
-  const uint32_t request = uint32_t(count);
-  count = 0;
-  if (mDataForkRefNum == -1)
+// Places the fork's mark for a transfer: fnfErr when no fork is open, paramErr when the
+// position is out of reach.
+static OSErr SeekForTransfer(int fd, int64_t offset, uint16_t positionMode) {
+  if (fd == -1)
     return fnfErr;
   off_t position;
-  if (!NewPosition(mDataForkRefNum, offset, positionMode, position) ||
-      ::lseek(mDataForkRefNum, position, SEEK_SET) < 0)
+  if (!NewPosition(fd, offset, positionMode, position) || ::lseek(fd, position, SEEK_SET) < 0)
     return paramErr;
-  auto* out = static_cast<uint8_t*>(buffer);
+  return noErr;
+}
+
+// Moves request bytes with io(done, left) (a read or a write), retrying interrupted calls;
+// count is what moved. A call that moves nothing means the end of the file.
+template <class Io>
+static OSErr TransferAll(Io io, uint32_t request, uint64_t& count) {
   while (count < request) {
-    const ssize_t n = ::read(mDataForkRefNum, out + count, request - count);
+    const ssize_t n = io(count, request - count);
     if (n < 0) {
       if (errno == EINTR)
         continue;
@@ -762,25 +767,26 @@ OSErr CFile::ReadData(void* buffer, uint64_t& count, int64_t offset, uint16_t po
   return noErr;
 }
 
+OSErr CFile::ReadData(void* buffer, uint64_t& count, int64_t offset, uint16_t positionMode) {
+  const uint32_t request = uint32_t(count);
+  count = 0;
+  if (const OSErr err = SeekForTransfer(mDataForkRefNum, offset, positionMode); err != noErr)
+    return err;
+  auto* out = static_cast<uint8_t*>(buffer);
+  return TransferAll([&](uint64_t done, uint32_t left) { return ::read(mDataForkRefNum, out + done, left); },
+                     request, count);
+}
+
 OSErr CFile::WriteData(const void* buffer, uint64_t& count, int64_t offset, uint16_t positionMode, bool truncate) {
   const uint32_t request = uint32_t(count);
   count = 0;
-  if (mDataForkRefNum == -1)
-    return fnfErr;
-  off_t position;
-  if (!NewPosition(mDataForkRefNum, offset, positionMode, position) ||
-      ::lseek(mDataForkRefNum, position, SEEK_SET) < 0)
-    return paramErr;
+  if (const OSErr err = SeekForTransfer(mDataForkRefNum, offset, positionMode); err != noErr)
+    return err;
   const auto* in = static_cast<const uint8_t*>(buffer);
-  while (count < request) {
-    const ssize_t n = ::write(mDataForkRefNum, in + count, request - count);
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      return ErrnoToOSErr(errno);
-    }
-    count += uint64_t(n);
-  }
+  const OSErr err = TransferAll(
+      [&](uint64_t done, uint32_t left) { return ::write(mDataForkRefNum, in + done, left); }, request, count);
+  if (err != noErr)
+    return err;
   if (truncate)
     return SetForkSize(kFileForkData, 0, fsFromMark);
   return noErr;

@@ -1,5 +1,6 @@
 #include "classlib/System/CProcessUtilities.h"
 
+#include "classlib/Carbon/Movies/CMoviePlayer.h"
 #include "classlib/Events/CCarbonEvent.h"
 #include "classlib/Events/CEventTarget.h"
 #include "classlib/Files/CFile.h"
@@ -91,6 +92,8 @@ void CProcessUtilities::PauseSoundsAndMovies() {
     CSoundMixer::PauseAllMixers();
     CSoundPlayer::PauseAllPlayers();
   }
+  if (sPauseMovies)
+    CMoviePlayer::PauseAllPlayers();
   sSoundsAndMoviesPaused = true;
 }
 
@@ -126,6 +129,8 @@ void CProcessUtilities::UnpauseApplication() {
       CSoundMixer::ResumeAllMixers();
       CSoundPlayer::ResumeAllPlayers();
     }
+    if (sPauseMovies)
+      CMoviePlayer::ResumeAllPlayers();
     sSoundsAndMoviesPaused = false;
   }
   CCarbonEvent(kEventClassQApp, kEventQAppResume).SendToApp();

@@ -1,5 +1,8 @@
 #include "classlib/System/CSoftwareUpdate.h"
 
+#include "classlib/Carbon/Graphics/CDisplayManager.h"
+#include "classlib/Carbon/Graphics/CDisplayRef.h"
+#include "classlib/Carbon/OpenGL/COpenGLUtilities.h"
 #include "classlib/System/CSystemUtilities.h"
 
 #include <cstdio>
@@ -18,6 +21,15 @@ CString CSoftwareUpdate::BuildUserAgent(const CString& product, const CString& v
                                         uint32_t vramBytes) {
   return BuildUserAgent(product, version, CSystemUtilities::GetKernelDescription(), CSystemUtilities::GetCPUSpeedMHz(),
                         CSystemUtilities::GetPhysicalMemory(), renderer, vramBytes);
+}
+
+CString CSoftwareUpdate::BuildUserAgent(const CString& product, const CString& version, CDisplayRef* display) {
+  if (display == nullptr)
+    return BuildUserAgent(product, version, nullptr, 0);
+  CDisplayRef copy(*display);
+  const CString renderer = COpenGLUtilities::GetGraphicsCardRenderer(copy);
+  const uint32_t vram = CDisplayManager::GetTotalVRAM(copy);
+  return BuildUserAgent(product, version, &renderer, vram);
 }
 
 CString CSoftwareUpdate::BuildUserAgent(const CString& product, const CString& version, const CString& system,

@@ -1,5 +1,6 @@
 #include "classlib/Time/CDateTime.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 
@@ -43,7 +44,11 @@ CDateTime::CDateTime(long year, long month, long day, long hour, long minute, lo
                                  int16_t(second))) {}
 
 void CDateTime::SetCFAbsoluteTime(double absoluteTime) {
-  const time_t unix = time_t(std::floor(absoluteTime + 978307200.0));
+  // Saturated: a double beyond time_t (or NaN) has no defined conversion. 2^52 seconds, about
+  // 140 million years, keeps the calendar and the 1904-based seconds well inside their ranges.
+  constexpr double kLimit = 4503599627370496.0;
+  const double seconds = std::floor(absoluteTime + 978307200.0);
+  const time_t unix = std::isnan(seconds) ? 0 : time_t(std::clamp(seconds, -kLimit, kLimit));
   tm local{};
   localtime_r(&unix, &local);
   mSeconds = LongDateToSeconds(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,

@@ -113,9 +113,14 @@ OSErr MoveTo(FileHandle& handle, uint16_t mode, int64_t offset) {
     return handle.GetFile()->SetForkPosition(kFileForkData, offset, mode);
 }
 
+// The open file a handle names, held for one call. A handle that names none sets
+// ERROR_INVALID_HANDLE, except a null one in the calls that refuse null without a code.
 struct HeldFile {
     FileHandle* handle;
-    explicit HeldFile(HANDLE h) : handle(AcquireFile(h)) {}
+    explicit HeldFile(HANDLE h, bool nullSetsError = true) : handle(h ? AcquireFile(h) : nullptr) {
+        if (!handle && (h || nullSetsError))
+            SetLastError(ERROR_INVALID_HANDLE);
+    }
     ~HeldFile() {
         if (handle)
             handle->Release();
@@ -183,6 +188,19 @@ std::set<FindRecord*>& LiveFinds() {
     return *live;
 }
 
+// The live search a find handle names, or null: silently for a null or invalid handle, with
+// ERROR_INVALID_HANDLE for a stale one. s_findLock is held.
+FindRecord* LiveFind(HANDLE find) {
+    if (!find || find == INVALID_HANDLE_VALUE)
+        return nullptr;
+    auto* record = static_cast<FindRecord*>(find);
+    if (LiveFinds().count(record) == 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    return record;
+}
+
 std::string SplitFolder(const std::string& pattern, std::string& namePattern) {
     const size_t cut = pattern.find_last_of("\\/");
     if (cut == std::string::npos) {
@@ -223,13 +241,9 @@ bool TranslatePath(const char* path, CFile& file) {
 }
 
 DWORD GetFileSize(HANDLE handle, LPDWORD) {
-    if (!handle)
+    HeldFile held(handle, false);
+    if (!held.handle)
         return INVALID_FILE_SIZE;
-    HeldFile held(handle);
-    if (!held.handle) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return INVALID_FILE_SIZE;
-    }
     int64_t length = 0;
     if (!LengthOf(*held.handle, length)) {
         SetMacError(ioErr);
@@ -381,13 +395,9 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWOR
 }
 
 BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD count, LPDWORD read, LPOVERLAPPED overlapped) {
-    if (!handle)
+    HeldFile held(handle, false);
+    if (!held.handle)
         return FALSE;
-    HeldFile held(handle);
-    if (!held.handle) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
     CFile* file = held.handle->GetFile();
     CCachedFile* cached = held.handle->GetCachedFile();
     if (overlapped) {
@@ -416,13 +426,9 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD count, LPDWORD read, LPOVERLAP
 }
 
 BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD count, LPDWORD written, LPOVERLAPPED) {
-    if (!handle)
+    HeldFile held(handle, false);
+    if (!held.handle)
         return FALSE;
-    HeldFile held(handle);
-    if (!held.handle) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
     if (written)
         *written = count;
     uint64_t done = count;
@@ -441,13 +447,9 @@ BOOL WriteFile(HANDLE handle, LPCVOID buffer, DWORD count, LPDWORD written, LPOV
 }
 
 DWORD SetFilePointer(HANDLE handle, LONG distance, PLONG, DWORD method) {
-    if (!handle)
+    HeldFile held(handle, false);
+    if (!held.handle)
         return INVALID_SET_FILE_POINTER;
-    HeldFile held(handle);
-    if (!held.handle) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return INVALID_SET_FILE_POINTER;
-    }
     FileHandle& file = *held.handle;
     const int64_t current = PositionOf(file);
     uint16_t mode;
@@ -505,13 +507,9 @@ BOOL SetFilePointerEx(HANDLE handle, LARGE_INTEGER distance, PLARGE_INTEGER newP
 }
 
 BOOL GetFileSizeEx(HANDLE handle, PLARGE_INTEGER size) {
-    if (!handle)
+    HeldFile held(handle, false);
+    if (!held.handle)
         return FALSE;
-    HeldFile held(handle);
-    if (!held.handle) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
     if (!size) {
         SetLastError(static_cast<DWORD>(static_cast<int32_t>(paramErr)));
         return FALSE;
@@ -527,10 +525,8 @@ BOOL GetFileSizeEx(HANDLE handle, PLARGE_INTEGER size) {
 
 BOOL GetFileTime(HANDLE handle, LPFILETIME creation, LPFILETIME lastAccess, LPFILETIME lastWrite) {
     HeldFile held(handle);
-    if (!held.handle) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!held.handle)
         return FALSE;
-    }
     const int fd = held.handle->GetFile()->GetForkRefNum(kFileForkData);
     struct stat st;
     if (fd < 0 || fstat(fd, &st) != 0)
@@ -544,10 +540,8 @@ BOOL GetFileTime(HANDLE handle, LPFILETIME creation, LPFILETIME lastAccess, LPFI
 
 BOOL SetFileTime(HANDLE handle, const FILETIME* creation, const FILETIME* lastAccess, const FILETIME* lastWrite) {
     HeldFile held(handle);
-    if (!held.handle) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (!held.handle)
         return FALSE;
-    }
     (void)creation; // this host cannot set a creation date
     const int fd = held.handle->GetFile()->GetForkRefNum(kFileForkData);
     timespec times[2];
@@ -696,14 +690,10 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
 }
 
 BOOL FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA data) {
-    if (!find || find == INVALID_HANDLE_VALUE)
-        return FALSE;
     std::lock_guard<std::mutex> guard(s_findLock);
-    auto* record = static_cast<FindRecord*>(find);
-    if (LiveFinds().count(record) == 0) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    FindRecord* record = LiveFind(find);
+    if (!record)
         return FALSE;
-    }
     if (record->next >= record->items.size())
         return FALSE;
     if (data)
@@ -713,14 +703,11 @@ BOOL FindNextFileA(HANDLE find, LPWIN32_FIND_DATAA data) {
 }
 
 BOOL FindClose(HANDLE find) {
-    if (!find || find == INVALID_HANDLE_VALUE)
-        return FALSE;
     std::lock_guard<std::mutex> guard(s_findLock);
-    auto* record = static_cast<FindRecord*>(find);
-    if (LiveFinds().erase(record) == 0) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    FindRecord* record = LiveFind(find);
+    if (!record)
         return FALSE;
-    }
+    LiveFinds().erase(record);
     delete record;
     return TRUE;
 }

@@ -253,13 +253,21 @@ CString GetRegistryString(HKEY key, const char* path, const char* name) {
     return value;
 }
 
-bool GetRegistryDWord(HKEY key, const char* path, const char* name, DWORD& value) {
+namespace {
+// A fixed-size value as it lies; the caller's value stays as it was when none is read.
+template <class Value>
+bool ReadRegistryValue(HKEY key, const char* path, const char* name, Value& value) {
     DWORD size = sizeof(value);
-    DWORD read = 0;
+    Value read{};
     if (!GetRegistryData(key, path, name, &read, size))
         return false;
     value = read;
     return true;
+}
+} // namespace
+
+bool GetRegistryDWord(HKEY key, const char* path, const char* name, DWORD& value) {
+    return ReadRegistryValue(key, path, name, value);
 }
 
 DWORD GetRegistryDWord(HKEY key, const char* path, const char* name) {
@@ -281,12 +289,7 @@ bool GetRegistryFlag(HKEY key, const char* path, const char* name) {
 }
 
 bool GetRegistryDouble(HKEY key, const char* path, const char* name, double& value) {
-    DWORD size = sizeof(value);
-    double read = 0.0;
-    if (!GetRegistryData(key, path, name, &read, size))
-        return false;
-    value = read;
-    return true;
+    return ReadRegistryValue(key, path, name, value);
 }
 
 double GetRegistryDouble(HKEY key, const char* path, const char* name) {

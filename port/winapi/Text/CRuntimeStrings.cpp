@@ -6,22 +6,15 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <string>
 
 namespace Carapace {
 
 int stricmp(const char* left, const char* right) {
-    const auto* a = reinterpret_cast<const unsigned char*>(left);
-    const auto* b = reinterpret_cast<const unsigned char*>(right);
-    for (;; ++a, ++b) {
-        const int la = std::tolower(*a);
-        const int lb = std::tolower(*b);
-        if (la != lb)
-            return la - lb;
-        if (la == 0)
-            return 0;
-    }
+    // Both strings end at their terminators long before the count does.
+    return strnicmp(left, right, std::numeric_limits<unsigned long>::max());
 }
 
 int strnicmp(const char* left, const char* right, unsigned long count) {

@@ -43,12 +43,8 @@ int lstrcmpA(LPCSTR left, LPCSTR right) {
 }
 
 int lstrcmpiA(LPCSTR left, LPCSTR right) {
-    if (!left && !right)
-        return 0;
-    if (!left)
-        return -1;
-    if (!right)
-        return 1;
+    if (!left || !right)
+        return lstrcmpA(left, right); // null ordering is lstrcmpA's
     const std::string a = CString(left).GetLower().GetStdString();
     const std::string b = CString(right).GetLower().GetStdString();
     return lstrcmpA(a.c_str(), b.c_str());

@@ -7,11 +7,7 @@
 CHEvent::CHEvent(std::u16string_view name, bool manualReset, bool initialState)
     : CHSyncObject(kHandleEvent, name), mManualReset(manualReset), mSignalled(initialState) {
     pthread_mutex_init(&mLock, nullptr);
-    pthread_condattr_t attributes;
-    pthread_condattr_init(&attributes);
-    pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
-    pthread_cond_init(&mCondition, &attributes);
-    pthread_condattr_destroy(&attributes);
+    Carapace::InitMonotonicCondition(mCondition);
 }
 
 CHEvent::~CHEvent() {

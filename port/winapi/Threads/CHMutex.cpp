@@ -6,11 +6,7 @@
 
 CHMutex::CHMutex(std::u16string_view name) : CHSyncObject(kHandleMutex, name) {
     pthread_mutex_init(&mGuard, nullptr);
-    pthread_condattr_t attributes;
-    pthread_condattr_init(&attributes);
-    pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
-    pthread_cond_init(&mFree, &attributes);
-    pthread_condattr_destroy(&attributes);
+    Carapace::InitMonotonicCondition(mFree);
 }
 
 CHMutex::~CHMutex() {

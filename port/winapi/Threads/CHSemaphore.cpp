@@ -8,11 +8,7 @@ CHSemaphore::CHSemaphore(std::u16string_view name, int32_t initialCount, int32_t
     : CHSyncObject(kHandleSemaphore, name), mCount(initialCount < 0 ? 0 : initialCount),
       mMaximumCount(maximumCount) {
     pthread_mutex_init(&mLock, nullptr);
-    pthread_condattr_t attributes;
-    pthread_condattr_init(&attributes);
-    pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
-    pthread_cond_init(&mPositive, &attributes);
-    pthread_condattr_destroy(&attributes);
+    Carapace::InitMonotonicCondition(mPositive);
 }
 
 CHSemaphore::~CHSemaphore() {

@@ -66,9 +66,15 @@ void CHThread::Create(LPTHREAD_START_ROUTINE routine, bool returnsValue, LPVOID 
     // The thread's own reference keeps this object alive while the routine runs, so that
     // closing the handle early never frees it under the thread.
     Retain();
-    mThread = new CPThread(&CHThread::StaticRunThread, this, flags, stackSize);
-    if (!mThread->HasThread())
+    // The thread starts held at its gate and is let go only once mThread is stored, so that a
+    // routine calling ExitThread at once finds its wrapper (and never races with this store).
+    mThread = new CPThread(&CHThread::StaticRunThread, this, flags | CPThread::kSuspendedFlags, stackSize);
+    if (!mThread->HasThread()) {
         Release();
+        return;
+    }
+    if ((flags & CPThread::kSuspendedFlags) == 0)
+        mThread->Resume();
 }
 
 void* CHThread::StaticRunThread(void* object) {

@@ -26,4 +26,12 @@ timespec MonotonicDeadline(uint32_t milliseconds) {
     return t;
 }
 
+void InitMonotonicCondition(pthread_cond_t& condition) {
+    pthread_condattr_t attributes;
+    pthread_condattr_init(&attributes);
+    pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
+    pthread_cond_init(&condition, &attributes);
+    pthread_condattr_destroy(&attributes);
+}
+
 } // namespace Carapace

@@ -20,39 +20,38 @@ ClassList& Classes()
     return *s_list;
 }
 
+// Takes the fields both record widths share through SetValue, which also reads the menu name
+// and wraps the procedure in the record's character width.
+template <class WindowClassRecord>
+void CopyClassRecord(CHWindowClass& windowClass, const WindowClassRecord& wc, bool unicode)
+{
+    windowClass.SetValue(GCL_STYLE, wc.style, unicode);
+    windowClass.SetValue(GCL_CBCLSEXTRA, wc.cbClsExtra, unicode);
+    windowClass.SetValue(GCL_CBWNDEXTRA, wc.cbWndExtra, unicode);
+    windowClass.SetValue(GCL_HMODULE, reinterpret_cast<LONG_PTR>(wc.hInstance), unicode);
+    windowClass.SetValue(GCL_HICON, reinterpret_cast<LONG_PTR>(wc.hIcon), unicode);
+    windowClass.SetValue(GCL_HCURSOR, reinterpret_cast<LONG_PTR>(wc.hCursor), unicode);
+    windowClass.SetValue(GCL_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(wc.hbrBackground), unicode);
+    windowClass.SetValue(GCL_HICONSM, reinterpret_cast<LONG_PTR>(wc.hIconSm), unicode);
+    windowClass.SetValue(GCL_MENUNAME, reinterpret_cast<LONG_PTR>(wc.lpszMenuName), unicode);
+    windowClass.SetValue(GCL_WNDPROC, reinterpret_cast<LONG_PTR>(wc.lpfnWndProc), unicode);
+}
+
 } // namespace
 
 CHWindowClass::CHWindowClass(const WNDCLASSEXW& wc)
     : CHObject(kHandleWindowClass)
 {
-    mStyle = wc.style;
-    mClsExtra = wc.cbClsExtra;
-    mWndExtra = wc.cbWndExtra;
-    mInstance = wc.hInstance;
-    mIcon = wc.hIcon;
-    mCursor = wc.hCursor;
-    mBackground = wc.hbrBackground;
-    mIconSm = wc.hIconSm;
-    mMenuName = CResourceName::FromWide(wc.lpszMenuName);
+    CopyClassRecord(*this, wc, true);
     mClassName = CResourceName::FromWide(wc.lpszClassName);
-    mProcedure = CWindowProcedure::Make(GCL_WNDPROC, wc.lpfnWndProc, true);
     Initialise(true, wc.lpszMenuName);
 }
 
 CHWindowClass::CHWindowClass(const WNDCLASSEXA& wc)
     : CHObject(kHandleWindowClass)
 {
-    mStyle = wc.style;
-    mClsExtra = wc.cbClsExtra;
-    mWndExtra = wc.cbWndExtra;
-    mInstance = wc.hInstance;
-    mIcon = wc.hIcon;
-    mCursor = wc.hCursor;
-    mBackground = wc.hbrBackground;
-    mIconSm = wc.hIconSm;
-    mMenuName = CResourceName::FromNarrow(wc.lpszMenuName);
+    CopyClassRecord(*this, wc, false);
     mClassName = CResourceName::FromNarrow(wc.lpszClassName);
-    mProcedure = CWindowProcedure::Make(GCL_WNDPROC, wc.lpfnWndProc, false);
     Initialise(false, wc.lpszMenuName);
 }
 

@@ -22,6 +22,22 @@ RECT FrameRect(const CGRect& r)
     return RECT{LONG(r.origin.x), LONG(r.origin.y), LONG(r.origin.x + r.size.width), LONG(r.origin.y + r.size.height)};
 }
 
+// Adds the rectangle (the whole window when null) to a visible window's update region, or
+// takes it away; a missing or hidden window succeeds with nothing to do.
+BOOL MarkUpdate(HWND hwnd, const RECT* rect, bool invalidate)
+{
+    CHWindow* window = CHWindow::FromHandle(hwnd);
+    if (!window || !window->IsVisible(true))
+        return TRUE;
+    if (rect) {
+        CHRegion area(*rect);
+        window->SetUpdateRegion(&area, invalidate);
+    } else {
+        window->SetUpdateRegion(nullptr, invalidate);
+    }
+    return TRUE;
+}
+
 } // namespace
 
 void CHWindow::SetUpdateRegion(const CHRegion* region, bool invalidate)
@@ -165,32 +181,14 @@ extern "C" BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL)
         }
         return TRUE;
     }
-    CHWindow* window = CHWindow::FromHandle(hwnd);
-    if (!window || !window->IsVisible(true))
-        return TRUE;
-    if (rect) {
-        CHRegion area(*rect);
-        window->SetUpdateRegion(&area, true);
-    } else {
-        window->SetUpdateRegion(nullptr, true);
-    }
-    return TRUE;
+    return MarkUpdate(hwnd, rect, true);
 }
 
 extern "C" BOOL ValidateRect(HWND hwnd, const RECT* rect)
 {
     if (!hwnd)
         return InvalidateRect(nullptr, nullptr, FALSE);
-    CHWindow* window = CHWindow::FromHandle(hwnd);
-    if (!window || !window->IsVisible(true))
-        return TRUE;
-    if (rect) {
-        CHRegion area(*rect);
-        window->SetUpdateRegion(&area, false);
-    } else {
-        window->SetUpdateRegion(nullptr, false);
-    }
-    return TRUE;
+    return MarkUpdate(hwnd, rect, false);
 }
 
 extern "C" BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN regionHandle, UINT flags)

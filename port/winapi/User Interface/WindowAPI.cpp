@@ -86,6 +86,15 @@ CHWindow* OrDesktop(HWND hwnd)
     return hwnd ? CHWindow::FromHandle(hwnd) : CHWindow::FromHandle(GetDesktopWindow());
 }
 
+// The answer of a geometry query whose window is missing: a stale handle fails with
+// ERROR_INVALID_WINDOW_HANDLE; a null handle without a desktop succeeds with nothing to report.
+BOOL MissingWindow(HWND hwnd)
+{
+    if (hwnd)
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return hwnd ? FALSE : TRUE;
+}
+
 CHWindow* ActiveWindow()
 {
     return CHWindow::GetWindowHandle(Host::GetWindowBackend().GetActiveWindow());
@@ -196,11 +205,8 @@ extern "C" BOOL GetClientRect(HWND hwnd, RECT* rect)
     if (!rect)
         return FALSE;
     *rect = RECT{0, 0, 0, 0};
-    if (!window) {
-        if (hwnd)
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return hwnd ? FALSE : TRUE;
-    }
+    if (!window)
+        return MissingWindow(hwnd);
     CGRect client;
     window->GetFrame(client, true);
     *rect = RECT{0, 0, LONG(client.size.width), LONG(client.size.height)};
@@ -213,11 +219,8 @@ extern "C" BOOL GetWindowRect(HWND hwnd, RECT* rect)
     if (!rect)
         return FALSE;
     *rect = RECT{0, 0, 0, 0};
-    if (!window) {
-        if (hwnd)
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return hwnd ? FALSE : TRUE;
-    }
+    if (!window)
+        return MissingWindow(hwnd);
     const CGRect frame = window->GetFrame();
     const CGPoint origin = CHWindow::ConvertPoint(CGPoint{0, 0}, window, nullptr);
     *rect = RECT{LONG(origin.x), LONG(origin.y), LONG(origin.x + frame.size.width), LONG(origin.y + frame.size.height)};
@@ -229,11 +232,8 @@ extern "C" BOOL ClientToScreen(HWND hwnd, POINT* point)
     CHWindow* window = OrDesktop(hwnd);
     if (!point)
         return FALSE;
-    if (!window) {
-        if (hwnd)
-            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return hwnd ? FALSE : TRUE;
-    }
+    if (!window)
+        return MissingWindow(hwnd);
     const CGPoint offset = window->GetClientOffset();
     const CGPoint p = CHWindow::ConvertPoint(CGPoint{float(point->x) + offset.x, float(point->y) + offset.y}, window,
                                              nullptr);

@@ -4,6 +4,7 @@
 #include "System/OrnRandom.h"
 #include "System/cEvent.h"
 
+#include "classlib/Carbon/OpenGL/COpenGLUtilities.h"
 #include "winapi/System/CHObject.h"
 #include "winapi/Threads/SyncAPI.h"
 #include "winapi/Threads/ThreadAPI.h"
@@ -13,7 +14,16 @@ namespace Orn
 
 std::atomic<int32_t> cTaskManager::m_InParallel{0};
 
-void (*cTaskManagerWin32::s_WorkerContextHook)() = nullptr;
+namespace
+{
+// Workers draw through the display's shared OpenGL context; none recorded as current.
+void MakeSharedContextCurrent()
+{
+    COpenGLUtilities::SetCurrentContext(nullptr);
+}
+} // namespace
+
+void (*cTaskManagerWin32::s_WorkerContextHook)() = MakeSharedContextCurrent;
 
 int GetProcNum()
 {

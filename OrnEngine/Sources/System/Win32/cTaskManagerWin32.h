@@ -39,8 +39,9 @@ public:
     int32_t GetProcessNum() const { return m_ProcessNum.load(std::memory_order_acquire); }
     const cTaskManagerProcessWithData& GetQueueEntry(int32_t i) const { return m_Processes[i]; }
 
-    // Run by each worker before every cycle; the renderer sets it to make the display's shared
-    // OpenGL context current on worker threads. Null: nothing to do.
+    // Run by each worker before every cycle; by default makes the display's shared OpenGL
+    // context current on the worker (COpenGLUtilities::SetCurrentContext with null). Null:
+    // nothing to do.
     static void (*s_WorkerContextHook)();
 
 private:

@@ -1,5 +1,6 @@
 #include "classlib/Carbon/Graphics/CDisplayManager.h"
 
+#include "classlib/Carbon/OpenGL/COpenGLUtilities.h"
 #include "host/HostDisplay.h"
 
 #include <algorithm>
@@ -172,6 +173,12 @@ void CDisplayManager::ResumeFullscreen()
         return;
     module->ResumeFullscreen();
     mFullscreenIsSuspended = false;
+}
+
+uint32_t CDisplayManager::GetTotalVRAM(CDisplayRef& display)
+{
+    const uint64_t bytes = COpenGLUtilities::GetVideoMemorySize(display);
+    return bytes > UINT32_MAX ? UINT32_MAX : uint32_t(bytes);
 }
 
 uint32_t CDisplayManager::PackRefreshRate(float rate, uint32_t flags)

@@ -70,6 +70,8 @@ public:
     static int32_t GetGammaTable(const CDisplayRef& display, GammaTable& table);
     static int32_t SetGammaTable(const CDisplayRef& display, const GammaTable& table);
     static int32_t SetGamma(const CDisplayRef& display, float power);
+    // Video memory of the display's device in bytes, saturated to 32 bits; never 0.
+    static uint32_t GetTotalVRAM(CDisplayRef& display);
     static void SuspendFullscreen();
     static void ResumeFullscreen();
     static bool IsFullscreenSuspended() { return mFullscreenIsSuspended; }

@@ -1,0 +1,143 @@
+#include "classlib/Carbon/OpenGL/COpenGLUtilities.h"
+
+#include "classlib/Carbon/Graphics/CDisplayManager.h"
+#include "classlib/Carbon/Graphics/CDisplayRef.h"
+#include "classlib/Carbon/OpenGL/COpenGLContext.h"
+#include "host/HostGLContext.h"
+
+#include <atomic>
+#include <map>
+#include <mutex>
+
+namespace {
+
+// The task manager's workers reset the record concurrently with the main thread.
+std::atomic<COpenGLContext*> mGLCurrentContext{nullptr};
+// Context to make current again after a probe; null: the shared context.
+COpenGLContext* mGLScratchContextOld = nullptr;
+// One probe at a time: a scratch context is owned by one thread while in use.
+std::mutex sProbeLock;
+std::mutex sScratchLock;
+// Used when the driver does not report its memory: a mid-range card of the game's era.
+std::atomic<uint64_t> sDefaultVideoMemory{uint64_t(512) << 20};
+
+std::map<uint32_t, COpenGLContext*>& ScratchContexts()
+{
+    // Never removed: the contexts live until the process ends.
+    static auto* contexts = new std::map<uint32_t, COpenGLContext*>();
+    return *contexts;
+}
+
+bool IsScratchContext(const COpenGLContext* context)
+{
+    std::lock_guard<std::mutex> lock(sScratchLock);
+    for (const auto& entry : ScratchContexts())
+        if (entry.second == context)
+            return true;
+    return false;
+}
+
+} // namespace
+
+COpenGLContext* COpenGLUtilities::GetCurrentContext()
+{
+    return mGLCurrentContext.load(std::memory_order_acquire);
+}
+
+bool COpenGLUtilities::SetCurrentContext(COpenGLContext* context)
+{
+    if (context != nullptr) {
+        if (!context->SetCurrent())
+            return false;
+        mGLCurrentContext.store(context, std::memory_order_release);
+        return true;
+    }
+    COpenGLContext* shared = COpenGLContext::GetSharedContext();
+    const bool result = shared != nullptr ? shared->SetCurrent() : true;
+    mGLCurrentContext.store(nullptr, std::memory_order_release);
+    return result;
+}
+
+COpenGLContext* COpenGLUtilities::GetScratchContext(const CDisplayRef& display)
+{
+    CDisplayRef target = display.IsValid() ? display : CDisplayManager::GetScreenDevice();
+    if (target.IsNotValid())
+        return nullptr;
+    std::lock_guard<std::mutex> lock(sScratchLock);
+    auto& contexts = ScratchContexts();
+    auto found = contexts.find(target.GetDisplayID());
+    if (found != contexts.end())
+        return found->second;
+    auto* context = new COpenGLContext();
+    if (!context->Create(COpenGLContext::GetSharedContext())) {
+        delete context;
+        return nullptr;
+    }
+    contexts[target.GetDisplayID()] = context;
+    return context;
+}
+
+bool COpenGLUtilities::UseScratchContext(const CDisplayRef& display)
+{
+    COpenGLContext* scratch = GetScratchContext(display);
+    if (scratch == nullptr)
+        return false;
+    COpenGLContext* current = GetCurrentContext();
+    if (current == scratch)
+        return true;
+    COpenGLContext* const recorded = mGLScratchContextOld;
+    if (!IsScratchContext(current))
+        mGLScratchContextOld = current;
+    if (!SetCurrentContext(scratch)) {
+        mGLScratchContextOld = recorded;
+        return false;
+    }
+    return true;
+}
+
+void COpenGLUtilities::RestoreAfterScratch()
+{
+    SetCurrentContext(mGLScratchContextOld);
+    mGLScratchContextOld = nullptr;
+}
+
+CString COpenGLUtilities::GetGraphicsCardRenderer(CDisplayRef display)
+{
+    std::lock_guard<std::mutex> lock(sProbeLock);
+    // The host context current before the probe may be none of the library's (a window's own
+    // context), so it is put back exactly after the library's restore step.
+    const Host::HostGLCurrent previous = Host::HostGLContext::SaveCurrent();
+    CString renderer;
+    if (UseScratchContext(display)) {
+        renderer = CString(Host::HostGLContext::GetCurrentRenderer().c_str());
+        RestoreAfterScratch();
+    }
+    Host::HostGLContext::RestoreCurrent(previous);
+    return renderer;
+}
+
+uint64_t COpenGLUtilities::GetVideoMemorySize(const CDisplayRef& display)
+{
+    uint64_t bytes = 0;
+    {
+        std::lock_guard<std::mutex> lock(sProbeLock);
+        const Host::HostGLCurrent previous = Host::HostGLContext::SaveCurrent();
+        if (UseScratchContext(display)) {
+            bytes = Host::HostGLContext::QueryCurrentVideoMemory();
+            RestoreAfterScratch();
+        }
+        Host::HostGLContext::RestoreCurrent(previous);
+    }
+    return bytes != 0 ? bytes : GetDefaultVideoMemory();
+}
+
+void COpenGLUtilities::SetDefaultVideoMemory(uint64_t bytes)
+{
+    if (bytes != 0)
+        sDefaultVideoMemory.store(bytes);
+}
+
+uint64_t COpenGLUtilities::GetDefaultVideoMemory()
+{
+    return sDefaultVideoMemory.load();
+}
