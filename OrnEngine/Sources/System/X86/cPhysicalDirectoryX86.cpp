@@ -310,12 +310,22 @@ bool cPhysicalDirectoryX86::OpenFileOverlapped(const tString<char>& name, const 
     operation.m_UserText = userText;
     operation.m_Callback = callback;
     debugPrintf("cPhysicalDirectoryX86::OpenFileOverlapped ReadFile");
-    if (!ReadFile(handle, operation.m_AlignedBuffer, readLength, nullptr, operation.m_Overlapped) &&
-        readLength != 0 && GetLastError() != 997 /* ERROR_IO_PENDING */)
+    // The layer reads synchronously and reports the count at once; a short read at the end of
+    // the file succeeds, so the count decides at the finish whether the whole file arrived.
+    DWORD bytesRead = 0;
+    const BOOL started = s_ReadFunction != nullptr
+                          ? s_ReadFunction(handle, operation.m_AlignedBuffer, readLength, &bytesRead,
+                                           operation.m_Overlapped)
+                          : ReadFile(handle, operation.m_AlignedBuffer, readLength, &bytesRead, operation.m_Overlapped);
+    // An empty file needs no bytes: a read of none that reports the end of the file is no failure.
+    if (!started && readLength != 0 && GetLastError() != 997 /* ERROR_IO_PENDING */)
     {
-        // The layer reads synchronously: a short read at the end is no failure, and the
-        // bytes are checked when the read finishes.
+        debugPrintf("cPhysicalDirectoryX86::OpenFileOverlapped ReadFile Error code=%d(%s)",
+                    static_cast<int>(GetLastError()), name.GetText());
+        ReleaseOperation(operation);
+        return false;
     }
+    operation.m_BytesRead = bytesRead;
     m_Pending.push_back(operation);
     debugPrintf("cPhysicalDirectoryX86::OpenFileOverlapped exit");
     return true;
@@ -332,17 +342,14 @@ void cPhysicalDirectoryX86::Tick()
             ++i;
             continue;
         }
-        DWORD transferred = 0;
-        GetOverlappedResult(operation.m_Handle, operation.m_Overlapped, &transferred, FALSE);
-        // Check what really arrived: the layer's overlapped read is synchronous, so the file
-        // as it is now on disk must still hold the size measured at the start.
-        LARGE_INTEGER now;
-        now.QuadPart = 0;
-        const bool intact = GetFileSizeEx(operation.m_Handle, &now) &&
-                            static_cast<uint64_t>(now.QuadPart) >= operation.m_Size;
+        // A host that completes reads later reports the count here; the layer's synchronous
+        // read leaves the count it gave when the read started.
+        DWORD transferred = static_cast<DWORD>(operation.m_BytesRead);
+        const bool done = GetOverlappedResult(operation.m_Handle, operation.m_Overlapped, &transferred, FALSE) &&
+                          transferred >= operation.m_Size;
         sOverlappedOperation finished = operation;
         m_Pending.erase(m_Pending.begin() + static_cast<std::ptrdiff_t>(i));
-        if (intact)
+        if (done)
         {
             debugPrintf("cPhysicalDirectoryX86::Tick before memory file");
             cMemoryFile* file = cMemoryFile::DuplicateMemory(finished.m_AlignedBuffer, finished.m_Size);
@@ -355,7 +362,8 @@ void cPhysicalDirectoryX86::Tick()
         {
             debugPrintf("cPhysicalDirectoryX86::OpenFileOverlapped ReadFile Error code=%d(%s)",
                         static_cast<int>(GetLastError()), finished.m_Name.GetText());
-            // The requester is told with a null file; the file store passes that on.
+            // A failed or short read hands over no file: the requester is told with a null file,
+            // which the file store passes on.
             if (finished.m_Callback != nullptr)
                 finished.m_Callback(nullptr, finished.m_Name, finished.m_UserText);
         }

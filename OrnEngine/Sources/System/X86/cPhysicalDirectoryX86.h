@@ -29,6 +29,7 @@ public:
         uint8_t* m_Buffer = nullptr;
         uint8_t* m_AlignedBuffer = nullptr;
         uint64_t m_Size = 0;
+        uint64_t m_BytesRead = 0; // what the read delivered; the file is handed over only when whole
         tString<char> m_Name;
         tString<char> m_UserText;
         tOverlappedCallback m_Callback = nullptr;
@@ -56,6 +57,12 @@ public:
     // Strict mode (tests): names must match the disk's letter case exactly.
     static void SetStrictCase(bool strict) { s_StrictCase = strict; }
 
+    // The host read that starts asynchronous reads (ReadFile's shape); null restores ReadFile.
+    // Tests put a failing or short read here.
+    using tReadFunction = int32_t (*)(void* handle, void* buffer, uint32_t count, uint32_t* read,
+                                      OVERLAPPED* overlapped);
+    static void SetReadFunction(tReadFunction read) { s_ReadFunction = read; }
+
 private:
     // Resolved relative path (disk case, '/' separators); refreshes a folder's index on a miss.
     std::string ResolveCase(const std::string& relative) const;
@@ -74,6 +81,7 @@ private:
     // Folder (disk case, relative, "" for the root) -> lower-case name -> name on disk.
     mutable std::map<std::string, std::map<std::string, std::string>> m_Index;
     static inline bool s_StrictCase = false;
+    static inline tReadFunction s_ReadFunction = nullptr;
 };
 
 class cPhysicalDirectoryHandlerX86 : public cFileArchiveHandler, public tSingleton<cPhysicalDirectoryHandlerX86>
