@@ -160,6 +160,7 @@ tString<char> cPath::SimplifyUniform(const tString<char>& path)
     const uint32_t n = path.GetLength();
     // A fixed work area serves the common short names; longer ones take a heap buffer.
     char local[258];
+    local[0] = '\0';
     std::vector<char> heap;
     char* out = local;
     if (n > 255)

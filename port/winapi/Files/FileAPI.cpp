@@ -532,7 +532,7 @@ BOOL GetFileTime(HANDLE handle, LPFILETIME creation, LPFILETIME lastAccess, LPFI
     if (fd < 0 || fstat(fd, &st) != 0)
         return FALSE;
     if (creation)
-        ToFileTime(CreationTime(st, fd, nullptr), creation);
+        ToFileTime(CreationTime(st, fd, ""), creation);
     ToFileTime(st.st_atime, lastAccess);
     ToFileTime(st.st_mtime, lastWrite);
     return TRUE;
