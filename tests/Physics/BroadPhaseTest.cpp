@@ -170,8 +170,12 @@ TEST(SAPBroadPhaseManager2, EdgeCases)
 
 TEST(SAPBroadPhaseManager2, NonFiniteBoxesNeverHang)
 {
+    // Updates end, and the boxes that are not NaN (infinite ends included) keep exactly their
+    // brute-force pairs among themselves.
     SAPBroadPhaseManager2 bp;
     std::vector<int> ids(120);
+    std::vector<BroadPhaseObject*> numeric;
+    std::set<const void*> numericIds;
     const float nan = std::nanf("");
     for (int i = 0; i < 120; ++i)
     {
@@ -180,13 +184,22 @@ TEST(SAPBroadPhaseManager2, NonFiniteBoxesNeverHang)
             b.min.x = nan;
         if (i % 3 == 1)
             b.max.y = INFINITY;
-        bp.CreateObject(&ids[size_t(i)], b, false);
+        BroadPhaseObject* o = bp.CreateObject(&ids[size_t(i)], b, false);
+        if (i % 3 != 0)
+        {
+            numeric.push_back(o);
+            numericIds.insert(o->GetUserData());
+        }
         if (i == 20)
             bp.Update();  // the first 21 one by one, the rest as a batch
     }
     bp.Update();
     bp.Update();
-    EXPECT_LE(bp.GetBroadPhasePairNum(), 120 * 119 / 2);
+    PairSet amongNumeric;
+    for (const auto& p : Reported(bp))
+        if (numericIds.count(p.first) && numericIds.count(p.second))
+            amongNumeric.insert(p);
+    EXPECT_EQ(amongNumeric, BruteForce(numeric));
 }
 
 TEST(SAPBroadPhaseManager2, NaNBoxesDoNotHideThePairsOfOtherBoxes)
