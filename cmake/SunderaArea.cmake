@@ -36,9 +36,9 @@ function(sundera_tests area)
   # TestEnvironment.cpp makes every test program headless and keeps it out of the user's folders.
   add_executable(${exe} ${sources} "${CMAKE_CURRENT_SOURCE_DIR}/common/TestEnvironment.cpp")
   target_link_libraries(${exe} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
-  target_include_directories(${exe} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/${area}" "${CMAKE_CURRENT_SOURCE_DIR}/common")
-  target_compile_definitions(${exe} PRIVATE
-    SUNDERA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SUNDERA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # Paths to the trees come from TestPaths.h at run time, never from a -D on every file.
+  target_include_directories(${exe} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/${area}"
+    "${CMAKE_CURRENT_SOURCE_DIR}/common" "${CMAKE_CURRENT_BINARY_DIR}/generated")
   gtest_discover_tests(${exe}
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     DISCOVERY_TIMEOUT 60

@@ -1,5 +1,7 @@
 // The game binary answers --version with its name and version and exits 0; anything else it
 // does not yet understand is an error, never a silent success.
+#include "TestPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,7 +15,7 @@ struct RunResult { int status; std::string out; };
 
 RunResult RunSundera(const std::string& args)
 {
-    const std::string cmd = std::string(SUNDERA_BINARY_DIR) + "/bin/sundera " + args + " 2>&1";
+    const std::string cmd = std::string(TestPaths::BinaryDir()) + "/bin/sundera " + args + " 2>&1";
     RunResult r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p)
@@ -46,7 +48,7 @@ TEST(TestEnvironment, KeepsTestsHeadlessAndOutOfTheUsersFolders)
 {
     const char* data = std::getenv("XDG_DATA_HOME");
     ASSERT_NE(data, nullptr);
-    EXPECT_EQ(std::string(data), std::string(SUNDERA_BINARY_DIR) + "/test-home/data");
+    EXPECT_EQ(std::string(data), std::string(TestPaths::HomeDir()) + "/data");
     ASSERT_NE(std::getenv("SDL_VIDEODRIVER"), nullptr);
     ASSERT_NE(std::getenv("ALSOFT_DRIVERS"), nullptr);
 }
