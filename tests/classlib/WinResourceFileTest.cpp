@@ -1,6 +1,7 @@
 #include "classlib/Files/CFile.h"
 #include "classlib/Win32/CWinResourceFile.h"
 
+#include "PeImageBuilder.h"
 #include "TempTree.h"
 
 #include <gtest/gtest.h>
@@ -13,122 +14,8 @@
 
 namespace {
 
-// One resource of a test image: type, name or number, language, bytes.
-struct Res {
-  std::u16string typeName;
-  uint32_t type;
-  std::u16string name;
-  uint32_t id;
-  uint32_t language;
-  std::string bytes;
-};
-
-struct Node {
-  std::u16string name;
-  uint32_t id = 0;
-  std::vector<Node> kids;
-  int leaf = -1;
-};
-
-void Put16(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  if (b.size() < at + 2) b.resize(at + 2);
-  b[at] = uint8_t(v);
-  b[at + 1] = uint8_t(v >> 8);
-}
-void Put32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
-  Put16(b, at, v & 0xFFFF);
-  Put16(b, at + 2, v >> 16);
-}
-
-Node& Child(Node& parent, const std::u16string& name, uint32_t id) {
-  for (Node& k : parent.kids)
-    if (k.name == name && (!name.empty() || k.id == id))
-      return k;
-  parent.kids.push_back(Node{name, id, {}, -1});
-  return parent.kids.back();
-}
-
-// A 32-bit PE image with one ".rsrc" section at RVA 0x1000, file offset 512.
-std::string BuildImage(const std::vector<Res>& resources, uint16_t magic = 0x010B, bool badDataRva = false) {
-  Node root;
-  for (size_t i = 0; i < resources.size(); ++i) {
-    const Res& r = resources[i];
-    Node& lang = Child(Child(Child(root, r.typeName, r.type), r.name, r.id), u"", r.language);
-    lang.leaf = int(i);
-  }
-  std::vector<uint8_t> rsrc;
-  struct Patch { size_t at; int kind; size_t index; };  // kind 0: name string, 1: data entry
-  std::vector<Patch> patches;
-  std::vector<std::u16string> names;
-  std::vector<int> leaves;
-  auto emit = [&](auto& self, const Node& node) -> uint32_t {
-    const uint32_t at = uint32_t(rsrc.size());
-    rsrc.resize(at + 16 + 8 * node.kids.size());
-    uint16_t named = 0;
-    for (const Node& k : node.kids) named += !k.name.empty();
-    Put16(rsrc, at + 12, named);
-    Put16(rsrc, at + 14, uint16_t(node.kids.size() - named));
-    for (size_t i = 0; i < node.kids.size(); ++i) {
-      const Node& k = node.kids[i];
-      const size_t entry = at + 16 + 8 * i;
-      if (k.name.empty()) {
-        Put32(rsrc, entry, k.id);
-      } else {
-        patches.push_back({entry, 0, names.size()});
-        names.push_back(k.name);
-      }
-      if (k.leaf >= 0) {
-        patches.push_back({entry + 4, 1, leaves.size()});
-        leaves.push_back(k.leaf);
-      } else {
-        const uint32_t sub = self(self, k);
-        Put32(rsrc, entry + 4, 0x80000000u | sub);
-      }
-    }
-    return at;
-  };
-  emit(emit, root);
-  std::vector<uint32_t> nameAt, dataEntryAt;
-  for (const std::u16string& n : names) {
-    nameAt.push_back(uint32_t(rsrc.size()));
-    const size_t at = rsrc.size();
-    Put16(rsrc, at, uint16_t(n.size()));
-    for (size_t k = 0; k < n.size(); ++k) Put16(rsrc, at + 2 + 2 * k, n[k]);
-  }
-  for (int leaf : leaves) {
-    dataEntryAt.push_back(uint32_t(rsrc.size()));
-    rsrc.resize(rsrc.size() + 16);
-    (void)leaf;
-  }
-  for (size_t i = 0; i < leaves.size(); ++i) {
-    const std::string& bytes = resources[size_t(leaves[i])].bytes;
-    const uint32_t at = uint32_t(rsrc.size());
-    rsrc.insert(rsrc.end(), bytes.begin(), bytes.end());
-    Put32(rsrc, dataEntryAt[i], badDataRva ? 0x900000 : 0x1000 + at);
-    Put32(rsrc, dataEntryAt[i] + 4, uint32_t(bytes.size()));
-  }
-  for (const Patch& p : patches)
-    Put32(rsrc, p.at, p.kind == 0 ? (0x80000000u | nameAt[p.index]) : dataEntryAt[p.index]);
-
-  std::vector<uint8_t> image(512, 0);
-  image[0] = 'M';
-  image[1] = 'Z';
-  Put32(image, 60, 64);
-  Put32(image, 64, 0x4550);
-  Put16(image, 64 + 4, 0x14C);
-  Put16(image, 64 + 6, 1);
-  Put16(image, 64 + 20, 224);
-  Put16(image, 64 + 24, magic);
-  Put32(image, 64 + 136, 0x1000);
-  const size_t section = 64 + 24 + 224;
-  std::memcpy(&image[section], ".rsrc", 5);
-  Put32(image, section + 8, uint32_t(rsrc.size()));
-  Put32(image, section + 12, 0x1000);
-  Put32(image, section + 16, uint32_t(rsrc.size()));
-  Put32(image, section + 20, 512);
-  image.insert(image.end(), rsrc.begin(), rsrc.end());
-  return std::string(image.begin(), image.end());
-}
+using PeImageBuilder::BuildImage;
+using PeImageBuilder::Res;
 
 const std::vector<Res> kResources = {
     {u"", 5, u"", 101, 1033, "dialog-101"},

@@ -1,7 +1,10 @@
 // Bitmap files and packed DIBs, modules with a Windows resource directory, cursors.
 
 #include "UiTestSupport.h"
+#include "../classlib/PeImageBuilder.h"
 
+#include "classlib/Files/CFile.h"
+#include "classlib/Win32/CWinResourceFile.h"
 #include "winapi/Graphics/CHBitmap.h"
 #include "winapi/Graphics/CHBrush.h"
 #include "winapi/Graphics/CHCursor.h"
@@ -101,6 +104,35 @@ std::vector<uint8_t> PeImage()
     Put32(pe, r + 0x48 + 4, uint32_t(dib.size()));
     std::memcpy(pe.data() + r + 0x58, dib.data(), dib.size());
     return pe;
+}
+
+// What LoadString finds for a string number: entry number % 16 of the string-table block
+// number / 16 + 1, walked within the resource's bytes. False when the block or entry is missing.
+bool LoadModuleString(HMODULE module, uint32_t number, std::u16string& text)
+{
+    constexpr uint16_t kStringTable = 6;
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(number / 16 + 1), MAKEINTRESOURCEW(kStringTable));
+    if (!found)
+        return false;
+    CHResource* resource = reinterpret_cast<CHResource*>(found);
+    const uint8_t* data = resource->GetData();
+    const uint32_t size = resource->GetInfo().GetSize();
+    uint64_t at = 0;
+    bool ok = data != nullptr;
+    for (uint32_t entry = 0; ok && entry <= number % 16; ++entry) {
+        ok = at + 2 <= size;
+        const uint32_t length = ok ? uint32_t(data[at] | data[at + 1] << 8) : 0;
+        ok = ok && at + 2 + 2 * uint64_t(length) <= size;
+        if (ok && entry == number % 16) {
+            text.clear();
+            for (uint32_t k = 0; k < length; ++k)
+                text.push_back(char16_t(data[at + 2 + 2 * k] | data[at + 3 + 2 * k] << 8));
+            ok = length != 0;
+        }
+        at += 2 + 2 * uint64_t(length);
+    }
+    resource->Release(); // the caller's reference; the module keeps its own
+    return ok;
 }
 
 void ExpectDibPixels(HANDLE handle)
@@ -213,28 +245,89 @@ TEST_F(CHModuleTest, LoadedModulesHandOutResourcesOnce)
     std::remove(path.c_str());
 }
 
+TEST_F(CHModuleTest, ModuleAndResourceFileReadOneImageAlike)
+{
+    // One image read by the class library's resource file and by the module calls: the same
+    // entries, the same bytes, one record type.
+    using PeImageBuilder::Res;
+    const std::vector<uint8_t> dib = PackedDib();
+    const std::vector<Res> resources = {
+        {u"", 6, u"", 1, 1033, PeImageBuilder::StringBlock({u"", u"Open", u"", u"Save as"})},
+        {u"", 6, u"", 2, 1033, PeImageBuilder::StringBlock({u"Quit"})},
+        {u"", 2, u"", 7, 1033, std::string(dib.begin(), dib.end())},
+        {u"PNG", 0, u"LOGO", 0, 1033, "logo-bytes"},
+    };
+    const std::string image = PeImageBuilder::BuildImage(resources);
+    const std::string path = WriteFile("shared.dll", std::vector<uint8_t>(image.begin(), image.end()));
+
+    CWinResourceFile file;
+    ASSERT_EQ(file.LoadFile(CFile(CString(path.c_str()), kCFURLPOSIXPathStyle)), noErr);
+    CHModule* module = new CHModule(path, true);
+    ASSERT_TRUE(module->IsLoaded());
+    HMODULE handle = reinterpret_cast<HMODULE>(module);
+
+    struct Case { const char16_t* name; const char16_t* type; const char* label; };
+    const Case cases[] = {
+        {MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(6), "string block 1"},
+        {MAKEINTRESOURCEW(2), MAKEINTRESOURCEW(6), "string block 2"},
+        {MAKEINTRESOURCEW(7), MAKEINTRESOURCEW(2), "bitmap"},
+        {u"logo", u"png", "named, other case"},
+    };
+    for (const Case& c : cases) {
+        CWinResourceInfo expected;
+        ASSERT_TRUE(file.GetResourceInfo(CWinResourceID(c.name), CWinResourceID(c.type), expected)) << c.label;
+        HRSRC found = FindResourceW(handle, c.name, c.type);
+        ASSERT_NE(found, nullptr) << c.label;
+        CHResource* resource = reinterpret_cast<CHResource*>(found);
+        const CWinResourceInfo info = resource->GetInfo();
+        EXPECT_TRUE(info.GetType() == expected.GetType()) << c.label;
+        EXPECT_TRUE(info.GetID() == expected.GetID()) << c.label;
+        EXPECT_EQ(info.GetLanguage().GetNumericID(), 1033u) << c.label;
+        EXPECT_EQ(info.GetOffset(), expected.GetOffset()) << c.label;
+        ASSERT_EQ(info.GetSize(), expected.GetSize()) << c.label;
+        ASSERT_NE(resource->GetData(), nullptr) << c.label;
+        EXPECT_EQ(std::memcmp(resource->GetData(), file.GetResourceData(expected), expected.GetSize()), 0) << c.label;
+        resource->Release();
+    }
+
+    struct StringCase { uint32_t number; const char16_t* text; };
+    const StringCase strings[] = {{1, u"Open"}, {3, u"Save as"}, {16, u"Quit"}, {0, nullptr}, {2, nullptr},
+                                  {17, nullptr}, {40, nullptr}};
+    for (const StringCase& c : strings) {
+        std::u16string text;
+        EXPECT_EQ(LoadModuleString(handle, c.number, text), c.text != nullptr) << c.number;
+        if (c.text) {
+            EXPECT_EQ(text, c.text) << c.number;
+        }
+    }
+
+    HANDLE bitmap = LoadImageW(reinterpret_cast<HINSTANCE>(module), MAKEINTRESOURCEW(7), IMAGE_BITMAP, 0, 0, 0);
+    ExpectDibPixels(bitmap);
+    DeleteObject(reinterpret_cast<HGDIOBJ>(bitmap));
+    module->Release();
+    std::remove(path.c_str());
+}
+
 TEST_F(CHModuleTest, DirectoriesThatPointBackAreRefused)
 {
-    // Every entry of the root leads back to the root: 64 types x 64 names x 64 languages.
-    // A real module never needs such a walk; the image is refused instead of walked.
-    struct Case { uint32_t entries; bool loads; };
-    const Case cases[] = {{8, true}, {64, false}};
-    for (const Case& c : cases) {
+    // Every entry of the root leads back to the root, however few there are: a real module
+    // never nests deeper than type, name and language, so the image is refused, not walked.
+    for (const uint32_t entries : {1u, 8u, 64u}) {
         std::vector<uint8_t> pe = PeImage();
         const size_t root = 0x200;
-        pe.resize(root + 16 + 8 * c.entries + 0x100, 0);
+        pe.resize(root + 16 + 8 * entries + 0x100, 0);
         // The resource section now covers the larger table.
         Put32(pe, 0x58 + 224 + 8, uint32_t(pe.size() - root));
         Put32(pe, 0x58 + 224 + 16, uint32_t(pe.size() - root));
         Put16(pe, root + 12, 0);
-        Put16(pe, root + 14, c.entries);
-        for (uint32_t i = 0; i < c.entries; ++i) {
+        Put16(pe, root + 14, entries);
+        for (uint32_t i = 0; i < entries; ++i) {
             Put32(pe, root + 16 + 8 * i, i + 1);
             Put32(pe, root + 20 + 8 * i, 0x80000000u);
         }
         const std::string path = WriteFile("loop.dll", pe);
         CHModule* module = new CHModule(path, true);
-        EXPECT_EQ(module->IsLoaded(), c.loads) << c.entries << " entries";
+        EXPECT_FALSE(module->IsLoaded()) << entries << " entries";
         EXPECT_EQ(FindResourceW(reinterpret_cast<HMODULE>(module), MAKEINTRESOURCEW(7), MAKEINTRESOURCEW(2)),
                   nullptr);
         module->Release();

@@ -1,13 +1,14 @@
 #pragma once
 // The layer's HMODULE/HINSTANCE: a file with its Windows resources and the resources already
-// handed out from it. The application module stands for the running executable.
+// handed out from it. The resources are read by the class library's resource file, and a
+// resource's bytes point into its mapping. The application module stands for the running
+// executable.
 
-#include "winapi/Resources/CResourceName.h"
+#include "classlib/Win32/CWinResourceFile.h"
 #include "winapi/System/CHObject.h"
 
 #include <list>
 #include <string>
-#include <vector>
 
 class CHResource;
 
@@ -21,25 +22,18 @@ public:
     bool LoadModule();
     void UnloadModule();
     const std::string& GetFile() const { return mPath; }
-    bool IsLoaded() const { return !mImage.empty(); }
+    bool IsLoaded() const { return mLoaded; }
     // The resource with one reference for the caller, or null.
-    CHResource* GetResource(const CResourceName& name, const CResourceName& type);
+    CHResource* GetResource(const CWinResourceID& name, const CWinResourceID& type);
 
     // The executable's own module, made on first use (its resources are not loaded).
     static CHModule* GetApplicationModule();
 
 private:
-    struct Entry {
-        CResourceName type, name;
-        uint16_t language = 0;
-        uint32_t offset = 0, size = 0;
-    };
-    bool ReadDirectory();
-
     std::string mPath;
     std::list<CHResource*> mResources; // newest first; the module holds one reference each
-    std::vector<uint8_t> mImage;       // the file's bytes while loaded
-    std::vector<Entry> mEntries;
+    CWinResourceFile mResourceFile;
+    bool mLoaded = false;
 };
 
 extern "C" {

@@ -37,8 +37,7 @@ extern "C" HRSRC FindResourceW(HMODULE handle, LPCWSTR name, LPCWSTR type)
     CHObject* object = CHObject::FromHandle(handle);
     if (!handle || !CHObject::IsValid(object) || object->GetType() != kHandleModule)
         return nullptr;
-    return reinterpret_cast<HRSRC>(
-        static_cast<CHModule*>(object)->GetResource(CResourceName::FromWide(name), CResourceName::FromWide(type)));
+    return reinterpret_cast<HRSRC>(static_cast<CHModule*>(object)->GetResource(CWinResourceID(name), CWinResourceID(type)));
 }
 
 namespace Carapace {
@@ -97,7 +96,7 @@ extern "C" HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int, i
         if (!resource->IsSwapped())
             resource->SwapData();
         bytes = resource->GetData();
-        size = resource->GetInfo().size;
+        size = resource->GetInfo().GetSize();
     } else if (flags & LR_LOADFROMFILE) {
         if (reinterpret_cast<uintptr_t>(name) < 0x10000)
             return nullptr;
@@ -115,9 +114,11 @@ extern "C" HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int, i
             bytes += 14;
             size -= 14;
         }
+        CWinResourceID typeID;
+        typeID.SetID(uint32_t(resourceType));
         CWinResourceInfo info;
-        info.type = CResourceName(resourceType);
-        info.size = uint32_t(size);
+        info.SetType(typeID);
+        info.SetSize(uint32_t(size));
         CHResource::SwapData(info, bytes);
     } else {
         return nullptr;

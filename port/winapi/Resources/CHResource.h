@@ -1,17 +1,12 @@
 #pragma once
-// One resource of a module: its entry and a pointer to its bytes inside the module's image.
+// One resource of a module: its entry in the module's resource file and a pointer to its bytes
+// inside that file's mapping (null for an entry whose bytes lie in no section).
 // Resource data is little-endian as stored, so bringing it into host order changes nothing.
 
-#include "winapi/Resources/CResourceName.h"
+#include "classlib/Win32/CWinResourceID.h"
 #include "winapi/System/CHObject.h"
 
 class CHBitmap;
-
-struct CWinResourceInfo {
-    CResourceName type, id;
-    uint16_t language = 0;
-    uint32_t offset = 0, size = 0;
-};
 
 class CHResource : public CHObject {
 public:
