@@ -11,7 +11,9 @@
 #include "winapi/Resources/CHModule.h"
 #include "winapi/Resources/CHResource.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <unistd.h>
@@ -174,6 +176,37 @@ TEST_F(CHResourceTest, BitmapFilesLoadAndTruncatedOnesAreRefused)
     EXPECT_EQ(LoadImageW(nullptr, wide.c_str(), 3, 0, 0, LR_LOADFROMFILE), nullptr) << "unknown image type";
     EXPECT_EQ(LoadImageW(nullptr, u"/no/such/file.bmp", IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
     std::remove(good.c_str());
+}
+
+TEST_F(CHResourceTest, BitmapFilePathsAreConvertedAsTheFileCallsDo)
+{
+    // A bitmap file named as the game names files: Windows separators, a drive, any letter case.
+    std::string folder = testing::TempDir() + "bmp-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::string file = folder + "/Splash.bmp";
+    const std::vector<uint8_t> bmp = BmpFile();
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()), long(bmp.size()));
+    std::string dos = folder;
+    std::replace(dos.begin(), dos.end(), '/', '\\');
+    struct Case { std::string path; const char* label; };
+    const Case cases[] = {
+        {"C:" + dos + "\\Splash.bmp", "drive and backslashes"},
+        {dos + "\\splash.BMP", "backslashes, other letter case"},
+        {folder + "/SPLASH.bmp", "other letter case"},
+    };
+    for (const Case& c : cases) {
+        const std::u16string wide(c.path.begin(), c.path.end());
+        HANDLE bitmap = LoadImageW(nullptr, wide.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
+        ASSERT_NE(bitmap, nullptr) << c.label;
+        ExpectDibPixels(bitmap);
+        DeleteObject(reinterpret_cast<HGDIOBJ>(bitmap));
+    }
+    const std::u16string missing = u"C:" + std::u16string(dos.begin(), dos.end()) + u"\\Other.bmp";
+    EXPECT_EQ(LoadImageW(nullptr, missing.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
+    const std::u16string folderOnly(folder.begin(), folder.end());
+    EXPECT_EQ(LoadImageW(nullptr, folderOnly.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr) << "a folder";
+    std::remove(file.c_str());
+    rmdir(folder.c_str());
 }
 
 TEST_F(CHResourceTest, PackedDibsByBitCount)

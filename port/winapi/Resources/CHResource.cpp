@@ -1,14 +1,16 @@
 #include "winapi/Resources/CHResource.h"
 
+#include "classlib/Files/CFile.h"
+#include "classlib/Files/CFileMap.h"
 #include "classlib/Text/CString.h"
+#include "winapi/Files/FileAPI.h"
 #include "winapi/Graphics/CHBitmap.h"
 #include "winapi/Graphics/CHCursor.h"
 #include "winapi/Graphics/CHIcon.h"
 #include "winapi/Resources/CHModule.h"
 
+#include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace {
@@ -86,7 +88,7 @@ extern "C" HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int, i
     const uint8_t* bytes = nullptr;
     size_t size = 0;
     CHResource* resource = nullptr;
-    std::vector<uint8_t> file;
+    CFileMap map(true); // a bitmap file's bytes, closed on return
     if (instance) {
         resource = reinterpret_cast<CHResource*>(
             FindResourceW(instance, name, reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(resourceType))));
@@ -100,16 +102,18 @@ extern "C" HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int, i
     } else if (flags & LR_LOADFROMFILE) {
         if (reinterpret_cast<uintptr_t>(name) < 0x10000)
             return nullptr;
-        std::string path = CString(name).GetStdString(kCFStringEncodingUTF8);
-        for (char& c : path)
-            if (c == '\\')
-                c = '/';
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
+        // The path is the game's, converted as the file calls convert theirs.
+        CFile file;
+        if (!Carapace::TranslatePath(CString(name).GetStdString().c_str(), file) ||
+            map.Open(file, kMapReadWritePrivate) != noErr)
             return nullptr;
-        file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        bytes = file.data();
-        size = file.size();
+        // A whole-file mapping has a 32-bit length.
+        size = file.GetForkSize(kFileForkData);
+        if (size == 0 || size > UINT32_MAX)
+            return nullptr;
+        bytes = static_cast<const uint8_t*>(map.Map(0, 0, kMapReadWritePrivate));
+        if (!bytes)
+            return nullptr;
         if (size > 14 && bytes[0] == 'B' && bytes[1] == 'M') {
             bytes += 14;
             size -= 14;
