@@ -154,4 +154,88 @@ inline std::string StringBlock(const std::vector<std::u16string>& strings) {
   return std::string(b.begin(), b.end());
 }
 
+// Crafted sections, each small, whose walk costs far more than their size when names or
+// tables are read again for every entry that points at them.
+
+// `entries` types, all named by one name of `units` units, each leading to an empty table.
+inline std::vector<uint8_t> NameUnderEveryEntry(uint32_t entries, uint16_t units) {
+  std::vector<uint8_t> b;
+  const size_t first = PutTable(b, 0, entries, 0);
+  const size_t empty = b.size();
+  PutTable(b, empty, 0, 0);
+  const size_t name = b.size();
+  PutName(b, name, std::u16string(units, u'N'));
+  for (uint32_t i = 0; i < entries; ++i) {
+    Put32(b, first + 8 * i, 0x80000000u | uint32_t(name));
+    Put32(b, first + 8 * i + 4, 0x80000000u | uint32_t(empty));
+  }
+  return b;
+}
+
+// One type named by a name of `units` units, holding `entries` resources that share one
+// language table and one data entry: every resource carries the type's name.
+inline std::vector<uint8_t> NameKeptByEveryEntry(uint32_t entries, uint16_t units) {
+  std::vector<uint8_t> b;
+  const size_t typeEntry = PutTable(b, 0, 1, 0);
+  const size_t names = b.size();
+  const size_t first = PutTable(b, names, 0, entries);
+  const size_t languages = b.size();
+  const size_t language = PutTable(b, languages, 0, 1);
+  const size_t dataEntry = b.size();
+  b.resize(dataEntry + 16 + 4, 0xAB);
+  Put32(b, dataEntry, kSectionRva + uint32_t(dataEntry) + 16);
+  Put32(b, dataEntry + 4, 4);
+  Put32(b, dataEntry + 8, 0);
+  Put32(b, dataEntry + 12, 0);
+  const size_t name = b.size();
+  PutName(b, name, std::u16string(units, u'T'));
+  Put32(b, typeEntry, 0x80000000u | uint32_t(name));
+  Put32(b, typeEntry + 4, 0x80000000u | uint32_t(names));
+  for (uint32_t i = 0; i < entries; ++i) {
+    Put32(b, first + 8 * i, i + 1);
+    Put32(b, first + 8 * i + 4, 0x80000000u | uint32_t(languages));
+  }
+  Put32(b, language, 1033);
+  Put32(b, language + 4, uint32_t(dataEntry));
+  return b;
+}
+
+// `entries` types named by names that start 2 bytes apart in one run of units, each unit
+// `units`: every name is `units` long and overlaps the next.
+inline std::vector<uint8_t> OverlappingNames(uint32_t entries, uint16_t units) {
+  std::vector<uint8_t> b;
+  const size_t first = PutTable(b, 0, entries, 0);
+  const size_t empty = b.size();
+  PutTable(b, empty, 0, 0);
+  const size_t run = b.size();
+  for (size_t k = 0; k < size_t(units) + entries + 1; ++k) Put16(b, run + 2 * k, units);
+  for (uint32_t i = 0; i < entries; ++i) {
+    Put32(b, first + 8 * i, 0x80000000u | uint32_t(run + 2 * i));
+    Put32(b, first + 8 * i + 4, 0x80000000u | uint32_t(empty));
+  }
+  return b;
+}
+
+// Three levels of `fanout` numbered entries, every entry of a level leading to the one table
+// of the next: fanout^3 resources from a few hundred bytes.
+inline std::vector<uint8_t> SharedTables(uint32_t fanout) {
+  std::vector<uint8_t> b;
+  size_t tables[3];
+  for (size_t& t : tables) {
+    t = b.size();
+    PutTable(b, t, 0, fanout);
+  }
+  const size_t dataEntry = b.size();
+  b.resize(dataEntry + 16 + 4, 0xCD);
+  Put32(b, dataEntry, kSectionRva + uint32_t(dataEntry) + 16);
+  Put32(b, dataEntry + 4, 4);
+  for (size_t level = 0; level < 3; ++level)
+    for (uint32_t i = 0; i < fanout; ++i) {
+      Put32(b, tables[level] + 16 + 8 * i, i + 1);
+      Put32(b, tables[level] + 16 + 8 * i + 4,
+            level < 2 ? 0x80000000u | uint32_t(tables[level + 1]) : uint32_t(dataEntry));
+    }
+  return b;
+}
+
 }  // namespace PeImageBuilder

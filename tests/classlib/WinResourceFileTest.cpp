@@ -96,6 +96,17 @@ TEST(CWinResourceFile, RefusesBadImages) {
   EXPECT_EQ(huge.LoadFile(CFile(CString(t.Path("huge.dll").c_str()), kCFURLPOSIXPathStyle)), memFullErr);
   EXPECT_TRUE(huge.GetEntries().empty());
 
+  // More section headers than the Windows loader takes, all inside the file, are refused.
+  struct SectionCase { uint16_t sections; OSErr err; };
+  const SectionCase kSectionCases[] = {{96, noErr}, {97, badFormat}};
+  for (const SectionCase& c : kSectionCases) {
+    std::string many = good + std::string(4096, '\0');
+    many[64 + 6] = char(c.sections);
+    t.Write("sections.dll", many);
+    CWinResourceFile res;
+    EXPECT_EQ(res.LoadFile(CFile(CString(t.Path("sections.dll").c_str()), kCFURLPOSIXPathStyle)), c.err) << c.sections;
+  }
+
   // Data outside every section is recorded without data.
   t.Write("stray.dll", BuildImage({kResources[0]}, 0x010B, true));
   CWinResourceFile stray;
@@ -157,5 +168,51 @@ TEST(CWinResourceFile, MutatedImagesNeverReadOutsideTheFile) {
       for (uint32_t i = 0; i < info.GetSize(); ++i)
         sum = uint8_t(sum + data[i]);  // touching every byte: the sanitizer sees any overrun
     }
+  }
+}
+
+TEST(CWinResourceFile, NamesAreDecodedOnceAndKeptAsOftenAsEntriesCarryThem) {
+  // A named type whose 40 resources are named too: the type's name is decoded once and kept by
+  // every resource, each resource's name decoded and kept once.
+  std::vector<Res> resources;
+  uint64_t expected = 2 + 2 * 7;  // "TEXTURE", decoded once
+  for (uint32_t i = 0; i < 40; ++i) {
+    const std::string name = "ITEM" + std::to_string(i);
+    resources.push_back({u"TEXTURE", 0, std::u16string(name.begin(), name.end()), 0, 1033, "t"});
+    expected += (2 + 2 * name.size()) + 2 * (7 + name.size());
+  }
+  TempTree t;
+  t.Write("named.dll", BuildImage(resources));
+  CWinResourceFile res;
+  ASSERT_EQ(res.LoadFile(CFile(CString(t.Path("named.dll").c_str()), kCFURLPOSIXPathStyle)), noErr);
+  EXPECT_EQ(res.GetEntries().size(), resources.size());
+  EXPECT_EQ(res.GetNameBytes(), expected);
+  CWinResourceInfo info;
+  EXPECT_TRUE(res.GetResourceInfo(CWinResourceID("item39"), CWinResourceID("Texture"), info));
+}
+
+TEST(CWinResourceFile, ImagesCostingMoreThanTheirSizeAreRefused) {
+  // Small images that point many entries at one long name or at shared tables. Read naively,
+  // the first two decode or keep a name of 128 KB per entry (some 128 MB each), the last
+  // records 64,000 resources from a few hundred bytes.
+  using namespace PeImageBuilder;
+  struct Case { const char* label; std::vector<uint8_t> section; OSErr err; uint64_t nameBytes; };
+  const Case kCases[] = {
+      {"one name under every type", NameUnderEveryEntry(1000, 65535), noErr, 2 + 2 * 65535},
+      {"one name kept by every resource", NameKeptByEveryEntry(1000, 65535), badFormat, 0},
+      {"overlapping names", OverlappingNames(1000, 65535), badFormat, 0},
+      {"tables shared by every entry", SharedTables(40), badFormat, 0},
+  };
+  TempTree t;
+  for (const Case& c : kCases) {
+    const std::string image = WrapSection(c.section);
+    t.Write("crafted.dll", image);
+    CWinResourceFile res;
+    EXPECT_EQ(res.LoadFile(CFile(CString(t.Path("crafted.dll").c_str()), kCFURLPOSIXPathStyle)), c.err) << c.label;
+    EXPECT_TRUE(res.GetEntries().empty()) << c.label;
+    if (c.err == noErr)
+      EXPECT_EQ(res.GetNameBytes(), c.nameBytes) << c.label;
+    else
+      EXPECT_LE(res.GetNameBytes(), uint64_t(image.size()) * CWinResourceFile::kNameBytesPerImageByte) << c.label;
   }
 }

@@ -368,6 +368,25 @@ TEST_F(CHModuleTest, DirectoriesThatPointBackAreRefused)
     }
 }
 
+TEST_F(CHModuleTest, ImagesCostingMoreThanTheirSizeAreRefused)
+{
+    // Some 140 KB each, whose resources all carry one type name of 128 KB, or whose names overlap:
+    // the module refuses them as its resource file does, without reading each name per entry.
+    struct Case { const char* label; std::vector<uint8_t> section; };
+    const Case cases[] = {
+        {"one name kept by every resource", PeImageBuilder::NameKeptByEveryEntry(1000, 65535)},
+        {"overlapping names", PeImageBuilder::OverlappingNames(1000, 65535)},
+    };
+    for (const Case& c : cases) {
+        const std::string image = PeImageBuilder::WrapSection(c.section);
+        const std::string path = WriteFile("crafted.dll", std::vector<uint8_t>(image.begin(), image.end()));
+        CHModule* module = new CHModule(path, true);
+        EXPECT_FALSE(module->IsLoaded()) << c.label;
+        module->Release();
+        std::remove(path.c_str());
+    }
+}
+
 TEST_F(CHModuleTest, ApplicationModuleAndItsFileName)
 {
     HMODULE app = GetModuleHandleA(nullptr);

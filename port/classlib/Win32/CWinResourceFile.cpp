@@ -2,6 +2,12 @@
 
 #include "classlib/Files/CFile.h"
 
+#include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 // Little-endian reads that fail instead of reading outside the mapped image.
 class CWinResourceFile::Reader {
  public:
@@ -25,6 +31,102 @@ class CWinResourceFile::Reader {
   uint64_t mSize;
 };
 
+namespace {
+
+// One section header: the addresses it covers and where its bytes lie in the file.
+struct Section {
+  uint32_t virtualAddress;
+  uint64_t extent;
+  uint32_t rawPointer;
+};
+
+// A type, name or language met on the walk: a number, or a name decoded once and held by the
+// walk. Entries copy it only when they are recorded.
+struct NameRef {
+  const std::u16string* text = nullptr;
+  uint32_t number = 0;
+
+  uint64_t Units() const { return text ? text->size() : 0; }
+  CWinResourceID ToID() const {
+    CWinResourceID id;
+    if (text)
+      id.SetID(CString(*text));
+    else
+      id.SetID(number);
+    return id;
+  }
+};
+
+}  // namespace
+
+// One directory walk: the image, its sections, the resource root, the current type, name and
+// language, and what the walk may still spend.
+struct CWinResourceFile::Walk {
+  explicit Walk(const Reader& reader) : image(reader) {}
+
+  const Reader& image;
+  std::vector<Section> sections;
+  uint32_t root = 0;
+  NameRef type, id, language;
+  uint32_t tables = 0;
+  uint64_t entries = 0, maxEntries = 0;
+  uint64_t nameBytes = 0, maxNameBytes = 0;
+  // Names already decoded, by their offset from the root.
+  std::unordered_map<uint32_t, std::u16string> names;
+
+  // The file offset of an address, through the first section in table order that covers it.
+  bool RvaToOffset(uint32_t rva, uint32_t& offset) const {
+    for (const Section& section : sections)
+      if (rva >= section.virtualAddress && uint64_t(rva) < uint64_t(section.virtualAddress) + section.extent) {
+        const uint64_t at = uint64_t(section.rawPointer) + (rva - section.virtualAddress);
+        if (at > UINT32_MAX)
+          return false;
+        offset = uint32_t(at);
+        return true;
+      }
+    return false;
+  }
+  // A directory entry's Name field: a number, or the offset of a name string from the root. An
+  // empty name is the number 0.
+  bool ReadName(uint32_t field, NameRef& name) {
+    name = NameRef();
+    if (!(field & 0x80000000u)) {
+      name.number = field;
+      return true;
+    }
+    const uint64_t at = uint64_t(root) + (field & 0x7FFFFFFFu);
+    if (at > UINT32_MAX)
+      return false;
+    const auto known = names.find(uint32_t(at));
+    if (known != names.end()) {
+      name.text = known->second.empty() ? nullptr : &known->second;
+      return true;
+    }
+    uint16_t length = 0;
+    if (!image.U16(at, length) || !image.Has(at + 2, uint64_t(length) * 2) ||
+        !SpendNameBytes(2 + uint64_t(length) * 2))
+      return false;
+    std::u16string text(length, u'\0');
+    for (uint16_t k = 0; k < length; ++k) {
+      uint16_t unit = 0;
+      image.U16(at + 2 + uint64_t(k) * 2, unit);
+      text[k] = char16_t(unit);
+    }
+    // Map nodes stay where they are, so the pointer holds for the whole walk.
+    const std::u16string& kept = names.emplace(uint32_t(at), std::move(text)).first->second;
+    name.text = kept.empty() ? nullptr : &kept;
+    return true;
+  }
+
+  // False, and nothing spent, when the bytes would go past the budget.
+  bool SpendNameBytes(uint64_t bytes) {
+    if (bytes > maxNameBytes - nameBytes)
+      return false;
+    nameBytes += bytes;
+    return true;
+  }
+};
+
 void CWinResourceFile::UnloadFile() {
   mMap.Close();
   mBase = nullptr;
@@ -34,6 +136,7 @@ void CWinResourceFile::UnloadFile() {
 
 OSErr CWinResourceFile::LoadFile(const CFile& file) {
   UnloadFile();
+  mNameBytes = 0;
   OSErr err = mMap.Open(file, kMapReadWritePrivate);
   if (err != noErr)
     return err;
@@ -64,96 +167,81 @@ OSErr CWinResourceFile::LoadFile(const CFile& file) {
   return err;
 }
 
-bool CWinResourceFile::RvaToOffset(const Reader& image, uint32_t ntOffset, uint32_t rva, uint32_t& offset) const {
+OSErr CWinResourceFile::FindResources(const Reader& image, uint32_t ntOffset) {
+  Walk walk(image);
   uint16_t sections = 0, optionalSize = 0;
-  if (!image.U16(uint64_t(ntOffset) + 6, sections) || !image.U16(uint64_t(ntOffset) + 20, optionalSize))
-    return false;
+  if (!image.U16(uint64_t(ntOffset) + 6, sections) || !image.U16(uint64_t(ntOffset) + 20, optionalSize) ||
+      sections > kMaxSections)
+    return badFormat;
   const uint64_t table = uint64_t(ntOffset) + 24 + optionalSize;
   for (uint32_t i = 0; i < sections; ++i) {
     const uint64_t header = table + uint64_t(i) * 40;
     uint32_t virtualSize, virtualAddress, rawSize, rawPointer;
     if (!image.U32(header + 8, virtualSize) || !image.U32(header + 12, virtualAddress) ||
         !image.U32(header + 16, rawSize) || !image.U32(header + 20, rawPointer))
-      return false;
-    const uint64_t extent = virtualSize ? virtualSize : rawSize;
-    if (rva >= virtualAddress && uint64_t(rva) < uint64_t(virtualAddress) + extent) {
-      const uint64_t at = uint64_t(rawPointer) + (rva - virtualAddress);
-      if (at > UINT32_MAX)
-        return false;
-      offset = uint32_t(at);
-      return true;
-    }
+      return badFormat;
+    walk.sections.push_back(Section{virtualAddress, virtualSize ? virtualSize : rawSize, rawPointer});
   }
-  return false;
-}
-
-OSErr CWinResourceFile::FindResources(const Reader& image, uint32_t ntOffset) {
-  uint32_t rva = 0, root = 0;
-  if (!image.U32(uint64_t(ntOffset) + 136, rva) || rva == 0 || !RvaToOffset(image, ntOffset, rva, root) ||
-      !image.Has(root, 16))
+  uint32_t rva = 0;
+  if (!image.U32(uint64_t(ntOffset) + 136, rva) || rva == 0 || !walk.RvaToOffset(rva, walk.root) ||
+      !image.Has(walk.root, 16))
     return badFormat;
-  CWinResourceID type, id, language;
-  uint32_t tables = 0, entries = 0;
-  return ProcessTable(image, ntOffset, root, root, 1, type, id, language, tables, entries);
+  // A directory that is a tree visits each of its 8-byte entries once; more visits only come
+  // from tables reached twice.
+  walk.maxEntries = std::min<uint64_t>(kMaxEntries, image.Size() / 8);
+  walk.maxNameBytes = image.Size() * kNameBytesPerImageByte;
+  const OSErr err = ProcessTable(walk, walk.root, 1);
+  mNameBytes = walk.nameBytes;
+  return err;
 }
 
-OSErr CWinResourceFile::ProcessTable(const Reader& image, uint32_t ntOffset, uint32_t root, uint32_t table,
-                                     uint32_t level, CWinResourceID& type, CWinResourceID& id,
-                                     CWinResourceID& language, uint32_t& tables, uint32_t& entries) {
+OSErr CWinResourceFile::ProcessTable(Walk& walk, uint32_t table, uint32_t level) {
+  const Reader& image = walk.image;
   uint16_t named = 0, numbered = 0;
   // Real images nest three levels; a deeper chain is a loop or garbage.
-  if (level > 8 || ++tables > kMaxTables || !image.U16(uint64_t(table) + 12, named) || !image.U16(uint64_t(table) + 14, numbered))
+  if (level > 8 || ++walk.tables > kMaxTables || !image.U16(uint64_t(table) + 12, named) ||
+      !image.U16(uint64_t(table) + 14, numbered))
     return badFormat;
   const uint32_t count = uint32_t(named) + numbered;
-  entries += count;
-  if (entries > kMaxEntries || !image.Has(uint64_t(table) + 16, uint64_t(count) * 8))
+  walk.entries += count;
+  if (walk.entries > walk.maxEntries || !image.Has(uint64_t(table) + 16, uint64_t(count) * 8))
     return badFormat;
   for (uint32_t i = 0; i < count; ++i) {
     const uint64_t entry = uint64_t(table) + 16 + uint64_t(i) * 8;
     uint32_t name = 0, data = 0;
     image.U32(entry, name);
     image.U32(entry + 4, data);
-    CWinResourceID current;
-    if (name & 0x80000000u) {
-      const uint64_t at = uint64_t(root) + (name & 0x7FFFFFFFu);
-      uint16_t length = 0;
-      if (!image.U16(at, length) || !image.Has(at + 2, uint64_t(length) * 2))
-        return badFormat;
-      std::u16string text;
-      for (uint16_t k = 0; k < length; ++k) {
-        uint16_t unit = 0;
-        image.U16(at + 2 + uint64_t(k) * 2, unit);
-        text.push_back(char16_t(unit));
-      }
-      current.SetID(CString(text));
-    } else {
-      current.SetID(name);
-    }
+    NameRef current;
+    if (!walk.ReadName(name, current))
+      return badFormat;
     if (data & 0x80000000u) {
-      if (level == 1) type = current;
-      else if (level == 2) id = current;
-      else if (level == 3) language = current;
-      const uint64_t sub = uint64_t(root) + (data & 0x7FFFFFFFu);
+      if (level == 1) walk.type = current;
+      else if (level == 2) walk.id = current;
+      else if (level == 3) walk.language = current;
+      const uint64_t sub = uint64_t(walk.root) + (data & 0x7FFFFFFFu);
       if (sub > UINT32_MAX)
         return badFormat;
-      const OSErr err = ProcessTable(image, ntOffset, root, uint32_t(sub), level + 1, type, id, language, tables, entries);
+      const OSErr err = ProcessTable(walk, uint32_t(sub), level + 1);
       if (err != noErr)
         return err;
       continue;
     }
     if (level == 3)
-      language = current;
-    const uint64_t dataEntry = uint64_t(root) + data;
+      walk.language = current;
+    const uint64_t dataEntry = uint64_t(walk.root) + data;
     uint32_t dataRva = 0, size = 0;
     if (!image.U32(dataEntry, dataRva) || !image.U32(dataEntry + 4, size))
       return badFormat;
+    // Every entry keeps its own copies of the names it carries.
+    if (!walk.SpendNameBytes(2 * (walk.type.Units() + walk.id.Units() + walk.language.Units())))
+      return badFormat;
     uint32_t offset = 0;
-    if (!RvaToOffset(image, ntOffset, dataRva, offset) || !image.Has(offset, size))
+    if (!walk.RvaToOffset(dataRva, offset) || !image.Has(offset, size))
       offset = CWinResourceInfo::kNoData;
     CWinResourceInfo info;
-    info.SetType(type);
-    info.SetID(id);
-    info.SetLanguage(language);
+    info.SetType(walk.type.ToID());
+    info.SetID(walk.id.ToID());
+    info.SetLanguage(walk.language.ToID());
     info.SetOffset(offset);
     info.SetSize(offset == CWinResourceInfo::kNoData ? 0 : size);
     mEntries.push_back(info);
