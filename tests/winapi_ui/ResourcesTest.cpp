@@ -247,6 +247,49 @@ TEST_F(CHResourceTest, PackedDibsByBitCount)
     EXPECT_EQ(Carapace::CreateBitmapFromResource(mono.data(), 40 + 8 + 7), nullptr) << "one byte short";
 }
 
+TEST_F(CHResourceTest, PackedDibsOfUndefinedBitCountsOrShortRowsAreRefused)
+{
+    // A packed DIB: header, colour table, rows of ((width x bits + 31) / 32) x 4 bytes, less
+    // `shortBy` bytes at the end (or the header alone when `rows` is false).
+    auto dib = [](uint16_t bits, int32_t width, int32_t height, bool rows, size_t shortBy) {
+        const size_t table = bits == 1 ? 2 : bits == 4 ? 16 : bits == 8 ? 256 : 0;
+        const size_t rowBytes = (size_t(width) * bits + 31) / 32 * 4;
+        std::vector<uint8_t> bytes(40 + table * 4 + (rows ? rowBytes * size_t(height) - shortBy : 0), 0x11);
+        Put32(bytes, 0, 40);
+        Put32(bytes, 4, uint32_t(width));
+        Put32(bytes, 8, uint32_t(height));
+        Put16(bytes, 12, 1);
+        Put16(bytes, 14, bits);
+        Put32(bytes, 16, 0);
+        Put32(bytes, 32, 0);
+        return bytes;
+    };
+    struct Case { uint16_t bits; int32_t width, height; bool rows; size_t shortBy; bool made; };
+    const Case cases[] = {
+        // Bit counts the format defines, with their rows and one byte short.
+        {1, 33, 3, true, 0, true}, {1, 33, 3, true, 1, false},
+        {4, 5, 2, true, 0, true}, {4, 5, 2, true, 1, false},
+        {8, 3, 2, true, 0, true}, {8, 3, 2, true, 1, false},
+        {16, 3, 2, true, 0, true}, {16, 3, 2, true, 1, false},
+        {24, 3, 2, true, 0, true}, {24, 3, 2, true, 1, false},
+        {32, 3, 2, true, 0, true}, {32, 3, 2, true, 1, false},
+        // Rows promised by the header but absent: a gigabyte of pixels from 40 bytes.
+        {8, 32767, 32767, false, 0, false}, {4, 32767, 32767, false, 0, false},
+        // Bit counts the format does not define, whole or not.
+        {7, 32767, 32767, false, 0, false}, {7, 8, 2, true, 0, false}, {2, 8, 2, true, 0, false},
+        {3, 8, 2, true, 0, false}, {5, 8, 2, true, 0, false}, {12, 8, 2, true, 0, false},
+        {31, 8, 2, true, 0, false},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> bytes = dib(c.bits, c.width, c.height, c.rows, c.shortBy);
+        CHBitmap* bitmap = Carapace::CreateBitmapFromResource(bytes.data(), (unsigned long)bytes.size());
+        EXPECT_EQ(bitmap != nullptr, c.made) << c.bits << " bits, " << c.width << " x " << c.height
+                                             << (c.rows ? "" : ", no rows") << ", short by " << c.shortBy;
+        if (bitmap)
+            bitmap->Release();
+    }
+}
+
 TEST_F(CHModuleTest, LoadedModulesHandOutResourcesOnce)
 {
     const std::string path = WriteFile("module.dll", PeImage());

@@ -46,21 +46,26 @@ namespace Carapace {
 
 CHBitmap* CreateBitmapFromResource(const unsigned char* data, unsigned long size)
 {
-    // The DIB's header, colour table and rows are checked against the bytes that hold it.
+    // The DIB's header, colour table and rows are checked against the bytes that hold it before
+    // anything is allocated.
     if (!data || size < sizeof(BITMAPINFOHEADER))
         return nullptr;
     BITMAPINFOHEADER header;
     std::memcpy(&header, data, sizeof header);
+    switch (header.biBitCount) {
+    case 1: case 4: case 8: case 16: case 24: case 32: break;
+    default: return nullptr; // the bit counts a DIB may have
+    }
     uint32_t rowBytes = 0;
     size_t imageBytes = 0;
     if (header.biSize < sizeof header || !CHBitmap::CheckHeader(header, 4, &rowBytes, &imageBytes))
         return nullptr;
     const size_t table = size_t(CHBitmap::CountColourTableEntries(header)) * 4;
     const size_t rowsAt = sizeof(BITMAPINFOHEADER) + table;
-    const bool copiesRows = header.biBitCount == 1 || header.biBitCount == 8 || header.biBitCount == 16 ||
-                            header.biBitCount == 24 || header.biBitCount == 32;
-    if (size < rowsAt || (copiesRows && size - rowsAt < imageBytes))
+    if (size < rowsAt || size - rowsAt < imageBytes)
         return nullptr;
+    // 4-bit pixels have no image format here: the bitmap keeps its colour table and zero pixels.
+    const bool copiesRows = header.biBitCount != 4;
     // The colour table is read from an aligned copy of header and table.
     std::vector<uint8_t> info(rowsAt);
     std::memcpy(info.data(), data, rowsAt);
