@@ -4,11 +4,20 @@
 #include "winapi/Threads/SyncAPI.h"
 #include "winapi/Threads/ThreadAPI.h"
 
+#include "host/HostProcess.h"
+
+#include "TestPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
 #include <sched.h>
+#include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -183,33 +192,76 @@ TEST(Thread, HandleClosedWhileRunningLeavesTheThreadToFinish) {
     CloseHandle(done);
 }
 
-TEST(Thread, NewThreadMayRunOnEveryProcessorWhateverTheCreatorsPinning) {
-    cpu_set_t original;
-    ASSERT_EQ(sched_getaffinity(0, sizeof(original), &original), 0);
-    if (CPU_COUNT(&original) < 2)
-        GTEST_SKIP() << "needs at least two processors";
+std::string ProcessorList(const cpu_set_t& set) {
+    std::string text;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &set))
+            text += (text.empty() ? "" : ",") + std::to_string(cpu);
+    return "{" + text + "}";
+}
+
+// Each test runs in a process of its own, so the calling thread's set is still the one the
+// process was started with.
+TEST(Thread, NewThreadTakesTheStartProcessorsWhateverTheCreatorsPinning) {
+    cpu_set_t start;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(start), &start), 0);
     cpu_set_t pinned;
     CPU_ZERO(&pinned);
     for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &original)) {
+        if (CPU_ISSET(cpu, &start)) {
             CPU_SET(cpu, &pinned);
             break;
         }
     ASSERT_EQ(sched_setaffinity(0, sizeof(pinned), &pinned), 0);
-    static std::atomic<int> s_seen{0};
+    static cpu_set_t s_seen;
+    CPU_ZERO(&s_seen);
     HANDLE thread = CreateThread(
         nullptr, 0,
         [](LPVOID) -> DWORD {
-            cpu_set_t mine;
-            sched_getaffinity(0, sizeof(mine), &mine);
-            s_seen = CPU_COUNT(&mine);
+            sched_getaffinity(0, sizeof(s_seen), &s_seen);
             return 0;
         },
         nullptr, 0, nullptr);
-    WaitForSingleObject(thread, INFINITE);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
     CloseHandle(thread);
-    sched_setaffinity(0, sizeof(original), &original);
-    EXPECT_EQ(s_seen.load(), CPU_COUNT(&original));
+    sched_setaffinity(0, sizeof(start), &start);
+    EXPECT_TRUE(CPU_EQUAL(&s_seen, &start))
+        << "new thread " << ProcessorList(s_seen) << ", process started with " << ProcessorList(start);
+}
+
+// A program launched pinned (taskset) keeps that pinning in its new threads: the test above
+// runs again in a child started on one processor.
+TEST(Thread, NewThreadKeepsThePinningTheProcessWasLaunchedWith) {
+    if (sysconf(_SC_NPROCESSORS_CONF) < 2)
+        GTEST_SKIP() << "one processor: a launch pinning cannot be told from none";
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    ASSERT_GT(length, 0);
+    self[length] = '\0';
+    cpu_set_t mine;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(mine), &mine), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = CPU_SETSIZE - 1; cpu >= 0; --cpu)
+        if (CPU_ISSET(cpu, &mine)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    const std::string log = std::string(TestPaths::HomeDir()) + "/pinned-child.txt";
+    const int output = open(log.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
+    ASSERT_GE(output, 0);
+    // The child inherits the launching thread's set, as from taskset.
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    const int status = HostProcess::Run(
+        {self, "--gtest_filter=Thread.NewThreadTakesTheStartProcessorsWhateverTheCreatorsPinning"}, output,
+        true);
+    sched_setaffinity(0, sizeof(mine), &mine);
+    close(output);
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(status, 0) << text;
+    EXPECT_NE(text.find("[  PASSED  ] 1 test."), std::string::npos) << text;
 }
 
 TEST(Thread, StubCallsAnswerTheirFixedResults) {

@@ -1,9 +1,11 @@
 #include "classlib/Threads/CPThread.h"
 
+#include "host/HostThreads.h"
+
 #include <atomic>
+#include <climits>
 #include <cstring>
-#include <sched.h>
-#include <unistd.h>
+#include <unistd.h> // PTHREAD_STACK_MIN may be sysconf(_SC_THREAD_STACK_MIN)
 
 // Shared between the wrapper and its thread, so that either may go first.
 struct CPThread::State {
@@ -27,16 +29,6 @@ struct CPThread::State {
 };
 
 namespace {
-// A new thread may run on every processor, whatever pinning the creating thread has.
-void ResetAffinity() {
-    cpu_set_t all;
-    CPU_ZERO(&all);
-    const long count = sysconf(_SC_NPROCESSORS_CONF);
-    for (long i = 0; i < count && i < CPU_SETSIZE; ++i)
-        CPU_SET(static_cast<int>(i), &all);
-    pthread_setaffinity_np(pthread_self(), sizeof(all), &all);
-}
-
 thread_local CPThread::State* t_runningState = nullptr;
 } // namespace
 
@@ -88,7 +80,8 @@ void* CPThread::StaticEntry(void* holdPointer) {
     std::shared_ptr<State> state = *hold;
     delete hold;
 
-    ResetAffinity();
+    // Whatever pinning the creating thread has, the new one may run wherever the process may.
+    HostThreads::TakeStartProcessors();
 
     pthread_mutex_lock(&state->gateLock);
     while (!state->gateOpen)
