@@ -37,9 +37,13 @@ TEST(tRecycler, ReusesStorageMostRecentFirst)
     Pipe* first = Orn::RecycleMake<PipeRecycler, Pipe>(1);
     ASSERT_NE(PipeRecycler::s_Instance.load(), nullptr);
     void* address = first;
-    first->Release();  // creates the lock holder on the way and stores the storage
+    // Storing takes the shared lock, making its holder again when it has gone meanwhile.
+    Orn::cRecyclerLockHolder::ResetInstance();
+    first->Release();
     EXPECT_NE(Orn::cRecyclerLockHolder::s_Instance.load(), nullptr);
     EXPECT_EQ(g_Destroyed, 1);
+    ASSERT_EQ(PipeRecycler::InstancePtr()->m_Recycled.Count(), 1);
+    EXPECT_EQ(static_cast<void*>(PipeRecycler::InstancePtr()->m_Recycled[0]), address);
     Pipe* again = Orn::RecycleMake<PipeRecycler, Pipe>(2);
     EXPECT_EQ(static_cast<void*>(again), address);
     EXPECT_EQ(again->value, 2);
