@@ -1,5 +1,6 @@
 #include "System/MLPerformanceMeter.h"
 #include "System/cConsole.h"
+#include "winapi/Time/TimeAPI.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,19 @@ TEST_F(Meters, StartUpIdsAndNames)
     EXPECT_EQ(meter->m_Colours[PERF_GAME_RENDER].m_Value, 0xFFFF0000u);
     EXPECT_EQ(meter->m_Colours[PERF_HITLINE].m_Value, 0xFFFFFF0Fu);
     EXPECT_EQ(meter->m_Colours[0].m_Value, 0xFFFFFFFFu) << "the last colour given to an unregistered id";
+}
+
+// Ten times the ticks of a 100 ms sleep: at least the counter's own figure (the sleep lasts no
+// less than 100 ms), at most ten times the ticks that the whole call took.
+TEST_F(Meters, MeasuredFrequencyIsTheTicksOfATenthOfASecondTimesTen)
+{
+    LARGE_INTEGER exact;
+    ASSERT_TRUE(QueryPerformanceFrequency(&exact));
+    const int64_t before = ReadPerfCounter();
+    const double measured = MeasureCounterFrequency();
+    const int64_t after = ReadPerfCounter();
+    EXPECT_GE(measured, static_cast<double>(exact.QuadPart));
+    EXPECT_LE(measured, static_cast<double>(after - before) * 10.0);
 }
 
 TEST_F(Meters, NestingTimesTheOuterPairOnly)
