@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <csignal>
+#include <pthread.h>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -262,6 +265,32 @@ TEST(Thread, NewThreadKeepsThePinningTheProcessWasLaunchedWith) {
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(status, 0) << text;
     EXPECT_NE(text.find("[  PASSED  ] 1 test."), std::string::npos) << text;
+}
+
+// A signal handled while the thread sleeps (a profiler, a child's end) cuts the sleep short
+// unless the rest is slept out.
+TEST(Thread, SleepLastsItsWholeTimeThroughSignals) {
+    struct sigaction quiet {};
+    quiet.sa_handler = [](int) {};
+    sigemptyset(&quiet.sa_mask);
+    quiet.sa_flags = 0; // no restart: the signal interrupts the sleep
+    struct sigaction saved {};
+    ASSERT_EQ(sigaction(SIGUSR2, &quiet, &saved), 0);
+    const pthread_t sleeper = pthread_self();
+    std::atomic<bool> awake{false};
+    std::thread interrupter([&] {
+        while (!awake.load()) {
+            pthread_kill(sleeper, SIGUSR2);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    const auto before = std::chrono::steady_clock::now();
+    Carapace::Sleep(200);
+    const auto slept = std::chrono::steady_clock::now() - before;
+    awake = true;
+    interrupter.join();
+    sigaction(SIGUSR2, &saved, nullptr);
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(slept).count(), 200);
 }
 
 TEST(Thread, StubCallsAnswerTheirFixedResults) {

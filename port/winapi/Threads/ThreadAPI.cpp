@@ -3,8 +3,9 @@
 #include "winapi/System/CHObject.h"
 #include "winapi/Threads/CHThread.h"
 
+#include <cerrno>
+#include <ctime>
 #include <sched.h>
-#include <unistd.h>
 
 extern "C" {
 
@@ -80,12 +81,16 @@ void Sleep(DWORD milliseconds) {
         sched_yield();
         return;
     }
-    // usleep takes at most a second's worth on some systems: sleep in whole parts.
-    uint64_t remaining = static_cast<uint64_t>(milliseconds) * 1000u;
-    while (remaining > 0) {
-        const uint64_t part = remaining > 500000u ? 500000u : remaining;
-        usleep(static_cast<useconds_t>(part));
-        remaining -= part;
+    // An absolute deadline, so that a signal handled meanwhile does not cut the sleep short.
+    timespec deadline{};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += static_cast<time_t>(milliseconds / 1000u);
+    deadline.tv_nsec += static_cast<long>(milliseconds % 1000u) * 1000000L;
+    if (deadline.tv_nsec >= 1000000000L) {
+        deadline.tv_nsec -= 1000000000L;
+        ++deadline.tv_sec;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     }
 }
 
