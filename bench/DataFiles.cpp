@@ -39,9 +39,10 @@ std::string SaveText(size_t size)
 
 void BM_BinaryBuffer_WriteReadFields(benchmark::State& state)
 {
-    const sUpdate in;
+    sUpdate in;
     sUpdate out;
     for (auto _ : state) {
+        benchmark::DoNotOptimize(in);
         OutputBuffer buffer(64);
         for (int n = 0; n < 16; ++n) {
             buffer.WriteUChar(in.type, 8);
@@ -67,9 +68,12 @@ BENCHMARK(BM_BinaryBuffer_WriteReadFields);
 
 void BM_Memcpy_WriteReadFields(benchmark::State& state)
 {
-    const sUpdate in;
+    sUpdate in;
     sUpdate out;
     for (auto _ : state) {
+        // Values unknown to the compiler, bytes really stored and loaded: with constant values
+        // and a buffer nothing else sees, the copies fold away and nothing is measured.
+        benchmark::DoNotOptimize(in);
         uint8_t buffer[16 * 24];
         size_t at = 0;
         for (int n = 0; n < 16; ++n) {
@@ -81,7 +85,7 @@ void BM_Memcpy_WriteReadFields(benchmark::State& state)
             std::memcpy(buffer + at + 17, &in.throttle, 4);
             at += 21;
         }
-        benchmark::ClobberMemory();
+        benchmark::DoNotOptimize(buffer);
         at = 0;
         for (int n = 0; n < 16; ++n) {
             std::memcpy(&out.type, buffer + at, 1);

@@ -1,6 +1,7 @@
 // Benchmarks of the virtual file system against plain references:
 //  - open + read of a 64 KiB loose file through the file system vs fopen/fread;
-//  - inflating a 1 MiB entry through cZipFileDeflated vs zlib's uncompress of the same content;
+//  - inflating a 1 MiB entry through cZipFileDeflated vs zlib's inflate of the same raw-deflate
+//    bytes;
 //  - name lookup in a 10,000-entry package vs std::unordered_map.
 
 #include "System/Mac_cFile.h"
@@ -109,22 +110,29 @@ static void BM_FileSystem_InflateEntry(benchmark::State& state)
 }
 BENCHMARK(BM_FileSystem_InflateEntry);
 
-static void BM_Zlib_Uncompress(benchmark::State& state)
+// zlib's own inflate of the very bytes the entry reads, in one call, with a fresh stream each
+// time as the entry has: what remains between the two is the entry's own work.
+static void BM_Zlib_InflateEntry(benchmark::State& state)
 {
     const std::vector<uint8_t> content = Content(1 << 20);
-    std::vector<uint8_t> packed(compressBound(content.size()));
-    uLongf packedSize = packed.size();
-    compress2(packed.data(), &packedSize, content.data(), content.size(), Z_BEST_COMPRESSION);
+    std::vector<uint8_t> packed;
+    Orn::RawDeflate(content.data(), content.size(), packed);
     std::vector<uint8_t> out(content.size());
     for (auto _ : state)
     {
-        uLongf outSize = out.size();
-        const int result = uncompress(out.data(), &outSize, packed.data(), packedSize);
+        z_stream stream{};
+        inflateInit2(&stream, -15);
+        stream.next_in = packed.data();
+        stream.avail_in = static_cast<uInt>(packed.size());
+        stream.next_out = out.data();
+        stream.avail_out = static_cast<uInt>(out.size());
+        const int result = inflate(&stream, Z_FINISH);
+        inflateEnd(&stream);
         benchmark::DoNotOptimize(result);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(content.size()));
 }
-BENCHMARK(BM_Zlib_Uncompress);
+BENCHMARK(BM_Zlib_InflateEntry);
 
 namespace
 {

@@ -61,13 +61,16 @@ cMatrix4x4 ReferenceInverse(const cMatrix4x4& s)
     return r;
 }
 
+// Both operands opaque: the engine's product is compiled elsewhere, so a constant operand
+// would be folded into the reference alone.
 void BM_MatrixProduct_Engine(benchmark::State& state)
 {
     cMatrix4x4 a = SampleMatrix(0.1f);
-    const cMatrix4x4 b = SampleMatrix(0.2f);
+    cMatrix4x4 b = SampleMatrix(0.2f);
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(a);
+        benchmark::DoNotOptimize(b);
         cMatrix4x4 r = a * b;
         benchmark::DoNotOptimize(r);
     }
@@ -77,10 +80,11 @@ BENCHMARK(BM_MatrixProduct_Engine);
 void BM_MatrixProduct_Reference(benchmark::State& state)
 {
     cMatrix4x4 a = SampleMatrix(0.1f);
-    const cMatrix4x4 b = SampleMatrix(0.2f);
+    cMatrix4x4 b = SampleMatrix(0.2f);
     for (auto _ : state)
     {
         benchmark::DoNotOptimize(a);
+        benchmark::DoNotOptimize(b);
         cMatrix4x4 r = ReferenceProduct(a, b);
         benchmark::DoNotOptimize(r);
     }

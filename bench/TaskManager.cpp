@@ -1,5 +1,6 @@
 // The cost per item of a task-manager batch (one processor: the caller runs every item)
-// against calling the work object directly.
+// against calling the work object directly. Both make one real call of the same out-of-line
+// work per item: inlined into the reference loop, the work would be compared with a call.
 
 #include "System/Win32/cTaskManagerWin32.h"
 
@@ -11,7 +12,7 @@ namespace
 {
 struct Accumulate : Orn::cTaskManagerProcess
 {
-    void MakeWork(void* data) override
+    __attribute__((noinline)) void MakeWork(void* data) override
     {
         sum += reinterpret_cast<intptr_t>(data);
         benchmark::DoNotOptimize(sum);
@@ -44,6 +45,8 @@ void BM_DirectCall_PerItem(benchmark::State& state)
     const int items = static_cast<int>(state.range(0));
     Accumulate work;
     Orn::cTaskManagerProcess* process = &work;
+    // The manager knows its work objects only by their base: so does this loop.
+    benchmark::DoNotOptimize(process);
     for (auto _ : state)
     {
         for (int i = items - 1; i >= 0; --i)
