@@ -1,8 +1,9 @@
 // opaktool: maker and dumper of pak archives (".opak", magic "OPAK").
 //
 //   opaktool pack OUT.opak FOLDER [--compress] [--locate NAME=LOCATION]...
-//        every file below FOLDER (names in uniform form), stored or deflated; each --locate
-//        adds a search-table record mapping NAME to LOCATION
+//        every file below FOLDER (names in uniform form), stored, or with --compress
+//        deflated where that is smaller; each --locate adds a search-table record mapping
+//        NAME to LOCATION
 //   opaktool list IN.opak        the table of contents and the search table
 //   opaktool cat IN.opak NAME    the entry's bytes on standard output
 

@@ -26,7 +26,13 @@ int Pack(int argc, char** argv)
 {
     const std::string out = argv[2];
     const std::string folder = argv[3];
-    const bool store = argc >= 5 && std::strcmp(argv[4], "--store") == 0;
+    bool store = false;
+    for (int i = 4; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--store") != 0)
+            return Usage();
+        store = true;
+    }
     Orn::cPackageWriter writer;
     for (const auto& [name, path] : FolderFiles(folder))
     {
@@ -36,9 +42,8 @@ int Pack(int argc, char** argv)
             std::fprintf(stderr, "opkgtool: cannot read %s\n", path.c_str());
             return 1;
         }
-        // Tiny files gain nothing from deflate; the writer keeps whatever the caller asks.
-        const bool deflate = !store && bytes.size() > 64;
-        if (!writer.AddEntry(name, bytes, deflate))
+        // The writer stores whatever deflate would not make smaller.
+        if (!writer.AddEntry(name, bytes, !store))
         {
             std::fprintf(stderr, "opkgtool: %s\n", writer.LastError());
             return 1;

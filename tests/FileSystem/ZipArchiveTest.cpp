@@ -4,6 +4,8 @@
 #include "ZipArchive/cPackageWriter.h"
 #include "ZipArchive/cZipArchive.h"
 
+#include <cstring>
+
 using namespace FsTest;
 using Orn::cFileBase;
 using Orn::cPackageWriter;
@@ -20,6 +22,22 @@ Bytes Pattern(size_t size, uint32_t seed)
         x = x * 1664525u + 1013904223u;
         b = static_cast<uint8_t>(x >> 24);
     }
+    return bytes;
+}
+
+// Text-like bytes that deflate well: words drawn from a small vocabulary.
+Bytes Compressible(size_t size, uint32_t seed)
+{
+    static const char* const kWords[] = {"ship ", "hull ", "radar ", "torpedo ", "wing ", "flak ", "\n"};
+    Bytes bytes;
+    uint32_t x = seed;
+    while (bytes.size() < size)
+    {
+        x = x * 1664525u + 1013904223u;
+        const char* word = kWords[(x >> 24) % 7];
+        bytes.insert(bytes.end(), word, word + std::strlen(word));
+    }
+    bytes.resize(size);
     return bytes;
 }
 
@@ -43,6 +61,33 @@ void PutU32(Bytes& b, size_t at, uint32_t v)
 uint32_t GetU32(const Bytes& b, size_t at)
 {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+uint16_t GetU16(const Bytes& b, size_t at)
+{
+    return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
+}
+
+// Where one entry's headers and data lie in an image without prefix or comment.
+struct EntryLayout
+{
+    size_t central;
+    size_t local;
+    size_t data;
+};
+
+std::vector<EntryLayout> Layout(const Bytes& image)
+{
+    const size_t eocd = image.size() - 22;
+    std::vector<EntryLayout> entries;
+    size_t central = GetU32(image, eocd + 16);
+    for (uint16_t i = 0; i < GetU16(image, eocd + 10); ++i)
+    {
+        const size_t local = GetU32(image, central + 42);
+        entries.push_back({central, local, local + 30 + GetU16(image, local + 26) + GetU16(image, local + 28)});
+        central += 46 + GetU16(image, central + 28) + GetU16(image, central + 30) + GetU16(image, central + 32);
+    }
+    return entries;
 }
 
 class ZipArchiveTest : public FileSystemTest
@@ -86,7 +131,7 @@ TEST_F(ZipArchiveTest, ScrambleIsReversibleAndBlockwise)
 TEST_F(ZipArchiveTest, EntriesStoredDeflatedAndAcrossTheSliceBoundary)
 {
     const Bytes small = ToBytes("-- inputs\nreturn {}\n");
-    const Bytes big = Pattern(100000, 1);
+    const Bytes big = Compressible(100000, 1);
     const Bytes atLimit = Pattern(262144, 2);
     const Bytes aboveLimit = Pattern(262145, 3);
     cPackageWriter writer;
@@ -95,7 +140,9 @@ TEST_F(ZipArchiveTest, EntriesStoredDeflatedAndAcrossTheSliceBoundary)
     writer.AddEntry("limit.bin", atLimit, false);
     writer.AddEntry("slice.bin", aboveLimit, false);
     writer.AddEntry("after.bin", ToBytes("AFTER"), false, 40); // local extra longer than central
-    ASSERT_NE(MountPackage(Image(writer)), nullptr);
+    Orn::cFileArchive* archive = MountPackage(Image(writer));
+    ASSERT_NE(archive, nullptr);
+    EXPECT_EQ(static_cast<Orn::cZipArchive*>(archive)->GetImpl().Entries()[1].m_Method, 8);
 
     EXPECT_EQ(OpenText("Scripts/DataTables/Inputs.LUA"), Text(small));
     EXPECT_EQ(OpenText("models/ship.omod"), Text(big));
@@ -160,8 +207,9 @@ TEST_F(ZipArchiveTest, MalformedPackagesAreRefusedAtMount)
 {
     cPackageWriter writer;
     writer.AddEntry("one.txt", ToBytes("first entry"), false);
-    writer.AddEntry("two.txt", Pattern(5000, 9), true);
+    writer.AddEntry("two.txt", Compressible(5000, 9), true);
     const Bytes good = Image(writer);
+    ASSERT_EQ(GetU16(good, Layout(good)[1].central + 10), 8); // deflated
     const size_t eocd = good.size() - 22;
     const uint32_t cdOffset = GetU32(good, eocd + 16);
 
@@ -232,8 +280,9 @@ TEST_F(ZipArchiveTest, FailedInflateIsAFailedOpen)
 {
     cPackageWriter writer;
     writer.AddEntry("good.txt", ToBytes("good"), false);
-    writer.AddEntry("bad.bin", Pattern(3000, 4), true);
+    writer.AddEntry("bad.bin", Compressible(3000, 4), true);
     Bytes image = Image(writer);
+    ASSERT_EQ(GetU16(image, Layout(image)[1].central + 10), 8); // deflated
     // The deflated data follows the second local header (30 bytes + name).
     const size_t second = 30 + 8 + 4;
     const size_t data = second + 30 + 7;

@@ -19,13 +19,13 @@ bool cPackageWriter::AddEntry(const std::string& name, const std::vector<uint8_t
     entry.name = name;
     entry.size = static_cast<uint32_t>(data.size());
     entry.crc = static_cast<uint32_t>(crc32(0L, data.data(), static_cast<uInt>(data.size())));
-    entry.method = deflate ? 8 : 0;
     entry.localExtra = localExtra;
     if (!StoreEntryBytes(data, deflate, entry.stored))
     {
         m_Error = "deflate failed: " + name;
         return false;
     }
+    entry.method = deflate ? 8 : 0;
     m_Entries.push_back(std::move(entry));
     return true;
 }

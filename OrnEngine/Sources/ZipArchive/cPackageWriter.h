@@ -2,6 +2,7 @@
 // Writer of package archives (".opkg"): a zip image (local headers, central directory,
 // end-of-central-directory record), stored or deflated entries, scrambled as a whole with the
 // constants of PackageScramble.h. Used by the package tool and by tests that need fixtures.
+// An entry is deflated only where that makes it smaller.
 
 #include <cstdint>
 #include <string>
@@ -12,8 +13,9 @@ namespace Orn
 class cPackageWriter
 {
 public:
-    // deflate: method 8 (raw deflate) instead of 0 (stored). localExtra: bytes of padding put
-    // into the local header's extra field only (readers must take the data offset from it).
+    // deflate: method 8 (raw deflate) instead of 0 (stored) where the stream is smaller.
+    // localExtra: bytes of padding put into the local header's extra field only (readers must
+    // take the data offset from it). False, with LastError, when the entry cannot be added.
     bool AddEntry(const std::string& name, const std::vector<uint8_t>& data, bool deflate,
                   uint16_t localExtra = 0);
     void SetComment(const std::string& comment) { m_Comment = comment; }

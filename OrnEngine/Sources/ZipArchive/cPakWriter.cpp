@@ -31,13 +31,13 @@ bool cPakWriter::AddEntry(const std::string& name, const std::vector<uint8_t>& d
     sEntry entry;
     entry.name = name;
     entry.size = static_cast<uint32_t>(data.size());
-    entry.compressed = compressed;
     entry.copies = copies;
     if (!StoreEntryBytes(data, compressed, entry.stored))
     {
         m_Error = "deflate failed: " + name;
         return false;
     }
+    entry.compressed = compressed;
     m_Entries.push_back(std::move(entry));
     return true;
 }

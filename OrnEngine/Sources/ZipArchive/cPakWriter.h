@@ -1,6 +1,7 @@
 #pragma once
 // Writer of pak archives (".opak", magic "OPAK"): header, "TOC" chunk, "STOC" chunk, "RAWD"
-// data. Used by the pak tool and by tests that need pak fixtures.
+// data. Used by the pak tool and by tests that need pak fixtures. An entry is compressed only
+// where that makes it smaller.
 
 #include <cstdint>
 #include <string>
@@ -11,7 +12,9 @@ namespace Orn
 class cPakWriter
 {
 public:
-    // copies: how many copies of the data to store (at least 1 for a readable entry).
+    // compressed: a raw deflate stream where it is smaller than the data. copies: how many
+    // copies of the data to store (at least 1 for a readable entry). False, with LastError,
+    // when the entry cannot be added.
     bool AddEntry(const std::string& name, const std::vector<uint8_t>& data, bool compressed,
                   uint16_t copies = 1);
     // A search-table record: every name of the list is found under the location.

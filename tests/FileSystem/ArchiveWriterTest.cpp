@@ -1,0 +1,146 @@
+// The two archive writers: an entry is deflated only where that makes it smaller.
+#include "FsTestSupport.h"
+
+#include "ZipArchive/cPackageWriter.h"
+#include "ZipArchive/cPakArchive.h"
+#include "ZipArchive/cPakWriter.h"
+#include "ZipArchive/cZipArchive.h"
+
+#include <iterator>
+
+using namespace FsTest;
+using Orn::cPackageWriter;
+using Orn::cPakWriter;
+
+namespace
+{
+Bytes Noise(size_t size, uint32_t seed)
+{
+    Bytes bytes(size);
+    uint32_t x = seed;
+    for (auto& b : bytes)
+    {
+        x = x * 1664525u + 1013904223u;
+        b = static_cast<uint8_t>(x >> 24);
+    }
+    return bytes;
+}
+
+Bytes Repetitive(size_t size)
+{
+    Bytes bytes(size);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<uint8_t>("hull radar flak "[i % 16]);
+    return bytes;
+}
+
+uint16_t GetU16(const Bytes& b, size_t at)
+{
+    return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
+}
+
+uint32_t GetU32(const Bytes& b, size_t at)
+{
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+// One central-directory record of a package image (no comment after the end record).
+struct CentralRecord
+{
+    std::string name;
+    uint16_t flags;
+    uint16_t localFlags;
+    uint16_t method;
+    uint32_t compressedSize;
+    uint32_t size;
+};
+
+std::vector<CentralRecord> CentralRecords(const Bytes& image)
+{
+    const size_t eocd = image.size() - 22;
+    std::vector<CentralRecord> records;
+    size_t at = GetU32(image, eocd + 16);
+    for (uint16_t i = 0; i < GetU16(image, eocd + 10); ++i)
+    {
+        const uint16_t nameLength = GetU16(image, at + 28);
+        const size_t local = GetU32(image, at + 42);
+        records.push_back({std::string(image.begin() + at + 46, image.begin() + at + 46 + nameLength),
+                           GetU16(image, at + 8), GetU16(image, local + 6), GetU16(image, at + 10),
+                           GetU32(image, at + 20), GetU32(image, at + 24)});
+        at += 46 + nameLength + GetU16(image, at + 30) + GetU16(image, at + 32);
+    }
+    return records;
+}
+
+class ArchiveWriterTest : public FileSystemTest
+{
+protected:
+    void SetUp() override
+    {
+        FileSystemTest::SetUp();
+        MountStore();
+        m_Fs->RegisterArchiveHandler(Orn::cZipArchiveHandler::InstancePtr());
+        m_Fs->RegisterArchiveHandler(Orn::cPakArchiveHandler::InstancePtr());
+    }
+    Orn::cFileArchive* MountBytes(const std::string& name, const Bytes& bytes)
+    {
+        Store(name, bytes);
+        return m_Fs->Mount(name.c_str(), ".", 1000, false, -1);
+    }
+};
+} // namespace
+
+// Deflate is used only where it makes an entry smaller; otherwise the entry is stored, so no
+// entry is larger in the archive than on disk.
+TEST_F(ArchiveWriterTest, EntriesThatDeflateDoesNotShrinkAreStored)
+{
+    struct Case
+    {
+        const char* name;
+        Bytes data;
+        bool deflated;
+    };
+    const Case kCases[] = {
+        {"noise.bin", Noise(5000, 3), false},
+        {"text.txt", Repetitive(5000), true},
+        {"tiny.txt", ToBytes("ab"), false},
+        {"empty.txt", Bytes(), false},
+    };
+    cPackageWriter package;
+    cPakWriter pak;
+    for (const Case& c : kCases)
+    {
+        ASSERT_TRUE(package.AddEntry(c.name, c.data, true)) << package.LastError();
+        ASSERT_TRUE(pak.AddEntry(c.name, c.data, true)) << pak.LastError();
+    }
+    Bytes packageBytes, pakBytes;
+    ASSERT_TRUE(package.Build(packageBytes));
+    ASSERT_TRUE(pak.Build(pakBytes));
+
+    const std::vector<CentralRecord> records = CentralRecords(cPackageWriter::Unscramble(packageBytes));
+    ASSERT_EQ(records.size(), std::size(kCases));
+    auto* opak = static_cast<Orn::cPakArchive*>(MountBytes("w.opak", pakBytes));
+    ASSERT_NE(opak, nullptr);
+    ASSERT_EQ(opak->GetTOC().size(), std::size(kCases));
+    for (size_t i = 0; i < std::size(kCases); ++i)
+    {
+        const Case& c = kCases[i];
+        EXPECT_EQ(records[i].method, c.deflated ? 8 : 0) << c.name;
+        EXPECT_EQ(opak->GetTOC()[i].m_Compressed, c.deflated) << c.name;
+        if (c.deflated)
+        {
+            EXPECT_LT(records[i].compressedSize, c.data.size()) << c.name;
+            EXPECT_LT(opak->GetTOC()[i].m_PackedSize, c.data.size()) << c.name;
+        }
+        else
+        {
+            EXPECT_EQ(records[i].compressedSize, c.data.size()) << c.name;
+            EXPECT_EQ(opak->GetTOC()[i].m_PackedSize, c.data.size()) << c.name;
+        }
+        EXPECT_EQ(OpenText(c.name), std::string(c.data.begin(), c.data.end())) << c.name;
+    }
+    m_Fs->Unmount("w.opak", ".");
+    ASSERT_NE(MountBytes("w.opkg", packageBytes), nullptr);
+    for (const Case& c : kCases)
+        EXPECT_EQ(OpenText(c.name), std::string(c.data.begin(), c.data.end())) << c.name;
+}
