@@ -1,4 +1,5 @@
-// The two archive writers: an entry is deflated only where that makes it smaller.
+// The two archive writers: an entry is deflated only where that makes it smaller, and the
+// package writer marks UTF-8 names.
 #include "FsTestSupport.h"
 
 #include "ZipArchive/cPackageWriter.h"
@@ -143,4 +144,49 @@ TEST_F(ArchiveWriterTest, EntriesThatDeflateDoesNotShrinkAreStored)
     ASSERT_NE(MountBytes("w.opkg", packageBytes), nullptr);
     for (const Case& c : kCases)
         EXPECT_EQ(OpenText(c.name), std::string(c.data.begin(), c.data.end())) << c.name;
+}
+
+// A name outside ASCII is UTF-8 and says so (general-purpose bit 11, in both headers); bytes
+// that are not UTF-8 cannot carry that flag and are refused.
+TEST_F(ArchiveWriterTest, PackageNamesOutsideAsciiAreMarkedUtf8)
+{
+    struct Case
+    {
+        const char* name;
+        bool accepted;
+        uint16_t flags;
+    };
+    const Case kCases[] = {
+        {"lockit/english.lng", true, 0},
+        {"lockit/fran\xC3\xA7" "ais.lng", true, 0x0800},       // U+00E7
+        {"\xE6\x97\xA5\xE6\x9C\xAC/\xE5\x90\x8D.lua", true, 0x0800}, // three-byte forms
+        {"emoji_\xF0\x9F\x9A\xA2.txt", true, 0x0800},            // four-byte form
+        {"latin1_\xE9t\xE9.txt", false, 0},                      // Latin-1 bytes
+        {"overlong_\xC0\xAF.txt", false, 0},
+        {"surrogate_\xED\xA0\x80.txt", false, 0},
+        {"cut_\xE6\x97.txt", false, 0},
+        {"beyond_\xF4\x90\x80\x80.txt", false, 0},
+    };
+    cPackageWriter writer;
+    std::vector<const Case*> kept;
+    for (const Case& c : kCases)
+    {
+        EXPECT_EQ(writer.AddEntry(c.name, ToBytes(c.name), false), c.accepted) << c.name;
+        if (c.accepted)
+            kept.push_back(&c);
+        else
+            EXPECT_NE(std::string(writer.LastError()).find("UTF-8"), std::string::npos) << writer.LastError();
+    }
+    Bytes stored;
+    ASSERT_TRUE(writer.Build(stored));
+    const std::vector<CentralRecord> records = CentralRecords(cPackageWriter::Unscramble(stored));
+    ASSERT_EQ(records.size(), kept.size());
+    ASSERT_NE(MountBytes("names.opkg", stored), nullptr);
+    for (size_t i = 0; i < kept.size(); ++i)
+    {
+        EXPECT_EQ(records[i].name, kept[i]->name);
+        EXPECT_EQ(records[i].flags, kept[i]->flags) << kept[i]->name;
+        EXPECT_EQ(records[i].localFlags, kept[i]->flags) << kept[i]->name;
+        EXPECT_EQ(OpenText(kept[i]->name), kept[i]->name);
+    }
 }

@@ -2,6 +2,8 @@
 // Each test works in a folder of its own under this process's home.
 #include "TestPaths.h"
 
+#include "ZipArchive/cPackageWriter.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -150,4 +152,33 @@ TEST_F(ArchiveToolTest, PackStoresWhatDeflateDoesNotShrink)
         EXPECT_TRUE(noiseBack.out == noise) << tool.name << ": " << noiseBack.out.size();
         EXPECT_TRUE(textBack.out == text) << tool.name << ": " << textBack.out.size();
     }
+}
+
+// A file name outside ASCII becomes a UTF-8 entry name with the UTF-8 flag set (general-purpose
+// bit 11), so other zip tools show it as it was.
+TEST_F(ArchiveToolTest, PackMarksUtf8NamesInPackages)
+{
+    const std::string name = "lockit/fran\xC3\xA7" "ais.lng";
+    WriteBytes(m_Work / "in" / name, "bonjour");
+    WriteBytes(m_Work / "in/plain.txt", "plain");
+    const std::string archive = (m_Work / "out.opkg").string();
+    ASSERT_EQ(RunTool(m_Work, "opkgtool", {"pack", archive, (m_Work / "in").string()}).status, 0);
+    EXPECT_EQ(RunTool(m_Work, "opkgtool", {"cat", archive, name}).out, "bonjour");
+
+    const std::string stored = ReadText(archive);
+    const Bytes image = Orn::cPackageWriter::Unscramble(Bytes(stored.begin(), stored.end()));
+    ASSERT_GE(image.size(), 22u);
+    auto u16 = [&](size_t at) { return static_cast<uint16_t>(image[at] | (image[at + 1] << 8)); };
+    auto u32 = [&](size_t at) { return static_cast<uint32_t>(u16(at) | (u16(at + 2) << 16)); };
+    size_t central = u32(image.size() - 22 + 16);
+    std::vector<std::pair<std::string, uint16_t>> flags;
+    for (uint16_t i = 0; i < u16(image.size() - 22 + 10); ++i)
+    {
+        const uint16_t length = u16(central + 28);
+        flags.emplace_back(std::string(image.begin() + central + 46, image.begin() + central + 46 + length),
+                           u16(central + 8));
+        central += 46 + length + u16(central + 30) + u16(central + 32);
+    }
+    const std::vector<std::pair<std::string, uint16_t>> expected{{name, 0x0800}, {"plain.txt", 0}};
+    EXPECT_EQ(flags, expected);
 }

@@ -7,6 +7,63 @@
 
 namespace Orn
 {
+namespace
+{
+constexpr uint16_t kFlagUtf8Name = 0x0800;
+
+bool IsAscii(const std::string& text)
+{
+    for (char c : text)
+        if (static_cast<uint8_t>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// Well-formed UTF-8: shortest forms only, no surrogates, nothing above U+10FFFF.
+bool IsUtf8(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size())
+    {
+        const uint8_t lead = static_cast<uint8_t>(text[i]);
+        // Length of the sequence and the payload bits of its lead byte.
+        uint32_t length = 1;
+        uint32_t code = lead;
+        if (lead >= 0xC2 && lead <= 0xDF)
+        {
+            length = 2;
+            code = lead & 0x1Fu;
+        }
+        else if (lead >= 0xE0 && lead <= 0xEF)
+        {
+            length = 3;
+            code = lead & 0x0Fu;
+        }
+        else if (lead >= 0xF0 && lead <= 0xF4)
+        {
+            length = 4;
+            code = lead & 0x07u;
+        }
+        else if (lead >= 0x80)
+            return false; // a continuation byte, an overlong two-byte lead, or beyond U+10FFFF
+        if (text.size() - i < length)
+            return false;
+        for (uint32_t k = 1; k < length; ++k)
+        {
+            const uint8_t next = static_cast<uint8_t>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+            (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
+            return false;
+        i += length;
+    }
+    return true;
+}
+} // namespace
+
 bool cPackageWriter::AddEntry(const std::string& name, const std::vector<uint8_t>& data, bool deflate,
                               uint16_t localExtra)
 {
@@ -15,10 +72,17 @@ bool cPackageWriter::AddEntry(const std::string& name, const std::vector<uint8_t
         m_Error = "entry does not fit a zip without ZIP64: " + name;
         return false;
     }
+    const bool ascii = IsAscii(name);
+    if (!ascii && !IsUtf8(name))
+    {
+        m_Error = "entry name is neither ASCII nor UTF-8: " + name;
+        return false;
+    }
     sEntry entry;
     entry.name = name;
     entry.size = static_cast<uint32_t>(data.size());
     entry.crc = static_cast<uint32_t>(crc32(0L, data.data(), static_cast<uInt>(data.size())));
+    entry.flags = ascii ? 0 : kFlagUtf8Name;
     entry.localExtra = localExtra;
     if (!StoreEntryBytes(data, deflate, entry.stored))
     {
@@ -49,7 +113,7 @@ bool cPackageWriter::BuildImage(std::vector<uint8_t>& out) const
         localOffsets.push_back(static_cast<uint32_t>(out.size()));
         PutU32(out, 0x04034B50);
         PutU16(out, 20);          // version needed
-        PutU16(out, 0);           // flags
+        PutU16(out, e.flags);
         PutU16(out, e.method);
         PutU16(out, 0);           // time
         PutU16(out, 0x21);        // date: 1980-01-01
@@ -69,7 +133,7 @@ bool cPackageWriter::BuildImage(std::vector<uint8_t>& out) const
         PutU32(out, 0x02014B50);
         PutU16(out, 20);          // version made by
         PutU16(out, 20);          // version needed
-        PutU16(out, 0);
+        PutU16(out, e.flags);
         PutU16(out, e.method);
         PutU16(out, 0);
         PutU16(out, 0x21);

@@ -2,7 +2,8 @@
 // Writer of package archives (".opkg"): a zip image (local headers, central directory,
 // end-of-central-directory record), stored or deflated entries, scrambled as a whole with the
 // constants of PackageScramble.h. Used by the package tool and by tests that need fixtures.
-// An entry is deflated only where that makes it smaller.
+// An entry is deflated only where that makes it smaller; a name outside ASCII must be UTF-8 and
+// sets the UTF-8 flag (general-purpose bit 11).
 
 #include <cstdint>
 #include <string>
@@ -38,6 +39,7 @@ private:
         uint32_t size = 0;
         uint32_t crc = 0;
         uint16_t method = 0;
+        uint16_t flags = 0;
         uint16_t localExtra = 0;
     };
     std::vector<sEntry> m_Entries;
