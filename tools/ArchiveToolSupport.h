@@ -7,6 +7,7 @@
 #include "System/cFileStore.h"
 #include "System/cFileSystem.h"
 #include "System/cMemoryFile.h"
+#include "System/cPath.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -51,23 +52,39 @@ inline bool WriteHostFileAtomically(const std::string& path, const Bytes& bytes)
 }
 
 // Every regular file below folder: (virtual name in uniform form, host path), sorted by name.
-inline std::vector<std::pair<std::string, std::string>> FolderFiles(const std::string& folder)
+// False, with a message, when the folder cannot be walked or when two files would become one
+// entry name (the archive could only ever give one of them).
+inline bool FolderFiles(const char* tool, const std::string& folder,
+                        std::vector<std::pair<std::string, std::string>>& files)
 {
-    std::vector<std::pair<std::string, std::string>> files;
+    files.clear();
     std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+    auto it = std::filesystem::recursive_directory_iterator(folder, error);
+    for (; !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
     {
         if (!it->is_regular_file())
             continue;
-        std::string name = std::filesystem::relative(it->path(), folder).generic_string();
-        for (char& c : name)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c + 0x20);
-        files.emplace_back(name, it->path().string());
+        const std::string relative = std::filesystem::relative(it->path(), folder, error).generic_string();
+        if (error)
+            break;
+        const Orn::tString<char> name =
+            Orn::cPath::Uniform(Orn::cPath::FromBytes(relative.data(), static_cast<uint32_t>(relative.size())));
+        files.emplace_back(std::string(name.GetText(), name.GetLength()), it->path().string());
+    }
+    if (error)
+    {
+        std::fprintf(stderr, "%s: cannot list %s: %s\n", tool, folder.c_str(), error.message().c_str());
+        return false;
     }
     std::sort(files.begin(), files.end());
-    return files;
+    for (size_t i = 1; i < files.size(); ++i)
+        if (files[i].first == files[i - 1].first)
+        {
+            std::fprintf(stderr, "%s: %s and %s would both be the entry %s\n", tool, files[i - 1].second.c_str(),
+                         files[i].second.c_str(), files[i].first.c_str());
+            return false;
+        }
+    return true;
 }
 
 // A file system holding the archive's bytes in its file store, the archive mounted from there.

@@ -1,9 +1,9 @@
 // opaktool: maker and dumper of pak archives (".opak", magic "OPAK").
 //
 //   opaktool pack OUT.opak FOLDER [--compress] [--locate NAME=LOCATION]...
-//        every file below FOLDER (names in uniform form), stored, or with --compress
-//        deflated where that is smaller; each --locate adds a search-table record mapping
-//        NAME to LOCATION
+//        every file below FOLDER (names in uniform form; two files of one such name are
+//        refused), stored, or with --compress deflated where that is smaller; each --locate
+//        adds a search-table record mapping NAME to LOCATION
 //   opaktool list IN.opak        the table of contents and the search table
 //   opaktool cat IN.opak NAME    the entry's bytes on standard output
 
@@ -48,8 +48,11 @@ int Pack(int argc, char** argv)
         else
             return Usage();
     }
+    std::vector<std::pair<std::string, std::string>> files;
+    if (!FolderFiles("opaktool", folder, files))
+        return 1;
     Orn::cPakWriter writer;
-    for (const auto& [name, path] : FolderFiles(folder))
+    for (const auto& [name, path] : files)
     {
         Bytes bytes;
         if (!ReadHostFile(path, bytes) || !writer.AddEntry(name, bytes, compress))

@@ -1,6 +1,7 @@
 // opkgtool: maker and dumper of package archives (".opkg": zip images stored scrambled).
 //
-//   opkgtool pack OUT.opkg FOLDER [--store]   every file below FOLDER, names in uniform form;
+//   opkgtool pack OUT.opkg FOLDER [--store]   every file below FOLDER, names in uniform form
+//                                             (two files of one such name are refused);
 //                                             deflated where that is smaller (--store: never)
 //   opkgtool list IN.opkg                     method, stored size, size and name of each entry
 //   opkgtool cat IN.opkg NAME                 the entry's bytes on standard output
@@ -33,8 +34,11 @@ int Pack(int argc, char** argv)
             return Usage();
         store = true;
     }
+    std::vector<std::pair<std::string, std::string>> files;
+    if (!FolderFiles("opkgtool", folder, files))
+        return 1;
     Orn::cPackageWriter writer;
-    for (const auto& [name, path] : FolderFiles(folder))
+    for (const auto& [name, path] : files)
     {
         Bytes bytes;
         if (!ReadHostFile(path, bytes))

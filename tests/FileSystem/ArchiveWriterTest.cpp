@@ -1,5 +1,5 @@
-// The two archive writers: an entry is deflated only where that makes it smaller, and the
-// package writer marks UTF-8 names.
+// The two archive writers: an entry is deflated only where that makes it smaller, no two entries
+// share a name once the file system folds it, and the package writer marks UTF-8 names.
 #include "FsTestSupport.h"
 
 #include "ZipArchive/cPackageWriter.h"
@@ -7,6 +7,7 @@
 #include "ZipArchive/cPakWriter.h"
 #include "ZipArchive/cZipArchive.h"
 
+#include <functional>
 #include <iterator>
 
 using namespace FsTest;
@@ -90,6 +91,70 @@ protected:
     }
 };
 } // namespace
+
+// Two names that the file system folds to one would give two entries of which only the first
+// could ever be opened: the second is refused, naming both, and the first stays whole.
+TEST_F(ArchiveWriterTest, NamesThatFoldToOneAreRefusedNamingBoth)
+{
+    struct Case
+    {
+        const char* first;
+        const char* second;
+    };
+    const Case kCases[] = {
+        {"Scripts/Mission.lua", "scripts/mission.lua"},
+        {"models\\ship.omod", "models/ship.omod"},
+        {"MODELS\\Ship.OMOD", "models/ship.omod"},
+        {" readme.txt", "readme.txt"},
+        {"readme.txt", "readme.txt "},
+    };
+    int n = 0;
+    for (const Case& c : kCases)
+    {
+        cPackageWriter package;
+        cPakWriter pak;
+        const std::function<bool(const char*, const Bytes&)> adds[] = {
+            [&](const char* name, const Bytes& data) { return package.AddEntry(name, data, false); },
+            [&](const char* name, const Bytes& data) { return pak.AddEntry(name, data, false); },
+        };
+        const std::function<std::string()> errors[] = {[&] { return std::string(package.LastError()); },
+                                                        [&] { return std::string(pak.LastError()); }};
+        for (int w = 0; w < 2; ++w)
+        {
+            EXPECT_TRUE(adds[w](c.first, ToBytes("first"))) << w << ": " << c.first;
+            EXPECT_TRUE(adds[w]("other.txt", ToBytes("other"))) << w;
+            EXPECT_FALSE(adds[w](c.second, ToBytes("second"))) << w << ": " << c.second;
+            const std::string error = errors[w]();
+            EXPECT_NE(error.find(std::string("\"") + c.first + "\""), std::string::npos) << w << ": " << error;
+            EXPECT_NE(error.find(std::string("\"") + c.second + "\""), std::string::npos) << w << ": " << error;
+        }
+
+        // What was written holds the first entry and the other one, nothing of the refused one.
+        Bytes packageBytes, pakBytes;
+        ASSERT_TRUE(package.Build(packageBytes));
+        ASSERT_TRUE(pak.Build(pakBytes));
+        const std::vector<CentralRecord> records = CentralRecords(cPackageWriter::Unscramble(packageBytes));
+        ASSERT_EQ(records.size(), 2u) << c.first;
+        EXPECT_EQ(records[0].name, c.first);
+        EXPECT_EQ(records[1].name, "other.txt");
+        const std::string pakName = "fold" + std::to_string(n++) + ".opak";
+        auto* opak = static_cast<Orn::cPakArchive*>(MountBytes(pakName, pakBytes));
+        ASSERT_NE(opak, nullptr) << c.first;
+        ASSERT_EQ(opak->GetTOC().size(), 2u) << c.first;
+        EXPECT_EQ(std::string(opak->GetTOC()[0].m_Name.GetText()), c.first);
+        EXPECT_EQ(OpenText("other.txt"), "other");
+        EXPECT_TRUE(m_Fs->Unmount(pakName.c_str(), "."));
+    }
+
+    // Names that stay apart after folding are all kept.
+    cPackageWriter package;
+    cPakWriter pak;
+    for (const char* name : {"a.txt", "a.txt2", "a/b.txt", "a_b.txt", "ab.txt"})
+    {
+        EXPECT_TRUE(package.AddEntry(name, ToBytes(name), false)) << package.LastError();
+        EXPECT_TRUE(pak.AddEntry(name, ToBytes(name), false)) << pak.LastError();
+    }
+}
 
 // Deflate is used only where it makes an entry smaller; otherwise the entry is stored, so no
 // entry is larger in the archive than on disk.

@@ -127,6 +127,40 @@ struct Tool
 const Tool kTools[] = {{"opkgtool", "out.opkg", nullptr}, {"opaktool", "out.opak", "--compress"}};
 } // namespace
 
+// Two host files that would become one entry name are refused, both named, and no archive is
+// left behind: the archive could only ever give one of them.
+TEST_F(ArchiveToolTest, PackRefusesFilesThatBecomeOneEntryName)
+{
+    struct Case
+    {
+        const char* first;
+        const char* second;
+    };
+    const Case kCases[] = {
+        {"Scripts/Mission.lua", "scripts/mission.lua"},
+        {"models\\ship.omod", "models/ship.omod"},
+        {" readme.txt", "readme.txt"},
+    };
+    int n = 0;
+    for (const Case& c : kCases)
+    {
+        const fs::path folder = m_Work / ("case" + std::to_string(n++));
+        WriteBytes(folder / c.first, "first");
+        WriteBytes(folder / c.second, "second");
+        WriteBytes(folder / "other.txt", "other");
+        for (const Tool& tool : kTools)
+        {
+            const fs::path archive = m_Work / tool.archive;
+            const RunResult r = RunTool(m_Work, tool.name, {"pack", archive.string(), folder.string()});
+            EXPECT_EQ(r.status, 1) << tool.name << ": " << c.first;
+            EXPECT_NE(r.err.find((folder / c.first).string()), std::string::npos) << tool.name << ": " << r.err;
+            EXPECT_NE(r.err.find((folder / c.second).string()), std::string::npos) << tool.name << ": " << r.err;
+            EXPECT_FALSE(fs::exists(archive)) << tool.name;
+            EXPECT_FALSE(fs::exists(archive.string() + ".tmp")) << tool.name;
+        }
+    }
+}
+
 // Deflate is used where it makes an entry smaller; a file it would grow is stored. Both come
 // back byte for byte.
 TEST_F(ArchiveToolTest, PackStoresWhatDeflateDoesNotShrink)

@@ -1,10 +1,12 @@
 #pragma once
-// Helpers shared by the archive writers: little-endian fields appended to an image, and the
-// bytes an entry stores.
+// Helpers shared by the archive writers: little-endian fields appended to an image, the bytes
+// an entry stores, and the name under which the file system finds an entry.
 
+#include "System/cPath.h"
 #include "ZipArchive/RawDeflate.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Orn
@@ -36,5 +38,13 @@ inline bool StoreEntryBytes(const std::vector<uint8_t>& data, bool& deflate, std
     }
     stored = data;
     return true;
+}
+
+// The name as the file system asks archives for it: ASCII capitals lowered, '\' turned into '/',
+// spaces at either end cut. Two entries of one folded name cannot both be opened.
+inline std::string FoldedEntryName(const std::string& name)
+{
+    const tString<char> uniform = cPath::Uniform(cPath::FromBytes(name.data(), static_cast<uint32_t>(name.size())));
+    return std::string(uniform.GetText(), uniform.GetLength());
 }
 } // namespace Orn

@@ -78,6 +78,13 @@ bool cPackageWriter::AddEntry(const std::string& name, const std::vector<uint8_t
         m_Error = "entry name is neither ASCII nor UTF-8: " + name;
         return false;
     }
+    std::string folded = FoldedEntryName(name);
+    const auto clash = m_FoldedNames.find(folded);
+    if (clash != m_FoldedNames.end())
+    {
+        m_Error = "entries \"" + clash->second + "\" and \"" + name + "\" would both be found as \"" + folded + "\"";
+        return false;
+    }
     sEntry entry;
     entry.name = name;
     entry.size = static_cast<uint32_t>(data.size());
@@ -90,6 +97,7 @@ bool cPackageWriter::AddEntry(const std::string& name, const std::vector<uint8_t
         return false;
     }
     entry.method = deflate ? 8 : 0;
+    m_FoldedNames.emplace(std::move(folded), name);
     m_Entries.push_back(std::move(entry));
     return true;
 }

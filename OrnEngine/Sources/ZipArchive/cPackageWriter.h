@@ -3,10 +3,12 @@
 // end-of-central-directory record), stored or deflated entries, scrambled as a whole with the
 // constants of PackageScramble.h. Used by the package tool and by tests that need fixtures.
 // An entry is deflated only where that makes it smaller; a name outside ASCII must be UTF-8 and
-// sets the UTF-8 flag (general-purpose bit 11).
+// sets the UTF-8 flag (general-purpose bit 11); two names that the file system folds to one
+// are refused.
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Orn
@@ -43,6 +45,8 @@ private:
         uint16_t localExtra = 0;
     };
     std::vector<sEntry> m_Entries;
+    // Folded name -> the name of the entry that holds it.
+    std::unordered_map<std::string, std::string> m_FoldedNames;
     std::string m_Comment;
     mutable std::string m_Error;
 };

@@ -28,6 +28,13 @@ bool cPakWriter::AddEntry(const std::string& name, const std::vector<uint8_t>& d
         m_Error = "entry name too long, holds a zero byte, or too many entries: " + name;
         return false;
     }
+    std::string folded = FoldedEntryName(name);
+    const auto clash = m_FoldedNames.find(folded);
+    if (clash != m_FoldedNames.end())
+    {
+        m_Error = "entries \"" + clash->second + "\" and \"" + name + "\" would both be found as \"" + folded + "\"";
+        return false;
+    }
     sEntry entry;
     entry.name = name;
     entry.size = static_cast<uint32_t>(data.size());
@@ -38,6 +45,7 @@ bool cPakWriter::AddEntry(const std::string& name, const std::vector<uint8_t>& d
         return false;
     }
     entry.compressed = compressed;
+    m_FoldedNames.emplace(std::move(folded), name);
     m_Entries.push_back(std::move(entry));
     return true;
 }

@@ -1,10 +1,11 @@
 #pragma once
 // Writer of pak archives (".opak", magic "OPAK"): header, "TOC" chunk, "STOC" chunk, "RAWD"
 // data. Used by the pak tool and by tests that need pak fixtures. An entry is compressed only
-// where that makes it smaller.
+// where that makes it smaller; two names that the file system folds to one are refused.
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Orn
@@ -40,6 +41,8 @@ private:
     };
 
     std::vector<sEntry> m_Entries;
+    // Folded name -> the name of the entry that holds it.
+    std::unordered_map<std::string, std::string> m_FoldedNames;
     std::vector<sLocation> m_Locations;
     mutable std::string m_Error;
 };
