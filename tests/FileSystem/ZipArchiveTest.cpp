@@ -105,6 +105,13 @@ protected:
         Store(name, cPackageWriter::Scramble(image));
         return m_Fs->Mount(name, ".", priority, false, -1);
     }
+    // Whether the name opens; a file that does is released at once.
+    bool Opens(const char* name)
+    {
+        Orn::Mac_cFile* file = m_Fs->Open(name, cFileBase::eOpenExisting);
+        Orn::SafeRelease(file);
+        return file != nullptr;
+    }
     Bytes Image(cPackageWriter& writer)
     {
         Bytes image;
@@ -293,4 +300,28 @@ TEST_F(ZipArchiveTest, FailedInflateIsAFailedOpen)
     m_Log.clear();
     EXPECT_EQ(m_Fs->Open("bad.bin", cFileBase::eOpenExisting), nullptr);
     EXPECT_TRUE(LogHas("does not inflate"));
+}
+
+// The ciphertext of an encrypted entry is never handed over as its content, whichever header
+// carries the flag; the package's other entries stay readable.
+TEST_F(ZipArchiveTest, EncryptedEntriesDoNotOpenAndAreNamedInTheLog)
+{
+    cPackageWriter writer;
+    writer.AddEntry("plain.txt", ToBytes("plain"), false);
+    writer.AddEntry("central.bin", Compressible(4000, 2), true);
+    writer.AddEntry("local.txt", ToBytes("flag in the local header only"), false);
+    Bytes image = Image(writer);
+    const std::vector<EntryLayout> at = Layout(image);
+    image[at[1].central + 8] |= 0x01;
+    image[at[1].local + 6] |= 0x01;
+    image[at[2].local + 6] |= 0x01;
+    ASSERT_NE(MountPackage(image), nullptr);
+    for (const char* name : {"central.bin", "local.txt"})
+    {
+        m_Log.clear();
+        EXPECT_TRUE(m_Fs->FileExists(name)) << name;
+        EXPECT_FALSE(Opens(name)) << name;
+        EXPECT_TRUE(LogHas(std::string("\"") + name + "\" is encrypted")) << name;
+    }
+    EXPECT_EQ(OpenText("plain.txt"), "plain");
 }

@@ -19,6 +19,7 @@ constexpr uint32_t kCentralHeaderSize = 46;
 constexpr uint32_t kLocalHeaderSize = 30;
 constexpr uint32_t kSearchWindow = 65535;
 constexpr uint64_t kMaxDeflateRatio = 1032;
+constexpr uint16_t kFlagEncrypted = 0x0001;
 
 uint16_t LE16(const uint8_t* p)
 {
@@ -152,6 +153,7 @@ bool cZipArchiveImpl::ReadTableOfContents()
         if (limit - cursor < recordLength)
             return Refuse("a central directory record is truncated");
         sZipEntry entry;
+        entry.m_Flags = LE16(header + 8);
         entry.m_Method = LE16(header + 10);
         entry.m_CompressedSize = LE32(header + 20);
         entry.m_UncompressedSize = LE32(header + 24);
@@ -190,15 +192,21 @@ bool cZipArchiveImpl::GetFileDataOffset(sZipEntry& entry, uint32_t& offset)
                               LE16(header + 28);
         if (data + entry.m_CompressedSize > m_FileSize)
         {
-            cFileSystem::Log("package \"%s\": entry \"%s\" runs past the end of the package", m_Name.GetText(),
-                             entry.m_Name.GetText());
+            LogEntry(entry, "runs past the end of the package");
             return false;
         }
+        // Either header's flag makes the entry encrypted.
+        entry.m_Flags = static_cast<uint16_t>(entry.m_Flags | (LE16(header + 6) & kFlagEncrypted));
         entry.m_DataOffset = static_cast<uint32_t>(data);
         entry.m_DataOffsetKnown = true;
     }
     offset = entry.m_DataOffset;
     return true;
+}
+
+void cZipArchiveImpl::LogEntry(const sZipEntry& entry, const char* problem) const
+{
+    cFileSystem::Log("package \"%s\": entry \"%s\" %s", m_Name.GetText(), entry.m_Name.GetText(), problem);
 }
 
 int32_t cZipArchiveImpl::Find(const tString<char>& name) const
@@ -216,13 +224,19 @@ Mac_cFile* cZipArchiveImpl::DoFileOpen(sZipEntry& entry)
     uint32_t offset = 0;
     if (!GetFileDataOffset(entry, offset))
         return nullptr;
+    // The ciphertext of an encrypted entry is never handed over as its content.
+    if ((entry.m_Flags & kFlagEncrypted) != 0)
+    {
+        LogEntry(entry, "is encrypted");
+        return nullptr;
+    }
     if (entry.m_Method != 0)
     {
         m_Image->SetFilePointer(offset, cFileBase::eFilePosBegin);
         cMemoryFile* result =
             cZipFileDeflated::InflateToMemory(m_Image, offset, entry.m_CompressedSize, entry.m_UncompressedSize);
         if (result == nullptr)
-            cFileSystem::Log("package \"%s\": entry \"%s\" does not inflate", m_Name.GetText(), entry.m_Name.GetText());
+            LogEntry(entry, "does not inflate");
         return result;
     }
     if (entry.m_UncompressedSize <= kMaxCopiedStoredEntry)

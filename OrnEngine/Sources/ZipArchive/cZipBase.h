@@ -28,6 +28,7 @@ public:
         uint16_t m_Method = 0;
         uint32_t m_CompressedSize = 0;
         uint32_t m_UncompressedSize = 0;
+        uint16_t m_Flags = 0;              // general-purpose bits of the central header
     };
 };
 } // namespace Orn
