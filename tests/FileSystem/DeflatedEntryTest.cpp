@@ -4,6 +4,8 @@
 #include "ZipArchive/cFileInFile.h"
 #include "ZipArchive/cZipFileDeflated.h"
 
+#include <zlib.h>
+
 using namespace FsTest;
 using Orn::cFileBase;
 using Orn::cZipFileDeflated;
@@ -117,6 +119,66 @@ TEST(cZipFileDeflated, EmptyEntryAndDamagedStreamsDeliverNothingMore)
     EXPECT_TRUE(broken->Failed());
     broken->Release();
     garbage->Release();
+}
+
+// With an expected CRC-32 the read that reaches the end fails when the bytes do not match,
+// however the entry was read up to there; the right CRC changes nothing.
+TEST(cZipFileDeflated, ChecksTheCrcOnceTheEndIsProduced)
+{
+    Source source(200000); // four output buffers, the last one short
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, source.data.data(), static_cast<uInt>(source.data.size())));
+    const std::string expected(source.data.begin(), source.data.end());
+    struct Case
+    {
+        uint32_t crc;
+        uint32_t seekFirst; // read this far, then seek back to the start (0: no seek)
+        bool good;
+    };
+    const Case kCases[] = {
+        {crc, 0, true}, {crc, 70000, true}, {crc ^ 1u, 0, false}, {crc ^ 0x80000000u, 70000, false},
+    };
+    for (const Case& c : kCases)
+    {
+        auto* file = new cZipFileDeflated(source.file, source.params);
+        file->ExpectCrc32(c.crc);
+        if (c.seekFirst != 0)
+        {
+            EXPECT_TRUE(ReadAt(file, c.seekFirst) == expected.substr(0, c.seekFirst)) << c.crc;
+            file->SetFilePointer(0, cFileBase::eFilePosBegin);
+        }
+        std::string all;
+        for (std::string chunk = ReadAt(file, 7000); !chunk.empty(); chunk = ReadAt(file, 7000))
+            all += chunk;
+        EXPECT_EQ(file->Failed(), !c.good) << c.crc;
+        EXPECT_EQ(file->CrcMismatch(), !c.good) << c.crc;
+        if (c.good)
+        {
+            EXPECT_TRUE(all == expected) << all.size();
+        }
+        else
+        {
+            // Short of the end, and what came was the stream's own bytes.
+            EXPECT_LT(all.size(), expected.size()) << c.crc;
+            EXPECT_TRUE(all == expected.substr(0, all.size())) << c.crc;
+        }
+        // Read again whole from the start (a restart): the same verdict.
+        Orn::cMemoryFile* whole = Orn::cMemoryFile::FromFile(file);
+        EXPECT_EQ(whole == nullptr, !c.good) << c.crc;
+        Orn::SafeRelease(whole);
+        file->Release();
+    }
+
+    // Nothing is produced for an empty entry: its CRC-32 must be 0.
+    Source empty(0);
+    for (uint32_t emptyCrc : {0u, 1u})
+    {
+        auto* file = new cZipFileDeflated(empty.file, empty.params);
+        file->ExpectCrc32(emptyCrc);
+        EXPECT_EQ(file->Failed(), emptyCrc != 0);
+        EXPECT_EQ(file->CrcMismatch(), emptyCrc != 0);
+        EXPECT_EQ(ReadAt(file, 10), "");
+        file->Release();
+    }
 }
 
 TEST(cFileInFile, SliceIsClampedToItsStretch)

@@ -4,6 +4,8 @@
 #include "ZipArchive/cPackageWriter.h"
 #include "ZipArchive/cZipArchive.h"
 
+#include <zlib.h>
+
 #include <cstring>
 
 using namespace FsTest;
@@ -324,4 +326,87 @@ TEST_F(ZipArchiveTest, EncryptedEntriesDoNotOpenAndAreNamedInTheLog)
         EXPECT_TRUE(LogHas(std::string("\"") + name + "\" is encrypted")) << name;
     }
     EXPECT_EQ(OpenText("plain.txt"), "plain");
+}
+
+// Bytes that do not match their CRC-32 never reach a reader: stored copies, stored slices and
+// deflated entries alike, whether the data or the recorded CRC is what was damaged.
+TEST_F(ZipArchiveTest, EntriesFailingTheirCrcDoNotOpen)
+{
+    const Bytes copy = Pattern(1000, 11);
+    const Bytes slice = Pattern(Orn::cZipArchiveImpl::kMaxCopiedStoredEntry + 1000, 12);
+    const Bytes deflated = Compressible(100000, 13);
+    cPackageWriter writer;
+    writer.AddEntry("good.txt", ToBytes("good"), false);
+    writer.AddEntry("copy.bin", copy, false);
+    writer.AddEntry("slice.bin", slice, false);
+    writer.AddEntry("deflated.txt", deflated, true);
+    writer.AddEntry("empty.txt", Bytes(), false);
+    const Bytes good = Image(writer);
+    const std::vector<EntryLayout> at = Layout(good);
+    ASSERT_EQ(GetU16(good, at[3].central + 10), 8);
+
+    // A byte of the deflate stream whose change still inflates to the full size, with other
+    // bytes: the damage that only the CRC can tell.
+    size_t silent = 0;
+    const uint32_t packedSize = GetU32(good, at[3].central + 20);
+    for (size_t i = at[3].data + packedSize / 2; i < at[3].data + packedSize && silent == 0; ++i)
+    {
+        Bytes probe(good.begin() + at[3].data, good.begin() + at[3].data + packedSize);
+        probe[i - at[3].data] ^= 0x10;
+        z_stream stream{};
+        Bytes out(deflated.size());
+        inflateInit2(&stream, -15);
+        stream.next_in = probe.data();
+        stream.avail_in = static_cast<uInt>(probe.size());
+        stream.next_out = out.data();
+        stream.avail_out = static_cast<uInt>(out.size());
+        const int result = inflate(&stream, Z_FINISH);
+        if ((result == Z_STREAM_END || result == Z_OK || result == Z_BUF_ERROR) && stream.avail_out == 0 &&
+            out != deflated)
+            silent = i;
+        inflateEnd(&stream);
+    }
+    ASSERT_NE(silent, 0u);
+
+    struct Case
+    {
+        const char* name;
+        size_t byte;   // the image byte to change
+        uint8_t flip;  // XOR mask
+    };
+    const Case kCases[] = {
+        {"copy.bin", at[1].data + 500, 0x01},
+        {"copy.bin", at[1].central + 16, 0x80},
+        {"slice.bin", at[2].data + slice.size() - 1, 0x40},
+        {"slice.bin", at[2].central + 19, 0x01},
+        {"deflated.txt", silent, 0x10},
+        {"deflated.txt", at[3].central + 17, 0x02},
+        {"empty.txt", at[4].central + 16, 0x01},
+    };
+    int n = 0;
+    for (const Case& c : kCases)
+    {
+        Bytes image = good;
+        image[c.byte] ^= c.flip;
+        const std::string package = "crc" + std::to_string(n++) + ".opkg";
+        ASSERT_NE(MountPackage(image, package.c_str(), 1000 + n), nullptr) << package;
+        for (int attempt = 0; attempt < 2; ++attempt) // a failed check is not remembered as passed
+        {
+            m_Log.clear();
+            EXPECT_FALSE(Opens(c.name)) << c.name << " at " << c.byte;
+            EXPECT_TRUE(LogHas(std::string("\"") + c.name + "\" fails its CRC-32 check")) << c.name;
+        }
+        EXPECT_EQ(OpenText("good.txt"), "good") << package;
+        m_Fs->Unmount(package.c_str(), ".");
+    }
+
+    // Undamaged, each opens (twice: the second open takes the remembered check).
+    ASSERT_NE(MountPackage(good, "intact.opkg"), nullptr);
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        EXPECT_EQ(OpenText("copy.bin"), Text(copy));
+        EXPECT_EQ(OpenText("slice.bin"), Text(slice));
+        EXPECT_EQ(OpenText("deflated.txt"), Text(deflated));
+        EXPECT_EQ(OpenText("empty.txt"), "");
+    }
 }

@@ -8,6 +8,8 @@
 #include "ZipArchive/cFileInFile.h"
 #include "ZipArchive/cZipFileDeflated.h"
 
+#include <zlib.h>
+
 #include <cstring>
 
 namespace Orn
@@ -155,6 +157,7 @@ bool cZipArchiveImpl::ReadTableOfContents()
         sZipEntry entry;
         entry.m_Flags = LE16(header + 8);
         entry.m_Method = LE16(header + 10);
+        entry.m_Crc32 = LE32(header + 16);
         entry.m_CompressedSize = LE32(header + 20);
         entry.m_UncompressedSize = LE32(header + 24);
         const uint64_t local = static_cast<uint64_t>(LE32(header + 42)) + m_BaseAdjustment;
@@ -231,13 +234,18 @@ Mac_cFile* cZipArchiveImpl::DoFileOpen(sZipEntry& entry)
         return nullptr;
     }
     if (entry.m_Method != 0)
+        return OpenDeflated(entry, offset);
+    // The image never changes, so the stored bytes are checked at their first open, whole:
+    // a slice then never hands out bytes that were not checked.
+    if (!entry.m_CrcChecked)
     {
-        m_Image->SetFilePointer(offset, cFileBase::eFilePosBegin);
-        cMemoryFile* result =
-            cZipFileDeflated::InflateToMemory(m_Image, offset, entry.m_CompressedSize, entry.m_UncompressedSize);
-        if (result == nullptr)
-            LogEntry(entry, "does not inflate");
-        return result;
+        const uint32_t crc = static_cast<uint32_t>(crc32_z(0L, m_Image->Buffer() + offset, entry.m_UncompressedSize));
+        if (crc != entry.m_Crc32)
+        {
+            LogEntry(entry, "fails its CRC-32 check");
+            return nullptr;
+        }
+        entry.m_CrcChecked = true;
     }
     if (entry.m_UncompressedSize <= kMaxCopiedStoredEntry)
         return cMemoryFile::FromFile(m_Image, offset, entry.m_UncompressedSize);
@@ -245,6 +253,30 @@ Mac_cFile* cZipArchiveImpl::DoFileOpen(sZipEntry& entry)
     if (view == nullptr)
         return nullptr;
     return new cFileInFile(view, offset, entry.m_UncompressedSize);
+}
+
+Mac_cFile* cZipArchiveImpl::OpenDeflated(sZipEntry& entry, uint32_t offset)
+{
+    m_Image->SetFilePointer(offset, cFileBase::eFilePosBegin);
+    sZipParams params;
+    params.m_DataOffset = offset;
+    params.m_CompressedSize = entry.m_CompressedSize;
+    params.m_UncompressedSize = entry.m_UncompressedSize;
+    cZipFileDeflated* deflated = new cZipFileDeflated(m_Image, params);
+    if (!entry.m_CrcChecked)
+        deflated->ExpectCrc32(entry.m_Crc32);
+    // A stream that fails, ends short or fails its check gives no file (an empty entry is
+    // never read, so its check is judged before).
+    cMemoryFile* result = deflated->Failed() ? nullptr : cMemoryFile::FromFile(deflated);
+    if (deflated->Failed())
+        SafeRelease(result);
+    const bool crcMismatch = deflated->CrcMismatch();
+    deflated->Release();
+    if (result == nullptr)
+        LogEntry(entry, crcMismatch ? "fails its CRC-32 check" : "does not inflate");
+    else
+        entry.m_CrcChecked = true;
+    return result;
 }
 
 cZipArchive::cZipArchive(const tString<char>& path)

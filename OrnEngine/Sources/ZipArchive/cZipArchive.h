@@ -2,8 +2,8 @@
 // Package archives (".opkg"): zip images stored scrambled as a whole. The package is read into
 // memory, unscrambled, and its central directory read into an entry table. A damaged package
 // (no end-of-central-directory record, a directory or entry that does not fit the image) is
-// refused at mount, never mounted half. An encrypted entry does not open; its open logs one
-// line naming the entry.
+// refused at mount, never mounted half. An entry that is encrypted or whose bytes fail their
+// CRC-32 does not open; each such open logs one line naming the entry.
 
 #include "System/cFileArchive.h"
 #include "System/cFileArchiveHandler.h"
@@ -45,6 +45,7 @@ private:
     bool SearchCentralDir();
     bool ReadTableOfContents();
     bool GetFileDataOffset(sZipEntry& entry, uint32_t& offset);
+    Mac_cFile* OpenDeflated(sZipEntry& entry, uint32_t offset);
     bool Refuse(const char* reason);
     void LogEntry(const sZipEntry& entry, const char* problem) const;
 

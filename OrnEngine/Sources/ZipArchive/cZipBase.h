@@ -29,6 +29,8 @@ public:
         uint32_t m_CompressedSize = 0;
         uint32_t m_UncompressedSize = 0;
         uint16_t m_Flags = 0;              // general-purpose bits of the central header
+        uint32_t m_Crc32 = 0;              // of the uncompressed bytes
+        bool m_CrcChecked = false;         // the image never changes: one good check holds
     };
 };
 } // namespace Orn

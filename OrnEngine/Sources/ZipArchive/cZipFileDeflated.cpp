@@ -43,6 +43,17 @@ cZipFileDeflated::cZipFileDeflated(Mac_cFile* source, const sZipParams& params, 
         m_Source->SetFilePointer(m_DataOffset, eFilePosBegin);
 }
 
+void cZipFileDeflated::ExpectCrc32(uint32_t crc)
+{
+    m_CheckCrc = true;
+    m_ExpectedCrc = crc;
+    if (EmptyEntryMismatch())
+    {
+        m_CrcMismatch = true;
+        m_Failed = true;
+    }
+}
+
 cZipFileDeflated::~cZipFileDeflated()
 {
     if (m_StreamReady)
@@ -100,6 +111,18 @@ void cZipFileDeflated::Inflate()
     m_OutputEnd = room - stream.avail_out;
     if (m_Ended && m_OutputLeft != 0)
         m_Failed = true; // ended before the uncompressed size
+    if (m_CheckCrc)
+    {
+        m_Crc = static_cast<uint32_t>(crc32(m_Crc, m_Output.get(), m_OutputEnd));
+        if (m_OutputLeft == 0 && m_Crc != m_ExpectedCrc)
+        {
+            // Damaged data that still inflates: the last bytes are never handed over.
+            m_CrcMismatch = true;
+            m_Failed = true;
+            m_Ended = true;
+            m_OutputEnd = 0;
+        }
+    }
 }
 
 void cZipFileDeflated::Read(void* buffer, uint32_t count, uint32_t* bytesRead)
@@ -140,7 +163,9 @@ void cZipFileDeflated::Restart()
     m_InputLeft = m_CompressedSize;
     m_OutputLeft = m_UncompressedSize;
     m_Ended = false;
-    m_Failed = !m_StreamReady;
+    m_Crc = 0;
+    m_CrcMismatch = EmptyEntryMismatch();
+    m_Failed = !m_StreamReady || m_CrcMismatch;
 }
 
 void cZipFileDeflated::SetFilePointer(uint64_t offset, eFilePosStart origin)

@@ -1,7 +1,9 @@
 #pragma once
 // The inflated content of a raw deflate stream lying in another file, read through two fixed
 // buffers (16 KiB in, 64 KiB out). Seeking back outside the buffered window re-inflates from
-// the stream's start; seeking forward inflates and discards.
+// the stream's start; seeking forward inflates and discards. With an expected CRC-32 the bytes
+// are checked as they are produced; a mismatch withholds the last buffer, so a read that
+// reaches the end comes up short and the file reports Failed().
 
 #include "System/Mac_cFile.h"
 #include "ZipArchive/cZipBase.h"
@@ -39,12 +41,19 @@ public:
 
     // Refills the output buffer.
     void Inflate();
-    // True once the stream reported an error or ended before the uncompressed size.
+    // True once the stream reported an error, ended before the uncompressed size, or its bytes
+    // did not match the expected CRC-32.
     bool Failed() const { return m_Failed; }
+
+    // Checks the whole uncompressed content against crc (zlib's CRC-32) once it is produced.
+    void ExpectCrc32(uint32_t crc);
+    bool CrcMismatch() const { return m_CrcMismatch; }
 
 private:
     ~cZipFileDeflated() override;
     void Restart();
+    // An empty entry produces nothing to check: its CRC-32 must be that of no bytes, 0.
+    bool EmptyEntryMismatch() const { return m_CheckCrc && m_UncompressedSize == 0 && m_ExpectedCrc != 0; }
 
     Mac_cFile* m_Source;
     uint32_t m_DataOffset;
@@ -63,5 +72,9 @@ private:
     uint32_t m_OutputLeft;
     bool m_Failed = false;
     bool m_Ended = false;
+    bool m_CheckCrc = false;
+    uint32_t m_ExpectedCrc = 0;
+    uint32_t m_Crc = 0; // of the bytes produced since the stream's start
+    bool m_CrcMismatch = false;
 };
 } // namespace Orn
