@@ -1,5 +1,6 @@
 #include "FsTestSupport.h"
 
+#include "ZipArchive/RawDeflate.h"
 #include "ZipArchive/cFileInFile.h"
 #include "ZipArchive/cPackageWriter.h"
 #include "ZipArchive/cZipArchive.h"
@@ -70,6 +71,24 @@ uint16_t GetU16(const Bytes& b, size_t at)
     return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
 }
 
+void Append16(Bytes& b, uint32_t v)
+{
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void Append32(Bytes& b, uint32_t v)
+{
+    Append16(b, v & 0xFFFF);
+    Append16(b, v >> 16);
+}
+
+void Append64(Bytes& b, uint64_t v)
+{
+    Append32(b, static_cast<uint32_t>(v));
+    Append32(b, static_cast<uint32_t>(v >> 32));
+}
+
 // Where one entry's headers and data lie in an image without prefix or comment.
 struct EntryLayout
 {
@@ -90,6 +109,104 @@ std::vector<EntryLayout> Layout(const Bytes& image)
         central += 46 + GetU16(image, central + 28) + GetU16(image, central + 30) + GetU16(image, central + 32);
     }
     return entries;
+}
+
+struct StreamedEntry
+{
+    std::string name;
+    Bytes data;
+    bool deflate;
+};
+
+// An archive as zip tools write it to a stream: sizes unknown when each local header is
+// written (all ones, a zip64 extra field, a data descriptor with 8-byte sizes behind the data),
+// then a central directory of plain 32-bit values, a zip64 end record and its locator, and the
+// regular end record. prefix: bytes put before the archive, its offsets left unchanged (as a
+// self-extracting stub does). entriesInZip64: what the zip64 record claims.
+Bytes StreamedZip(const std::vector<StreamedEntry>& entries, size_t prefix = 0, uint64_t entriesInZip64 = ~0ull)
+{
+    Bytes out;
+    std::vector<uint32_t> offsets;
+    std::vector<Bytes> stored;
+    for (const StreamedEntry& e : entries)
+    {
+        Bytes packed = e.data;
+        if (e.deflate)
+        {
+            EXPECT_TRUE(Orn::RawDeflate(e.data.data(), e.data.size(), packed));
+        }
+        offsets.push_back(static_cast<uint32_t>(out.size()));
+        Append32(out, 0x04034B50);
+        Append16(out, 45);
+        Append16(out, 0x0008); // sizes and CRC follow the data
+        Append16(out, e.deflate ? 8 : 0);
+        Append32(out, 0x5D915B34); // time and date
+        Append32(out, 0);
+        Append32(out, 0xFFFFFFFFu);
+        Append32(out, 0xFFFFFFFFu);
+        Append16(out, static_cast<uint32_t>(e.name.size()));
+        Append16(out, 20);
+        out.insert(out.end(), e.name.begin(), e.name.end());
+        Append16(out, 0x0001); // zip64 extra field: sizes still unknown
+        Append16(out, 16);
+        Append64(out, 0);
+        Append64(out, 0);
+        out.insert(out.end(), packed.begin(), packed.end());
+        Append32(out, 0x08074B50);
+        Append32(out, static_cast<uint32_t>(crc32(0, e.data.data(), static_cast<uInt>(e.data.size()))));
+        Append64(out, packed.size());
+        Append64(out, e.data.size());
+        stored.push_back(std::move(packed));
+    }
+    const size_t centralOffset = out.size();
+    for (size_t i = 0; i < entries.size(); ++i)
+    {
+        const StreamedEntry& e = entries[i];
+        Append32(out, 0x02014B50);
+        Append16(out, 0x031E);
+        Append16(out, 45);
+        Append16(out, 0x0008);
+        Append16(out, e.deflate ? 8 : 0);
+        Append32(out, 0x5D915B34);
+        Append32(out, static_cast<uint32_t>(crc32(0, e.data.data(), static_cast<uInt>(e.data.size()))));
+        Append32(out, static_cast<uint32_t>(stored[i].size()));
+        Append32(out, static_cast<uint32_t>(e.data.size()));
+        Append16(out, static_cast<uint32_t>(e.name.size()));
+        Append16(out, 0);
+        Append16(out, 0);
+        Append16(out, 0);
+        Append16(out, 0);
+        Append32(out, 0x81A40000u);
+        Append32(out, offsets[i]);
+        out.insert(out.end(), e.name.begin(), e.name.end());
+    }
+    const size_t centralSize = out.size() - centralOffset;
+    const size_t zip64Record = out.size();
+    Append32(out, 0x06064B50);
+    Append64(out, 44);
+    Append16(out, 0x031E);
+    Append16(out, 45);
+    Append32(out, 0);
+    Append32(out, 0);
+    const uint64_t count = entriesInZip64 != ~0ull ? entriesInZip64 : entries.size();
+    Append64(out, count);
+    Append64(out, count);
+    Append64(out, centralSize);
+    Append64(out, centralOffset);
+    Append32(out, 0x07064B50);
+    Append32(out, 0);
+    Append64(out, zip64Record);
+    Append32(out, 1);
+    Append32(out, 0x06054B50);
+    Append16(out, 0);
+    Append16(out, 0);
+    Append16(out, static_cast<uint32_t>(count & 0xFFFF));
+    Append16(out, static_cast<uint32_t>(count & 0xFFFF));
+    Append32(out, static_cast<uint32_t>(centralSize));
+    Append32(out, static_cast<uint32_t>(centralOffset));
+    Append16(out, 0);
+    out.insert(out.begin(), prefix, '#');
+    return out;
 }
 
 class ZipArchiveTest : public FileSystemTest
@@ -408,5 +525,79 @@ TEST_F(ZipArchiveTest, EntriesFailingTheirCrcDoNotOpen)
         EXPECT_EQ(OpenText("slice.bin"), Text(slice));
         EXPECT_EQ(OpenText("deflated.txt"), Text(deflated));
         EXPECT_EQ(OpenText("empty.txt"), "");
+    }
+}
+
+// Streaming zip tools put a zip64 end record and its locator before the regular end record;
+// the archive is read from the regular record, with or without bytes before the archive.
+TEST_F(ZipArchiveTest, Zip64EndRecordsBeforeAValidEndRecordAreRead)
+{
+    const Bytes text = Compressible(70000, 21);
+    const Bytes noise = Pattern(3000, 22);
+    const std::vector<StreamedEntry> entries = {
+        {"scripts/mission.lua", text, true}, {"noise.bin", noise, false}, {"empty.txt", Bytes(), false}};
+    for (size_t prefix : {size_t(0), size_t(100)})
+    {
+        const std::string package = "streamed" + std::to_string(prefix) + ".opkg";
+        m_Log.clear();
+        Orn::cFileArchive* archive = MountPackage(StreamedZip(entries, prefix), package.c_str());
+        ASSERT_NE(archive, nullptr) << prefix << ": " << (m_Log.empty() ? "" : m_Log.back());
+        EXPECT_EQ(static_cast<Orn::cZipArchive*>(archive)->GetImpl().Entries().size(), 3u);
+        EXPECT_EQ(OpenText("scripts/mission.lua"), Text(text)) << prefix;
+        EXPECT_EQ(OpenText("noise.bin"), Text(noise)) << prefix;
+        EXPECT_EQ(OpenText("empty.txt"), "") << prefix;
+        m_Fs->Unmount(package.c_str(), ".");
+    }
+}
+
+// An archive that needs its zip64 values is refused as such, never read from truncated fields.
+TEST_F(ZipArchiveTest, Zip64ArchivesAreRefused)
+{
+    cPackageWriter writer;
+    writer.AddEntry("one.txt", ToBytes("first entry"), false);
+    writer.AddEntry("two.txt", Compressible(5000, 9), true);
+    const Bytes good = Image(writer);
+    const size_t eocd = good.size() - 22;
+    const std::vector<EntryLayout> at = Layout(good);
+    const std::vector<StreamedEntry> streamed = {{"one.txt", ToBytes("first entry"), false}};
+
+    struct Case
+    {
+        const char* what;
+        Bytes image;
+        const char* logged;
+    };
+    std::vector<Case> cases;
+    auto mutated = [&](size_t field, uint32_t value, int width) {
+        Bytes b = good;
+        if (width == 2)
+            PutU16(b, field, static_cast<uint16_t>(value));
+        else
+            PutU32(b, field, value);
+        return b;
+    };
+    cases.push_back({"entries on this disk", mutated(eocd + 8, 0xFFFF, 2), "zip64 not supported"});
+    cases.push_back({"total entries", mutated(eocd + 10, 0xFFFF, 2), "zip64 not supported"});
+    cases.push_back({"directory size", mutated(eocd + 12, 0xFFFFFFFFu, 4), "zip64 not supported"});
+    cases.push_back({"directory offset", mutated(eocd + 16, 0xFFFFFFFFu, 4), "zip64 not supported"});
+    cases.push_back({"compressed size", mutated(at[1].central + 20, 0xFFFFFFFFu, 4), "zip64 not supported"});
+    cases.push_back({"uncompressed size", mutated(at[0].central + 24, 0xFFFFFFFFu, 4), "zip64 not supported"});
+    cases.push_back({"local header offset", mutated(at[1].central + 42, 0xFFFFFFFFu, 4), "zip64 not supported"});
+    // 65,537 entries: the regular record's count wrapped to 1.
+    cases.push_back({"zip64 record disagrees", StreamedZip(streamed, 0, 65537), "zip64 not supported"});
+    {
+        Bytes b = StreamedZip(streamed);
+        b[b.size() - 22 - 20 - 56] = 'X'; // the zip64 record's signature
+        cases.push_back({"zip64 record missing", b, "zip64 end record does not match its locator"});
+    }
+    int n = 0;
+    for (const Case& c : cases)
+    {
+        m_Log.clear();
+        const std::string name = "big" + std::to_string(n++) + ".opkg";
+        EXPECT_EQ(MountPackage(c.image, name.c_str()), nullptr) << c.what;
+        EXPECT_TRUE(LogHas("refused package")) << c.what;
+        EXPECT_TRUE(LogHas(c.logged)) << c.what << ": " << (m_Log.empty() ? "" : m_Log.back());
+        EXPECT_FALSE(m_Fs->FileExists("one.txt")) << c.what;
     }
 }

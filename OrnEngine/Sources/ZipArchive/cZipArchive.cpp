@@ -21,6 +21,10 @@ constexpr uint32_t kCentralHeaderSize = 46;
 constexpr uint32_t kLocalHeaderSize = 30;
 constexpr uint32_t kSearchWindow = 65535;
 constexpr uint64_t kMaxDeflateRatio = 1032;
+constexpr uint32_t kZip64LocatorSize = 20;
+constexpr uint32_t kZip64EndRecordSize = 56; // without an extensible data sector
+constexpr uint32_t kZip64LocatorSignature = 0x07064B50;
+constexpr uint32_t kZip64EndSignature = 0x06064B50;
 constexpr uint16_t kFlagEncrypted = 0x0001;
 
 uint16_t LE16(const uint8_t* p)
@@ -32,6 +36,11 @@ uint32_t LE32(const uint8_t* p)
 {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
            (static_cast<uint32_t>(p[3]) << 24);
+}
+
+uint64_t LE64(const uint8_t* p)
+{
+    return static_cast<uint64_t>(LE32(p)) | (static_cast<uint64_t>(LE32(p + 4)) << 32);
 }
 } // namespace
 
@@ -99,14 +108,57 @@ bool cZipArchiveImpl::LoadImage(cMemoryFile* image)
     if (!SearchCentralDir())
         return Refuse("no end-of-central-directory record");
     const uint8_t* end = m_Image->Buffer() + m_EndOfCentralDirOffset;
+    // A field at all ones says the true value lies in a zip64 record.
+    for (uint32_t field : {4u, 6u, 8u, 10u})
+        if (LE16(end + field) == 0xFFFF)
+            return Refuse("zip64 not supported");
     m_EntryCount = LE16(end + 10);
     m_CentralDirSize = LE32(end + 12);
     m_CentralDirOffset = LE32(end + 16);
-    const uint64_t directoryEnd = static_cast<uint64_t>(m_CentralDirOffset) + m_CentralDirSize;
-    if (directoryEnd > m_EndOfCentralDirOffset)
+    if (m_CentralDirSize == 0xFFFFFFFFu || m_CentralDirOffset == 0xFFFFFFFFu)
+        return Refuse("zip64 not supported");
+    uint32_t directoryEnd = m_EndOfCentralDirOffset;
+    if (!FindZip64EndRecord(directoryEnd))
+        return false;
+    const uint64_t storedEnd = static_cast<uint64_t>(m_CentralDirOffset) + m_CentralDirSize;
+    if (storedEnd > directoryEnd)
         return Refuse("the central directory runs past its end record");
-    m_BaseAdjustment = m_EndOfCentralDirOffset - static_cast<uint32_t>(directoryEnd);
+    m_BaseAdjustment = directoryEnd - static_cast<uint32_t>(storedEnd);
     return ReadTableOfContents();
+}
+
+// Zip tools that write to a stream cannot know the sizes ahead, so they add a zip64 end record
+// and its locator before the regular end record even when every value fits 32 bits. The
+// central directory then ends where the zip64 record starts. The regular record is taken as
+// long as the zip64 one agrees with it; a zip64 record holding anything larger is refused.
+bool cZipArchiveImpl::FindZip64EndRecord(uint32_t& directoryEnd)
+{
+    const uint8_t* data = m_Image->Buffer();
+    if (m_EndOfCentralDirOffset < kZip64LocatorSize)
+        return true;
+    const uint32_t locator = m_EndOfCentralDirOffset - kZip64LocatorSize;
+    if (LE32(data + locator) != kZip64LocatorSignature)
+        return true;
+    // The record lies where the locator says when nothing stands before the archive; with
+    // bytes before it, the record of the usual size ends right at the locator.
+    const uint64_t stated = LE64(data + locator + 8);
+    uint64_t record = 0xFFFFFFFFFFFFFFFFull;
+    auto fits = [&](uint64_t at) {
+        return at + kZip64EndRecordSize <= locator && LE32(data + at) == kZip64EndSignature &&
+               LE64(data + at + 4) == locator - at - 12;
+    };
+    if (stated <= locator && fits(stated))
+        record = stated;
+    else if (locator >= kZip64EndRecordSize && fits(locator - kZip64EndRecordSize))
+        record = locator - kZip64EndRecordSize;
+    if (record == 0xFFFFFFFFFFFFFFFFull)
+        return Refuse("the zip64 end record does not match its locator");
+    const uint8_t* z = data + record;
+    if (LE32(z + 16) != 0 || LE32(z + 20) != 0 || LE64(z + 24) != m_EntryCount || LE64(z + 32) != m_EntryCount ||
+        LE64(z + 40) != m_CentralDirSize || LE64(z + 48) != m_CentralDirOffset)
+        return Refuse("zip64 not supported");
+    directoryEnd = static_cast<uint32_t>(record);
+    return true;
 }
 
 bool cZipArchiveImpl::SearchCentralDir()
@@ -160,7 +212,12 @@ bool cZipArchiveImpl::ReadTableOfContents()
         entry.m_Crc32 = LE32(header + 16);
         entry.m_CompressedSize = LE32(header + 20);
         entry.m_UncompressedSize = LE32(header + 24);
-        const uint64_t local = static_cast<uint64_t>(LE32(header + 42)) + m_BaseAdjustment;
+        const uint32_t storedLocal = LE32(header + 42);
+        // The true values of fields at all ones lie in a zip64 extra field.
+        if (entry.m_CompressedSize == 0xFFFFFFFFu || entry.m_UncompressedSize == 0xFFFFFFFFu ||
+            storedLocal == 0xFFFFFFFFu)
+            return Refuse("zip64 not supported");
+        const uint64_t local = static_cast<uint64_t>(storedLocal) + m_BaseAdjustment;
         // The local header and the entry's bytes must lie inside the image.
         if (local + kLocalHeaderSize > limit)
             return Refuse("an entry's local header lies past the end of the package");

@@ -1,9 +1,10 @@
 #pragma once
 // Package archives (".opkg"): zip images stored scrambled as a whole. The package is read into
 // memory, unscrambled, and its central directory read into an entry table. A damaged package
-// (no end-of-central-directory record, a directory or entry that does not fit the image) is
-// refused at mount, never mounted half. An entry that is encrypted or whose bytes fail their
-// CRC-32 does not open; each such open logs one line naming the entry.
+// (no end-of-central-directory record, a directory or entry that does not fit the image) or a
+// zip64 one (a field at all ones) is refused at mount, never mounted half. An entry that is
+// encrypted or whose bytes fail their CRC-32 does not open; each such open logs one line
+// naming the entry.
 
 #include "System/cFileArchive.h"
 #include "System/cFileArchiveHandler.h"
@@ -43,6 +44,7 @@ public:
 
 private:
     bool SearchCentralDir();
+    bool FindZip64EndRecord(uint32_t& directoryEnd);
     bool ReadTableOfContents();
     bool GetFileDataOffset(sZipEntry& entry, uint32_t& offset);
     Mac_cFile* OpenDeflated(sZipEntry& entry, uint32_t offset);
