@@ -65,8 +65,15 @@ int Pack(int argc, char** argv)
 void List(Orn::cFileArchive* archive)
 {
     for (const auto& entry : static_cast<Orn::cZipArchive*>(archive)->GetImpl().Entries())
-        std::printf("%s %10u %10u %s\n", entry.m_Method == 0 ? "stored  " : "deflated", entry.m_CompressedSize,
-                    entry.m_UncompressedSize, entry.m_Name.GetText());
+    {
+        char method[16];
+        if (entry.m_Method == 0 || entry.m_Method == 8)
+            std::snprintf(method, sizeof method, "%s", entry.m_Method == 0 ? "stored  " : "deflated");
+        else
+            std::snprintf(method, sizeof method, "method%-2u", entry.m_Method);
+        std::printf("%s %10u %10u %s\n", method, entry.m_CompressedSize, entry.m_UncompressedSize,
+                    entry.m_Name.GetText());
+    }
 }
 
 int Dump(const std::string& in, const char* entryName)

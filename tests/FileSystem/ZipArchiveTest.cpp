@@ -601,3 +601,30 @@ TEST_F(ZipArchiveTest, Zip64ArchivesAreRefused)
         EXPECT_FALSE(m_Fs->FileExists("one.txt")) << c.what;
     }
 }
+
+// Methods other than stored and deflated (bzip2, LZMA, ...) are named when an open is refused;
+// their size ratio is no sign of damage, so the package still mounts.
+TEST_F(ZipArchiveTest, UnsupportedMethodsAreNamed)
+{
+    cPackageWriter writer;
+    writer.AddEntry("good.txt", ToBytes("good"), false);
+    writer.AddEntry("other.bin", Compressible(3000, 6), true);
+    const Bytes good = Image(writer);
+    const std::vector<EntryLayout> at = Layout(good);
+    for (uint16_t method : {1, 12, 14, 99})
+    {
+        Bytes image = good;
+        PutU16(image, at[1].central + 10, method);
+        PutU16(image, at[1].local + 8, method);
+        PutU32(image, at[1].central + 24, 0x7FFFFFF0u); // more than deflate could give
+        const std::string package = "method" + std::to_string(method) + ".opkg";
+        ASSERT_NE(MountPackage(image, package.c_str(), 1000 + method), nullptr) << method;
+        m_Log.clear();
+        EXPECT_FALSE(Opens("other.bin")) << method;
+        EXPECT_TRUE(LogHas("\"other.bin\" has unsupported method " + std::to_string(method)))
+            << method << ": " << (m_Log.empty() ? "" : m_Log.back());
+        EXPECT_FALSE(LogHas("does not inflate")) << method;
+        EXPECT_EQ(OpenText("good.txt"), "good");
+        m_Fs->Unmount(package.c_str(), ".");
+    }
+}

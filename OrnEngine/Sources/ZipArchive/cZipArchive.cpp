@@ -10,6 +10,7 @@
 
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace Orn
@@ -25,6 +26,8 @@ constexpr uint32_t kZip64LocatorSize = 20;
 constexpr uint32_t kZip64EndRecordSize = 56; // without an extensible data sector
 constexpr uint32_t kZip64LocatorSignature = 0x07064B50;
 constexpr uint32_t kZip64EndSignature = 0x06064B50;
+constexpr uint16_t kMethodStored = 0;
+constexpr uint16_t kMethodDeflated = 8;
 constexpr uint16_t kFlagEncrypted = 0x0001;
 
 uint16_t LE16(const uint8_t* p)
@@ -223,11 +226,12 @@ bool cZipArchiveImpl::ReadTableOfContents()
             return Refuse("an entry's local header lies past the end of the package");
         if (entry.m_CompressedSize > limit - local - kLocalHeaderSize)
             return Refuse("an entry's data runs past the end of the package");
-        if (entry.m_Method == 0 && entry.m_UncompressedSize > entry.m_CompressedSize)
+        if (entry.m_Method == kMethodStored && entry.m_UncompressedSize > entry.m_CompressedSize)
             return Refuse("a stored entry is larger than its data");
         // Deflate expands at most about 1032 to 1: a larger claim is a damaged directory, and
-        // honouring it would reserve memory no real entry needs.
-        if (entry.m_Method != 0 &&
+        // honouring it would reserve memory no real entry needs. Entries of other methods are
+        // never opened, so their sizes do not matter.
+        if (entry.m_Method == kMethodDeflated &&
             entry.m_UncompressedSize > static_cast<uint64_t>(entry.m_CompressedSize) * kMaxDeflateRatio + 64)
             return Refuse("an entry's size does not fit its compressed data");
         entry.m_LocalHeaderOffset = static_cast<uint32_t>(local);
@@ -290,8 +294,15 @@ Mac_cFile* cZipArchiveImpl::DoFileOpen(sZipEntry& entry)
         LogEntry(entry, "is encrypted");
         return nullptr;
     }
-    if (entry.m_Method != 0)
+    if (entry.m_Method == kMethodDeflated)
         return OpenDeflated(entry, offset);
+    if (entry.m_Method != kMethodStored)
+    {
+        char problem[48];
+        std::snprintf(problem, sizeof problem, "has unsupported method %u", entry.m_Method);
+        LogEntry(entry, problem);
+        return nullptr;
+    }
     // The image never changes, so the stored bytes are checked at their first open, whole:
     // a slice then never hands out bytes that were not checked.
     if (!entry.m_CrcChecked)

@@ -3,8 +3,8 @@
 // memory, unscrambled, and its central directory read into an entry table. A damaged package
 // (no end-of-central-directory record, a directory or entry that does not fit the image) or a
 // zip64 one (a field at all ones) is refused at mount, never mounted half. An entry that is
-// encrypted or whose bytes fail their CRC-32 does not open; each such open logs one line
-// naming the entry.
+// encrypted, of a method other than stored or deflated, or whose bytes fail their CRC-32 does
+// not open; each such open logs one line naming the entry.
 
 #include "System/cFileArchive.h"
 #include "System/cFileArchiveHandler.h"
