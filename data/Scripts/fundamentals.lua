@@ -1,0 +1,3 @@
+-- Runs first in every script state, before any other script. The sample data defines
+-- nothing here yet; it must call no engine function, since states without the game's
+-- function table run it too.

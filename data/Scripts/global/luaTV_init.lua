@@ -1,0 +1,2 @@
+-- Shared set-up of the game's script state and of the data-table loaders, run before each
+-- table. The sample data defines nothing here yet; it calls no engine function.
