@@ -220,6 +220,30 @@ TEST(stlclonevector, GrowsToTwiceCountPlusOneAndClonesDeeply)
     EXPECT_EQ(outer[40][1], 98);
 }
 
+TEST(stlclonevector, WithoutStorageGrowsFromZeroAndRemovesInOrder)
+{
+    Orn::stlclonevector<int> v{Orn::NoStorage{}};
+    EXPECT_EQ(v.m_Data, nullptr);
+    EXPECT_EQ(v.m_Capacity, 0u);
+    const uint32_t expected[] = {2, 2, 6, 6, 6, 6, 14};
+    for (int i = 0; i < 7; ++i)
+    {
+        v.PushBack(i % 3);
+        EXPECT_EQ(v.m_Capacity, expected[i]) << "after " << i + 1 << " appends";
+    }
+    v.RemoveAll(1);  // 0 1 2 0 1 2 0 → 0 2 0 2 0
+    const int rest[] = {0, 2, 0, 2, 0};
+    ASSERT_EQ(v.Count(), 5u);
+    for (uint32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(v[i], rest[i]);
+    EXPECT_EQ(v.m_Capacity, 14u);
+    Orn::stlclonevector<int> copy(v);
+    EXPECT_EQ(copy.Count(), 5u);
+    Orn::stlclonevector<int> empty{Orn::NoStorage{}};
+    Orn::stlclonevector<int> emptyCopy(empty);
+    EXPECT_EQ(emptyCopy.Count(), 0u);
+}
+
 TEST(tMaximizedArray, FixedCapacityRefusesOverflow)
 {
     Orn::tMaximizedArray<int, 4> a;

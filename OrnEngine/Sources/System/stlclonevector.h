@@ -4,11 +4,17 @@
 // construction; when an element is appended to a full vector the capacity becomes
 // 2 × (count + 1) and the elements are copied across. Copying a vector clones its elements,
 // so vectors of vectors copy deeply. Elements must be default-constructible and assignable.
+// A vector made with NoStorage starts without storage (capacity 0) and grows 0 → 2 → 6 → 14:
+// for lists held by many small objects that are mostly empty.
 
 #include <cstdint>
 
 namespace Orn
 {
+
+struct NoStorage
+{
+};
 
 template <class T>
 struct stlclonevector
@@ -19,6 +25,13 @@ struct stlclonevector
         : m_Data(new T[kInitialCapacity])
         , m_Count(0)
         , m_Capacity(kInitialCapacity)
+    {
+    }
+
+    explicit stlclonevector(NoStorage)
+        : m_Data(nullptr)
+        , m_Count(0)
+        , m_Capacity(0)
     {
     }
 
@@ -55,6 +68,15 @@ struct stlclonevector
     }
 
     void Clear() { m_Count = 0; }
+    // Removes every element equal to value, keeping the order of the rest; the capacity stays.
+    void RemoveAll(const T& value)
+    {
+        uint32_t kept = 0;
+        for (uint32_t i = 0; i < m_Count; ++i)
+            if (!(m_Data[i] == value))
+                m_Data[kept++] = m_Data[i];
+        m_Count = kept;
+    }
     uint32_t Count() const { return m_Count; }
     T& operator[](uint32_t i) { return m_Data[i]; }
     const T& operator[](uint32_t i) const { return m_Data[i]; }
