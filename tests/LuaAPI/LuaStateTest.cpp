@@ -278,6 +278,54 @@ TEST_F(LuaStateTest, DataOnlyStateLimitsInstructionsAndMemory)
     }
 }
 
+// A limit once hit stays hit until the host's call returns: a script cannot catch its way past it
+// with pcall, xpcall or a coroutine. The bounded loops show a caught limit as a finished run
+// (done set, many tries) instead of a hang; the unbounded ones are the hostile scripts themselves.
+TEST_F(LuaStateTest, DataOnlyLimitsStayHitUntilTheHostCallReturns)
+{
+    Orn::sLuaDataLimits limits;
+    limits.m_InstructionLimit = 200000;
+    limits.m_MemoryLimit = 2u << 20;
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    // Each attempt makes its function first (an allocation), then counts itself.
+    const Case cases[] = {
+        {"for i = 1, 50 do local f = function() while true do end end tries = i pcall(f) end done = true",
+         "instruction limit"},
+        {"for i = 1, 50 do local f = function() while true do end end tries = i pcall(pcall, f) end done = true",
+         "instruction limit"},
+        {"for i = 1, 50 do local f = function() while true do end end tries = i xpcall(f, f) end done = true",
+         "instruction limit"},
+        {"for i = 1, 50 do local co = coroutine.create(function() while true do end end) tries = i "
+         "coroutine.resume(co) end done = true",
+         "instruction limit"},
+        {"for i = 1, 50 do local f = function() local t = {} for j = 1, 1e7 do t[j] = j end end tries = i pcall(f) end "
+         "done = true",
+         "not enough memory"},
+        {"for i = 1, 50 do local f = function() local s = 'x' while true do s = s .. s end end tries = i pcall(f) end "
+         "done = true",
+         "not enough memory"},
+        {"while true do tries = 1 pcall(function() while true do end end) end", "instruction limit"},
+        {"while true do tries = 1 pcall(function() local t = {} while true do t[#t + 1] = {} end end) end",
+         "not enough memory"},
+    };
+    for (const Case& c : cases) {
+        cLua lua;
+        ASSERT_TRUE(lua.InitDataState(limits));
+        EXPECT_FALSE(lua.DoString(c.text)) << c.text;
+        EXPECT_NE(std::string(lua.GetLastError()).find(c.message), std::string::npos)
+            << c.text << " gave " << lua.GetLastError();
+        cLua::cVariable g = lua.GetGlobalTable();
+        EXPECT_TRUE(g.GetVariable("done").IsNil()) << c.text;
+        EXPECT_EQ(g.GetVariable("tries").GetInt(), 1) << c.text;
+        // The next call starts with both limits cleared.
+        EXPECT_TRUE(lua.DoString("local t = {} for i = 1, 1000 do t[i] = {i} end ok = #t")) << lua.GetLastError();
+        EXPECT_EQ(g.GetVariable("ok").GetInt(), 1000) << c.text;
+    }
+}
+
 TEST_F(LuaStateTest, TermStateClosesOwnedAndUnbindsWrapped)
 {
     cLua owner;

@@ -16,13 +16,21 @@ struct sLuaStateInfo {
     size_t m_MemoryLimit = 0;   // 0: none
     int m_ProtectDepth = 0;     // protected calls of the wrapper now running
     bool m_DataOnly = false;
+    // Set when a limit is hit and kept until the outermost protected call returns: a script
+    // that catches the error meets it again at once.
+    bool m_InstructionLimitHit = false;
+    bool m_MemoryLimitHit = false;
     uint32_t m_InstructionLimit = 0;  // per outermost protected call; 0: none
     uint32_t m_Instructions = 0;
+    lua_State* m_MainThread = nullptr;
+    // Where the instruction limit was hit: the message the outermost call fails with.
+    char m_LimitMessage[192] = {};
 };
 
 // Null for a state not created by cLua.
 sLuaStateInfo* GetStateInfo(lua_State* L);
-// lua_pcall that keeps the protection depth (and the instruction count) of the state.
+// lua_pcall that keeps the protection depth of the state; the outermost one starts the
+// instruction count afresh and clears the limits hit when it returns.
 int ProtectedCall(lua_State* L, int args, int results, int handler);
 // Pushes the built-in traceback message handler; returns its stack index.
 int PushTracebackHandler(lua_State* L);

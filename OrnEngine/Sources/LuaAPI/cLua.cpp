@@ -110,7 +110,9 @@ const char kFundamentalsName[] = "Scripts\\fundamentals.lua";
 // Every block comes from the aligned fast allocator; a resize always moves the data. The cap
 // of a data-only state applies while one of the wrapper's protected calls runs, where the
 // interpreter turns a refused block into a catchable memory error; outside them the
-// interpreter would have to panic, so the cap is not applied there.
+// interpreter would have to panic, so the cap is not applied there. Once the cap has refused
+// a block, or the instruction limit has been hit, every growth is refused until the outermost
+// call returns, so that a script that catches the error cannot go on.
 void* StateAlloc(void* ud, void* ptr, size_t osize, size_t nsize)
 {
     sLuaStateInfo* info = static_cast<sLuaStateInfo*>(ud);
@@ -123,9 +125,14 @@ void* StateAlloc(void* ud, void* ptr, size_t osize, size_t nsize)
     }
     if (nsize > UINT32_MAX)
         return nullptr;
-    if (info->m_MemoryLimit != 0 && info->m_ProtectDepth > 0 && nsize > osize &&
-        info->m_Used - osize + nsize > info->m_MemoryLimit)
-        return nullptr;
+    if (info->m_ProtectDepth > 0 && nsize > osize) {
+        if (info->m_MemoryLimitHit || info->m_InstructionLimitHit)
+            return nullptr;
+        if (info->m_MemoryLimit != 0 && info->m_Used - osize + nsize > info->m_MemoryLimit) {
+            info->m_MemoryLimitHit = true;
+            return nullptr;
+        }
+    }
     void* block = FastAllocateAllignC(static_cast<uint32_t>(nsize));
     if (block == nullptr)
         return nullptr;
@@ -178,14 +185,36 @@ int BuiltinTraceback(lua_State* L)
     return 1;
 }
 
-void CountHook(lua_State* L, lua_Debug*)
+void CountHook(lua_State* L, lua_Debug* ar)
 {
     sLuaStateInfo* info = GetStateInfo(L);
-    if (info == nullptr || info->m_InstructionLimit == 0)
+    if (info == nullptr || info->m_InstructionLimit == 0 || info->m_ProtectDepth == 0)
         return;
-    info->m_Instructions += sLuaStateInfo::kHookStep;
-    if (info->m_Instructions > info->m_InstructionLimit)
-        luaL_error(L, "instruction limit exceeded");
+    if (!info->m_InstructionLimitHit) {
+        const int step = lua_gethookcount(L);
+        info->m_Instructions += static_cast<uint32_t>(step);
+        if (step != sLuaStateInfo::kHookStep)  // a thread left raising by an earlier call
+            lua_sethook(L, CountHook, LUA_MASKCOUNT, sLuaStateInfo::kHookStep);
+        if (info->m_Instructions <= info->m_InstructionLimit)
+            return;
+        info->m_InstructionLimitHit = true;
+        if (lua_getinfo(L, "Sl", ar) && ar->currentline > 0)
+            std::snprintf(info->m_LimitMessage, sizeof(info->m_LimitMessage), "%s:%d: instruction limit exceeded",
+                          ar->short_src, ar->currentline);
+        else
+            std::snprintf(info->m_LimitMessage, sizeof(info->m_LimitMessage), "instruction limit exceeded");
+    }
+    // From now on this thread (and the main one, should a coroutine have hit the limit) raises
+    // at its very next instruction: a pcall that catches the error only moves it out by one
+    // frame, whatever the script does, until it reaches the host's call.
+    lua_sethook(L, CountHook, LUA_MASKCOUNT, 1);
+    if (info->m_MainThread != nullptr && info->m_MainThread != L)
+        lua_sethook(info->m_MainThread, CountHook, LUA_MASKCOUNT, 1);
+    // Raised as a memory error (the allocator refuses every block now): the interpreter calls
+    // no message handler for one. An xpcall handler called for an error raised here would run
+    // with hooks off, out of the limit's reach.
+    lua_createtable(L, 0, 0);
+    luaL_error(L, "%s", info->m_LimitMessage);
 }
 
 // ---- safe replacements of base functions ----------------------------------------------------
@@ -335,16 +364,36 @@ sLuaStateInfo* GetStateInfo(lua_State* L)
     return static_cast<sLuaStateInfo*>(ud);
 }
 
+namespace {
+
+void EnterProtected(sLuaStateInfo* info)
+{
+    if (info != nullptr && info->m_ProtectDepth++ == 0)
+        info->m_Instructions = 0;
+}
+
+void LeaveProtected(sLuaStateInfo* info)
+{
+    if (info != nullptr && --info->m_ProtectDepth == 0) {
+        info->m_InstructionLimitHit = false;
+        info->m_MemoryLimitHit = false;
+    }
+}
+
+}  // namespace
+
 int ProtectedCall(lua_State* L, int args, int results, int handler)
 {
     sLuaStateInfo* info = GetStateInfo(L);
-    if (info != nullptr) {
-        if (info->m_ProtectDepth++ == 0)
-            info->m_Instructions = 0;
-    }
+    EnterProtected(info);
     const int status = lua_pcall(L, args, results, handler);
-    if (info != nullptr)
-        --info->m_ProtectDepth;
+    const bool limitHit = info != nullptr && info->m_InstructionLimitHit;
+    LeaveProtected(info);
+    // The limit surfaced as a memory error; the host's own call reports what really happened.
+    if (status != 0 && limitHit && info->m_ProtectDepth == 0) {
+        lua_pop(L, 1);
+        lua_pushstring(L, info->m_LimitMessage);
+    }
     return status;
 }
 
@@ -445,6 +494,7 @@ bool cLua::CreateState(bool dataOnly, const sDataLimits& limits)
         return false;
     }
     lua_atpanic(L, lua_panic);
+    info->m_MainThread = L;
     m_State = L;
     m_Owner = true;
     if (dataOnly && info->m_InstructionLimit != 0)
@@ -487,9 +537,9 @@ bool cLua::InitDataState(const sDataLimits& limits)
         return false;
     int mask = LUALIB_BASE | LUALIB_TABLE | LUALIB_STRING | LUALIB_MATH | 0x10000;
     sLuaStateInfo* info = GetStateInfo(m_State);
-    ++info->m_ProtectDepth;
+    EnterProtected(info);
     const int status = lua_cpcall(m_State, OpenLibraries, &mask);
-    --info->m_ProtectDepth;
+    LeaveProtected(info);
     if (status != 0) {
         Log("InitDataState failed");
         Release();
@@ -570,11 +620,9 @@ bool cLua::LoadAndRun(const char* text, size_t length, const char* chunkName)
     }
     const int top = lua_gettop(L);
     sLuaStateInfo* info = GetStateInfo(L);
-    if (info != nullptr && info->m_ProtectDepth++ == 0)
-        info->m_Instructions = 0;
+    EnterProtected(info);
     const int status = luaL_loadbuffer(L, text, length, chunkName);
-    if (info != nullptr)
-        --info->m_ProtectDepth;
+    LeaveProtected(info);
     if (status != 0) {
         const char* msg = lua_tostring(L, -1);
         m_LastError = msg != nullptr ? msg : "load error";

@@ -27,7 +27,9 @@
 // scripts (saves, presets, content packages): only base (without dofile, loadfile, load,
 // loadstring, newproxy), table, string and math; binary chunks refused; each outermost
 // protected call is limited in VM instructions and the state in memory (a call that fails is
-// followed by a full collection); no global `DoFile`, no fundamentals script. The prelude
+// followed by a full collection). A limit once hit stays hit until that call returns: the
+// script's own pcall, xpcall or coroutines see the error again at their next instruction or
+// allocation. No global `DoFile`, no fundamentals script. The prelude
 // globals (PC, X360COMP, REGION) are set as in every state. Use: InitDataState(), then
 // DoBuffer/DoString/DoFile (false on any error, message in GetLastError()), then read the
 // globals through GetGlobalTable().
