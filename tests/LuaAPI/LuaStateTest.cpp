@@ -254,6 +254,70 @@ TEST_F(LuaStateTest, DataOnlyStateHasNoFileOrCodeLoading)
     EXPECT_EQ(TypeOf(lua, "DoFile"), "nil");
 }
 
+// Pattern matching runs inside one C call, out of the instruction hook's reach, and recurses on
+// the C stack: data-only states have none of it. Game states keep the whole library.
+TEST_F(LuaStateTest, DataOnlyStringLibraryHasNoPatternMatching)
+{
+    cLua data;
+    ASSERT_TRUE(data.InitDataState());
+    cLua game;
+    ASSERT_TRUE(game.InitState(cLua::LUALIB_GAME));
+    for (const char* name : {"find", "match", "gmatch", "gsub"}) {
+        const std::string expr = std::string("string.") + name;
+        EXPECT_EQ(TypeOf(data, expr.c_str()), "nil") << name;
+        EXPECT_EQ(TypeOf(game, expr.c_str()), "function") << name;
+    }
+    for (const char* name : {"rep", "sub", "format", "byte", "char", "len", "lower", "upper"}) {
+        const std::string expr = std::string("string.") + name;
+        EXPECT_EQ(TypeOf(data, expr.c_str()), "function") << name;
+    }
+    // The method form goes through the same table.
+    EXPECT_FALSE(data.DoString("n = ('((((x'):find(string.rep('(', 400000))"));
+    EXPECT_NE(std::string(data.GetLastError()).find("attempt to call"), std::string::npos) << data.GetLastError();
+    EXPECT_TRUE(data.GetGlobalTable().GetVariable("n").IsNil());
+    EXPECT_TRUE(game.DoString("n = ('key=value'):find('=', 1, true)"));
+    EXPECT_EQ(game.GetGlobalTable().GetVariable("n").GetInt(), 4);
+}
+
+// string.rep of a data-only state refuses a result over the memory cap before doing any work.
+TEST_F(LuaStateTest, DataOnlyStringRepRefusesResultsOverTheMemoryCap)
+{
+    Orn::sLuaDataLimits limits;
+    limits.m_MemoryLimit = 2u << 20;
+    struct Case {
+        const char* text;
+        const char* result;  // null: the call fails with the message
+        const char* message;
+    };
+    const Case cases[] = {
+        {"r = string.rep('ab', 3)", "ababab", nullptr},
+        {"r = ('x'):rep(0)", "", nullptr},
+        {"r = string.rep('x', -7)", "", nullptr},
+        {"r = string.rep('', 2^31 - 1)", "", nullptr},  // nothing to repeat: no loop over the count
+        {"r = #string.rep('xy', 200000)", "400000", nullptr},
+        {"r = string.rep('x', 2^31 - 1)", nullptr, "over the memory cap"},
+        {"r = ('abc'):rep(1e9)", nullptr, "over the memory cap"},
+        {"r = string.rep('x', (2 * 2^20) + 1)", nullptr, "over the memory cap"},
+        {"r = string.rep({}, 2)", nullptr, "bad argument #1"},
+        {"r = string.rep('x')", nullptr, "bad argument #2"},
+    };
+    for (const Case& c : cases) {
+        cLua lua;
+        ASSERT_TRUE(lua.InitDataState(limits));
+        const bool ok = lua.DoString(c.text);
+        if (c.result != nullptr) {
+            ASSERT_TRUE(ok) << c.text << ": " << lua.GetLastError();
+            const char* r = lua.GetGlobalTable().GetVariable("r").GetString();
+            ASSERT_NE(r, nullptr) << c.text;
+            EXPECT_STREQ(r, c.result) << c.text;
+        } else {
+            EXPECT_FALSE(ok) << c.text;
+            EXPECT_NE(std::string(lua.GetLastError()).find(c.message), std::string::npos)
+                << c.text << " gave " << lua.GetLastError();
+        }
+    }
+}
+
 TEST_F(LuaStateTest, DataOnlyStateLimitsInstructionsAndMemory)
 {
     Orn::sLuaDataLimits limits;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -293,6 +294,52 @@ int SafeLoadString(lua_State* L)
     return 1;
 }
 
+// string.rep of data-only states: a result over the state's memory cap is refused before any
+// work is done, and an empty text gives "" without looping over the count in C, where no hook
+// fires. The library's own rep (upvalue 1) makes the result.
+int DataStringRep(lua_State* L)
+{
+    size_t length = 0;
+    luaL_checklstring(L, 1, &length);
+    const lua_Number count = luaL_checknumber(L, 2);
+    if (length == 0 || !(count >= 1)) {
+        lua_pushliteral(L, "");
+        return 1;
+    }
+    // The library's rep takes an int count; no state may make a longer text than that either.
+    const sLuaStateInfo* info = GetStateInfo(L);
+    const size_t limit = info != nullptr && info->m_MemoryLimit != 0 ? info->m_MemoryLimit : size_t{INT32_MAX};
+    const lua_Number cap = static_cast<lua_Number>(std::min(limit, size_t{INT32_MAX}));
+    const lua_Number bytes = count * static_cast<lua_Number>(length);
+    if (bytes > cap)
+        return luaL_error(L, "string.rep: a result of %.0f bytes is over the memory cap", bytes);
+    lua_settop(L, 1);
+    lua_pushinteger(L, static_cast<lua_Integer>(count));
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, 2, 1);
+    return 1;
+}
+
+// Data files need no patterns: matching runs inside one C call, out of the instruction hook's
+// reach, and a long pattern recurses deep enough to overflow the C stack.
+void TrimDataStringLibrary(lua_State* L)
+{
+    lua_getfield(L, LUA_GLOBALSINDEX, LUA_STRLIBNAME);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    for (const char* name : {"find", "match", "gmatch", "gsub"}) {
+        lua_pushnil(L);
+        lua_setfield(L, -2, name);
+    }
+    lua_getfield(L, -1, "rep");
+    lua_pushcclosure(L, DataStringRep, 1);
+    lua_setfield(L, -2, "rep");
+    lua_pop(L, 1);
+}
+
 // Opens the libraries of the mask and trims the base library. Runs inside lua_cpcall.
 int OpenLibraries(lua_State* L)
 {
@@ -323,6 +370,8 @@ int OpenLibraries(lua_State* L)
         lua_pushnil(L);
         lua_setfield(L, LUA_GLOBALSINDEX, removed[i]);
     }
+    if (dataOnly)
+        TrimDataStringLibrary(L);
     if (!dataOnly) {
         lua_pushcfunction(L, SafeLoad);
         lua_setfield(L, LUA_GLOBALSINDEX, "load");

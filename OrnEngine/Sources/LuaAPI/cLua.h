@@ -25,7 +25,8 @@
 //
 // A data-only state (`InitDataState`) is for text that comes from outside the game's own
 // scripts (saves, presets, content packages): only base (without dofile, loadfile, load,
-// loadstring, newproxy), table, string and math; binary chunks refused; each outermost
+// loadstring, newproxy), table, string (without the pattern functions find, match, gmatch and
+// gsub; rep refuses a result over the memory cap) and math; binary chunks refused; each outermost
 // protected call is limited in VM instructions and the state in memory (a call that fails is
 // followed by a full collection). A limit once hit stays hit until that call returns: the
 // script's own pcall, xpcall or coroutines see the error again at their next instruction or
