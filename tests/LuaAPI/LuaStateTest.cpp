@@ -54,6 +54,8 @@ TEST_F(LuaStateTest, InitStateOpensLibrariesByMask)
         EXPECT_EQ(TypeOf(lua, "package"), "nil") << c.mask;
         EXPECT_EQ(TypeOf(lua, "dofile"), "nil") << c.mask;
         EXPECT_EQ(TypeOf(lua, "loadfile"), "nil") << c.mask;
+        // Scripts cannot make userdata, so no script-written finaliser ever runs.
+        EXPECT_EQ(TypeOf(lua, "newproxy"), "nil") << c.mask;
         EXPECT_EQ(TypeOf(lua, "DoFile"), "function") << c.mask;
     }
 }
@@ -387,6 +389,72 @@ TEST_F(LuaStateTest, DataOnlyLimitsStayHitUntilTheHostCallReturns)
         // The next call starts with both limits cleared.
         EXPECT_TRUE(lua.DoString("local t = {} for i = 1, 1000 do t[i] = {i} end ok = #t")) << lua.GetLastError();
         EXPECT_EQ(g.GetVariable("ok").GetInt(), 1000) << c.text;
+    }
+}
+
+namespace {
+
+int g_FinalisersRun = 0;
+
+int RaisingFinaliser(lua_State* L)
+{
+    ++g_FinalisersRun;
+    return luaL_error(L, "finaliser failed");
+}
+
+// A host-made userdata whose __gc raises, stored in the global of that name.
+void SetRaisingUserdata(lua_State* L, const char* global)
+{
+    lua_newuserdata(L, 8);
+    lua_createtable(L, 0, 1);
+    lua_pushcfunction(L, RaisingFinaliser);
+    lua_setfield(L, -2, "__gc");
+    lua_setmetatable(L, -2);
+    lua_setfield(L, LUA_GLOBALSINDEX, global);
+}
+
+}  // namespace
+
+// A finaliser that raises during a collection is reported like any other script error and
+// never reaches the panic handler, whoever started the collection.
+TEST_F(LuaStateTest, FinaliserErrorsAreReportedNotFatal)
+{
+    enum Kind { kGameScriptCollects, kDataHostCollectsAfterFailure, kClose };
+    for (const Kind kind : {kGameScriptCollects, kDataHostCollectsAfterFailure, kClose}) {
+        LuaTest::Install();
+        g_FinalisersRun = 0;
+        cLua lua;
+        ASSERT_TRUE(kind == kDataHostCollectsAfterFailure ? lua.InitDataState() : lua.InitState(cLua::LUALIB_GAME));
+        lua_State* L = lua.GetState();
+        // A finished cycle first, so that no step of the script's own allocations finalises.
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        SetRaisingUserdata(L, "a");
+        SetRaisingUserdata(L, "b");
+        const int top = lua.GetTop();
+        switch (kind) {
+        case kGameScriptCollects:
+            EXPECT_FALSE(lua.DoString("a = nil collectgarbage('collect')"));
+            EXPECT_NE(std::string(lua.GetLastError()).find("finaliser failed"), std::string::npos)
+                << lua.GetLastError();
+            EXPECT_EQ(g_FinalisersRun, 1);
+            break;
+        case kDataHostCollectsAfterFailure:
+            // The host collects after a failed call of a capped state.
+            EXPECT_FALSE(lua.DoString("a = nil error('stop')"));
+            EXPECT_EQ(g_FinalisersRun, 1);
+            EXPECT_TRUE(LuaTest::LoggedContains("finaliser failed"));
+            break;
+        case kClose:
+            EXPECT_TRUE(lua.DoString("a = nil"));
+            lua.TermState();
+            EXPECT_EQ(g_FinalisersRun, 2);  // the dropped one and the live one
+            continue;
+        }
+        EXPECT_EQ(lua.GetTop(), top) << kind;
+        EXPECT_TRUE(lua.DoString("after = 1")) << kind << ": " << lua.GetLastError();
+        EXPECT_EQ(lua.GetGlobalTable().GetVariable("after").GetInt(), 1) << kind;
+        lua.TermState();
+        EXPECT_EQ(g_FinalisersRun, 2) << kind;
     }
 }
 

@@ -364,9 +364,10 @@ int OpenLibraries(lua_State* L)
         lua_pushstring(L, lib.m_Name);
         lua_call(L, 1, 0);
     }
-    // newproxy makes userdata with a __gc that would run unprotected during a later allocation.
-    const char* removed[] = {"dofile", "loadfile", "load", "loadstring", "newproxy"};
-    for (int i = 0; i < (dataOnly ? 5 : 2); ++i) {
+    // newproxy is the only way a script makes a userdata, and so a finaliser of its own, which
+    // would run during whatever allocation steps the collector, the host's own included.
+    const char* removed[] = {"dofile", "loadfile", "newproxy", "load", "loadstring"};
+    for (int i = 0; i < (dataOnly ? 5 : 3); ++i) {
         lua_pushnil(L);
         lua_setfield(L, LUA_GLOBALSINDEX, removed[i]);
     }
@@ -397,6 +398,19 @@ int CollectGarbage(lua_State* L)
 {
     lua_gc(L, LUA_GCCOLLECT, 0);
     return 0;
+}
+
+// A full collection of the host's: a finaliser that raises is reported like any other script
+// error. Each failure has used up its finaliser, so a few rounds finish the collection.
+void CollectProtected(lua_State* L)
+{
+    for (int round = 0; round < 4; ++round) {
+        if (lua_cpcall(L, CollectGarbage, nullptr) == 0)
+            return;
+        const char* msg = lua_tostring(L, -1);
+        cLua::Log("Lua error during collection: %s", msg != nullptr ? msg : "(error object is not a string)");
+        lua_pop(L, 1);
+    }
 }
 
 }  // namespace
@@ -640,10 +654,10 @@ bool cLua::RunProtected(int args, int results)
         Log("Lua error: %s", m_LastError.c_str());
         lua_settop(L, function - 1);
         // A capped state frees what the failed call left behind at once, so that the cap
-        // does not fail the next call too (finalisers run protected).
+        // does not fail the next call too.
         const sLuaStateInfo* info = GetStateInfo(L);
         if (info != nullptr && info->m_MemoryLimit != 0)
-            lua_cpcall(L, CollectGarbage, nullptr);
+            CollectProtected(L);
         return false;
     }
     lua_remove(L, function);

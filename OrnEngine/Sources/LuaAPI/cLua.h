@@ -19,6 +19,10 @@
 // - The libraries package, io and os are never opened, whatever the mask says, and the base
 //   library's `dofile` and `loadfile` are removed: scripts reach files only through the
 //   global `DoFile`, which reads the virtual file system and refuses paths that leave it.
+// - `newproxy` is removed too: scripts cannot make userdata, so every finaliser is the host's.
+//   A finaliser that raises during a collection the wrapper runs (after a failed call of a
+//   capped state) is logged like any other script error; one raising inside a script's call
+//   fails that call; closing the state runs the rest and never panics.
 // - `TermState` closes a state the wrapper created and only unbinds a state it wraps.
 // - `GetString()` of nil (and of every value that is neither a string nor a number) is null.
 // - `DoBuffer` and `DoString` discard the values a chunk returns.
