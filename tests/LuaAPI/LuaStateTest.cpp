@@ -211,6 +211,64 @@ TEST_F(LuaStateTest, PathsLeavingTheFileSystemAreRefused)
     EXPECT_TRUE(g.GetVariable("escaped").IsNil());
 }
 
+// The script-visible DoFile raises a load or run error of its files to the caller, as Lua's own
+// dofile does; a caller that catches it decides what is logged.
+TEST_F(LuaStateTest, ScriptDoFileRaisesLoadAndRunErrors)
+{
+    struct Case {
+        const char* base;
+        const char* package;  // null: no content package file
+        const char* message;
+    };
+    const Case cases[] = {
+        {"error('inner failure')", nullptr, "inner failure"},
+        {"x = = 1", nullptr, "unexpected symbol"},
+        {"local t = nil; t.x = 1", nullptr, "attempt to index"},
+        {"\033Lua\x51", nullptr, "binary chunks refused"},
+        {"base = true", "error('package failure')", "package failure"},
+    };
+    for (const Case& c : cases) {
+        LuaTest::Install();
+        LuaTest::Files().files["Scripts/bad.lua"] = c.base;
+        if (c.package != nullptr) {
+            LuaTest::Files().files["dlc/Scripts/bad.lua"] = c.package;
+            LuaTest::Files().content["Scripts/bad.lua"] = {"dlc/Scripts/bad.lua"};
+        }
+        cLua lua;
+        ASSERT_TRUE(lua.InitState(cLua::LUALIB_GAME));
+        cLua::cVariable g = lua.GetGlobalTable();
+        const int top = lua.GetTop();
+
+        ASSERT_TRUE(lua.DoString("ok, err = pcall(DoFile, 'Scripts/bad.lua')")) << lua.GetLastError();
+        EXPECT_TRUE(g.GetVariable("ok").IsBool()) << c.base;
+        EXPECT_FALSE(g.GetVariable("ok").GetBool(true)) << c.base;
+        const char* err = g.GetVariable("err").GetString();
+        ASSERT_NE(err, nullptr) << c.base;
+        EXPECT_NE(std::string(err).find(c.message), std::string::npos) << c.base << " gave " << err;
+        EXPECT_FALSE(LuaTest::LoggedContains(c.message)) << c.base;
+
+        // Uncaught, it fails the caller's own call, and the rest of the caller does not run.
+        EXPECT_FALSE(lua.DoString("DoFile('Scripts/bad.lua') after = true")) << c.base;
+        EXPECT_NE(std::string(lua.GetLastError()).find(c.message), std::string::npos)
+            << c.base << " gave " << lua.GetLastError();
+        EXPECT_TRUE(g.GetVariable("after").IsNil()) << c.base;
+        EXPECT_EQ(lua.GetTop(), top) << c.base;
+    }
+
+    // Success still answers true; a file that is not there, false, without raising.
+    LuaTest::Install();
+    LuaTest::Files().files["Scripts/good.lua"] = "ran = true";
+    cLua lua;
+    ASSERT_TRUE(lua.InitState(cLua::LUALIB_GAME));
+    ASSERT_TRUE(lua.DoString("okGood = DoFile('Scripts/good.lua') okMissing = DoFile('Scripts/missing.lua')"))
+        << lua.GetLastError();
+    cLua::cVariable g = lua.GetGlobalTable();
+    EXPECT_TRUE(g.GetVariable("ran").GetBool(false));
+    EXPECT_TRUE(g.GetVariable("okGood").GetBool(false));
+    EXPECT_TRUE(g.GetVariable("okMissing").IsBool());
+    EXPECT_FALSE(g.GetVariable("okMissing").GetBool(true));
+}
+
 // Presets are stored scrambled: everything up to the first 0x01 is filler, the rest has its
 // 4-bit halves exchanged.
 TEST_F(LuaStateTest, PresetDecodeFixture)

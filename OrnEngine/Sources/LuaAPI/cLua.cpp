@@ -186,6 +186,16 @@ int BuiltinTraceback(lua_State* L)
     return 1;
 }
 
+// Message handler of calls whose error goes back to a calling script: a non-string error
+// object becomes a message naming its type.
+int PassMessage(lua_State* L)
+{
+    if (lua_isstring(L, 1))
+        return 1;
+    lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
+    return 1;
+}
+
 void CountHook(lua_State* L, lua_Debug* ar)
 {
     sLuaStateInfo* info = GetStateInfo(L);
@@ -475,19 +485,38 @@ int lua_panic(lua_State* L)
     return 0;
 }
 
-int lua_dofile(lua_State* L)
+// Every C++ object of the script-visible DoFile lives in this body and is gone before the
+// wrapper raises (a Lua error jumps past destructors). 1: a file ran; 0: none could be read or
+// the path was refused; -1: a file failed, the message copied out.
+int cLua::ScriptDoFile(lua_State* L, char* message, size_t size)
 {
     size_t length = 0;
     const char* path = lua_tolstring(L, 1, &length);
-    bool ok = false;
-    if (path == nullptr || std::strlen(path) != length || !cLua::IsSafePath(path)) {
-        cLua::Log("DoFile failed: bad path %s", path != nullptr ? path : "(none)");
-    } else {
-        cLua wrapper(L);
-        const std::string name(path);
-        ok = wrapper.DoFile(name.c_str(), lua_toboolean(L, 2) != 0);
+    if (path == nullptr || std::strlen(path) != length || !IsSafePath(path)) {
+        Log("DoFile failed: bad path %s", path != nullptr ? path : "(none)");
+        return 0;
     }
-    lua_pushboolean(L, ok ? 1 : 0);
+    const bool decode = lua_toboolean(L, 2) != 0;
+    const std::string name(path);
+    cLua wrapper(L);
+    wrapper.m_ErrorsToCaller = true;
+    if (wrapper.DoFile(name.c_str(), decode))
+        return 1;
+    if (wrapper.m_LastError.empty())
+        return 0;
+    std::snprintf(message, size, "%s", wrapper.m_LastError.c_str());
+    return -1;
+}
+
+int lua_dofile(lua_State* L)
+{
+    char message[2048];
+    const int result = cLua::ScriptDoFile(L, message, sizeof(message));
+    if (result < 0) {
+        lua_pushstring(L, message);
+        return lua_error(L);
+    }
+    lua_pushboolean(L, result);
     return 1;
 }
 
@@ -645,13 +674,15 @@ bool cLua::RunProtected(int args, int results)
 {
     lua_State* L = m_State;
     const int function = lua_gettop(L) - args;
-    lua_pushcfunction(L, BuiltinTraceback);
+    // An error going back to a calling script is raised again as a bare message, as Lua's
+    // own dofile gives it; the traceback is added where it is finally reported.
+    lua_pushcfunction(L, m_ErrorsToCaller ? PassMessage : BuiltinTraceback);
     lua_insert(L, function);
     const int status = ProtectedCall(L, args, results, function);
     if (status != 0) {
         const char* msg = lua_tostring(L, -1);
         m_LastError = msg != nullptr ? msg : "(error object is not a string)";
-        Log("Lua error: %s", m_LastError.c_str());
+        ReportLastError("Lua error: ");
         lua_settop(L, function - 1);
         // A capped state frees what the failed call left behind at once, so that the cap
         // does not fail the next call too.
@@ -664,6 +695,12 @@ bool cLua::RunProtected(int args, int results)
     return true;
 }
 
+void cLua::ReportLastError(const char* prefix) const
+{
+    if (!m_ErrorsToCaller)
+        Log("%s%s", prefix, m_LastError.c_str());
+}
+
 bool cLua::LoadAndRun(const char* text, size_t length, const char* chunkName)
 {
     lua_State* L = m_State;
@@ -673,12 +710,12 @@ bool cLua::LoadAndRun(const char* text, size_t length, const char* chunkName)
     }
     if (length > 0 && text[0] == LUA_SIGNATURE[0]) {
         m_LastError = std::string(chunkName) + ": binary chunks refused";
-        Log("%s", m_LastError.c_str());
+        ReportLastError("");
         return false;
     }
     if (!lua_checkstack(L, 3)) {
         m_LastError = "Lua stack overflow";
-        Log("%s", m_LastError.c_str());
+        ReportLastError("");
         return false;
     }
     const int top = lua_gettop(L);
@@ -689,7 +726,7 @@ bool cLua::LoadAndRun(const char* text, size_t length, const char* chunkName)
     if (status != 0) {
         const char* msg = lua_tostring(L, -1);
         m_LastError = msg != nullptr ? msg : "load error";
-        Log("Lua error: %s", m_LastError.c_str());
+        ReportLastError("Lua error: ");
         lua_settop(L, top);
         return false;
     }

@@ -60,7 +60,9 @@ struct cColRGBAf;
 // the Lua library ends the process; the wrapper's protected calls never let it run.
 int lua_panic(lua_State* L);
 // The global "DoFile" of script states: runs a script file (relative path) of the virtual file
-// system and the same-named files of the content packages; returns true when every file ran.
+// system and the same-named files of the content packages. Answers true when a file ran, false
+// when none could be read or the path is refused; a load or run error of any of the files is
+// raised to the calling script (once all have been tried), as Lua's own dofile raises it.
 int lua_dofile(lua_State* L);
 
 // How a state reaches files. The defaults read plain files below the working folder until the
@@ -176,6 +178,9 @@ public:
 
 private:
     friend class cVariable;
+    friend int lua_dofile(lua_State* L);
+    static int ScriptDoFile(lua_State* L, char* message, size_t size);
+    void ReportLastError(const char* prefix) const;
     bool RunProtected(int args, int results);
     bool LoadAndRun(const char* text, size_t length, const char* chunkName);
     void Register(cVariable* v);
@@ -189,6 +194,7 @@ private:
     cVariable* m_Variables = nullptr;  // live stack-slot variables, for index shifts
     cCriticalSection* (*m_LockFunction)() = nullptr;
     std::string m_LastError;
+    bool m_ErrorsToCaller = false;  // errors go back to a calling script, unlogged
 };
 
 class cLua::cVariable {
