@@ -1,6 +1,8 @@
 #include "LuaAPI/cLua.h"
 
+#include "LuaAPI/LuaStateInfo.h"
 #include "LuaTestSupport.h"
+#include "System/cFastAllocManager.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -513,6 +515,50 @@ TEST_F(LuaStateTest, FinaliserErrorsAreReportedNotFatal)
         EXPECT_EQ(lua.GetGlobalTable().GetVariable("after").GetInt(), 1) << kind;
         lua.TermState();
         EXPECT_EQ(g_FinalisersRun, 2) << kind;
+    }
+}
+
+// A state keeps the small blocks it frees for its own next requests (no lock, no shared free
+// list), resizes within a 16-byte class in place, counts its bytes as the interpreter does, and
+// hands every kept block back to the shared manager when it closes.
+TEST_F(LuaStateTest, StateMemoryIsKeptPerStateAndHandedBackOnClose)
+{
+    for (const bool dataOnly : {false, true}) {
+        cLua lua;
+        ASSERT_TRUE(dataOnly ? lua.InitDataState() : lua.InitState(cLua::LUALIB_GAME));
+        lua_State* L = lua.GetState();
+        void* ud = nullptr;
+        const lua_Alloc alloc = lua_getallocf(L, &ud);
+        Orn::sLuaStateInfo* info = Orn::GetStateInfo(L);
+        ASSERT_NE(info, nullptr);
+
+        auto* block = static_cast<unsigned char*>(alloc(ud, nullptr, 0, 20));
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u);
+        std::memcpy(block, "0123456789abcdefghi", 20);
+        EXPECT_EQ(alloc(ud, block, 20, 30), block) << "a resize within the class stays in place";
+        auto* moved = static_cast<unsigned char*>(alloc(ud, block, 30, 100));
+        ASSERT_NE(moved, nullptr);
+        EXPECT_EQ(std::memcmp(moved, "0123456789abcdefghi", 20), 0);
+        EXPECT_EQ(alloc(ud, moved, 100, 0), nullptr);
+        // The freed block serves the next request of its class, whatever its exact size.
+        void* again = alloc(ud, nullptr, 0, 97);
+        EXPECT_EQ(again, moved);
+        alloc(ud, again, 97, 0);
+
+        ASSERT_TRUE(lua.DoString("local n = 0 for i = 1, 5000 do local t = {i, x = i, s = 'k' .. i} n = n + t.x end "
+                                 "total = n"))
+            << lua.GetLastError();
+        EXPECT_EQ(lua.GetGlobalTable().GetVariable("total").GetInt(), 12502500);
+        const size_t counted = static_cast<size_t>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 +
+                               static_cast<size_t>(lua_gc(L, LUA_GCCOUNTB, 0));
+        EXPECT_EQ(info->m_Used, counted) << dataOnly;
+        EXPECT_GT(info->m_Blocks.CachedBytes(), 0u) << dataOnly;
+
+        Orn::cFastAllocManagerAllign* manager = Orn::cFastAllocManagerAllign::InstancePtr();
+        const int32_t freeBefore = manager->m_FreeCount;
+        lua.TermState();
+        EXPECT_GT(manager->m_FreeCount, freeBefore) << "closing hands the state's blocks back";
     }
 }
 

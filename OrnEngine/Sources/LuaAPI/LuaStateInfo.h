@@ -1,6 +1,8 @@
 #pragma once
 // What the wrapper keeps for each state it creates, reached through the state's allocator
 // user value, so that every wrapper of the state (owning or not) finds it.
+#include "System/cFastAllocLocalCache.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -12,7 +14,10 @@ struct sLuaStateInfo {
     // The count hook of a data-only state runs every this many VM instructions.
     static constexpr int kHookStep = 1000;
 
-    size_t m_Used = 0;          // bytes the state holds
+    size_t m_Used = 0;          // bytes the state holds (as the interpreter counts them)
+    // Every block of the state; freed blocks are kept for the state's next requests and go
+    // back to the shared manager when the state is gone.
+    cFastAllocLocalCache m_Blocks;
     size_t m_MemoryLimit = 0;   // 0: none
     int m_ProtectDepth = 0;     // protected calls of the wrapper now running
     bool m_DataOnly = false;

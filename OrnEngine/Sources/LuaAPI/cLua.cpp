@@ -108,18 +108,20 @@ const char kFundamentalsName[] = "Scripts\\fundamentals.lua";
 
 // ---- memory ---------------------------------------------------------------------------------
 
-// Every block comes from the aligned fast allocator; a resize always moves the data. The cap
-// of a data-only state applies while one of the wrapper's protected calls runs, where the
-// interpreter turns a refused block into a catchable memory error; outside them the
-// interpreter would have to panic, so the cap is not applied there. Once the cap has refused
-// a block, or the instruction limit has been hit, every growth is refused until the outermost
-// call returns, so that a script that catches the error cannot go on.
+// Every block comes from the aligned fast allocator, through the state's own free lists: Lua
+// makes and drops small blocks all the time, and the state needs no lock to reuse its own. A
+// resize moves the data only when the block's size class changes. The cap of a data-only state
+// applies while one of the wrapper's protected calls runs, where the interpreter turns a
+// refused block into a catchable memory error; outside them the interpreter would have to
+// panic, so the cap is not applied there. Once the cap has refused a block, or the instruction
+// limit has been hit, every growth is refused until the outermost call returns, so that a
+// script that catches the error cannot go on.
 void* StateAlloc(void* ud, void* ptr, size_t osize, size_t nsize)
 {
     sLuaStateInfo* info = static_cast<sLuaStateInfo*>(ud);
     if (nsize == 0) {
         if (ptr != nullptr) {
-            FastDeallocateAllignC(ptr, static_cast<uint32_t>(osize));
+            info->m_Blocks.Deallocate(ptr, osize);
             info->m_Used -= osize;
         }
         return nullptr;
@@ -134,15 +136,10 @@ void* StateAlloc(void* ud, void* ptr, size_t osize, size_t nsize)
             return nullptr;
         }
     }
-    void* block = FastAllocateAllignC(static_cast<uint32_t>(nsize));
+    void* block = ptr != nullptr ? info->m_Blocks.Reallocate(ptr, osize, nsize) : info->m_Blocks.Allocate(nsize);
     if (block == nullptr)
         return nullptr;
-    if (ptr != nullptr) {
-        std::memcpy(block, ptr, std::min(osize, nsize));
-        FastDeallocateAllignC(ptr, static_cast<uint32_t>(osize));
-        info->m_Used -= osize;
-    }
-    info->m_Used += nsize;
+    info->m_Used = info->m_Used - (ptr != nullptr ? osize : 0) + nsize;
     return block;
 }
 

@@ -39,7 +39,8 @@
 // DoBuffer/DoString/DoFile (false on any error, message in GetLastError()), then read the
 // globals through GetGlobalTable().
 //
-// Memory of every state created here comes from the engine's aligned fast allocator.
+// Memory of every state created here comes from the engine's aligned fast allocator, through
+// free lists of the state's own (cFastAllocLocalCache) that go back to it when the state closes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
