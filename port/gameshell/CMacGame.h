@@ -1,0 +1,149 @@
+#pragma once
+// The process's shell object. Start-up is an ordered chain of virtual steps, each returning a
+// signed 32-bit status: 0 goes on, anything else ends start-up and becomes Run's result. The
+// termination chain runs exactly once per Run, whether start-up completed or not. When every
+// step succeeds the run step hands the process to the game's entry point (data property
+// 'main') from a one-shot timer of the main event loop.
+//
+// The game's particulars come from the property table: GetPropertyNumber, GetPropertyString
+// and GetPropertyData, keyed by four-character codes; a subclass answers its own codes and
+// passes the rest on, and a code that no table answers gives 0 or null.
+#include "classlib/Events/CMsgBroadcaster.h"
+#include "classlib/Text/CString.h"
+#include "gameshell/CGameRanger.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CMacWindow;
+class COpenGLContext;
+
+// A property code from its four characters, most significant first: 'main' is 0x6D61696E.
+constexpr uint32_t PropertyCode(const char (&c)[5])
+{
+  return (uint32_t(uint8_t(c[0])) << 24) | (uint32_t(uint8_t(c[1])) << 16) |
+         (uint32_t(uint8_t(c[2])) << 8) | uint32_t(uint8_t(c[3]));
+}
+
+// The game's entry point as the data property 'main' holds it.
+using GameEntryPoint = int (*)(void* instance, void* previous, char* commandLine, int showMode);
+
+class CMacGame : public CMsgListener {
+ public:
+  CMacGame();
+  ~CMacGame() override;
+  CMacGame(const CMacGame&) = delete;
+  CMacGame& operator=(const CMacGame&) = delete;
+
+  static CMacGame* GetMacGame() { return smMacGame; }
+
+  // Display-manager messages; the display handling answers them as it lands.
+  void DoMessage(uint32_t message, void* data) override { (void)message; (void)data; }
+
+  // Runs the start-up chain, the game and the termination chain; the last step's result.
+  int32_t Run();
+  static void CallbackRunSelf();
+
+  bool GetFullScreen() const { return mFullScreen; }
+  virtual void SetFullScreen(bool fullScreen) { mFullScreen = fullScreen; }
+
+  // Property table.
+  virtual void* GetPropertyData(uint32_t code) const;
+  virtual const char* GetPropertyString(uint32_t code) const;
+  virtual int32_t GetPropertyNumber(uint32_t code) const;
+  // The 32-bit value of that name under 'regk' of the current user; 0 when missing.
+  static uint32_t GetGameFlag(const CString& name);
+
+  // Delivery method: 0 disc, 1 download, 2 App Store, 3 legacy data, 4 not stated.
+  virtual int32_t ReadDeliveryMethod() const;
+  int32_t GetDeliveryMethod() const;
+  bool IsAppStoreVersion() const { return ReadDeliveryMethod() == 2; }
+
+  // Revision of the installed data: the first line of the build tag file ('dbtf'); 0 when it
+  // cannot be read, in which case the next call reads again.
+  uint32_t GetDataRevision() const;
+  // The folder that the shell's "Data/..." names resolve in (the data folder chosen at
+  // process start).
+  static void SetDataFolder(const std::string& folder) { smDataFolder = folder; }
+  static const std::string& GetDataFolder() { return smDataFolder; }
+
+  virtual bool GetCanQuit() const { return mCanQuit; }
+  virtual void SetCanQuit(bool canQuit) { mCanQuit = canQuit; }
+  virtual bool CanPause() const { return true; }
+
+  // Start-up steps, in chain order. Those that later parts of the shell fill answer 0 here.
+  virtual int32_t InitialiseTextEncodingOverride() { return 0; }
+  virtual int32_t StartInitialiseSelf();
+  virtual int32_t InitialiseDisplayManagerModules() { return 0; }
+  virtual int32_t InitialiseToolbox() { return 0; }
+  virtual int32_t InitialisePreferences() { return 0; }
+  virtual int32_t InitialiseCommandLine() { return 0; }
+  virtual int32_t InitialiseRegion() { return 0; }
+  virtual int32_t CheckSystemRequirements() { return 0; }
+  virtual int32_t CheckUpdater() { return 0; }
+  virtual int32_t DoStartupDialog() { return 0; }
+  virtual void OpenSplashWindow() {}
+  virtual int32_t CheckInstallation() { return 0; }
+  virtual int32_t InitializeExtras();
+  virtual int32_t CopyRequiredDataFilesToPrefs() { return 0; }
+  virtual int32_t ChangePermissionsOfDataFiles() { return 0; }
+  virtual int32_t InitialiseSelf() { return 0; }
+  virtual int32_t InitialiseDisplay() { return 0; }
+  virtual int32_t InitialiseMouse() { return 0; }
+  virtual int32_t InitialiseMultiplayer(CGameRanger& gameRanger) { (void)gameRanger; return 0; }
+  virtual int32_t FinishInitialiseSelf();
+  virtual void RunSelf();
+
+  // Termination steps, in chain order.
+  virtual void StartTerminateSelf() {}
+  virtual void TerminateDisplay();
+  virtual void TerminateSelf() {}
+  virtual void TerminateToolbox();
+  virtual void TerminateRegion();
+  virtual void FinishTerminateSelf();
+
+  // Display gamma, restored by the termination chain; the display options fill it.
+  virtual void SaveDisplayGammaTable() {}
+  virtual void RestoreDisplayGammaTable() {}
+
+ protected:
+  // Whether the service of the outside matchmaking launched the game (step 1 of Run).
+  bool LaunchedByMatchmaking() const { return mLaunchedByMatchmaking; }
+
+  static CMacGame* smMacGame;
+  static std::string smDataFolder;
+
+  void* mGameWindow = nullptr;
+  int16_t mSuspendScreenBounds[4] = {0, 0, 0, 0};
+  CGameRanger mGameRanger;
+  bool mGammaTableSaved = false;
+  uint8_t mSavedGammaTable[3 * 256 * 2];
+  bool mGameGammaSet = false;
+  double mGameGamma = 1.0;
+  int16_t mSavedMousePosition[2] = {0, 0};
+  bool mDisconnectMouse = false;
+  bool mHideMouse = false;
+  int16_t mRegionResFile = -1;
+  bool mSuspended = false;
+  bool mFullScreen = true;
+  bool mCommandKeyAtStart = false;
+  bool mReleaseGLOnSuspend = false;
+  bool mPrefsFlag = false;
+  bool mBeepOnUpdaterEvent = true;
+  bool mPauseiTunes = true;
+  bool mSetiChatAway = false;
+  bool mCanQuit = true;
+  CString miChatAwayMessage;
+  std::vector<CString> mMountedVolumes;
+  CMacWindow* mSplashWindow = nullptr;
+  COpenGLContext* mGameGLContext = nullptr;
+  COpenGLContext* mSavedFullScreenContext = nullptr;
+
+ private:
+  void RunTerminationChain();
+
+  bool mLaunchedByMatchmaking = false;
+  mutable uint32_t mDataRevision = 0;
+  static char sSetUpRegistryKey[256];
+};
