@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,6 +72,30 @@ TEST(CDebugLog, OutputsFollowTheMask) {
     EXPECT_FALSE(log.IsFileOpen());
   }
   EXPECT_TRUE(t.Exists("logs/" + CDebugLog::GetAppName() + " log.txt"));
+  CDebugLog::sConsolePath = savedConsole;
+  CDebugLog::sLogFolder.clear();
+}
+
+TEST(CDebugLog, LinesGoToEveryOpenOutput) {
+  TempTree t;
+  const char* savedConsole = CDebugLog::sConsolePath;
+  const std::string console = t.Path("console");
+  CDebugLog::sConsolePath = console.c_str();
+  CDebugLog::sLogFolder = t.Path("logs");
+  {
+    CDebugLog log(3);
+    log.LogLine("first");
+    log.SetLogOutputs(2);
+    log.LogLine("second");
+    log.SetLogOutputs(0);
+    log.LogLine("dropped");
+  }
+  auto read = [](const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  EXPECT_EQ(read(console), "first\n");
+  EXPECT_EQ(read(t.Path("logs/" + CDebugLog::GetAppName() + " log.txt")), "first\nsecond\n");
   CDebugLog::sConsolePath = savedConsole;
   CDebugLog::sLogFolder.clear();
 }

@@ -49,6 +49,17 @@ void CDebugLog::SetLogOutputs(uint32_t mask) {
   mOutputMask = mask;
 }
 
+void CDebugLog::LogLine(const std::string& text) {
+  StMutexLock lock(mLock);
+  for (FILE* stream : {mConsole, mFile}) {
+    if (!stream)
+      continue;
+    std::fwrite(text.data(), 1, text.size(), stream);
+    std::fputc('\n', stream);
+    std::fflush(stream);
+  }
+}
+
 void CDebugLog::FileInitialise() {
   std::string folder = sLogFolder.empty() ? HostFolders::StateHome() : sLogFolder;
   // The folder is made on demand, as the other XDG folders are.

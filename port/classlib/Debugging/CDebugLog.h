@@ -24,6 +24,9 @@ class CDebugLog {
   // The log file: "<process name> log.txt" in the logs folder (the XDG state folder).
   void FileInitialise();
   bool IsFileOpen() const { return mFile != nullptr; }
+  // Writes one line (a line end is added) to every open output, flushed at once so that a
+  // run that ends abruptly keeps what it logged. Lines from different threads never mix.
+  void LogLine(const std::string& text);
   static std::string GetAppName();
   static std::string GetHexDump(uint32_t length, const void* data, char prefix, bool hexOnly);
   // Steps a hex dump of length bytes to its next line: offset and shown describe the current
