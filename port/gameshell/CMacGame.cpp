@@ -311,7 +311,11 @@ uint32_t CMacGame::GetGameFlag(const CString& name)
 
 int32_t CMacGame::ReadDeliveryMethod() const
 {
-  const CString text = CFileUtilities::GetBundleInfoPListKeyValue(CString("TamskVersionType"));
+  return DeliveryMethodFromText(CFileUtilities::GetBundleInfoPListKeyValue(CString("TamskVersionType")));
+}
+
+int32_t CMacGame::DeliveryMethodFromText(const CString& text)
+{
   if (text.IsEmpty() || !text.IsNumeric())
     return 4;
   const int32_t value = text.GetSInt32Value();

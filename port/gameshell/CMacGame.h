@@ -11,6 +11,7 @@
 #include "classlib/Events/CMsgBroadcaster.h"
 #include "classlib/Text/CString.h"
 #include "gameshell/CGameRanger.h"
+#include "winapi/WinTypes.h"
 
 #include <cstdint>
 #include <string>
@@ -27,7 +28,7 @@ constexpr uint32_t PropertyCode(const char (&c)[5])
 }
 
 // The game's entry point as the data property 'main' holds it.
-using GameEntryPoint = int (*)(void* instance, void* previous, char* commandLine, int showMode);
+using GameEntryPoint = int (*)(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showMode);
 
 class CMacGame : public CMsgListener {
  public:
@@ -57,6 +58,9 @@ class CMacGame : public CMsgListener {
 
   // Delivery method: 0 disc, 1 download, 2 App Store, 3 legacy data, 4 not stated.
   virtual int32_t ReadDeliveryMethod() const;
+  // The method a "TamskVersionType" text names: its number, at most 4; 4 when the text is
+  // missing, empty or not a number.
+  static int32_t DeliveryMethodFromText(const CString& text);
   int32_t GetDeliveryMethod() const;
   bool IsAppStoreVersion() const { return ReadDeliveryMethod() == 2; }
 

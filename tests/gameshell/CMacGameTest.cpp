@@ -16,7 +16,7 @@ std::vector<std::string> g_Calls;
 std::string g_EntryCommandLine;
 int g_EntryCalls = 0;
 
-int RecordingEntry(void*, void* previous, char* commandLine, int showMode)
+int RecordingEntry(HINSTANCE, HINSTANCE previous, LPSTR commandLine, int showMode)
 {
   ++g_EntryCalls;
   g_EntryCommandLine = commandLine;
