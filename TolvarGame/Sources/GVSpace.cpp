@@ -1,0 +1,3 @@
+#include "GVSpace.h"
+
+GVSpace* gvSpace = nullptr;
