@@ -1,5 +1,5 @@
-// The game binary answers --version with its name and version and exits 0; anything else it
-// does not yet understand is an error, never a silent success.
+// The game binary answers --version with its name and version and exits 0; an option it does
+// not understand, or a bad value, ends it with a message and status 2 before anything starts.
 #include "TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -37,11 +37,27 @@ TEST(SunderaBinary, VersionPrintsNameAndExitsZero)
     EXPECT_EQ(r.out.rfind("sundera ", 0), 0u) << r.out;
 }
 
-TEST(SunderaBinary, UnknownStartFailsWithMessage)
+TEST(SunderaBinary, BadOptionsFailWithMessage)
 {
-    const RunResult r = RunSundera("");
-    EXPECT_NE(r.status, 0);
-    EXPECT_NE(r.out.find("--version"), std::string::npos) << r.out;
+    struct Case { const char* args; const char* message; };
+    const Case kCases[] = {
+        {"--bogus", "unknown option --bogus"},
+        {"--ticks", "--ticks needs"},
+        {"--ticks 0", "--ticks needs"},
+        {"--ticks 12x", "--ticks needs"},
+        {"--ticks 99999999999", "--ticks needs"},
+        {"--seconds -1", "--seconds needs"},
+        {"--seconds nan", "--seconds needs"},
+        {"--data", "--data needs"},
+        {"--ticks 5 --seconds 2", "not both"},
+    };
+    for (const Case& c : kCases)
+    {
+        const RunResult r = RunSundera(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.out.find(c.message), std::string::npos) << c.args << ": " << r.out;
+        EXPECT_NE(r.out.find("usage: sundera"), std::string::npos) << c.args;
+    }
 }
 
 TEST(TestEnvironment, KeepsTestsHeadlessAndOutOfTheUsersFolders)

@@ -1,0 +1,119 @@
+// The game's property table over the shell's, its setup key, and its delivery method.
+#include "CSunderaGame.h"
+
+#include "TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+uint32_t Code(const char* c)
+{
+  const char four[5] = {c[0], c[1], c[2], c[3], 0};
+  return PropertyCode(four);
+}
+
+}  // namespace
+
+TEST(CSunderaGame, GameTableWinsOverTheBaseAndPassesTheRestOn)
+{
+  struct Case { const char* code; int32_t game; int32_t base; };
+  const Case kNumbers[] = {
+      {"dvid", 32, 16}, {"dmdl", 2, 1}, {"rosx", 0x1040, -1}, {"dwnw", 800, 800},
+      {"rprm", 1, 1}, {"drlc", 551, 0}, {"grid", 29, 0}, {"icht", 0, 0}};
+  const char* const kStrings[][3] = {
+      {"pnam", "Stormharbor Sundera", "App Name"}, {"cnam", "Tamsk Interactive", "Company Name"},
+      {"updg", "shs", "Game Name URL"}, {"dbtf", "Data/opak/BuildTag.txt", nullptr},
+      {"afan", "SunderaData", "AppFolder"}};
+  CMacGame base;
+  {
+    CSunderaGame game;
+    for (const Case& c : kNumbers)
+    {
+      EXPECT_EQ(game.GetPropertyNumber(Code(c.code)), c.game) << c.code;
+      EXPECT_EQ(base.GetPropertyNumber(Code(c.code)), c.base) << c.code;
+    }
+    for (const auto& s : kStrings)
+    {
+      EXPECT_STREQ(game.GetPropertyString(Code(s[0])), s[1]) << s[0];
+      if (s[2]) {
+        EXPECT_STREQ(base.GetPropertyString(Code(s[0])), s[2]) << s[0];
+      } else {
+        EXPECT_EQ(base.GetPropertyString(Code(s[0])), nullptr) << s[0];
+      }
+    }
+    EXPECT_NE(game.GetPropertyData(Code("main")), nullptr);
+    EXPECT_EQ(base.GetPropertyData(Code("main")), nullptr);
+  }
+}
+
+namespace {
+
+// A game whose product name can change, to show that the setup key keeps its first form.
+class RenamingGame : public CSunderaGame {
+ public:
+  const char* name = "Stormharbor Sundera";
+  const char* GetPropertyString(uint32_t code) const override
+  {
+    return code == PropertyCode("pnam") ? name : CSunderaGame::GetPropertyString(code);
+  }
+};
+
+}  // namespace
+
+TEST(CSunderaGame, SetupKeyIsFormattedOnce)
+{
+  RenamingGame game;
+  const char* first = game.GetPropertyString(Code("regk"));
+  EXPECT_STREQ(first, "Software\\Tamsk Interactive\\Stormharbor Sundera\\Setup");
+  game.name = "Another Name";
+  const char* second = game.GetPropertyString(Code("regk"));
+  EXPECT_EQ(second, first);
+  EXPECT_STREQ(second, "Software\\Tamsk Interactive\\Stormharbor Sundera\\Setup");
+}
+
+TEST(CSunderaGame, DeliveryMethodFromTheVersionType)
+{
+  struct Case { const char* text; int32_t method; };
+  const Case kCases[] = {{"7", 4}, {"2", 2}, {"", 4}, {"x1", 4}, {"0", 0}, {"4", 4}, {"1", 1}};
+  for (const Case& c : kCases)
+    EXPECT_EQ(CMacGame::DeliveryMethodFromText(CString(c.text)), c.method) << '"' << c.text << '"';
+  // No bundle property list here: not stated, read as the disc edition.
+  CMacGame base;
+  EXPECT_EQ(base.ReadDeliveryMethod(), 4);
+  EXPECT_EQ(base.GetDeliveryMethod(), 0);
+  EXPECT_FALSE(base.IsAppStoreVersion());
+  EXPECT_EQ(base.GetPropertyNumber(Code("upda")), 1);
+}
+
+TEST(CSunderaGame, LegacyDataRevisionsReadAsTheLegacyEdition)
+{
+  const std::string data = std::string(TestPaths::HomeDir()) + "/gamedata";
+  mkdir(data.c_str(), 0700);
+  mkdir((data + "/opak").c_str(), 0700);
+  CMacGame::SetDataFolder(data);
+  struct Case { const char* tag; uint32_t revision; int32_t method; };
+  const Case kCases[] = {
+      {"538\n", 538, 3}, {" 551\r\n", 551, 3}, {"552\n", 552, 4}, {"", 0, 4},
+      {"99999999999\n", 0, 4}, {"12abc\n", 0, 4}, {nullptr, 0, 4}};
+  for (const Case& c : kCases)
+  {
+    const std::string tag = data + "/opak/BuildTag.txt";
+    std::remove(tag.c_str());
+    if (c.tag)
+    {
+      FILE* f = std::fopen(tag.c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::fputs(c.tag, f);
+      std::fclose(f);
+    }
+    CSunderaGame game;
+    EXPECT_EQ(game.GetDataRevision(), c.revision) << (c.tag ? c.tag : "(missing)");
+    EXPECT_EQ(game.ReadDeliveryMethod(), c.method) << (c.tag ? c.tag : "(missing)");
+  }
+  CMacGame::SetDataFolder(std::string());
+}
