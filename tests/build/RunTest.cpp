@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -86,4 +89,31 @@ TEST(SunderaRun, SecondStartIsRefusedWhileTheLockIsHeld)
     EXPECT_EQ(log.find("main loop"), std::string::npos) << log;
     EXPECT_NE(log.find("shutdown complete\n"), std::string::npos) << log;
     close(fd);
+}
+
+TEST(SunderaRun, TerminationSignalQuitsCleanly)
+{
+    const std::string program = std::string(TestPaths::BinaryDir()) + "/bin/sundera";
+    const std::string data = std::string(TestPaths::SourceDir()) + "/data";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execl(program.c_str(), program.c_str(), "--data", data.c_str(), "--headless", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Unbounded run: wait for the loop to start, with a generous bound.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (ReadLog().find("main loop\n") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_NE(ReadLog().find("main loop\n"), std::string::npos);
+    kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ExpectInOrder(ReadLog(), {"main loop", "main loop ended", "services released", "shutdown complete"});
 }
