@@ -302,3 +302,37 @@ TEST(Thread, StubCallsAnswerTheirFixedResults) {
 }
 
 } // namespace
+
+namespace {
+
+struct NameProbe {
+    const char* name;
+    char seen[32] = {};
+};
+
+DWORD WINAPI NameAndRead(LPVOID parameter) {
+    auto* probe = static_cast<NameProbe*>(parameter);
+    Carapace::SetCurrentThreadName(probe->name);
+    pthread_getname_np(pthread_self(), probe->seen, sizeof(probe->seen));
+    return 0;
+}
+
+} // namespace
+
+TEST(Thread, CurrentThreadNameIsKeptToFifteenCharacters) {
+    struct Case { const char* name; const char* expected; };
+    const Case kCases[] = {
+        {"NetSend", "NetSend"},
+        {"exactly15chars_", "exactly15chars_"},
+        {"a much longer thread name", "a much longer t"},
+    };
+    for (const Case& c : kCases) {
+        NameProbe probe{c.name};
+        HANDLE thread = CreateThread(nullptr, 0, NameAndRead, &probe, 0, nullptr);
+        ASSERT_NE(thread, nullptr);
+        // Only an unbounded wait joins a thread in this layer.
+        ASSERT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+        CloseHandle(thread);
+        EXPECT_STREQ(probe.seen, c.expected) << c.name;
+    }
+}

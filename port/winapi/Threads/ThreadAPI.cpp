@@ -4,6 +4,8 @@
 #include "winapi/Threads/CHThread.h"
 
 #include <cerrno>
+#include <cstring>
+#include <pthread.h>
 #include <ctime>
 #include <sched.h>
 
@@ -92,6 +94,15 @@ void Sleep(DWORD milliseconds) {
     }
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     }
+}
+
+void SetCurrentThreadName(const char* name) {
+    if (name == nullptr)
+        return;
+    char shortName[16];
+    std::strncpy(shortName, name, sizeof(shortName) - 1);
+    shortName[sizeof(shortName) - 1] = '\0';
+    pthread_setname_np(pthread_self(), shortName);
 }
 
 } // namespace Carapace

@@ -25,4 +25,6 @@ HANDLE GetCurrentThread();
 HANDLE GetCurrentProcess();
 // 0 yields the processor; otherwise sleeps the given milliseconds.
 void Sleep(DWORD milliseconds);
+// Names the calling thread for debuggers and `ps`; the host keeps at most 15 characters.
+void SetCurrentThreadName(const char* name);
 } // namespace Carapace
