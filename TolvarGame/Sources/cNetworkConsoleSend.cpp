@@ -936,6 +936,12 @@ void cNetworkConsoleSend::ReceiveDatagram(uint32_t socket, const cNetAddress& fr
     address.Accept(q, list);
 }
 
+bool cNetworkConsoleSend::ThreadsClosed()
+{
+    Orn::cCriticalSectionLocker lock(m_ThreadLock);
+    return m_ThreadsClosed;
+}
+
 void cNetworkConsoleSend::CloseThreads()
 {
     {

@@ -231,6 +231,8 @@ public:
     int SendTo_DIRECT(uint32_t socket, const void* data, uint32_t length, const cNetAddress& to);
     int RecvFrom_DIRECT(uint32_t socket, void* buffer, uint32_t size, cNetAddress* from);
     void CloseThreads();
+    // Both threads have been joined (or were never started).
+    bool ThreadsClosed();
 
     // One cycle of each thread without its sleep and stop check.
     void SendCycle();

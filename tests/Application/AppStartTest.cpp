@@ -193,7 +193,7 @@ TEST_F(AppStart, DeinitReleasesItsServicesAndLeavesTheRestToTheRegistry)
         };
         for (const auto& [name, object] : kKept)
             EXPECT_GE(RegistryIndex(object), 0) << name;
-        EXPECT_TRUE(cNetworkConsoleSend::s_InstanceDirect->m_ThreadsClosed);
+        EXPECT_TRUE(cNetworkConsoleSend::s_InstanceDirect->ThreadsClosed());
         EXPECT_EQ(static_cast<Orn::cRenderDX9*>(Orn::cRender::s_InstanceDirect)->m_FramesBegun, 1);
     }
     // The registry, destroyed last, takes what shutdown left, last made first.
