@@ -1,5 +1,6 @@
 #include "cScriptParam.h"
 
+#include "SGameEntity.h"
 #include "cLuaState.h"
 #include "System/OrnString.h"
 
@@ -32,6 +33,11 @@ cScriptParam& cScriptParam::operator=(const cScriptParam& other)
 }
 
 cScriptParam::~cScriptParam() = default;
+
+cScriptParam::cScriptParam(const SGameEntity* entity)
+{
+    SetEntity(entity != nullptr ? entity->mId : 0);
+}
 
 cScriptParam cScriptParam::Entity(uint16_t id)
 {

@@ -10,6 +10,7 @@
 
 struct lua_State;
 class cLuaState;
+class SGameEntity;
 
 namespace Orn {
 template <class C>
@@ -53,6 +54,9 @@ public:
     cScriptParam(float value) { SetNumber(value); }
     cScriptParam(bool value) { SetBool(value); }
     cScriptParam(const char* text) { SetString(text); }
+    // An entity parameter by the entity's id, 0 for null (without this a pointer would
+    // silently become a bool).
+    cScriptParam(const SGameEntity* entity);
     cScriptParam(const Orn::tString<char>& text);
     cScriptParam(const cScriptParam& other);
     cScriptParam(cScriptParam&& other) noexcept = default;

@@ -147,3 +147,22 @@ TEST_F(SGameEntityTest, SavedReferencesNameTheSameEntityAndADeadOneLoadsAsNull)
 }
 
 } // namespace
+
+#include "cScriptParam.h"
+
+namespace
+{
+
+TEST_F(SGameEntityTest, ScriptParameterFromAnEntityCarriesItsIdAndNullCarriesZero)
+{
+    SGameEntity* e = Make(true, 300);
+    struct Case { const SGameEntity* entity; uint16_t id; };
+    for (const Case& c : {Case{e, 300}, Case{nullptr, 0}})
+    {
+        const cScriptParam p(c.entity);
+        EXPECT_EQ(p.GetType(), cScriptParam::TYPE_ENTITY);
+        EXPECT_EQ(p.GetEntityId(), c.id);
+    }
+}
+
+} // namespace
