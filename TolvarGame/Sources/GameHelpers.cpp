@@ -1,0 +1,222 @@
+#include "GameHelpers.h"
+
+#include "MStringFormatter.h"
+#include "System/CPropTree.h"
+#include "System/OrnRandom.h"
+#include "System/ScriptValue.h"
+#include "cOptions.h"
+#include "winapi/Files/FileAPI.h"
+#include "winapi/Resources/CHModule.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+constexpr float kTwoPi = 6.2831855f;
+// Beyond this many turns the step-by-step wrap would take long or, for huge values, never end
+// (adding 2*pi no longer changes the float).
+constexpr float kStepWrapLimit = 16.0f * kTwoPi;
+
+float WrapAngle(float d)
+{
+    if (!std::isfinite(d))
+        return 0.0f;
+    if (std::fabs(d) > kStepWrapLimit)
+        d = std::remainder(d, kTwoPi);
+    if (d <= -kPi)
+    {
+        while (d <= -kPi)
+            d += kTwoPi;
+    }
+    else
+    {
+        while (d > kPi)
+            d -= kTwoPi;
+    }
+    return d;
+}
+
+} // namespace
+
+float AngleSub(float a, float b)
+{
+    return WrapAngle(a - b);
+}
+
+float AngleAdd(float a, float b)
+{
+    return WrapAngle(a + b);
+}
+
+Orn::cVector3 RandomUnitVector3()
+{
+    const float z = Orn::ThreadRandom::GetInRange(1, -1.0f, 1.0f);
+    const float a = Orn::ThreadRandom::GetInRange(1, 0.0f, kTwoPi);
+    const float r = std::sqrt(1.0f - z * z);
+    return Orn::cVector3(r * std::cos(a), r * std::sin(a), z);
+}
+
+float NumberUVDigit(float value, long digit)
+{
+    // c0..c7: the last 8 characters of value * 100, zero-padded; c5 is the units digit.
+    const int n = SaturatingFloatToInt(value * 100.0f);
+    char text[16];
+    std::snprintf(text, sizeof text, "%08d", n < 0 ? 0 : n);
+    const char* c = text + std::strlen(text) - 8;
+    if (digit < 0 || digit > 5)
+        return 0.0f;
+    float p = static_cast<float>(c[5 - digit] - '0');
+    const float fraction = static_cast<float>((c[6] - '0') * 10 + (c[7] - '0')) * 0.01f;
+    bool rolls = true;
+    for (long i = 6 - digit; i <= 5; ++i)
+        rolls = rolls && c[i] == '9';
+    if (digit == 0 || rolls)
+        p += fraction;
+    return p;
+}
+
+void NumberUVWindow(float digit, float top, float bottom, float& windowTop, float& windowBottom)
+{
+    const float cell = (bottom - top) / 12.0f;
+    windowTop = top + (10.0f - digit) * cell;
+    windowBottom = top + (11.0f - digit) * cell;
+}
+
+const char* const monthNames[12] = {
+    "globals.date_jan", "globals.date_feb", "globals.date_mar", "globals.date_apr",
+    "globals.date_may", "globals.date_jun", "globals.date_jul", "globals.date_aug",
+    "globals.date_sep", "globals.date_oct", "globals.date_nov", "globals.date_dec",
+};
+
+Orn::tString<char> FormatDate(int year, int month, int day)
+{
+    if (month < 1 || month > 12)
+    {
+        Orn::cLua::Log("FormatDate: month %d is not 1 to 12", month);
+        return Orn::tString<char>();
+    }
+    const char* key = monthNames[month - 1];
+    const Orn::tString<char> language = Options.GetLanguageID();
+    MStringFormatter f(128);
+    if (language == "french" || language == "italian")
+        f << day << "| |" << key << "|. " << year;
+    else if (language == "spanish")
+        f << day << "| |.de |" << key << "| |.de |" << year;
+    else if (language == "german")
+        f << day << ". |" << key << "| " << year;
+    else
+        f << key << "| " << day << ", " << year;
+    return Orn::tString<char>(f.GetText());
+}
+
+Orn::tString<char> FormatTime(float seconds)
+{
+    const int s = SaturatingFloatToInt(seconds);
+    char text[64];
+    int length = 0;
+    if (s > 3599)
+        length = std::snprintf(text, sizeof text, ".%d|.:|", s / 3600);
+    const int m = (s / 60) % 60;
+    length += std::snprintf(text + length, sizeof text - length,
+                            (s > 3599 && m <= 9) ? ".0%d|.:|" : ".%d|.:|", m);
+    const int q = s % 60;
+    std::snprintf(text + length, sizeof text - length, q <= 9 ? ".0%d" : ".%d", q);
+    return Orn::tString<char>(text);
+}
+
+namespace {
+
+bool CopyTable(Orn::cLua::cVariable& table, CPropTree& tree, int depth, const std::string& path)
+{
+    bool complete = true;
+    Orn::cLua::cVariable key;
+    Orn::cLua::cVariable value;
+    for (table.Begin(key, value); !table.End(key); table.Next(key, value))
+    {
+        const char* text = key.GetString();
+        if (text == nullptr)
+            continue;
+        // Copied first: reading a number key as text must not disturb the walk's key.
+        const std::string name = text;
+        tree.Remove(name.c_str());
+        if (value.IsTable())
+        {
+            const std::string childPath = path + "." + name;
+            if (depth >= CPropTree::kMaxDepth)
+            {
+                Orn::cLua::Log("LuaTable2PropTree: %s nests deeper than %d tables; not copied",
+                               childPath.c_str(), CPropTree::kMaxDepth);
+                complete = false;
+                continue;
+            }
+            auto* child = new CPropTree();
+            tree.AddTree(name.c_str(), child);
+            complete = CopyTable(value, *child, depth + 1, childPath) && complete;
+        }
+        else if (value.IsInt())
+            tree.AddInt(name.c_str(), SaturatingFloatToInt(value.GetFloat()));
+        else if (value.IsBool())
+            tree.AddBool(name.c_str(), value.GetBool());
+        else if (value.IsFloat())
+            tree.AddFloat(name.c_str(), value.GetFloat());
+        else if (value.IsString())
+            tree.AddString(name.c_str(), value.GetString());
+    }
+    return complete;
+}
+
+} // namespace
+
+bool LuaTable2PropTree(Orn::cLua::cVariable& table, CPropTree& tree)
+{
+    return CopyTable(table, tree, 1, "table");
+}
+
+char* my_strdup(const char* text)
+{
+    if (text == nullptr)
+        return nullptr;
+    const size_t n = std::strlen(text) + 1;
+    char* copy = new char[n];
+    std::memcpy(copy, text, n);
+    return copy;
+}
+
+const char* fmtstr(const char* format, ...)
+{
+    static char s_Buffer[kFmtStrSize];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(s_Buffer, sizeof s_Buffer, format, args);
+    va_end(args);
+    return s_Buffer;
+}
+
+char ExeDir[kExeDirSize];
+
+const char* SaveCurrentDirectory()
+{
+    // Host paths keep their case: lowering them would name another folder.
+    char path[kExeDirSize];
+    const DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    ExeDir[0] = '\0';
+    if (n == 0 || std::memchr(path, '\0', n) == nullptr)
+        return ExeDir;
+    char drive[kExeDirSize];
+    char folder[kExeDirSize];
+    Carapace::_splitpath(path, drive, folder, nullptr, nullptr);
+    const std::string dir = std::string(drive) + folder;
+    if (dir.size() < sizeof ExeDir)
+        std::memcpy(ExeDir, dir.c_str(), dir.size() + 1);
+    return ExeDir;
+}
+
+const char* GetAreaStr()
+{
+    return "USA";
+}
