@@ -3,11 +3,15 @@
 #include "winapi/System/ComRegistry.h"
 #include "winapi/System/IUnknown.h"
 #include "winapi/System/SystemInfoAPI.h"
+#include "winapi/Threads/ThreadAPI.h"
 #include "winapi/User Interface/WinUser.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -72,6 +76,22 @@ TEST(SystemInfo, PowerStatusDefaultsHoldWhenNoBatteryAnswers) {
     } else {
         EXPECT_LE(status.BatteryLifePercent, 100);
     }
+}
+
+TEST(SystemInfo, TerminateProcessEndsOnlyTheCallerWithItsCode) {
+    EXPECT_FALSE(TerminateProcess(reinterpret_cast<HANDLE>(1), 1));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // An exit handler must not run: it would change the exit code.
+        std::atexit([] { _exit(99); });
+        TerminateProcess(Carapace::GetCurrentProcess(), 7);
+        _exit(98);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 7);
 }
 
 TEST(SystemInfo, HeapCheckpointIsZeroed) {

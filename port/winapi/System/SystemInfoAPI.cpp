@@ -2,6 +2,7 @@
 
 #include "host/HostDisplay.h"
 #include "host/HostFolders.h"
+#include "winapi/Threads/ThreadAPI.h"
 #include "winapi/User Interface/WinUser.h"
 
 #include <csignal>
@@ -10,6 +11,7 @@
 #include <dirent.h>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -227,8 +229,12 @@ void DebugBreak(void) {
 
 void RaiseException(DWORD, DWORD, DWORD, const ULONG_PTR*) {}
 
-BOOL TerminateProcess(HANDLE, UINT) {
-    return FALSE;
+BOOL TerminateProcess(HANDLE process, UINT exitCode) {
+    // Only the calling process can be ended: it stops at once, without running exit handlers.
+    if (process != Carapace::GetCurrentProcess())
+        return FALSE;
+    std::fflush(nullptr);
+    _exit(static_cast<int>(exitCode));
 }
 
 } // extern "C"

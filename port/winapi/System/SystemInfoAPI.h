@@ -71,6 +71,8 @@ BOOL GetSystemPowerStatus(LPSYSTEM_POWER_STATUS status);
 void GlobalMemoryStatus(LPMEMORYSTATUS status);
 void DebugBreak(void);
 void RaiseException(DWORD code, DWORD flags, DWORD argumentCount, const ULONG_PTR* arguments);
+// Ends the calling process (GetCurrentProcess) with the exit code, without exit handlers;
+// FALSE for any other process.
 BOOL TerminateProcess(HANDLE process, UINT exitCode);
 }
 
