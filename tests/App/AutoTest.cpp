@@ -1,0 +1,335 @@
+#include "cAuto.h"
+
+#include "GUI/cGuiListbox.h"
+#include "GUI/cListboxCallback.h"
+#include "System/cDebugSmartAssert.h"
+#include "winapi/Threads/SyncAPI.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class AutoTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        cAuto::ResetInstance();
+        cAuto::SetClock(nullptr);
+        std::remove(cAuto::CrashLogPath().GetText());
+    }
+};
+
+TEST_F(AutoTest, TestDescriptionsSetModeCampaignAndMission)
+{
+    struct Case { const char* description; int mode, campaign, mission; };
+    // Campaign and mission start at 1 and 5 so that "left as it was" shows.
+    const Case kCases[] = {
+        {"LoadWaitQuit:usa,5", 3, 0, 4},
+        {"LoadWaitQuit:japan,1", 3, 1, 0},
+        {"LoadWaitQuit:multi,12", 3, 2, 11},
+        {"LoadWaitQuit:training,2", 3, 3, 1},
+        {"LoadWaitQuit:europe,3", 3, 1, 2},   // unknown campaign left
+        {"LoadWaitQuit:training", 3, 3, 5},   // without "," the mission is left
+        {"LoadWaitQuit:usa,x", 3, 0, 5},      // not a number: left
+        {"LoadWaitQuit", 3, 1, 5},
+        {"SomethingElse:usa,2", 0, 1, 5},     // another name: the runner stays off
+        {"", 0, 1, 5},
+    };
+    for (const Case& c : kCases)
+    {
+        cAuto::ResetInstance();
+        cAuto& a = cAuto::Instance();
+        a.m_Campaign = 1;
+        a.m_Mission = 5;
+        a.InitializeTest(c.description);
+        EXPECT_EQ(a.m_Mode, c.mode) << c.description;
+        EXPECT_EQ(a.m_Campaign, c.campaign) << c.description;
+        EXPECT_EQ(a.m_Mission, c.mission) << c.description;
+        // Every description installs the hook and starts the watchdog.
+        EXPECT_NE(a.m_WatchdogThread, nullptr) << c.description;
+        EXPECT_NE(Orn::cDebugSmartAssert::AssertHook, nullptr) << c.description;
+    }
+    cAuto::ResetInstance();
+    EXPECT_EQ(Orn::cDebugSmartAssert::AssertHook, nullptr);
+}
+
+TEST_F(AutoTest, OverlongDescriptionIsRefused)
+{
+    const std::string text = "LoadWaitQuit:usa," + std::string(300, '7');
+    cAuto::Instance().InitializeTest(text.c_str());
+    EXPECT_EQ(cAuto::Instance().m_Mode, 0);
+}
+
+TEST_F(AutoTest, StartWordsSetTheirModes)
+{
+    cAuto& a = cAuto::Instance();
+    a.m_Campaign = 4;
+    a.InitializeOPakScenes();
+    EXPECT_EQ(a.m_Mode, 2);
+    EXPECT_EQ(a.m_Campaign, 0);
+    a.InitializeOPakClasses();
+    EXPECT_EQ(a.m_Mode, 1);
+    EXPECT_EQ(a.m_Countdown, 200);
+    EXPECT_EQ(a.m_WatchdogThread, nullptr);
+}
+
+struct FakeList : Orn::cGuiListbox
+{
+    int GetActiveElemIdx() const override { return m_Index; }
+    void SetActiveElemIdx(int index) override { m_Index = index; ++m_Moves; }
+    int GetActiveElemValue() const override { return m_Index * 10; }
+    void SetActiveElemByValue(int value) override { m_Index = value / 10; ++m_Moves; }
+    Orn::cGuiElement* GetActiveElem() const override { return m_Element; }
+    int m_Index = 0;
+    int m_Moves = 0;
+    Orn::cGuiElement* m_Element = reinterpret_cast<Orn::cGuiElement*>(&m_Index);
+};
+
+struct FakeCallback : Orn::cListboxCallback
+{
+    void SelectionMade(Orn::cGuiElement* element, Orn::cGuiListbox* list) override
+    {
+        m_Made.push_back({element, list});
+    }
+    std::vector<std::pair<Orn::cGuiElement*, Orn::cGuiListbox*>> m_Made;
+};
+
+TEST_F(AutoTest, SelectMenuItemMovesTheHighlightThenConfirms)
+{
+    struct Case { int item; bool byValue; int index; };
+    const Case kCases[] = {{3, false, 3}, {40, true, 4}};
+    for (const Case& c : kCases)
+    {
+        FakeList list;
+        FakeCallback callback;
+        EXPECT_FALSE(cAuto::SelectMenuItem(&callback, &list, c.item, c.byValue)) << c.item;
+        EXPECT_EQ(list.m_Index, c.index);
+        EXPECT_TRUE(callback.m_Made.empty());
+        EXPECT_TRUE(cAuto::SelectMenuItem(&callback, &list, c.item, c.byValue)) << c.item;
+        ASSERT_EQ(callback.m_Made.size(), 1u);
+        EXPECT_EQ(callback.m_Made[0].first, list.m_Element);
+        EXPECT_EQ(callback.m_Made[0].second, &list);
+        EXPECT_EQ(list.m_Moves, 1);
+    }
+    FakeList empty;
+    empty.m_Element = nullptr;
+    FakeCallback callback;
+    EXPECT_TRUE(cAuto::SelectMenuItem(&callback, &empty, 0, false));
+    ASSERT_EQ(callback.m_Made.size(), 1u);
+    EXPECT_EQ(callback.m_Made[0].first, nullptr);
+}
+
+struct FakeGame : cAuto::cGameLink
+{
+    void SceneInit() override { m_Calls.push_back("SceneInit"); }
+    void ToggleShowPause() override { m_Calls.push_back("ToggleShowPause"); }
+    void DoScript(const char* text) override { m_Calls.push_back(std::string("script ") + text); }
+    bool IsEngineMoviePlaying() override { return m_Playing; }
+    void ForwardEngineMovieToEnd() override { m_Calls.push_back("ForwardToEnd"); }
+    bool m_Playing = false;
+    std::vector<std::string> m_Calls;
+};
+
+std::string Joined(const std::vector<std::string>& calls)
+{
+    std::string all;
+    for (const std::string& c : calls)
+        all += (all.empty() ? "" : ", ") + c;
+    return all;
+}
+
+TEST_F(AutoTest, FrameOffChangesNothing)
+{
+    FakeGame game;
+    game.m_Playing = true;
+    cAuto& a = cAuto::Instance();
+    a.SetGameLink(&game);
+    for (int state = 0; state <= 17; ++state)
+        for (int i = 0; i < 60; ++i)
+            EXPECT_FALSE(a.Frame(static_cast<cAuto::eGUIState>(state)));
+    EXPECT_EQ(a.m_Countdown, 50);
+    EXPECT_EQ(a.m_MovieSkips, 0);
+    EXPECT_TRUE(game.m_Calls.empty());
+}
+
+TEST_F(AutoTest, FrameActsPerStateWhenTheCountdownRunsOut)
+{
+    struct Case { int mode; cAuto::eGUIState state; const char* calls; int countdownAfter; };
+    const Case kCases[] = {
+        {3, cAuto::GUISTATE_SCENEINIT, "SceneInit", 200},
+        {3, cAuto::GUISTATE_GAMEVIEW, "ToggleShowPause", 50},
+        {2, cAuto::GUISTATE_GAMEVIEW, "ToggleShowPause", 50},
+        {1, cAuto::GUISTATE_GAMEVIEW, "script class_enumeration(), ToggleShowPause", 50},
+        {3, cAuto::GUISTATE_MAINMENU, "", 50},
+    };
+    for (const Case& c : kCases)
+    {
+        cAuto::ResetInstance();
+        FakeGame game;
+        cAuto& a = cAuto::Instance();
+        a.SetGameLink(&game);
+        a.m_Mode = c.mode;
+        for (int i = 0; i < 49; ++i)
+            EXPECT_FALSE(a.Frame(c.state));
+        EXPECT_TRUE(game.m_Calls.empty()) << c.state;
+        EXPECT_FALSE(a.Frame(c.state));
+        EXPECT_EQ(Joined(game.m_Calls), c.calls) << "mode " << c.mode << " state " << c.state;
+        EXPECT_EQ(a.m_Countdown, c.countdownAfter) << c.state;
+        // The described test leaves the campaigns once it has waited in the game.
+        const bool left = c.mode == 3 && c.state == cAuto::GUISTATE_GAMEVIEW;
+        EXPECT_EQ(a.m_Campaign, left ? 666 : 0);
+        EXPECT_EQ(a.m_Mission, left ? 666 : 0);
+    }
+}
+
+TEST_F(AutoTest, MoviesAreSkippedOnTheThirdCallAndHintsAtOnce)
+{
+    FakeGame game;
+    cAuto& a = cAuto::Instance();
+    a.SetGameLink(&game);
+    a.m_Mode = 3;
+    game.m_Playing = true;
+    EXPECT_FALSE(a.Frame(cAuto::GUISTATE_GAMEVIEW));
+    EXPECT_FALSE(a.Frame(cAuto::GUISTATE_GAMEVIEW));
+    EXPECT_TRUE(game.m_Calls.empty());
+    EXPECT_FALSE(a.Frame(cAuto::GUISTATE_GAMEVIEW));
+    EXPECT_EQ(Joined(game.m_Calls), "ForwardToEnd");
+    EXPECT_EQ(a.m_Countdown, 50);  // no countdown while the movie plays
+
+    EXPECT_TRUE(a.Frame(cAuto::GUISTATE_HINT));
+    EXPECT_EQ(a.m_MovieSkips, 0);
+    EXPECT_EQ(a.m_Countdown, 50);
+    game.m_Playing = false;
+    EXPECT_FALSE(a.Frame(cAuto::GUISTATE_GAMEVIEW));
+    EXPECT_EQ(a.m_Countdown, 49);
+}
+
+TEST(AutoWatchdog, DeadlineIsNineHundredSecondsAfterTheStart)
+{
+    struct Case { Orn::cTimeValue start, now; bool timedOut; };
+    const Case kCases[] = {
+        {{1000, 10}, {9999, 10}, false},
+        {{1000, 10}, {10000, 10}, true},
+        {{0, 1000}, {899999, 1000}, false},
+        {{0, 1000}, {900000, 1000}, true},
+        // Different frequencies: whole seconds.
+        {{5, 1}, {905999, 1000}, true},
+        {{5, 1}, {904999, 1000}, false},
+        {{0, 0}, {1, 1000}, false},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(cAuto::IsTimedOut(c.start, c.now), c.timedOut)
+            << c.start.m_Ticks << "/" << c.start.m_Frequency << " -> " << c.now.m_Ticks << "/"
+            << c.now.m_Frequency;
+}
+
+// The injected clock: the start, then later readings; each reading is counted.
+std::mutex g_ClockLock;
+std::condition_variable g_ClockRead;
+int g_Readings = 0;
+int64_t g_LaterTicks = 0;
+
+Orn::cTimeValue TestClock()
+{
+    std::lock_guard<std::mutex> lock(g_ClockLock);
+    const int64_t ticks = g_Readings == 0 ? 0 : g_LaterTicks;
+    ++g_Readings;
+    g_ClockRead.notify_all();
+    return Orn::cTimeValue{ticks, 1000};
+}
+
+std::string ReadAll(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(AutoTest, WatchdogBeforeTheDeadlineIsJoinedWhenTheRunnerGoes)
+{
+    g_Readings = 0;
+    g_LaterTicks = 899999;  // one millisecond short of the deadline
+    cAuto::SetClock(TestClock);
+    cAuto::Instance().InitializeTest("LoadWaitQuit:usa,1");
+    {
+        std::unique_lock<std::mutex> lock(g_ClockLock);
+        g_ClockRead.wait(lock, [] { return g_Readings >= 2; });  // the watchdog has looked
+    }
+    cAuto::ResetInstance();  // joins without waiting out the watchdog's step
+    EXPECT_EQ(access(cAuto::CrashLogPath().GetText(), F_OK), -1);
+}
+
+TEST_F(AutoTest, WatchdogQuitsWithTheApplication)
+{
+    g_Readings = 0;
+    g_LaterTicks = 0;
+    cAuto::SetClock(TestClock);
+    std::atomic<bool> quit{true};
+    cAuto& a = cAuto::Instance();
+    a.SetQuitFlag(&quit);
+    a.InitializeTest("LoadWaitQuit:usa,1");
+    // The thread ends by itself after its first step.
+    EXPECT_EQ(WaitForSingleObject(a.m_WatchdogThread, INFINITE), WAIT_OBJECT_0);
+}
+
+// Runs body in a child process and answers its exit code (-1 when it did not exit).
+template <class Body>
+int InChild(Body body)
+{
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        body();
+        _exit(100);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+TEST_F(AutoTest, TimeOutWritesCrashLogAndEndsWithCodeThree)
+{
+    const std::string path = cAuto::CrashLogPath().GetText();
+    ASSERT_FALSE(path.empty());
+    EXPECT_NE(path.find("/state/"), std::string::npos) << path;
+    const int code = InChild([] {
+        g_Readings = 0;
+        g_LaterTicks = 900000;
+        cAuto::SetClock(TestClock);
+        cAuto::Instance().InitializeTest("LoadWaitQuit:usa,1");
+        for (;;)
+            pause();
+    });
+    EXPECT_EQ(code, 3);
+    EXPECT_EQ(ReadAll(path.c_str()), "Timed out.\n");
+}
+
+TEST_F(AutoTest, FailedAssertionWritesItsTextAndEndsWithCodeTwo)
+{
+    const std::string path = cAuto::CrashLogPath().GetText();
+    const int code = InChild([] {
+        g_Readings = 0;
+        g_LaterTicks = 0;
+        cAuto::SetClock(TestClock);
+        cAuto::Instance().InitializeTest("LoadWaitQuit:japan,2");
+        Orn::cDebugSmartAssert::Report("x > 0 failed in Hull.cpp");
+    });
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(ReadAll(path.c_str()), "x > 0 failed in Hull.cpp\n");
+}
+
+} // namespace
