@@ -10,6 +10,7 @@
 #include "classlib/Registry/CRegistry.h"
 #include "classlib/Registry/CRegistryKey.h"
 #include "classlib/Text/CString.h"
+#include "TvMultiGlobals.h"
 #include "cTvLua.h"
 
 #include <algorithm>
@@ -237,4 +238,34 @@ TEST_F(DataFiles, StageScriptDefinesItsStageFunctions)
         EXPECT_EQ(host.CallForced(function), 1) << function;
     EXPECT_EQ(host.CallForced("luaNoSuchStage"), 0);
     g_LuaLog.clear();  // the missing function's message
+}
+
+namespace {
+std::vector<int> g_LatencyLevels;
+void TakeLatencyLevel(int level, float latencyMax, float latencyMin, float, float)
+{
+    EXPECT_LT(latencyMin, latencyMax) << level;
+    g_LatencyLevels.push_back(level);
+}
+} // namespace
+
+TEST_F(DataFiles, MultiGlobalsHasEveryKeyItsReaderAsksFor)
+{
+    // The reader logs every key it misses; the fixture fails on any script-host log line.
+    g_LatencyLevels.clear();
+    TvMultiGlobals::Links() = TvMultiGlobals::sLinks{&TakeLatencyLevel, nullptr};
+    TvMultiGlobals& globals = TvMultiGlobals::Instance();
+    EXPECT_TRUE(globals.InitMultiGlobals());
+    std::sort(g_LatencyLevels.begin(), g_LatencyLevels.end());
+    EXPECT_EQ(g_LatencyLevels, (std::vector<int>{0, 1, 2, 3}));
+    for (int i = 1; i < TvMultiGlobals::kLevelCount; ++i) {
+        EXPECT_GT(globals.m_BandwidthLevels[i], globals.m_BandwidthLevels[i - 1]) << i;
+        EXPECT_GT(globals.m_LobbyPingLevels[i], globals.m_LobbyPingLevels[i - 1]) << i;
+    }
+    EXPECT_EQ(globals.m_DropRatePlayedMinimum, 10);
+    EXPECT_FLOAT_EQ(globals.m_FallbackCapturePower, 25.0f);
+    EXPECT_EQ(globals.m_DefaultOption[0], 1);
+    EXPECT_FALSE(globals.m_OptionShownInMenu[0][3]);
+    TvMultiGlobals::Links() = TvMultiGlobals::sLinks{};
+    TvMultiGlobals::ResetInstance();
 }
