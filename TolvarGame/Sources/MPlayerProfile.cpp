@@ -1,0 +1,298 @@
+#include "MPlayerProfile.h"
+
+#include "PlayerScore.h"
+#include "cOptions.h"
+
+#include "System/LoadInterface.h"
+#include "System/SaveInterface.h"
+
+namespace
+{
+
+const bool kDefaultFilterFlags[MPlayerProfile::kFilterFlagCount] = {true, true, true, true, true,
+                                                                     false, false, false, false};
+
+void SaveTextArray(SaveInterface& out, const char* key, const auto& texts)
+{
+    out.PushTable(key);
+    int index = 0;
+    for (const MPlayerProfile::Text& text : texts)
+        out.SaveValue(index++, ScriptValue(text));
+    out.ExitTable();
+}
+
+// Calls add with the text at each index from 0 up to the first missing one (current table).
+template <class Add>
+void LoadTextArray(LoadInterface& in, Add add)
+{
+    for (int index = 0; in.KeyExists(index); ++index)
+    {
+        MPlayerProfile::Text text;
+        in.LoadValue(index, text);
+        add(text);
+    }
+}
+
+} // namespace
+
+const char* const MPlayerProfile::kDifficultyKeys[3] = {"globals.diff_rookie", "globals.diff_regular",
+                                                        "globals.diff_veteran"};
+
+int FindDifficulty(const Orn::tString<char>& key)
+{
+    if (key.IsEmpty())
+        return 0;
+    for (int i = 0; i < 3; ++i)
+        if (key == MPlayerProfile::kDifficultyKeys[i])
+            return i;
+    return 0;
+}
+
+sPlayerProfileHooks& MPlayerProfile::Hooks()
+{
+    static sPlayerProfileHooks s_Hooks;
+    return s_Hooks;
+}
+
+MPlayerProfile::MPlayerProfile()
+{
+    InitDefault();
+}
+
+MPlayerProfile::~MPlayerProfile() = default;
+
+void MPlayerProfile::InitDefault()
+{
+    m_SlotName = Text();
+    m_Name = Text("globals.newplayer");
+    m_OnlineName = Text();
+    m_Voice = true;
+    m_Difficulty = 1;
+    m_SelectedDifficulty = 1;
+    m_SelectedMission = Text();
+    m_Score = std::make_unique<PlayerScore>();
+    m_Unlocks.clear();
+    m_NewUnlocks.clear();
+    m_SeenUnlocks.clear();
+    m_Achievements.clear();
+    m_BonusNames.clear();
+    m_JapanNoseArt = 1;
+    m_AlliedNoseArt = 1;
+    m_Achievements[Text("RANK")] = 1;
+    m_SeenHints.clear();
+    m_FilterPlayerCount = 0;
+    m_FilterFreeSlots = 0;
+    m_FilterLatency = 0;
+    m_FilterArraySize = kFilterFlagCount;
+    m_LobbyFilterFlags.assign(std::begin(kDefaultFilterFlags), std::end(kDefaultFilterFlags));
+    m_TotalMultiScore = -1;
+    m_DropRateTC = 0;
+    m_DropRateDC = 0;
+    m_ContentNames.clear();
+    m_ContentMask = 0;
+    if (Hooks().GameOptions != nullptr)
+    {
+        if (cOptions* options = Hooks().GameOptions())
+        {
+            options->DefaultControlOptions();
+            options->DefaultGameOptions();
+        }
+    }
+}
+
+void MPlayerProfile::Save(SaveInterface& out)
+{
+    if (m_Version < 2)
+        m_Version = 2;
+    out.PushTable("PlayerProfile");
+    out.SaveValue("Name", ScriptValue(m_Name));
+    out.SaveValue("Version", ScriptValue(m_Version));
+    out.SaveValue("Voice", ScriptValue(m_Voice));
+    out.SaveValue("Difficulty", ScriptValue(m_Difficulty));
+    out.SaveValue("SelectedDifficulty", ScriptValue(m_SelectedDifficulty));
+    out.SaveValue("JapanNoseArt", ScriptValue(m_JapanNoseArt));
+    out.SaveValue("AlliedNoseArt", ScriptValue(m_AlliedNoseArt));
+    out.SaveValue("DropRateTC", ScriptValue(m_DropRateTC));
+    out.SaveValue("DropRateDC", ScriptValue(m_DropRateDC));
+    out.SaveValue("SelectedMissionID", ScriptValue(m_SelectedMission));
+    SaveTextArray(out, "Bonus", m_BonusNames);
+    SaveTextArray(out, "Unlocks", m_Unlocks);
+    if (!m_SeenUnlocks.empty())
+        SaveTextArray(out, "SeenUnlocks", m_SeenUnlocks);
+    if (!m_SeenHints.empty())
+        SaveTextArray(out, "AllSeenHints", m_SeenHints);
+    if (m_FilterArraySize != 0)
+    {
+        out.PushTable("SavedLobbyFilters");
+        out.SaveValue("filterPlayerCount", ScriptValue(m_FilterPlayerCount));
+        out.SaveValue("filterFreeSlots", ScriptValue(m_FilterFreeSlots));
+        out.SaveValue("filterLatency", ScriptValue(m_FilterLatency));
+        out.SaveValue("arraySize", ScriptValue(m_FilterArraySize));
+        int index = 0;
+        for (const bool flag : m_LobbyFilterFlags)
+            out.SaveValue(index++, ScriptValue(flag));
+        out.ExitTable();
+    }
+    out.PushTable("Achievements");
+    if (m_Achievements.empty())
+        out.SaveValue("RANK", ScriptValue(1));
+    for (const auto& [name, value] : m_Achievements)
+        out.SaveValue(name, ScriptValue(value));
+    out.ExitTable();
+    out.PushTable("Score");
+    m_Score->Save(out);
+    out.ExitTable();
+    out.ExitTable();
+}
+
+void MPlayerProfile::Init(LoadInterface& in)
+{
+    in.EnterTable("PlayerProfile");
+    in.LoadValue("Version", m_Version, ScriptValue(0));
+    in.LoadValue("Voice", m_Voice);
+    in.LoadValue("Difficulty", m_Difficulty);
+    in.LoadValue("SelectedDifficulty", m_SelectedDifficulty, ScriptValue(m_Difficulty));
+    in.LoadValue("JapanNoseArt", m_JapanNoseArt, ScriptValue(1));
+    in.LoadValue("AlliedNoseArt", m_AlliedNoseArt, ScriptValue(1));
+    in.LoadValue("SelectedMissionID", m_SelectedMission);
+    if (in.KeyExists("DropRateTC"))
+        in.LoadValue("DropRateTC", m_DropRateTC);
+    if (in.KeyExists("DropRateDC"))
+        in.LoadValue("DropRateDC", m_DropRateDC);
+
+    if (in.KeyExists("Bonus"))
+    {
+        in.EnterTable("Bonus");
+        m_BonusNames.clear();
+        LoadTextArray(in, [this](const Text& text) { m_BonusNames.push_back(text); });
+        in.ExitTable();
+    }
+
+    in.EnterTable("Unlocks");
+    m_Unlocks.clear();
+    LoadTextArray(in, [this](const Text& text) { m_Unlocks.insert(text); });
+    in.ExitTable();
+
+    m_SeenUnlocks.clear();
+
+    const bool autoTest = Hooks().IsAutoTestRunner != nullptr && Hooks().IsAutoTestRunner();
+    if (autoTest)
+        m_SeenHints.clear();
+    if (in.KeyExists("AllSeenHints"))
+    {
+        in.EnterTable("AllSeenHints");
+        LoadTextArray(in, [this](const Text& text) { m_SeenHints.push_back(text); });
+        if (m_SeenHints.size() > kMaxSeenHints)
+            m_SeenHints.clear();
+        in.ExitTable();
+    }
+
+    if (in.KeyExists("SavedLobbyFilters"))
+    {
+        m_LobbyFilterFlags.clear();
+        in.EnterTable("SavedLobbyFilters");
+        in.LoadValue("filterPlayerCount", m_FilterPlayerCount, ScriptValue(0));
+        in.LoadValue("filterFreeSlots", m_FilterFreeSlots, ScriptValue(0));
+        in.LoadValue("filterLatency", m_FilterLatency, ScriptValue(0));
+        in.LoadValue("arraySize", m_FilterArraySize, ScriptValue(0));
+        for (int index = 0; m_FilterArraySize != 0 && index < m_FilterArraySize && in.KeyExists(index); ++index)
+        {
+            bool flag = false;
+            in.LoadValue(index, flag);
+            m_LobbyFilterFlags.push_back(flag);
+        }
+        in.ExitTable();
+    }
+    else
+    {
+        m_FilterPlayerCount = 0;
+        m_FilterFreeSlots = 0;
+        m_FilterLatency = 0;
+        m_FilterArraySize = kFilterFlagCount;
+        m_LobbyFilterFlags.assign(std::begin(kDefaultFilterFlags), std::end(kDefaultFilterFlags));
+    }
+
+    if (in.KeyExists("SeenUnlocks"))
+    {
+        in.EnterTable("SeenUnlocks");
+        LoadTextArray(in, [this](const Text& text) { m_SeenUnlocks.insert(text); });
+        in.ExitTable();
+    }
+
+    m_Achievements.clear();
+    if (in.KeyExists("Achievements"))
+    {
+        in.EnterTable("Achievements");
+        auto keys = std::make_unique<ScriptKeySet>();
+        const int count = in.GetKeySet(*keys);
+        for (int i = 0; i < count; ++i)
+        {
+            const ScriptKey& key = keys->m_Keys[i];
+            if (key.m_Type == ScriptKey::KEY_STRING)
+            {
+                int32_t value = 0;
+                in.LoadValue(key, value);
+                m_Achievements[key.m_Str] = value;
+            }
+            else if (key.m_Type == ScriptKey::KEY_INT)
+            {
+                Text name;
+                in.LoadValue(key, name);
+                m_Achievements[name] = 1;
+            }
+        }
+        in.ExitTable();
+    }
+
+    m_Score = std::make_unique<PlayerScore>();
+    in.EnterTable("Score");
+    m_Score->Init(in);
+    in.ExitTable();
+    in.ExitTable();
+
+    m_TotalMultiScore = m_Score->GetTotalMultiScore();
+    if (Hooks().RebuildCheckpoints != nullptr)
+        Hooks().RebuildCheckpoints(*this);
+}
+
+void MPlayerProfile::SetName(const Text& name)
+{
+    m_Name = name;
+    RefreshSessionPlayerName();
+}
+
+void MPlayerProfile::SetOnlineName(const Text& name)
+{
+    Text launched;
+    if (Hooks().MatchmakingPlayerName != nullptr && Hooks().MatchmakingPlayerName(launched))
+        m_OnlineName = launched;
+    else
+        m_OnlineName = name;
+    RefreshSessionPlayerName();
+}
+
+MPlayerProfile::Text MPlayerProfile::GetSessionPlayerName() const
+{
+    const Text& shown = m_OnlineName.IsEmpty() ? m_Name : m_OnlineName;
+    if (shown.GetLength() <= kMaxSessionNameLength)
+        return shown;
+    return shown.Substring(0, static_cast<int>(kMaxSessionNameLength));
+}
+
+void MPlayerProfile::RefreshSessionPlayerName() const
+{
+    if (Hooks().SetSessionPlayerName != nullptr)
+        Hooks().SetSessionPlayerName(GetSessionPlayerName().GetText());
+}
+
+void MPlayerProfile::SaveLastSelectedLobbyFilter(int playerCount, int freeSlots, int latency, const bool* flags,
+                                                 int count)
+{
+    m_FilterPlayerCount = playerCount;
+    m_FilterFreeSlots = freeSlots;
+    m_FilterLatency = latency;
+    m_LobbyFilterFlags.clear();
+    for (int i = 0; flags != nullptr && i < count; ++i)
+        m_LobbyFilterFlags.push_back(flags[i]);
+    m_FilterArraySize = count;
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+// The local player's persistent record: names, difficulty, nose-art choice per side, the last
+// selected mission, the server browser's lobby filter, the two drop-rate counters, the
+// unlock, bonus, achievement and seen-hint collections and the score history. One exists, a
+// member of the game object. It is stored as the table "PlayerProfile" through the save and
+// load interfaces; Init reads over what the profile holds (keys the table lacks keep their
+// values unless the rules below reset them), so a clean load calls InitDefault first.
+//
+// Table rules worth knowing: arrays use index keys from 0 and are read up to the first
+// missing index; "Unlocks" and "Score" are entered without a test; a seen-hint list that
+// passes 1000 entries after loading is discarded; "Achievements" may be a name -> value table
+// or an array of names (each worth 1); only the first 250 keys of it are read.
+
+#include "System/OrnString.h"
+
+#include <cstdint>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+class LoadInterface;
+class PlayerScore;
+class SaveInterface;
+class cOptions;
+class MPlayerProfile;
+
+// What the profile reaches in other subsystems, installed by them as they start; an unset
+// hook does nothing (or answers no / none).
+struct sPlayerProfileHooks
+{
+    // The session's local player name (at most 31 characters, already cut).
+    void (*SetSessionPlayerName)(const char* name) = nullptr;
+    // The player name of the outside matchmaking service when the game was launched by it.
+    bool (*MatchmakingPlayerName)(Orn::tString<char>& name) = nullptr;
+    // True while the automatic test runner drives the game.
+    bool (*IsAutoTestRunner)() = nullptr;
+    // The game's options, reset to their control and game defaults with the profile.
+    cOptions* (*GameOptions)() = nullptr;
+    // Lets the checkpoint store add its checkpoints to a freshly loaded profile.
+    void (*RebuildCheckpoints)(MPlayerProfile& profile) = nullptr;
+};
+
+// The difficulty index (0..2) of a difficulty key, ignoring case; 0 when none matches.
+int FindDifficulty(const Orn::tString<char>& key);
+
+class MPlayerProfile
+{
+public:
+    using Text = Orn::tString<char>;
+    // Text keys compare without regard to case.
+    using TextSet = std::set<Text>;
+
+    static constexpr int kFilterFlagCount = 9;
+    static constexpr size_t kMaxSeenHints = 1000;
+    static constexpr uint32_t kMaxSessionNameLength = 31;
+    static const char* const kDifficultyKeys[3];
+
+    static sPlayerProfileHooks& Hooks();
+
+    MPlayerProfile();
+    virtual ~MPlayerProfile();
+    MPlayerProfile(const MPlayerProfile&) = delete;
+    MPlayerProfile& operator=(const MPlayerProfile&) = delete;
+
+    void InitDefault();
+    void Save(SaveInterface& out);
+    void Init(LoadInterface& in);
+
+    void SetName(const Text& name);
+    void SetOnlineName(const Text& name);
+    // The name the session shows: the online name when there is one, else the name, cut to
+    // 31 characters.
+    Text GetSessionPlayerName() const;
+    void SaveLastSelectedLobbyFilter(int playerCount, int freeSlots, int latency, const bool* flags, int count);
+
+    PlayerScore* GetScore() const { return m_Score.get(); }
+
+    std::list<Text> m_SeenHints;
+    std::vector<bool> m_LobbyFilterFlags;
+    int32_t m_FilterPlayerCount = 0;
+    int32_t m_FilterFreeSlots = 0;
+    int32_t m_FilterLatency = 0;
+    int32_t m_FilterArraySize = kFilterFlagCount;
+    int32_t m_TotalMultiScore = -1;
+    Text m_SlotName;
+    Text m_Name;
+    uint64_t m_OnlineId = 0;
+    Text m_OnlineName;
+    uint8_t m_OnlineUserByte = 0;
+    bool m_Voice = true;
+    int32_t m_Difficulty = 1;
+    int32_t m_SelectedDifficulty = 1;
+    std::unique_ptr<PlayerScore> m_Score;
+    Text m_SelectedMission;
+    TextSet m_Unlocks;
+    TextSet m_NewUnlocks;
+    TextSet m_SeenUnlocks;
+    std::map<Text, int32_t> m_Achievements;
+    std::vector<Text> m_BonusNames;
+    std::vector<Text> m_ContentNames;
+    uint64_t m_ContentMask = 0;
+    int32_t m_JapanNoseArt = 1;
+    int32_t m_AlliedNoseArt = 1;
+    int32_t m_Version = 0;
+    int32_t m_DropRateTC = 0;
+    int32_t m_DropRateDC = 0;
+
+private:
+    void RefreshSessionPlayerName() const;
+};
