@@ -4,9 +4,11 @@
 #include "GVSpace.h"
 #include "KeyboardSetup.h"
 #include "MMetricsSystem.h"
+#include "MMultiPlayer.h"
 #include "MNetworkStatistics.h"
 #include "ShipGlobals.h"
 #include "cAsyncModelLoader.h"
+#include "cAuto.h"
 #include "cNetworkConsoleSend.h"
 #include "cOptions.h"
 #include "cParalellizer.h"
@@ -463,8 +465,26 @@ void cSkeletonAppTolvar::PreLoadShaders() {}
 void cSkeletonAppTolvar::InitGui() {}
 void cSkeletonAppTolvar::RenderApiSetup() {}
 
-// The game's words. Multiplayer addresses and the automatic test runner's words are read
-// here once their owners exist.
+namespace
+{
+
+// A port: the leading decimal integer of the text, 0 without digits; values beyond 32 bits
+// are clamped rather than wrapped.
+int32_t LeadingPort(const char* text)
+{
+    const long long n = std::strtoll(text, nullptr, 10);
+    return static_cast<int32_t>(n > INT32_MAX ? INT32_MAX : (n < INT32_MIN ? INT32_MIN : n));
+}
+
+bool HasPrefix(const std::string& word, const char* prefix)
+{
+    return word.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+} // namespace
+
+// The game's words, tested case-sensitively in a fixed order; later words override earlier
+// ones and unknown words are ignored.
 void cSkeletonAppTolvar::ProcCmdLine()
 {
     const std::vector<std::string> words = StdStringSplit(CmdLine != nullptr ? CmdLine : "", " \n\r");
@@ -483,10 +503,26 @@ void cSkeletonAppTolvar::ProcCmdLine()
             filelog = true;
         else if (w == "freecam")
             startwithfreecamera = true;
-        else if (w.compare(0, 6, "debug:") == 0)
+        else if (HasPrefix(w, "ip:"))
+        {
+            const std::string address = w.substr(3);
+            // The address buffer keeps its zero byte: a longer address is refused whole, as a
+            // cut one would name another machine.
+            if (address.size() >= MMultiPlayer::kConnectIPSize)
+                RunLog("ip: address of " + std::to_string(address.size()) + " characters refused (at most " +
+                       std::to_string(MMultiPlayer::kConnectIPSize - 1) + ")");
+            else
+                std::memcpy(MMultiPlayer::ConnectIP, address.c_str(), address.size() + 1);
+        }
+        else if (HasPrefix(w, "localport:"))
+            MMultiPlayer::LocalPort = LeadingPort(w.c_str() + 10);
+        else if (HasPrefix(w, "connectport:"))
+            MMultiPlayer::ConnectPort = LeadingPort(w.c_str() + 12);
+        else if (HasPrefix(w, "debug:"))
             continue;
         else if (w == "auto")
         {
+            // "auto" takes one word, two for "opak" and "test"; a missing word ends the parse.
             if (i + 1 >= words.size())
                 break;
             const std::string& kind = words[++i];
@@ -495,13 +531,17 @@ void cSkeletonAppTolvar::ProcCmdLine()
                 filelog = true;
                 if (i + 1 >= words.size())
                     break;
-                ++i;
+                const std::string& what = words[++i];
+                if (what == "classes")
+                    cAuto::Instance().InitializeOPakClasses();
+                else if (what == "scenes")
+                    cAuto::Instance().InitializeOPakScenes();
             }
             else if (kind == "test")
             {
                 if (i + 1 >= words.size())
                     break;
-                ++i;
+                cAuto::Instance().InitializeTest(tString<char>(words[++i].c_str()));
             }
         }
         else if (w == "memlimit")

@@ -17,6 +17,7 @@
 #include "GUI/cLocKit.h"
 #include "Input/cInputSystem.h"
 #include "RenderApi/cRender.h"
+#include "RenderApi/cShaderFXComp.h"
 #include "Sound/cBinkCreator.h"
 #include "Sound/cMusicManager.h"
 #include "Sound/cSoundSystem.h"
@@ -152,6 +153,20 @@ TEST_F(AppStart, TickBoundEndsTheLoopThroughTheGame)
     EXPECT_TRUE(g_QuitImmediately);
     app.Deinit();
     GGame::s_TickBound = 0;
+}
+
+TEST_F(AppStart, SwitchSubstringsMatchInsideLongerWords)
+{
+    Orn::cSkeletonAppTolvar app;
+    app.Init(nullptr, "cachedload xgenshadersx hiresmodes");
+    EXPECT_TRUE(Orn::cShaderFXComp::m_GenerateShaders);
+    EXPECT_TRUE(Orn::cRenderDX9::m_HiresCapture);
+    EXPECT_FALSE(Orn::cShaderFXComp::m_DevShaders);
+    EXPECT_FALSE(Orn::cRenderDX9::m_ReloadResources);
+    // The word parse takes neither word.
+    EXPECT_FALSE(forcedfpslimit);
+    EXPECT_FALSE(g_QuitImmediately);
+    app.Deinit();
 }
 
 TEST_F(AppStart, DeinitReleasesItsServicesAndLeavesTheRestToTheRegistry)
