@@ -170,6 +170,9 @@ void cSkeletonAppTolvar::Init(void* instance, const char* commandLine)
     CmdLine = new char[length + 1];
     std::memcpy(CmdLine, text, length + 1);
     ProcCmdLine();
+    // A described test's watchdog stops once the application quits.
+    if (cAuto::s_Instance.load() != nullptr)
+        cAuto::Instance().SetQuitFlag(&g_QuitImmediately);
 
     cFileSystem* fs = cFileSystem::s_InstanceDirect;
     fs->RegisterArchiveHandler(cPakArchiveHandler::InstancePtr());

@@ -6,6 +6,7 @@
 #include "MMetricsSystem.h"
 #include "MNetworkStatistics.h"
 #include "OrnApp.h"
+#include "cAuto.h"
 #include "cNetworkConsoleSend.h"
 #include "cParalellizer.h"
 
@@ -29,14 +30,19 @@
 #include "System/cMemory.h"
 #include "System/cTimer.h"
 #include "gameshell/CMacGame.h"
+#include "winapi/Threads/SyncAPI.h"
+#include "winapi/Threads/ThreadAPI.h"
 
 #include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -166,6 +172,69 @@ TEST_F(AppStart, SwitchSubstringsMatchInsideLongerWords)
     // The word parse takes neither word.
     EXPECT_FALSE(forcedfpslimit);
     EXPECT_FALSE(g_QuitImmediately);
+    app.Deinit();
+}
+
+// Counts frames and lets another thread wait for a number of them.
+class CountingApp : public Orn::cSkeletonAppTolvar
+{
+public:
+    void Update() override
+    {
+        cSkeletonAppTolvar::Update();
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            ++m_Frames;
+        }
+        m_Changed.notify_all();
+    }
+    void WaitForFrames(int count)
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Changed.wait(lock, [&] { return m_Frames >= count; });
+    }
+    int Frames()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Frames;
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Changed;
+    int m_Frames = 0;
+};
+
+TEST_F(AppStart, QuitFlagSetFromAnotherThreadEndsTheLoop)
+{
+    CountingApp app;
+    app.Init(nullptr, "cachedload fixfps");
+    ASSERT_FALSE(g_QuitImmediately);
+    std::thread other([&app] {
+        app.WaitForFrames(3);
+        g_QuitImmediately = true;
+    });
+    app.Go();
+    other.join();
+    EXPECT_GE(app.Frames(), 3);
+    app.Deinit();
+}
+
+TEST_F(AppStart, DescribedTestWatchdogEndsWithTheApplication)
+{
+    Orn::cSkeletonAppTolvar app;
+    app.Init(nullptr, "cachedload fixfps auto test LoadWaitQuit:training,1 sample01.scn");
+    ASSERT_NE(cAuto::s_Instance.load(), nullptr);
+    const HANDLE watchdog = cAuto::Instance().m_WatchdogThread;
+    ASSERT_NE(watchdog, nullptr);
+    EXPECT_EQ(cAuto::Instance().m_Mode, cAuto::MODE_TEST);
+    // Without the quit flag the watchdog would only end at its deadline or with the runner,
+    // so this wait would not return.
+    DWORD code = 0;
+    ASSERT_TRUE(GetExitCodeThread(watchdog, &code));
+    EXPECT_EQ(code, STILL_ACTIVE);
+    g_QuitImmediately = true;
+    EXPECT_EQ(WaitForSingleObject(watchdog, INFINITE), WAIT_OBJECT_0);
     app.Deinit();
 }
 

@@ -13,7 +13,7 @@
 
 bool m_RenderWindowUpdate = true;
 unsigned char m_GameState = 0;
-bool g_QuitImmediately = false;
+std::atomic<bool> g_QuitImmediately{false};
 
 namespace
 {

@@ -13,6 +13,7 @@
 #include "System/cRenderWindow.h"
 #include "winapi/User Interface/WinUser.h"
 
+#include <atomic>
 #include <list>
 
 namespace Orn
@@ -89,7 +90,8 @@ protected:
 } // namespace Orn
 
 // Shared with the application and the game: the window is active (1) or not (0); the game has
-// a state (quitting asks for confirmation); the game has asked to quit.
+// a state (quitting asks for confirmation); the game has asked to quit. The quit flag is atomic
+// because threads besides the main one set and read it (the test runner's watchdog).
 extern bool m_RenderWindowUpdate;
 extern unsigned char m_GameState;
-extern bool g_QuitImmediately;
+extern std::atomic<bool> g_QuitImmediately;
