@@ -72,8 +72,20 @@ TEST(SunderaRun, OneFrameHeadlessRunsEveryStageAndExitsZero)
 
 TEST(SunderaRun, TickBoundEndsTheRun)
 {
-    ASSERT_EQ(RunGame("--ticks 25 -- fixfps"), 0);
-    ExpectInOrder(ReadLog(), {"main loop", "ticks run: 25", "shutdown complete"});
+    struct Case { const char* args; const char* gameWords; const char* ticks; };
+    const Case kCases[] = {
+        {"--ticks 25 -- fixfps", "cachedload fixfps", "ticks run: 25"},
+        // A described test starts the runner and its watchdog; the run still ends at its bound.
+        {"--ticks 20 -- fixfps auto test LoadWaitQuit:training,1 sample01.scn",
+         "cachedload fixfps auto test LoadWaitQuit:training,1 sample01.scn", "ticks run: 20"},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.args);
+        ASSERT_EQ(RunGame(c.args), 0);
+        ExpectInOrder(ReadLog(), {std::string("game command line: ") + c.gameWords, "main loop", c.ticks,
+                                  "shutdown complete"});
+    }
 }
 
 TEST(SunderaRun, SecondStartIsRefusedWhileTheLockIsHeld)
