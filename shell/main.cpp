@@ -1,13 +1,12 @@
 // Process entry. Options: --data DIR (the data folder; else $SUNDERA_DATA, else the sample
 // data staged beside bin), --headless (no window system), --ticks N or --seconds S (the run's
-// bound), --version; the words after "--" are the game's command line. Bad options end the
-// process with a message and status 2 before anything starts.
+// bound), --version; the words after "--" are the game's command line, after the stored one.
+// Bad options end the process with a message and status 2 before anything starts.
 #include "CSunderaGame.h"
 
 #include "GGame.h"
 #include "System/Win32/OrnRenderWindowWin32.h"
 #include "classlib/Debugging/CDebugLog.h"
-#include "classlib/System/CCommandLine.h"
 #include "host/HostEventLoop.h"
 #include "host/HostFolders.h"
 #include "host/HostWindow.h"
@@ -22,6 +21,7 @@
 #include <cstring>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -142,11 +142,12 @@ int main(int argc, char** argv)
   GGame::s_TickBound = ticks;
   GGame::s_SecondsBound = seconds;
 
-  CCommandLine* line = CCommandLine::GetDefaultCommandLine();
-  line->ClearArguments();
-  line->AddApplicationNameArgument(CString());
+  // The words after "--" are the game's; the shell's switches come from the stored command
+  // line, which the shell's command-line step reads.
+  std::vector<CString> gameWords;
   for (int i = words; i < argc; ++i)
-    line->AddArgument(CString(argv[i]));
+    gameWords.emplace_back(argv[i]);
+  CMacGame::SetGameWords(gameWords);
 
   // A signal asks the game window to quit, as the shell's Quit command does.
   struct sigaction action = {};

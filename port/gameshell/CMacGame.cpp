@@ -1,25 +1,34 @@
 #include "gameshell/CMacGame.h"
 
 #include "classlib/Application Support/CiLifeExtras.h"
+#include "classlib/Carbon/Movies/CQuickTimeMovie.h"
+#include "classlib/Debugging/CDebugLog.h"
 #include "classlib/Events/CKeyboardUtilities.h"
 #include "classlib/Files/CFileUtilities.h"
+#include "classlib/Registry/CRegistry.h"
+#include "classlib/Registry/CRegistryKey.h"
 #include "classlib/Sound/CSoundUtilities.h"
 #include "classlib/System/CCommandLine.h"
 #include "classlib/System/CProcessUtilities.h"
 #include "classlib/Text/CTextUtilities.h"
+#include "classlib/Time/CTimeUtilities.h"
 #include "classlib/Win32/CWinResourceFile.h"
 #include "host/HostEventLoop.h"
+#include "winapi/Files/FileAPI.h"
 #include "winapi/Files/RegistryAPI.h"
+#include "winapi/Text/CRuntimeStrings.h"
 #include "winapi/Resources/CHModule.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <string>
 
 CMacGame* CMacGame::smMacGame = nullptr;
 std::string CMacGame::smDataFolder;
+std::vector<CString> CMacGame::smGameWords;
 char CMacGame::sSetUpRegistryKey[256] = {};
 
 namespace {
@@ -137,7 +146,13 @@ void CMacGame::CallbackRunSelf()
 
 void CMacGame::RunSelf()
 {
-  const CString arguments = CCommandLine::GetDefaultCommandLine()->GetArguments(1, -1);
+  CString arguments = CCommandLine::GetDefaultCommandLine()->GetArguments(1, -1);
+  for (const CString& word : smGameWords)
+  {
+    if (arguments.IsNotEmpty())
+      arguments += CString(" ");
+    arguments += word;
+  }
   HMODULE module = GetModuleHandleA(nullptr);
   auto entry = reinterpret_cast<GameEntryPoint>(GetPropertyData(PropertyCode("main")));
   if (!entry)
@@ -332,14 +347,10 @@ uint32_t CMacGame::GetDataRevision() const
 {
   if (mDataRevision != 0)
     return mDataRevision;
-  const char* tag = GetPropertyString(PropertyCode("dbtf"));
-  if (!tag || smDataFolder.empty())
+  const std::string path = ResolveDataName(GetPropertyString(PropertyCode("dbtf")));
+  if (path.empty())
     return 0;
-  // "Data/..." names the data folder itself.
-  std::string relative = tag;
-  if (relative.rfind("Data/", 0) == 0)
-    relative.erase(0, 5);
-  FILE* file = std::fopen((smDataFolder + "/" + relative).c_str(), "rb");
+  FILE* file = std::fopen(path.c_str(), "rb");
   if (!file)
     return 0;
   char line[64] = {};
@@ -361,4 +372,461 @@ uint32_t CMacGame::GetDataRevision() const
     return 0;
   mDataRevision = uint32_t(value);
   return mDataRevision;
+}
+
+std::string CMacGame::ResolveDataName(const char* name)
+{
+  if (!name || !*name || smDataFolder.empty())
+    return std::string();
+  std::string relative = name;
+  for (char& c : relative)
+    if (c == '\\')
+      c = '/';
+  if (relative.size() >= 5 && strncasecmp(relative.c_str(), "Data/", 5) == 0)
+    relative.erase(0, 5);
+  // Only names inside the data folder: no absolute names and no step upwards.
+  if (relative.empty() || relative[0] == '/')
+    return std::string();
+  size_t start = 0;
+  while (start <= relative.size())
+  {
+    size_t end = relative.find('/', start);
+    if (end == std::string::npos)
+      end = relative.size();
+    if (relative.compare(start, end - start, "..") == 0)
+      return std::string();
+    start = end + 1;
+  }
+  std::string folder = smDataFolder;
+  if (folder.back() != '/')
+    folder += '/';
+  return folder + relative;
+}
+
+// --- folders and version ---
+
+namespace {
+
+CFile ChildFolder(const CFile& parent, const CString& sub, bool create)
+{
+  if (sub.IsEmpty() || !parent.IsSpecified())
+    return parent;
+  CFile child = parent.GetChild(sub);
+  if (create && !child.Exists())
+    child.CreateNewDirectory();
+  return child;
+}
+
+CString HFSFolderPath(const CFile& folder)
+{
+  CString path = folder.GetFullPath(kCFURLHFSPathStyle);
+  if (path.IsNotEmpty())
+    CFileUtilities::AddTrailingSeparator(path, kCFURLHFSPathStyle);
+  return path;
+}
+
+// The application's "AppleLanguages" choice, kept with the shell's settings as a name.
+constexpr const char* kAppleLanguages = "AppleLanguages";
+
+}  // namespace
+
+CFile CMacGame::GetGamePreferences(const CString& sub, bool create) const
+{
+  CFile folder;
+  if (!Carapace::GetRegistryLocation(folder))
+    return CFile();
+  return ChildFolder(folder, sub, create);
+}
+
+CFile CMacGame::GetGameResources(const CString& sub, bool create) const
+{
+  return ChildFolder(CFileUtilities::GetApplicationResourcesFolder(), sub, create);
+}
+
+CFile CMacGame::CheckPreferencesFolder(const CString& sub, const CString& leaf, bool create) const
+{
+  CFile folder = GetGamePreferences(sub, create);
+  return ChildFolder(folder, leaf, create);
+}
+
+uint32_t CMacGame::GetGameVersionNumber()
+{
+  const CVersionInfo vers(1);
+  const auto bcd = [](int v) { return uint32_t(((v / 10) % 10) << 4 | (v % 10)); };
+  return bcd(vers.mMajorVersion) << 24 | uint32_t((vers.mMinorVersion & 15) << 4 | (vers.mPatchVersion & 15)) << 16 |
+         uint32_t(vers.mReleaseStage & 0xFF) << 8 | uint32_t(vers.mNonReleaseRevision & 0xFF);
+}
+
+bool CMacGame::IsJapaneseBuild()
+{
+  return CVersionInfo(1).mRegionCode == 14;
+}
+
+// --- start-up steps: toolbox, preferences, command line, region ---
+
+int32_t CMacGame::InitialiseToolbox()
+{
+  CSessionManager::EnterSession(1);
+  // The menu bar and the application's event handlers belong to the application events.
+
+  Carapace::SetDefaultTypeCreator(uint32_t(GetPropertyNumber(PropertyCode("doct"))),
+                                  uint32_t(GetPropertyNumber(PropertyCode("appt"))));
+  CMacFilePath::SetLibraryConvertsPaths(true);
+
+  CString appFolderPath;
+  const char* image = GetPropertyString(PropertyCode("ddmg"));
+  const char* appFolderName = GetPropertyString(PropertyCode("afan"));
+  if ((image && *image) || (appFolderName && *appFolderName))
+  {
+    const CFile appFolder = CFileUtilities::GetApplicationFile()->GetParent();
+    appFolderPath = HFSFolderPath(appFolder);
+    CFile data = MountDataDiskImage(CString(image ? image : ""), uint32_t(GetPropertyNumber(PropertyCode("dcrc"))));
+    if (!data.DirectoryExists())
+    {
+      // The data folder chosen at process start stands where the application folder's data
+      // child would be.
+      data = smDataFolder.empty() ? appFolder.GetChild(CString(appFolderName ? appFolderName : ""))
+                                  : CFile(CString(smDataFolder.c_str()), kCFURLPOSIXPathStyle);
+      CFileUtilities::ResolveAlias(data);
+    }
+    const char* sub = GetPropertyString(PropertyCode("asub"));
+    if (sub && *sub)
+      data = CFile(CString((data.GetPOSIXPath() + "/" + sub).c_str()), kCFURLPOSIXPathStyle);
+    if (data.DirectoryExists())
+      mDataFolderPath = HFSFolderPath(data);
+  }
+  const char* extra = GetPropertyString(PropertyCode("edmg"));
+  if (extra && *extra)
+    MountDataDiskImage(CString(extra), uint32_t(GetPropertyNumber(PropertyCode("ecrc"))));
+
+  CMacFilePath::AddAbsolutePath(appFolderPath);
+  CMacFilePath::AddAbsolutePath(mDataFolderPath);
+  const CFile prefs = GetGamePreferences(CString(), false);
+  if (prefs.IsSpecified())
+    CMacFilePath::AddAbsolutePath(HFSFolderPath(prefs));
+  if (appFolderPath.IsNotEmpty() && mDataFolderPath.IsNotEmpty())
+    CMacFilePath::SetAppFolderMapping(appFolderPath, mDataFolderPath);
+  const char* cdPath = GetPropertyString(PropertyCode("cdpt"));
+  if (cdPath && *cdPath)
+    CMacFilePath::AddAbsolutePath(CString(cdPath));
+
+  CMacFilePath::NameMap map;
+  if (GetFileMappings(map) && !map.empty())
+    CMacFilePath::SetFileMappings(map);
+  map.clear();
+  if (GetExtensionMappings(map) && !map.empty())
+    CMacFilePath::SetExtensionMappings(map);
+  map.clear();
+  if (GetDirectoryMappings(map) && !map.empty())
+    CMacFilePath::SetDirectoryMappings(map);
+
+  if (mDataFolderPath.IsNotEmpty())
+  {
+    CMacFilePath::SetCurrentDir(mDataFolderPath, false, CMacFilePath::kConvertPath);
+    CMacFilePath::AddShieldedFolder(mDataFolderPath);
+  }
+
+  DWORD timer = 1;
+  if (const char* key = SetupKey())
+    Carapace::GetRegistryDWord(HKEY_CURRENT_USER, key, "Timer", timer);
+  CTimeUtilities::InitialiseTimeUtils(timer == 1 ? kTimeUtilUpTime : kTimeUtilMicroseconds);
+  return 0;
+}
+
+int32_t CMacGame::InitialisePreferences()
+{
+  int32_t result = 0;
+  const std::string defaults = ResolveDataName(GetPropertyString(PropertyCode("dreg")));
+  const CFile defaultsFile(CString(defaults.c_str()), kCFURLPOSIXPathStyle);
+  if (!defaults.empty() && defaultsFile.FileExists())
+  {
+    CRegistry registry;
+    // Read-only from the start: the defaults file is never written or set aside.
+    registry.SetMutable(false);
+    result = int16_t(registry.Open(defaultsFile));
+    if (result == 0)
+    {
+      if (CRegistryKey* live = Carapace::LocateKey(nullptr, CString()))
+        live->CopyFromKey(registry.GetRoot(), false);
+    }
+    else
+      CDebugLog::GetDebugLog().LogLine("defaults file " + defaults + " refused: " + std::to_string(result));
+  }
+  if (result != 0)
+    return result;
+
+  Carapace::SetRegistryFlag(HKEY_CURRENT_USER, "Software\\Carapace\\Config", "RemapWinVirtKeysByLocale",
+                            GetPropertyNumber(PropertyCode("rwvk")) != 0);
+
+  const char* key = SetupKey();
+  if (!key)
+    return 0;
+  DWORD stored = 0;
+  if (!Carapace::GetRegistryDWord(HKEY_CURRENT_USER, key, "GameVersion", stored) || stored != GetGameVersionNumber())
+    mPrefsFlag = true;
+
+  if (mPrefsFlag || Carapace::GetRegistryString(HKEY_CURRENT_USER, key, "UDFeedURL").IsEmpty())
+    Carapace::SetRegistryString(HKEY_CURRENT_USER, key, "UDFeedURL", GetUpdateURL());
+  WriteMissingFlag("UDCheckAtStartup", true);
+  return 0;
+}
+
+int32_t CMacGame::ReEvaluatePrefs()
+{
+  if (const char* key = SetupKey())
+    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key, "GameVersion", GetGameVersionNumber());
+  return 0;
+}
+
+int32_t CMacGame::InitialiseCommandLine()
+{
+  const char* key = SetupKey();
+  const CString stored = key ? Carapace::GetRegistryString(HKEY_CURRENT_USER, key, "GameCommandLine") : CString();
+  CCommandLine* line = CCommandLine::GetDefaultCommandLine();
+  line->ClearArguments();
+  line->AddApplicationNameArgument(CString());
+  if (key && Carapace::GetRegistryFlag(HKEY_CURRENT_USER, key, "GameUseCommandLine"))
+    line->AddMultipleArguments(stored);
+  return 0;
+}
+
+int32_t CMacGame::InitialiseRegion()
+{
+  // A language-strings resource file ('bloc' 0 with 'mspt') cannot exist here: there are no
+  // resource files, so none is opened.
+  Carapace::SetCarapaceScriptCodeFromVers();
+  const int32_t code = GetLanguageCode().GetSInt32Value();
+  CQuickTimeMovie::SetPreferredMovieLanguage(code == 99 ? 0 : code);
+  return 0;
+}
+
+// --- language service ---
+
+CString CMacGame::GetLanguageCode() const
+{
+  if (IsJapaneseBuild())
+    return CString("11");
+  if (GetPropertyNumber(PropertyCode("bloc")) != 0)
+    return GetPreferredLanguageCode(true);
+  DWORD language = 0;
+  if (const char* key = SetupKey())
+    if (Carapace::GetRegistryDWord(HKEY_CURRENT_USER, key, "Language", language))
+      return CString(long(int32_t(language)));
+  return CString("0");
+}
+
+CString CMacGame::GetLanguageName() const
+{
+  return CTextUtilities::GetLocalisedIndString(1007, int16_t(GetLanguageCode().GetSInt32Value() + 1));
+}
+
+int32_t CMacGame::GetLanguageCodeForName(const CString& name) const
+{
+  for (int16_t index = 1; index < 1000; ++index)
+  {
+    const CString entry = CTextUtilities::GetLocalisedIndString(1007, index);
+    if (entry.IsEmpty())
+      break;
+    if (entry.EqualNoCase(name))
+      return index - 1;
+  }
+  return -1;
+}
+
+CString CMacGame::GetLocalLanguageNameForCode(int32_t code) const
+{
+  if (code < -1 || code > 998)
+    return CString();
+  return CTextUtilities::GetLocalisedIndString(1012, int16_t(code + 1));
+}
+
+std::vector<CString> CMacGame::GetPossibleLanguageNames() const
+{
+  if (IsJapaneseBuild())
+    return {CTextUtilities::GetLocalisedIndString(1007, 12)};
+  std::vector<CString> names;
+  for (int16_t index : {1, 2, 3, 4, 5, 6, 7, 9, 100, 8})
+    names.push_back(CTextUtilities::GetLocalisedIndString(1007, index));
+  return names;
+}
+
+CString CMacGame::LocalisationNameForLocale(const char* locale)
+{
+  if (!locale)
+    return CString();
+  // The language part: letters before any territory, code set or modifier.
+  char language[9] = {};
+  size_t n = 0;
+  while (locale[n] >= 'a' && locale[n] <= 'z' && n < sizeof language - 1)
+  {
+    language[n] = locale[n];
+    ++n;
+  }
+  if (n == 0 || (locale[n] != '\0' && locale[n] != '_' && locale[n] != '.' && locale[n] != '@'))
+    return CString();
+  static const struct { const char* iso; const char* name; } kNames[] = {
+      {"en", "English"}, {"fr", "French"}, {"de", "German"}, {"it", "Italian"}, {"nl", "Dutch"},
+      {"sv", "Swedish"}, {"es", "Spanish"}, {"da", "Danish"}, {"pt", "Portuguese"}, {"nb", "Norwegian"},
+      {"no", "Norwegian"}, {"he", "Hebrew"}, {"ja", "Japanese"}, {"fi", "Finnish"}, {"pl", "Polish"},
+      {"ru", "Russian"}, {"ko", "Korean"}, {"zh", "Chinese"}, {"cs", "Czech"}, {"hu", "Hungarian"}};
+  for (const auto& entry : kNames)
+    if (std::strcmp(language, entry.iso) == 0)
+      return CString(entry.name);
+  return CString();
+}
+
+std::vector<CString> CMacGame::GetPreferredLanguageNames() const
+{
+  if (const char* key = SetupKey())
+  {
+    const CString chosen = Carapace::GetRegistryString(HKEY_CURRENT_USER, key, kAppleLanguages);
+    if (chosen.IsNotEmpty())
+      return {chosen};
+  }
+  // As the C library chooses the messages' language: the first of these that is set.
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
+  {
+    const char* value = std::getenv(variable);
+    if (value && *value)
+    {
+      const CString name = LocalisationNameForLocale(value);
+      if (name.IsNotEmpty())
+        return {name};
+      return {};
+    }
+  }
+  return {};
+}
+
+CString CMacGame::GetPreferredLanguageCode(bool fromArray) const
+{
+  (void)fromArray;  // both ways of asking give the same order here
+  std::vector<CString> localisations;
+  for (int16_t index = 1; index < 1000; ++index)
+  {
+    const CString entry = CTextUtilities::GetLocalisedIndString(1007, index);
+    if (entry.IsEmpty())
+      break;
+    localisations.push_back(entry);
+  }
+  if (localisations.empty())
+    return CString("0");
+  // The first preferred language that has a localisation; else the first localisation.
+  CString chosen = localisations.front();
+  for (const CString& wanted : GetPreferredLanguageNames())
+  {
+    bool found = false;
+    for (const CString& name : localisations)
+      if (name.EqualNoCase(wanted))
+      {
+        chosen = name;
+        found = true;
+        break;
+      }
+    if (found)
+      break;
+  }
+  return CString(long(GetLanguageCodeForName(chosen)));
+}
+
+void CMacGame::SetLanguageCode(const CString& code)
+{
+  if (IsJapaneseBuild())
+    return;
+  TerminateRegion();
+  const char* key = SetupKey();
+  const int32_t number = code.GetSInt32Value();
+  if (key)
+  {
+    if (number == 999)
+    {
+      HKEY setup = nullptr;
+      if (RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, KEY_WRITE, &setup) == ERROR_SUCCESS)
+        RegDeleteValueA(setup, kAppleLanguages);
+    }
+    else
+      Carapace::SetRegistryString(HKEY_CURRENT_USER, key, kAppleLanguages,
+                                  CTextUtilities::GetLocalisedIndString(1007, int16_t(number + 1)));
+    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key, "Language", DWORD(number));
+    RegFlushKey(HKEY_CURRENT_USER);
+  }
+  SetLanguageSelf(code);
+  InitialiseRegion();
+}
+
+// --- update feed ---
+
+CString CMacGame::GetUpdateURLPath() const
+{
+  CString path(GetPropertyString(PropertyCode("updb")));
+  CFileUtilities::AddTrailingSeparator(path, kCFURLPOSIXPathStyle);
+  for (uint32_t code : {PropertyCode("updp"), PropertyCode("updg"), PropertyCode("updc")})
+  {
+    const char* part = GetPropertyString(code);
+    if (part && *part)
+    {
+      path += CString(part);
+      CFileUtilities::AddTrailingSeparator(path, kCFURLPOSIXPathStyle);
+    }
+  }
+  return path;
+}
+
+CString CMacGame::GetUpdateURL() const
+{
+  const int32_t method = ReadDeliveryMethod();
+  if (method == 2)
+    return CString();
+  CString url = GetUpdateURLPath();
+  if (GetPropertyNumber(PropertyCode("demo")) != 0)
+    url += CString("demo");
+  else if (method == 1)
+    url += CString("drm");
+  else if (method == 0 || method == 3 || method == 4)
+    url += CString("dvd");
+  url += CString(".xml");
+  url.MakeLower();
+  return url;
+}
+
+// --- data files ---
+
+CFile CMacGame::MountDataDiskImage(const CString& name, uint32_t checksum)
+{
+  (void)name;
+  (void)checksum;
+  // No disk images on Linux: the data folder is an ordinary folder chosen at process start.
+  return CFile();
+}
+
+bool CMacGame::GetDirectoryMappings(CMacFilePath::NameMap& map)
+{
+  const CFile appFolder = CFileUtilities::GetApplicationFile()->GetParent();
+  const std::string folder = appFolder.GetPOSIXPath();
+  const char* dataName = GetPropertyString(PropertyCode("afan"));
+  DIR* dir = folder.empty() ? nullptr : opendir(folder.c_str());
+  if (!dir)
+    return false;
+  bool found = false;
+  while (const dirent* entry = readdir(dir))
+  {
+    if (entry->d_name[0] == '.')
+      continue;
+    CFile item = appFolder.GetChild(CString(entry->d_name));
+    CFileUtilities::ResolveAlias(item);
+    if (!item.DirectoryExists())
+      continue;
+    const CString name = item.GetFileName();
+    if (dataName && name.EqualNoCase(CString(dataName)))
+      continue;
+    map[name] = HFSFolderPath(item);
+    found = true;
+  }
+  closedir(dir);
+  return found;
+}
+
+bool CMacGame::CheckGameDataIsLegacy() const
+{
+  return GetDataRevision() <= uint32_t(GetPropertyNumber(PropertyCode("drlc")));
 }

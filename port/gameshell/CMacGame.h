@@ -9,6 +9,8 @@
 // and GetPropertyData, keyed by four-character codes; a subclass answers its own codes and
 // passes the rest on, and a code that no table answers gives 0 or null.
 #include "classlib/Events/CMsgBroadcaster.h"
+#include "classlib/Files/CFile.h"
+#include "classlib/Files/CMacFilePath.h"
 #include "classlib/Text/CString.h"
 #include "gameshell/CGameRanger.h"
 #include "winapi/WinTypes.h"
@@ -71,6 +73,61 @@ class CMacGame : public CMsgListener {
   // process start).
   static void SetDataFolder(const std::string& folder) { smDataFolder = folder; }
   static const std::string& GetDataFolder() { return smDataFolder; }
+  // The host path of one of the shell's Windows-style data names: "Data/..." (or "Data\...")
+  // names a file inside the data folder; anything else is taken relative to it. Empty when no
+  // data folder is set or the name climbs out of it.
+  static std::string ResolveDataName(const char* name);
+  // The game's words of the process command line (after "--"). They follow the stored
+  // command line's words on the way to the game's entry point but are never read as the
+  // shell's switches, which come from the stored line alone.
+  static void SetGameWords(const std::vector<CString>& words) { smGameWords = words; }
+  static const std::vector<CString>& GetGameWords() { return smGameWords; }
+
+  // Folders: the registry file's folder and the resources folder; with a sub name, that
+  // child, created as a folder when create is set and it is missing.
+  virtual CFile GetGamePreferences(const CString& sub, bool create) const;
+  virtual CFile GetGameResources(const CString& sub, bool create) const;
+  virtual CFile CheckPreferencesFolder(const CString& sub, const CString& leaf, bool create) const;
+  // The version resource's first four bytes as one number; 0 when there is none.
+  static uint32_t GetGameVersionNumber();
+  static bool IsJapaneseBuild();
+  bool GetGameVersionChanged() const { return mPrefsFlag; }
+
+  // Language service. Codes are classic language codes as decimal text; the names are
+  // entries code+1 of the lists 1007 (as the localisations are named) and 1012 (in their
+  // own language). On Linux the localisations are the non-empty names of list 1007 and the
+  // system's preferred languages come from LC_ALL, LC_MESSAGES or LANG, the first one set.
+  CString GetLanguageCode() const;
+  CString GetLanguageName() const;
+  int32_t GetLanguageCodeForName(const CString& name) const;
+  CString GetPreferredLanguageCode(bool fromArray) const;
+  CString GetLocalLanguageNameForCode(int32_t code) const;
+  std::vector<CString> GetPossibleLanguageNames() const;
+  void SetLanguageCode(const CString& code);
+  virtual void SetLanguageSelf(const CString& code) { (void)code; }
+  // The localisation names the process's locale prefers, most preferred first: the
+  // application's "AppleLanguages" choice when one is stored, else the locale variables'.
+  std::vector<CString> GetPreferredLanguageNames() const;
+  // The localisation name of a locale text such as "fr_FR.UTF-8"; empty for "C", "POSIX"
+  // and languages without a localisation name.
+  static CString LocalisationNameForLocale(const char* locale);
+
+  // Update feed: the folder on the update server and the address of this edition's feed
+  // (empty in the App Store edition).
+  virtual CString GetUpdateURLPath() const;
+  virtual CString GetUpdateURL() const;
+
+  // The mapping tables the toolbox step hands to the file-path translation; each answers
+  // whether its table is to be installed.
+  virtual bool GetFileMappings(CMacFilePath::NameMap& map) { (void)map; return false; }
+  virtual bool GetExtensionMappings(CMacFilePath::NameMap& map) { (void)map; return false; }
+  virtual bool GetDirectoryMappings(CMacFilePath::NameMap& map);
+  virtual bool GetEditableDataFilesMap(CMacFilePath::NameMap& map) { (void)map; return false; }
+  virtual bool GetChangePermissionsFilesMap(CMacFilePath::NameMap& map) { (void)map; return false; }
+  // The folder of a mounted data disk image; there are no disk images here, so it never
+  // exists.
+  CFile MountDataDiskImage(const CString& name, uint32_t checksum);
+  virtual bool CheckGameDataIsLegacy() const;
 
   virtual bool GetCanQuit() const { return mCanQuit; }
   virtual void SetCanQuit(bool canQuit) { mCanQuit = canQuit; }
@@ -80,10 +137,11 @@ class CMacGame : public CMsgListener {
   virtual int32_t InitialiseTextEncodingOverride() { return 0; }
   virtual int32_t StartInitialiseSelf();
   virtual int32_t InitialiseDisplayManagerModules() { return 0; }
-  virtual int32_t InitialiseToolbox() { return 0; }
-  virtual int32_t InitialisePreferences() { return 0; }
-  virtual int32_t InitialiseCommandLine() { return 0; }
-  virtual int32_t InitialiseRegion() { return 0; }
+  virtual int32_t InitialiseToolbox();
+  virtual int32_t InitialisePreferences();
+  virtual int32_t InitialiseCommandLine();
+  virtual int32_t InitialiseRegion();
+  virtual int32_t ReEvaluatePrefs();
   virtual int32_t CheckSystemRequirements() { return 0; }
   virtual int32_t CheckUpdater() { return 0; }
   virtual int32_t DoStartupDialog() { return 0; }
@@ -117,6 +175,7 @@ class CMacGame : public CMsgListener {
 
   static CMacGame* smMacGame;
   static std::string smDataFolder;
+  static std::vector<CString> smGameWords;
 
   void* mGameWindow = nullptr;
   int16_t mSuspendScreenBounds[4] = {0, 0, 0, 0};
@@ -149,5 +208,6 @@ class CMacGame : public CMsgListener {
 
   bool mLaunchedByMatchmaking = false;
   mutable uint32_t mDataRevision = 0;
+  CString mDataFolderPath;  // HFS-style, set by the toolbox step
   static char sSetUpRegistryKey[256];
 };

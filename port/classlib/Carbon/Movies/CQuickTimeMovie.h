@@ -3,6 +3,7 @@
 
 #include "classlib/Carbon/Movies/CHostMovie.h"
 
+#include <cstdint>
 #include <memory>
 
 class CQuickTimeMovie {
@@ -17,7 +18,11 @@ public:
     Movie GetMovie() const { return mMovie.get(); }
     // Takes ownership of the movie (null disposes the one held).
     void SetMovie(std::unique_ptr<CHostMovie> movie) { mMovie = std::move(movie); }
+    // The language code whose sound tracks movies prefer; 0 is the default.
+    static void SetPreferredMovieLanguage(int32_t code) { smPreferredLanguage = code; }
+    static int32_t GetPreferredMovieLanguage() { return smPreferredLanguage; }
 
 private:
     std::unique_ptr<CHostMovie> mMovie;
+    static inline int32_t smPreferredLanguage = 0;
 };
