@@ -1,8 +1,14 @@
 #include "CSunderaGame.h"
 
 #include "WinMain.h"
+#include "classlib/Carbon/Graphics/CDisplayRef.h"
+#include "classlib/Carbon/OpenGL/COpenGLUtilities.h"
+#include "classlib/Debugging/CDebugLog.h"
+#include "winapi/Files/RegistryAPI.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 char CSunderaGame::sSetUpRegistryKey[256] = {};
 
@@ -65,4 +71,153 @@ int32_t CSunderaGame::ReadDeliveryMethod() const
   if (revision == 551 || revision == 538)
     return 3;
   return CMacGame::ReadDeliveryMethod();
+}
+
+namespace {
+
+constexpr const char* k3DKey = "Software\\Glasswork\\Direct3D\\Config";
+constexpr const char* kCarapaceKey = "Software\\Carapace\\Config";
+constexpr const char* kTolvarKey = "SOFTWARE\\Velmo\\Tolvar";
+
+std::string Narrow(const CString& name)
+{
+  return name.GetStdString();  // the default text encoding
+}
+
+// The setup key's path as the running shell forms it; empty without a shell.
+std::string SetupKeyPath()
+{
+  const CMacGame* game = CMacGame::GetMacGame();
+  const char* key = game ? game->GetPropertyString(PropertyCode("regk")) : nullptr;
+  return key ? std::string(key) : std::string();
+}
+
+void WriteMissingDWord(const char* key, const char* name, DWORD value)
+{
+  if (!Carapace::HaveRegistryValue(HKEY_CURRENT_USER, key, name))
+    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key, name, value);
+}
+
+long WriteDWordAndFlush(const std::string& key, const CString& name, DWORD value)
+{
+  if (key.empty())
+    return ERROR_CANTOPEN;
+  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key.c_str(), Narrow(name).c_str(), value);
+  return RegFlushKey(HKEY_CURRENT_USER);
+}
+
+}  // namespace
+
+int32_t CSunderaGame::StartInitialiseSelf()
+{
+  GetPropertyString(PropertyCode("regk"));
+  // The debug log also goes to the console; the log file chosen at process start stays.
+  CDebugLog& log = CDebugLog::GetDebugLog();
+  log.SetLogOutputs(log.GetLogOutputs() | CDebugLog::kLogConsole);
+
+  WriteMissingDWord(k3DKey, "D3DVertexShaderVersion", 0xFFFE0300u);
+  WriteMissingDWord(k3DKey, "D3DPixelShaderVersion", 0xFFFF0300u);
+  WriteMissingDWord(kCarapaceKey, "NumOpenFiles", 0xFFFFFFFFu);
+  WriteMissingDWord(kCarapaceKey, "MouseWheelDeltaValue", 3);
+  WriteMissingDWord(k3DKey, "UseIndexedColorMask", 1);
+  WriteMissingDWord(k3DKey, "MergeBufferRanges", 0);
+  WriteMissingDWord(k3DKey, "EnableTextureClientStorage", 1);
+  WriteMissingDWord(k3DKey, "UseVertexTextureFetch", 1);
+  WriteMissingDWord(k3DKey, "AvoidGlassworkTextureCopy", 1);
+  WriteMissingDWord(k3DKey, "ShareDepthStencilSurface", 1);
+  return CMacGame::StartInitialiseSelf();
+}
+
+int32_t CSunderaGame::FinishInitialiseSelf()
+{
+  const int32_t result = CMacGame::FinishInitialiseSelf();
+  if (Is7KSeriesCard())
+  {
+    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, k3DKey, "AvoidGlassworkTextureCopy", 0);
+    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, k3DKey, "UseVertexTextureFetch", 0);
+  }
+  return result;
+}
+
+bool CSunderaGame::Is7KSeriesRenderer(const CString& renderer)
+{
+  return renderer.Contains(CString("nvidia"), true) &&
+         (renderer.Contains(CString("7300"), true) || renderer.Contains(CString("7600"), true));
+}
+
+bool CSunderaGame::Is7KSeriesCard()
+{
+  static const bool sIs7K = Is7KSeriesRenderer(COpenGLUtilities::GetGraphicsCardRenderer(CDisplayRef()));
+  return sIs7K;
+}
+
+bool CSunderaGame::GetSetupRegistryFlagValue(const CString& name, bool& value)
+{
+  static const std::string sKey = SetupKeyPath();
+  DWORD stored = 0;
+  if (sKey.empty() || !Carapace::GetRegistryDWord(HKEY_CURRENT_USER, sKey.c_str(), Narrow(name).c_str(), stored))
+    return false;
+  value = stored != 0;
+  return true;
+}
+
+uint32_t CSunderaGame::GetSetupRegistryDWordValue(const CString& name)
+{
+  static const std::string sKey = SetupKeyPath();
+  return sKey.empty() ? 0 : Carapace::GetRegistryDWord(HKEY_CURRENT_USER, sKey.c_str(), Narrow(name).c_str());
+}
+
+uint32_t CSunderaGame::Get3DConfigRegistryDWordValue(const CString& name)
+{
+  return Carapace::GetRegistryDWord(HKEY_CURRENT_USER, k3DKey, Narrow(name).c_str());
+}
+
+uint32_t CSunderaGame::GetTolvarRegistryDWordValue(const CString& name)
+{
+  return Carapace::GetRegistryDWord(HKEY_CURRENT_USER, kTolvarKey, Narrow(name).c_str());
+}
+
+bool CSunderaGame::GetTolvarRegistryFlagValue(const CString& name)
+{
+  return Carapace::GetRegistryDWord(HKEY_CURRENT_USER, kTolvarKey, Narrow(name).c_str()) != 0;
+}
+
+long CSunderaGame::SetSetupRegistryFlagValue(const CString& name, bool& value)
+{
+  static const std::string sKey = SetupKeyPath();
+  return WriteDWordAndFlush(sKey, name, value ? 1 : 0);
+}
+
+long CSunderaGame::SetSetupRegistryDWordValue(const CString& name, unsigned long& value)
+{
+  static const std::string sKey = SetupKeyPath();
+  return WriteDWordAndFlush(sKey, name, DWORD(value));
+}
+
+long CSunderaGame::Set3DConfigRegistryDWordValue(const CString& name, unsigned long& value)
+{
+  return WriteDWordAndFlush(k3DKey, name, DWORD(value));
+}
+
+long CSunderaGame::SetTolvarRegistryDWordValue(const CString& name, unsigned long& value)
+{
+  return WriteDWordAndFlush(kTolvarKey, name, DWORD(value));
+}
+
+long CSunderaGame::SetTolvarRegistryFlagValue(const CString& name, bool& value)
+{
+  return WriteDWordAndFlush(kTolvarKey, name, value ? 1 : 0);
+}
+
+bool CSunderaGame::IsDebugCommandline(const char* word)
+{
+  if (!word)
+    return false;
+  static const char* const kSwitches[] = {
+      "-showtestpanel", "-testdialogs", "-nomonitorswitch", "-no3dfxcheck", "-nomousewarecheck", "-nopermischeck",
+      "-nocpucheck", "-nomemcheck", "-novramcheck", "-nolowvramwarning", "-pickdisplay", "-debugignoresuspend"};
+  for (const char* s : kSwitches)
+    if (std::strcmp(word, s) == 0)
+      return true;
+  return false;
 }

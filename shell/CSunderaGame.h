@@ -15,6 +15,33 @@ class CSunderaGame : public CMacGame {
   int32_t ReadDeliveryMethod() const override;
   bool CanPause() const override { return CMacGame::CanPause(); }
 
+  // First values of the translation libraries' settings, each written only when missing,
+  // before the shell's own first initialisation.
+  int32_t StartInitialiseSelf() override;
+  // After the shell's last step: GeForce 7300 and 7600 cards never use vertex texture fetch
+  // or the texture-copy shortcut, whatever is stored.
+  int32_t FinishInitialiseSelf() override;
+
+  // The card test, decided once from the display's renderer name.
+  static bool Is7KSeriesCard();
+  static bool Is7KSeriesRenderer(const CString& renderer);
+
+  // Settings of the game code by value name, without key paths. Readers answer 0 or false
+  // for missing values; writers flush the registry to disk and answer the flush's result.
+  static bool GetSetupRegistryFlagValue(const CString& name, bool& value);
+  static uint32_t GetSetupRegistryDWordValue(const CString& name);
+  static uint32_t Get3DConfigRegistryDWordValue(const CString& name);
+  static uint32_t GetTolvarRegistryDWordValue(const CString& name);
+  static bool GetTolvarRegistryFlagValue(const CString& name);
+  static long SetSetupRegistryFlagValue(const CString& name, bool& value);
+  static long SetSetupRegistryDWordValue(const CString& name, unsigned long& value);
+  static long Set3DConfigRegistryDWordValue(const CString& name, unsigned long& value);
+  static long SetTolvarRegistryDWordValue(const CString& name, unsigned long& value);
+  static long SetTolvarRegistryFlagValue(const CString& name, bool& value);
+
+  // Whether a word is exactly one of the shell's switches.
+  static bool IsDebugCommandline(const char* word);
+
  private:
   static char sSetUpRegistryKey[256];
 };

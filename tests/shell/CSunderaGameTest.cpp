@@ -1,13 +1,16 @@
-// The game's property table over the shell's, its setup key, and its delivery method.
+// The game's property table over the shell's, its setup key, its delivery method, its registry
+// defaults and helpers, and its command-line words.
 #include "CSunderaGame.h"
 
 #include "TestPaths.h"
+#include "winapi/Files/RegistryAPI.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -116,4 +119,102 @@ TEST(CSunderaGame, LegacyDataRevisionsReadAsTheLegacyEdition)
     EXPECT_EQ(game.ReadDeliveryMethod(), c.method) << (c.tag ? c.tag : "(missing)");
   }
   CMacGame::SetDataFolder(std::string());
+}
+
+namespace {
+
+constexpr const char* k3D = "Software\\Glasswork\\Direct3D\\Config";
+constexpr const char* kCarapace = "Software\\Carapace\\Config";
+
+}  // namespace
+
+TEST(CSunderaGameSettings, FirstInitialisationWritesOnlyMissingDefaults)
+{
+  // Values already there, as a player or support left them.
+  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, k3D, "MergeBufferRanges", 1);
+  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kCarapace, "MouseWheelDeltaValue", 7);
+  CSunderaGame game;
+  ASSERT_EQ(game.StartInitialiseSelf(), 0);
+  struct Case { const char* key; const char* name; DWORD value; };
+  const Case kCases[] = {
+      {k3D, "D3DVertexShaderVersion", 0xFFFE0300u}, {k3D, "D3DPixelShaderVersion", 0xFFFF0300u},
+      {kCarapace, "NumOpenFiles", 0xFFFFFFFFu},     {kCarapace, "MouseWheelDeltaValue", 7},
+      {k3D, "UseIndexedColorMask", 1},              {k3D, "MergeBufferRanges", 1},
+      {k3D, "EnableTextureClientStorage", 1},       {k3D, "UseVertexTextureFetch", 1},
+      {k3D, "AvoidGlassworkTextureCopy", 1},        {k3D, "ShareDepthStencilSurface", 1},
+  };
+  for (const Case& c : kCases)
+  {
+    DWORD value = 0xDEAD;
+    EXPECT_TRUE(Carapace::GetRegistryDWord(HKEY_CURRENT_USER, c.key, c.name, value)) << c.name;
+    EXPECT_EQ(value, c.value) << c.name;
+  }
+  // The shell's own defaults ran after the game's.
+  EXPECT_TRUE(Carapace::HaveRegistryValue(HKEY_CURRENT_USER, game.GetPropertyString(Code("regk")), "PauseOnSuspend"));
+
+  // A second start rewrites nothing.
+  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, k3D, "UseVertexTextureFetch", 0);
+  ASSERT_EQ(game.StartInitialiseSelf(), 0);
+  EXPECT_EQ(Carapace::GetRegistryDWord(HKEY_CURRENT_USER, k3D, "UseVertexTextureFetch"), 0u);
+}
+
+TEST(CSunderaGameSettings, HelpersReadAndWriteTheirKeys)
+{
+  CSunderaGame game;
+  const char* setup = game.GetPropertyString(Code("regk"));
+  bool flag = true;
+  EXPECT_FALSE(CSunderaGame::GetSetupRegistryFlagValue(CString("NoSuchValue"), flag));
+  EXPECT_TRUE(flag);  // unchanged when missing
+  EXPECT_EQ(CSunderaGame::GetSetupRegistryDWordValue(CString("NoSuchValue")), 0u);
+  EXPECT_FALSE(CSunderaGame::GetTolvarRegistryFlagValue(CString("NoSuchValue")));
+
+  bool on = true;
+  EXPECT_EQ(CSunderaGame::SetSetupRegistryFlagValue(CString("UnlockAllLevels"), on), ERROR_SUCCESS);
+  EXPECT_EQ(CSunderaGame::GetSetupRegistryDWordValue(CString("UnlockAllLevels")), 1u);
+  EXPECT_EQ(Carapace::GetRegistryDWord(HKEY_CURRENT_USER, setup, "UnlockAllLevels"), 1u);
+  flag = false;
+  EXPECT_TRUE(CSunderaGame::GetSetupRegistryFlagValue(CString("UnlockAllLevels"), flag));
+  EXPECT_TRUE(flag);
+
+  unsigned long width = 1024;
+  CSunderaGame::SetSetupRegistryDWordValue(CString("ScreenW"), width);
+  EXPECT_EQ(Carapace::GetRegistryDWord(HKEY_CURRENT_USER, setup, "ScreenW"), 1024u);
+  unsigned long fsaa = 2;
+  CSunderaGame::Set3DConfigRegistryDWordValue(CString("FSAALevel"), fsaa);
+  EXPECT_EQ(CSunderaGame::Get3DConfigRegistryDWordValue(CString("FSAALevel")), 2u);
+  EXPECT_EQ(Carapace::GetRegistryDWord(HKEY_CURRENT_USER, k3D, "FSAALevel"), 2u);
+  unsigned long detail = 3;
+  bool vsync = true;
+  CSunderaGame::SetTolvarRegistryDWordValue(CString("TextureDetail"), detail);
+  CSunderaGame::SetTolvarRegistryFlagValue(CString("VSync"), vsync);
+  EXPECT_EQ(Carapace::GetRegistryDWord(HKEY_CURRENT_USER, "SOFTWARE\\Velmo\\Tolvar", "TextureDetail"), 3u);
+  EXPECT_EQ(CSunderaGame::GetTolvarRegistryDWordValue(CString("TextureDetail")), 3u);
+  EXPECT_TRUE(CSunderaGame::GetTolvarRegistryFlagValue(CString("VSync")));
+}
+
+TEST(CSunderaGameSettings, ShellSwitchesAreWholeCaseSensitiveWords)
+{
+  const std::pair<const char*, bool> kCases[] = {
+      {"-showtestpanel", true},  {"-testdialogs", true},      {"-nomonitorswitch", true},
+      {"-no3dfxcheck", true},    {"-nomousewarecheck", true}, {"-nopermischeck", true},
+      {"-nocpucheck", true},     {"-nomemcheck", true},       {"-novramcheck", true},
+      {"-nolowvramwarning", true}, {"-pickdisplay", true},    {"-debugignoresuspend", true},
+      {"-NOCPUCHECK", false},    {"-nocpucheckx", false},     {"nocpucheck", false},
+      {"-nocpu", false},         {"", false},                 {"cachedload", false},
+  };
+  for (const auto& [word, expected] : kCases)
+    EXPECT_EQ(CSunderaGame::IsDebugCommandline(word), expected) << word;
+  EXPECT_FALSE(CSunderaGame::IsDebugCommandline(nullptr));
+}
+
+TEST(CSunderaGameSettings, SevenThousandSeriesByRendererName)
+{
+  const std::pair<const char*, bool> kCases[] = {
+      {"NVIDIA GeForce 7300 GT OpenGL Engine", true}, {"NVIDIA GeForce 7600 GT", true},
+      {"nvidia geforce 7300", true},                  {"NVIDIA GeForce 8600M GT", false},
+      {"ATI Radeon X7300", false},                    {"llvmpipe (LLVM 15.0.7, 256 bits)", false},
+      {"", false},
+  };
+  for (const auto& [renderer, expected] : kCases)
+    EXPECT_EQ(CSunderaGame::Is7KSeriesRenderer(CString(renderer)), expected) << renderer;
 }
