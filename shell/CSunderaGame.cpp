@@ -221,3 +221,27 @@ bool CSunderaGame::IsDebugCommandline(const char* word)
       return true;
   return false;
 }
+
+bool CSunderaGame::GetFileMappings(CMacFilePath::NameMap& map)
+{
+  map[CString("options.txt")] = CString("options.txt");
+  CMacFilePath::SetMapAllFilenames(true);
+  return true;
+}
+
+bool CSunderaGame::GetExtensionMappings(CMacFilePath::NameMap& map)
+{
+  map[CString("bik")] = CString("mov");
+  return true;
+}
+
+bool CSunderaGame::GetDirectoryMappings(CMacFilePath::NameMap& map)
+{
+  CMacGame::GetDirectoryMappings(map);
+  const CFile save = GetGamePreferences(CString("Save"), true);
+  CString path = save.GetFullPath(kCFURLHFSPathStyle);
+  if (path.IsNotEmpty() && path[int(path.GetLength() - 1)] != u':')
+    path += CString(":");
+  map[CString("Save")] = path;
+  return true;
+}

@@ -22,6 +22,13 @@ class CSunderaGame : public CMacGame {
   // or the texture-copy shortcut, whatever is stored.
   int32_t FinishInitialiseSelf() override;
 
+  // Path translation: every file name through the file table ("options.txt"), video files
+  // asked for as "bik" opened as "mov", "Save" in the preferences folder; no editable files.
+  bool GetFileMappings(CMacFilePath::NameMap& map) override;
+  bool GetExtensionMappings(CMacFilePath::NameMap& map) override;
+  bool GetDirectoryMappings(CMacFilePath::NameMap& map) override;
+  bool GetEditableDataFilesMap(CMacFilePath::NameMap& map) override { map.clear(); return true; }
+
   // The card test, decided once from the display's renderer name.
   static bool Is7KSeriesCard();
   static bool Is7KSeriesRenderer(const CString& renderer);

@@ -830,3 +830,42 @@ bool CMacGame::CheckGameDataIsLegacy() const
 {
   return GetDataRevision() <= uint32_t(GetPropertyNumber(PropertyCode("drlc")));
 }
+
+int32_t CMacGame::CopyRequiredDataFilesToPrefs()
+{
+  CMacFilePath::NameMap map;
+  if (!GetEditableDataFilesMap(map))
+    return 0;
+  const CFile prefs = GetGamePreferences(CString(), false);
+  // An HFS-style relative path as a host one; empty when it names anything outside.
+  const auto relative = [](const CString& hfs) {
+    std::string path = hfs.GetStdString();
+    for (char& c : path)
+      if (c == ':')
+        c = '/';
+    while (!path.empty() && path[0] == '/')
+      path.erase(0, 1);
+    return path.find("..") == std::string::npos ? path : std::string();
+  };
+  for (const auto& [key, value] : map)
+  {
+    const std::string from = relative(key), to = relative(value);
+    if (from.empty() || to.empty() || !prefs.IsSpecified())
+      continue;
+    CFile source(CString(ResolveDataName(from.c_str()).c_str()), kCFURLPOSIXPathStyle);
+    if (!source.Exists())
+      source = CFile(CString((GetGameResources(CString(), false).GetPOSIXPath() + "/" + from).c_str()),
+                     kCFURLPOSIXPathStyle);
+    if (!source.Exists())
+      continue;
+    const CString destinationPath((prefs.GetPOSIXPath() + "/" + to).c_str());
+    if (!CFile(destinationPath, kCFURLPOSIXPathStyle).Exists())
+      CFileUtilities::CopyTo(source, CFile(destinationPath, kCFURLPOSIXPathStyle));
+    // Looked up afresh: the copy now exists, or the entry gets no mapping.
+    const CFile destination(destinationPath, kCFURLPOSIXPathStyle);
+    if (destination.Exists())
+      CMacFilePath::AppendToEditableFileMappings(source.GetFullPath(kCFURLHFSPathStyle),
+                                                 destination.GetFullPath(kCFURLHFSPathStyle));
+  }
+  return 0;
+}

@@ -148,7 +148,10 @@ class CMacGame : public CMsgListener {
   virtual void OpenSplashWindow() {}
   virtual int32_t CheckInstallation() { return 0; }
   virtual int32_t InitializeExtras();
-  virtual int32_t CopyRequiredDataFilesToPrefs() { return 0; }
+  // Private copies of the editable data files in the preferences folder, never overwritten.
+  virtual int32_t CopyRequiredDataFilesToPrefs();
+  // Repairs need the system's administrator rights, which only Mac OS X grants the shell:
+  // here the step answers 0 before any table is read.
   virtual int32_t ChangePermissionsOfDataFiles() { return 0; }
   virtual int32_t InitialiseSelf() { return 0; }
   virtual int32_t InitialiseDisplay() { return 0; }

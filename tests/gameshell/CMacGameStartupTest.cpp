@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -336,4 +337,48 @@ TEST_F(ShellStartup, OfferedLanguagesFollowTheFixedOrder)
   for (const CString& name : game.GetPossibleLanguageNames())
     names.push_back(name.GetStdString());
   EXPECT_EQ(names, (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "8", "99", "7"}));
+}
+
+namespace {
+
+class EditableGame : public TestGame {
+ public:
+  bool GetEditableDataFilesMap(CMacFilePath::NameMap& map) override
+  {
+    map[CString("cfg:keys.txt")] = CString("keys.txt");
+    map[CString("absent.txt")] = CString("absent.txt");
+    map[CString("::..:escape.txt")] = CString("escape.txt");
+    return true;
+  }
+};
+
+std::string ReadFile(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TEST_F(ShellStartup, EditableDataFilesAreCopiedOnceAndKeepThePlayersEdits)
+{
+  mkdir((DataFolder() + "/cfg").c_str(), 0700);
+  WriteFile(DataFolder() + "/cfg/keys.txt", "shipped");
+  EditableGame game;
+  const std::string prefs = game.GetGamePreferences(CString(), false).GetPOSIXPath();
+  ASSERT_FALSE(prefs.empty());
+  CMacFilePath::ResetTables();
+  ASSERT_EQ(game.CopyRequiredDataFilesToPrefs(), 0);
+  EXPECT_EQ(ReadFile(prefs + "/keys.txt"), "shipped");
+  EXPECT_FALSE(ReadFile(prefs + "/absent.txt").size());
+  const CString source = CFile(CString((DataFolder() + "/cfg/keys.txt").c_str()), kCFURLPOSIXPathStyle)
+                             .GetFullPath(kCFURLHFSPathStyle);
+  const CString copy = CFile(CString((prefs + "/keys.txt").c_str()), kCFURLPOSIXPathStyle).GetFullPath(kCFURLHFSPathStyle);
+  EXPECT_EQ(CMacFilePath::MapEditable(source).GetStdString(), copy.GetStdString());
+
+  WriteFile(prefs + "/keys.txt", "edited");
+  WriteFile(DataFolder() + "/cfg/keys.txt", "updated");
+  ASSERT_EQ(game.CopyRequiredDataFilesToPrefs(), 0);
+  EXPECT_EQ(ReadFile(prefs + "/keys.txt"), "edited");
+  CMacFilePath::ResetTables();
 }

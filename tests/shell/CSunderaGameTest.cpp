@@ -218,3 +218,27 @@ TEST(CSunderaGameSettings, SevenThousandSeriesByRendererName)
   for (const auto& [renderer, expected] : kCases)
     EXPECT_EQ(CSunderaGame::Is7KSeriesRenderer(CString(renderer)), expected) << renderer;
 }
+
+TEST(CSunderaGameSettings, PathTablesOfTheGame)
+{
+  CSunderaGame game;
+  CMacFilePath::NameMap files, extensions, folders, editable;
+  EXPECT_TRUE(game.GetFileMappings(files));
+  EXPECT_EQ(files.at(CString("OPTIONS.TXT")), CString("options.txt"));
+  EXPECT_TRUE(game.GetExtensionMappings(extensions));
+  EXPECT_EQ(extensions.at(CString("BIK")), CString("mov"));
+  EXPECT_TRUE(game.GetEditableDataFilesMap(editable));
+  EXPECT_TRUE(editable.empty());
+  EXPECT_TRUE(game.GetDirectoryMappings(folders));
+  const CFile save = game.GetGamePreferences(CString("Save"), false);
+  EXPECT_TRUE(save.DirectoryExists());
+  std::string saved = folders.at(CString("save")).GetStdString();
+  ASSERT_FALSE(saved.empty());
+  EXPECT_EQ(saved.back(), ':');
+  saved.pop_back();
+  std::string expected = save.GetFullPath(kCFURLHFSPathStyle).GetStdString();
+  if (!expected.empty() && expected.back() == ':')
+    expected.pop_back();
+  EXPECT_EQ(saved, expected);
+  CMacFilePath::ResetTables();
+}
