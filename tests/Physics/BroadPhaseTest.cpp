@@ -21,7 +21,8 @@ PairSet Reported(SAPBroadPhaseManager2& bp)
     int n = 0;
     for (BroadPhasePair* p = bp.GetFirstPair(); p; p = bp.GetNextPair(p), ++n)
     {
-        EXPECT_LT(static_cast<const void*>(p->first), static_cast<const void*>(p->second));
+        // The object made first comes first, wherever the two lie in memory.
+        EXPECT_LT(p->first->GetOrder(), p->second->GetOrder());
         s.insert({p->first->GetUserData(), p->second->GetUserData()});
     }
     EXPECT_EQ(n, bp.GetBroadPhasePairNum());
@@ -40,8 +41,7 @@ PairSet BruteForce(const std::vector<BroadPhaseObject*>& objs)
                 continue;
             if (!BoxBoxIntersection(a->BoundingWorld(), b->BoundingWorld()))
                 continue;
-            const bool aFirst = static_cast<void*>(static_cast<SAPBroadPhaseObject2*>(a))
-                                < static_cast<void*>(static_cast<SAPBroadPhaseObject2*>(b));
+            const bool aFirst = a->GetOrder() < b->GetOrder();
             s.insert(aFirst ? std::make_pair(a->GetUserData(), b->GetUserData())
                             : std::make_pair(b->GetUserData(), a->GetUserData()));
         }

@@ -35,19 +35,18 @@ struct OneContact
         b.position = PhysicsTest::At(0, 1, 0);
         box = scene->CreateBody(&b);
         ContactInformationManager* cm = scene->GetCollisionSystem()->GetContactManager();
-        m = floor < box ? cm->GetManifold(floor, box) : cm->GetManifold(box, floor);
+        m = cm->GetManifold(floor, box);  // the floor was made first: it is body A
         group.AddManifold(m);
         scene->PredictBodyPositions(0.0f);  // world inverse inertia
         ++scene->stepStamp;                 // as Simulate does before solving
     }
-    // Contact at the box's origin; the normal points from the manifold's A to its B.
+    // Contact at the box's origin; the normal points from the floor (A) up to the box (B).
     void Touch(float separation, float restitution)
     {
-        const float up = m->bodyA == floor ? 1.0f : -1.0f;
         Contact c;
-        c.normal = Vector(0, up, 0);
-        c.pointA = m->bodyA == floor ? Vector(0, 1.0f + separation, 0) : Vector();
-        c.pointB = m->bodyA == floor ? Vector() : Vector(0, 1.0f + separation, 0);
+        c.normal = Vector(0, 1, 0);
+        c.pointA = Vector(0, 1.0f + separation, 0);
+        c.pointB = Vector();
         m->AddContact(c);
         m->restitution = restitution;
         m->friction = 0.5f;
@@ -90,13 +89,12 @@ TEST(LCPSolver, FrictionDirectionAndZeroIterations)
     {
         OneContact f;
         Contact k;
-        k.normal = f.m->bodyA == f.floor ? c.n : -c.n;
+        k.normal = c.n;
         f.m->AddContact(k);
         LCPSolver solver(f.scene);
         solver.PreStep(f.group, 0.05f);
         const Vector t = solver.FrictionRows()[0].dir;
-        // A flipped normal (the box as body A) flips the perpendicular as well.
-        EXPECT_TRUE(PhysicsTest::Near(t, f.m->bodyA == f.floor ? c.p : -c.p, 1e-6f)) << c.n.x << c.n.y << c.n.z;
+        EXPECT_TRUE(PhysicsTest::Near(t, c.p, 1e-6f)) << c.n.x << c.n.y << c.n.z;
     }
     // With no iterations only the warm start reaches the body and is stored back unchanged.
     SceneDesc sd;
@@ -131,9 +129,9 @@ TEST(LCPSolver, BodyTableGrowsPastSixteenBitIndices)
         d.position = PhysicsTest::At(float(i), 0.5f, 0);
         Body* b = scene->CreateBody(&d);
         b->GetDynamics()->velocity = Vector(0, -1, 0);
-        ContactInformation* m = floor < b ? cm->GetManifold(floor, b) : cm->GetManifold(b, floor);
+        ContactInformation* m = cm->GetManifold(floor, b);
         Contact c;
-        c.normal = Vector(0, m->bodyA == floor ? 1.0f : -1.0f, 0);
+        c.normal = Vector(0, 1, 0);
         m->AddContact(c);
         group.AddManifold(m);
         bodies.push_back(b);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <vector>
 
 using namespace Dyn;
@@ -37,11 +38,27 @@ struct CallbackRecorder : CollisionCallback
     int points = 0;
 };
 
+// Creates `count` bodies, static and dynamic, far from everything, and releases them in a
+// shuffled order: the pools then hand out their slots in that order, so the bodies made next lie
+// in memory in an order unrelated to their creation order.
+void ShuffleBodyPools(Scene* scene, int count)
+{
+    std::vector<Body*> made;
+    for (int i = 0; i < count; ++i)
+        made.push_back(PhysicsTest::AddBox(scene, Vector(1000.0f + 3.0f * float(i), 500, 0), Vector(0.5f, 0.5f, 0.5f), i % 4 == 0));
+    std::mt19937 rng(1234);
+    std::shuffle(made.begin(), made.end(), rng);
+    for (Body* b : made)
+        scene->ReleaseBody(b);
+    scene->KillDeadBodies();
+}
+
 // A pile of boxes and a few spheres and cylinders dropped on a static floor.
-std::vector<Matrix> RunPile(int workers, int steps, float* lowestY, bool* finite, float* fastest)
+std::vector<Matrix> RunPile(int workers, int steps, float* lowestY, bool* finite, float* fastest, int shuffled = 0)
 {
     SystemScope sys(workers);
     Scene* scene = sys.NewScene();
+    ShuffleBodyPools(scene, shuffled);
     PhysicsTest::AddBox(scene, Vector(0, -1, 0), Vector(20, 1, 20), true);
     std::vector<Body*> bodies;
     for (int layer = 0; layer < 4; ++layer)
@@ -94,6 +111,22 @@ TEST(Simulation, BoxPileSettlesWithoutTunnellingAndIsBitExactAcrossWorkerCounts)
     EXPECT_GT(low1, 0.4f);
     ASSERT_EQ(one.size(), four.size());
     EXPECT_EQ(std::memcmp(one.data(), four.data(), one.size() * sizeof(Matrix)), 0);
+}
+
+TEST(Simulation, ResultsDoNotDependOnWhereBodiesLieInMemory)
+{
+    // The same pile, its bodies placed in pool slots in creation order or in a shuffled order,
+    // with one and with three workers: bit-identical poses.
+    float low = 0, fast = 0;
+    bool finite = false;
+    const std::vector<Matrix> plain = RunPile(1, 60, &low, &finite, &fast);
+    for (int workers : {1, 3})
+    {
+        const std::vector<Matrix> shuffled = RunPile(workers, 60, &low, &finite, &fast, 300);
+        ASSERT_EQ(plain.size(), shuffled.size());
+        for (size_t i = 0; i < plain.size(); ++i)
+            EXPECT_EQ(std::memcmp(&plain[i], &shuffled[i], sizeof(Matrix)), 0) << "body " << i << ", " << workers << " workers";
+    }
 }
 
 TEST(Simulation, BoxStacksGiveFourContactsPerTouchingPair)

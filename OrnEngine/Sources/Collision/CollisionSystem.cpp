@@ -83,7 +83,8 @@ int CollisionSystem::GetManifoldNum() const
 void CollisionSystem::CreateCollider(Body* body)
 {
     body->SetCollider();
-    body->SetBroadPhaseObject(m_broadPhase->CreateObject(body, body->WorldBounding(), body->IsStatic()));
+    body->SetBroadPhaseObject(
+        m_broadPhase->CreateObject(body, body->WorldBounding(), body->IsStatic(), body->GetCreationIndex()));
 }
 
 void CollisionSystem::ReleaseCollider(Body* body)

@@ -75,7 +75,13 @@ SAPBroadPhaseManager2::~SAPBroadPhaseManager2() = default;
 
 BroadPhaseObject* SAPBroadPhaseManager2::CreateObject(void* userData, const Box& box, bool isStatic)
 {
-    SAPBroadPhaseObject2* o = (isStatic ? m_static : m_dynamic).Create(userData, box, isStatic);
+    return CreateObject(userData, box, isStatic, m_nextOrder);
+}
+
+BroadPhaseObject* SAPBroadPhaseManager2::CreateObject(void* userData, const Box& box, bool isStatic, uint64_t order)
+{
+    m_nextOrder = std::max(m_nextOrder, order + 1);
+    SAPBroadPhaseObject2* o = (isStatic ? m_static : m_dynamic).Create(userData, box, isStatic, order);
     m_pending.push_back(o);
     return o;
 }
@@ -306,7 +312,7 @@ void SAPBroadPhaseManager2::AddActivePair(SAPBroadPhaseObject2* a, SAPBroadPhase
     if (a == b || SAPBroadPhaseObject2::GetInteraction(a, b))
         return;
     BroadPhasePair* p = m_pairs.Create();
-    const bool aFirst = reinterpret_cast<uintptr_t>(a) < reinterpret_cast<uintptr_t>(b);
+    const bool aFirst = a->GetOrder() < b->GetOrder();
     p->first = aFirst ? a : b;
     p->second = aFirst ? b : a;
     a->AddInteraction(p);

@@ -35,7 +35,8 @@ struct BroadPhasePair : PoolLink
 class SAPBroadPhaseObject2 : public PoolLink, public BroadPhaseObject
 {
 public:
-    SAPBroadPhaseObject2(void* userData, const Box& box, bool isStatic) : BroadPhaseObject(userData, box, isStatic)
+    SAPBroadPhaseObject2(void* userData, const Box& box, bool isStatic, uint64_t order)
+        : BroadPhaseObject(userData, box, isStatic, order)
     {
         interactions.reserve(10);
     }
@@ -64,6 +65,7 @@ public:
     ~SAPBroadPhaseManager2() override;
 
     BroadPhaseObject* CreateObject(void* userData, const Box& box, bool isStatic) override;
+    BroadPhaseObject* CreateObject(void* userData, const Box& box, bool isStatic, uint64_t order) override;
     void ReleaseObject(BroadPhaseObject* o) override;
     void UpdateObject(BroadPhaseObject* o) override;
     void Update() override;
@@ -93,6 +95,7 @@ private:
     PooledList<SAPBroadPhaseObject2> m_dynamic;
     PooledList<SAPBroadPhaseObject2> m_static;
     std::vector<SAPBroadPhaseObject2*> m_pending;
+    uint64_t m_nextOrder = 0;
 };
 
 } // namespace Dyn

@@ -29,8 +29,8 @@ void BodyDynamics::Clear()
     linearDamping = angularDamping = 0.0f;
 }
 
-Body::Body(Scene* scene, BodyDynamics* dynamics, const BodyDesc& desc)
-    : m_scene(scene), m_dynamics(dynamics), m_position(desc.position), m_flags(desc.flags),
+Body::Body(Scene* scene, BodyDynamics* dynamics, const BodyDesc& desc, uint64_t creationIndex)
+    : m_scene(scene), m_dynamics(dynamics), m_creationIndex(creationIndex), m_position(desc.position), m_flags(desc.flags),
       m_collisionCallback(desc.collisionCallback), m_userData(desc.userData)
 {
     if (IsStatic())

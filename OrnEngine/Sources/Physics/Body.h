@@ -67,12 +67,14 @@ struct BodyDesc
 class Body : public PoolLink
 {
 public:
-    Body(Scene* scene, BodyDynamics* dynamics, const BodyDesc& desc);
+    Body(Scene* scene, BodyDynamics* dynamics, const BodyDesc& desc, uint64_t creationIndex = 0);
     ~Body();
     Body(const Body&) = delete;
     Body& operator=(const Body&) = delete;
 
     Scene* GetScene() const { return m_scene; }
+    // Rank of the body among its scene's bodies by creation; it orders contact pairs.
+    uint64_t GetCreationIndex() const { return m_creationIndex; }
     BodyDynamics* GetDynamics() const { return m_dynamics; }
 
     const Matrix& GetPosition() const { return m_position; }
@@ -142,6 +144,7 @@ private:
 
     Scene* m_scene;
     BodyDynamics* m_dynamics;
+    uint64_t m_creationIndex;
     Matrix m_position;
     Box m_bounding{Vector(), Vector()};
     uint32_t m_flags;

@@ -58,12 +58,12 @@ Body* Scene::CreateBody(const BodyDesc* desc)
 {
     Body* b;
     if (desc->flags & eBodyStatic)
-        b = staticBodies.Create(this, staticDynamics, *desc);
+        b = staticBodies.Create(this, staticDynamics, *desc, nextCreationIndex++);
     else
     {
         BodyDynamics* d = bodyDynamics.Create();
         d->Clear();
-        b = dynamicBodies.Create(this, d, *desc);
+        b = dynamicBodies.Create(this, d, *desc, nextCreationIndex++);
     }
     for (const ShapeDesc* s : desc->shapes)
         b->CreateShape(s);

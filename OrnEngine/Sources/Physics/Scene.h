@@ -125,6 +125,7 @@ private:
     PooledList<Body> dynamicBodies;
     PooledList<BodyDynamics> bodyDynamics;
     BodyDynamics* staticDynamics = nullptr;
+    uint64_t nextCreationIndex = 0;
     std::vector<Body*> deadBodies;
     std::unique_ptr<CollisionSystem> collisionSystem;
     InteractionGroupManager groupManager;
