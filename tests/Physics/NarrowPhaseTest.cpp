@@ -186,8 +186,8 @@ TEST(BoxSphereIntersect, ContactsInEitherOrder)
         {"above top face", {0, 2, 0}, {0, 1, 0}, 0.0f},
         {"sunk 0.25", {0.5f, 1.75f, 0}, {0, 1, 0}, 0.25f},
         {"edge", {1.5f, 1.5f, 0}, {0.70710677f, 0.70710677f, 0}, 1.0f - 0.70710677f},
-        {"centre", {0, 0, 0}, {0, 0, 1}, 2.0f},          // ties pick Z
-        {"near -Y face", {0, -0.9f, 0.5f}, {0, 0, 1}, 1.5f},  // still a positive face
+        {"centre", {0, 0, 0}, {0, 0, 1}, 2.0f},          // ties pick +Z
+        {"near -Y face", {0, -0.9f, 0.5f}, {0, -1, 0}, 1.1f},
     };
     for (const Case& c : kCases)
     {
@@ -206,6 +206,35 @@ TEST(BoxSphereIntersect, ContactsInEitherOrder)
     Shape* far = f.Sphere(1.0f, At(0, 2.01f, 0));
     ShapeIntersectInfo info;
     EXPECT_FALSE(RunPair(gBoxSphereIntersect, info, box, far));
+}
+
+TEST(BoxSphereIntersect, CentreInsideLeavesThroughTheNearestOfAllSixFaces)
+{
+    // A box of three different half sizes, turned about Y, with a sphere centre 0.1 inside each
+    // face in turn: the normal is that face's outward axis and the depth 0.1 plus the radius.
+    Fixture f;
+    const Matrix pose = Rotated(0.5f, Vector(3, 1, -2));
+    const Vector half(1, 2, 3);
+    struct Case { Vector local; Vector normal; };
+    const Case kCases[] = {
+        {{0.9f, 0, 0}, {1, 0, 0}},  {{-0.9f, 0, 0}, {-1, 0, 0}}, {{0, 1.9f, 0}, {0, 1, 0}},
+        {{0, -1.9f, 0}, {0, -1, 0}}, {{0, 0, 2.9f}, {0, 0, 1}},  {{0, 0, -2.9f}, {0, 0, -1}},
+    };
+    for (const Case& c : kCases)
+    {
+        Shape* box = f.Box(half, pose);
+        const Vector at = pose.TransformPoint(c.local);
+        Shape* sphere = f.Sphere(0.5f, At(at.x, at.y, at.z));
+        const Vector outward = pose.TransformDirection(c.normal);
+        ShapeIntersectInfo info;
+        ASSERT_TRUE(RunPair(gBoxSphereIntersect, info, box, sphere));
+        EXPECT_TRUE(Near(info.contacts[0].normal, outward, 1e-5f)) << c.normal.x << c.normal.y << c.normal.z;
+        EXPECT_NEAR(Depth(info.contacts[0], box, sphere), 0.6f, 1e-5f);
+        ShapeIntersectInfo swapped;
+        ASSERT_TRUE(RunPair(gBoxSphereIntersect, swapped, sphere, box));
+        EXPECT_TRUE(Near(swapped.contacts[0].normal, -outward, 1e-5f)) << c.normal.x << c.normal.y << c.normal.z;
+        EXPECT_NEAR(Depth(swapped.contacts[0], sphere, box), 0.6f, 1e-5f);
+    }
 }
 
 TEST(BoxBoxIntersect, FaceEdgeAndSeparatedCases)

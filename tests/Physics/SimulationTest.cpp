@@ -129,6 +129,36 @@ TEST(Simulation, ResultsDoNotDependOnWhereBodiesLieInMemory)
     }
 }
 
+TEST(Simulation, FastSphereIsStoppedByAThinWallFromEverySide)
+{
+    // A sphere of radius 0.25 at 14 m/s moves 0.7 m a step: from 0.85 m before a 0.5 m wall its
+    // centre lands 0.15 m inside, nearer the face it came through, which must push it back.
+    const Vector kDirections[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    for (const Vector& d : kDirections)
+    {
+        SystemScope sys(1);
+        Scene* scene = sys.NewScene();
+        const Vector thin(0.25f, 0.25f, 0.25f);
+        const Vector wide(5, 5, 5);
+        const Vector half(d.x != 0 ? thin.x : wide.x, d.y != 0 ? thin.y : wide.y, d.z != 0 ? thin.z : wide.z);
+        PhysicsTest::AddBox(scene, Vector(), half, true);
+        SphereShapeDesc s;
+        s.radius = 0.25f;
+        s.ownerGroup = s.collisionMask = 1;
+        BodyDesc desc;
+        const Vector start = d * -0.85f;
+        desc.position = PhysicsTest::At(start.x, start.y, start.z);
+        desc.flags = eBodyNoGravity;
+        desc.velocity = d * 14.0f;
+        desc.shapes = {&s};
+        Body* ball = scene->CreateBody(&desc);
+        for (int i = 0; i < 20; ++i)
+            scene->Simulate(0.05f);
+        // Still on the side it came from, and clear of the wall.
+        EXPECT_LT(ball->GetTranslation().Dot(d), -0.25f) << d.x << " " << d.y << " " << d.z;
+    }
+}
+
 TEST(Simulation, BoxStacksGiveFourContactsPerTouchingPair)
 {
     for (int height : {1, 2, 3})

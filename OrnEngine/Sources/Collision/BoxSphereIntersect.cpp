@@ -41,13 +41,25 @@ bool BoxSphereIntersect::TestIntersect(ShapeIntersectInfo* info, Shape* a, const
     }
     else
     {
-        // Centre inside: out through the nearest positive face.
-        const Vector f = h - p;
-        int k = std::fabs(f.y) < std::fabs(f.z) ? 1 : 2;
-        if (std::fabs(f.x) < std::fabs(f[k]))
-            k = 0;
-        local[k] = 1.0f;
-        depth = f[k] + r;
+        // Centre inside: out through the nearest of the six faces, else a sphere that entered
+        // through a negative face would be pushed on through the box. Ties prefer the positive
+        // faces, then Z, Y, X.
+        float best = 0.0f;
+        int k = -1;
+        float sign = 1.0f;
+        for (const float side : {1.0f, -1.0f})
+            for (const int axis : {2, 1, 0})
+            {
+                const float dist = std::fabs(h[axis] - side * p[axis]);
+                if (k < 0 || dist < best)
+                {
+                    best = dist;
+                    k = axis;
+                    sign = side;
+                }
+            }
+        local[k] = sign;
+        depth = best + r;
     }
     const Vector n = frame.TransformDirection(local);
     const float q = depth * 0.5f;
