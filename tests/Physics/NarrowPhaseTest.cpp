@@ -108,6 +108,26 @@ TEST(GeneralConvexIntersect, GapsUpToTheAllowanceAndPenetrations)
     }
 }
 
+TEST(GeneralConvexIntersect, DepthsAlongXAreMeasuredWhereTheShapesAre)
+{
+    // The search starts from centres offset along world X; the offset must not reach the
+    // reported points: a 5 mm overlap on either side of the sphere reads as 5 mm deep.
+    Fixture f;
+    struct Case { float side; float overlap; };
+    const Case kCases[] = {{-1, 0.005f}, {1, 0.005f}, {-1, -0.01f}, {1, -0.01f}, {-1, 0.1f}, {1, 0.1f}};
+    for (const Case& c : kCases)
+    {
+        Shape* sphere = f.Sphere(1.0f, At(0, 0, 0));
+        Shape* cyl = f.Cylinder(0.5f, 0.5f, At(c.side * (1.5f - c.overlap), 0, 0));
+        ShapeIntersectInfo info;
+        ASSERT_TRUE(RunPair(gGJKIntersect, info, sphere, cyl)) << c.side << " " << c.overlap;
+        EXPECT_TRUE(Near(info.contacts[0].normal, Vector(c.side, 0, 0), 1e-3f)) << c.side << " " << c.overlap;
+        EXPECT_NEAR(Depth(info.contacts[0], sphere, cyl), c.overlap, 2e-4f) << c.side << " " << c.overlap;
+        // The point on the sphere lies on its surface.
+        EXPECT_NEAR(info.contacts[0].pointA.Length(), 1.0f, 2e-4f) << c.side << " " << c.overlap;
+    }
+}
+
 TEST(GeneralConvexIntersect, BoxAndSunkCylinderUseTheUpDirection)
 {
     Fixture f;

@@ -15,7 +15,9 @@ namespace {
 constexpr double kFloatMaxD = 3.4028234663852886e38;
 // Shapes closer than this report a contact.
 constexpr float kContactDistance = 0.02f;
-// The search sees shape A shifted along world X, so coincident centres still give a direction.
+// The first search direction is taken from shape A's centre shifted along world X, so that
+// coincident centres still give one. Only the direction sees the shift: support points, closest
+// points and depths are measured on the shapes where they are.
 constexpr float kShiftA = 0.01f;
 constexpr float kDuplicateDistanceSq = 2e-6f;
 constexpr float kMinDirectionDot = 1e-5f;
@@ -85,7 +87,6 @@ bool GJKIntersect::TestIntersect(ShapeIntersectInfo* out, Shape* a, const Matrix
     bodyMatrixB = bodyB;
     worldA = a->position.ComposedWith(bodyA);
     worldB = b->position.ComposedWith(bodyB);
-    worldA.T.x += kShiftA;
     maxDistance = double(kContactDistance);
     const int result = GetClosestPoints();
     if (result == 0)
@@ -127,7 +128,8 @@ bool GJKIntersect::TestIntersect(ShapeIntersectInfo* out, Shape* a, const Matrix
 
 int GJKIntersect::GetClosestPoints()
 {
-    const VectorD ca = Centre(shapeA, worldA);
+    VectorD ca = Centre(shapeA, worldA);
+    ca.x += double(kShiftA);
     const VectorD cb = Centre(shapeB, worldB);
     direction = NormalizeOr(cb - ca, VectorD(0.0, 1.0, 0.0));
     simplexCount = 0;
