@@ -63,6 +63,10 @@ TEST(LCPSolver, RestitutionAndCorrectionTargets)
         {2.0f, 0.5f, 0.0f, 0.95f, 0.0f},    // b = -2 * 0.5 + 0.05
         {1.0f, 0.04f, 0.0f, 0.0f, 0.0f},    // b = 0.01: no bounce
         {0.0f, 0.0f, -0.01f, 0.0f, 0.0f},   // gap: no correction
+        {1.0f, 0.0f, -0.01f, -0.2f, 0.0f},  // a 1 cm gap may close in the step, no more
+        {0.1f, 0.0f, -0.01f, -0.1f, 0.0f},  // slower than that: untouched
+        {2.0f, 0.5f, -0.01f, 0.95f, 0.0f},  // reaches the contact within the step: bounces
+        {0.15f, 0.9f, -0.01f, -0.15f, 0.0f},  // would bounce, but stays clear this step
         {0.0f, 0.0f, 0.8f, 0.0f, 1.0f},     // depth capped at 0.5: 0.5 * 0.1 / 0.05
     };
     for (const Case& c : kCases)
@@ -130,8 +134,11 @@ TEST(LCPSolver, BodyTableGrowsPastSixteenBitIndices)
         Body* b = scene->CreateBody(&d);
         b->GetDynamics()->velocity = Vector(0, -1, 0);
         ContactInformation* m = cm->GetManifold(floor, b);
+        // Touching: the floor's point under the body, the body's at its base.
         Contact c;
         c.normal = Vector(0, 1, 0);
+        c.pointA = Vector(float(i), 0, 0);
+        c.pointB = Vector(0, -0.5f, 0);
         m->AddContact(c);
         group.AddManifold(m);
         bodies.push_back(b);

@@ -97,7 +97,67 @@ std::vector<Matrix> RunPile(int workers, int steps, float* lowestY, bool* finite
     return poses;
 }
 
+// Potential energy under the scene's gravity of 10 plus linear and angular kinetic energy.
+double MechanicalEnergy(const std::vector<Body*>& bodies)
+{
+    double e = 0.0;
+    for (const Body* b : bodies)
+    {
+        const double m = b->GetMass();
+        const Vector v = b->GetVelocity();
+        const Vector w = b->GetAngularVelocity();
+        const Matrix& pose = b->GetPosition();
+        const Vector inertia = b->GetInertia();
+        const double wx = w.Dot(pose.X), wy = w.Dot(pose.Y), wz = w.Dot(pose.Z);
+        e += m * 10.0 * double(b->GetTranslation().y);
+        e += 0.5 * m * double(v.Dot(v));
+        e += 0.5 * (double(inertia.x) * wx * wx + double(inertia.y) * wy * wy + double(inertia.z) * wz * wz);
+    }
+    return e;
+}
+
 } // namespace
+
+TEST(Simulation, RestingStacksNeverGainEnergy)
+{
+    // Unit boxes set down touching: two-dimensional pyramids (boxes 5 cm apart in a row) and a
+    // column. Over 15 s the mechanical energy never exceeds its start (1 mJ allowance, a tenth
+    // of a millimetre of one box) and no box rises above where it was set down by more than 1 mm.
+    struct Case { const char* name; int rows; bool pyramid; };
+    const Case kCases[] = {{"five-high pyramid", 5, true}, {"ten-high pyramid", 10, true}, {"column of three", 3, false}};
+    for (const Case& c : kCases)
+    {
+        SystemScope sys(1);
+        Scene* scene = sys.NewScene();
+        PhysicsTest::AddBox(scene, Vector(0, -0.5f, 0), Vector(20, 0.5f, 20), true);
+        std::vector<Body*> boxes;
+        std::vector<float> startY;
+        for (int r = 0; r < c.rows; ++r)
+        {
+            const int n = c.pyramid ? c.rows - r : 1;
+            for (int i = 0; i < n; ++i)
+            {
+                const float x = (float(i) - 0.5f * float(n - 1)) * 1.05f;
+                boxes.push_back(PhysicsTest::AddBox(scene, Vector(x, 0.5f + float(r), 0), Vector(0.5f, 0.5f, 0.5f), false));
+                startY.push_back(0.5f + float(r));
+            }
+        }
+        const double start = MechanicalEnergy(boxes);
+        double most = start;
+        float highest = -1.0f;
+        for (int s = 0; s < 300; ++s)
+        {
+            scene->Simulate(0.05f);
+            most = std::max(most, MechanicalEnergy(boxes));
+            for (size_t i = 0; i < boxes.size(); ++i)
+                highest = std::max(highest, boxes[i]->GetTranslation().y - startY[i]);
+        }
+        EXPECT_LE(most - start, 1e-3) << c.name;
+        EXPECT_LE(highest, 1e-3f) << c.name;
+        // Still standing: the top box has not come down.
+        EXPECT_GT(boxes.back()->GetTranslation().y, float(c.rows) - 0.51f) << c.name;
+    }
+}
 
 TEST(Simulation, BoxPileSettlesWithoutTunnellingAndIsBitExactAcrossWorkerCounts)
 {

@@ -90,7 +90,17 @@ void LCPSolver::BuildContactRows(const ContactInformation& m, int ci, int32_t ia
     const Vector vRel = (db.velocity + db.angularVelocity.Cross(rB)) - (da.velocity + da.angularVelocity.Cross(rA));
     const float vn = vRel.Dot(n);
     const float bounce = vn * m.restitution + kRestitutionThreshold;
-    const float target = bounce < 0.0f ? -bounce : 0.0f;
+    float target = bounce < 0.0f ? -bounce : 0.0f;
+    // A kept contact whose points are apart (negative separation) may close its gap within the
+    // step and no more: solved as touching it would hold the body up where it hovers and, with
+    // the position correction, lift resting stacks step by step. It bounces only when the gap
+    // closes within this step.
+    if (c.separation < 0.0f)
+    {
+        const float closing = c.separation / dt;
+        if (!(bounce < 0.0f && vn < closing))
+            target = closing;
+    }
     row.rhs = target - JDot(row, da.velocity, da.angularVelocity, db.velocity, db.angularVelocity);
     float depth = c.separation;
     depth = depth < 0.0f ? 0.0f : (depth > scene.maxCorrectionDepth ? scene.maxCorrectionDepth : depth);
