@@ -113,6 +113,27 @@ TEST(LCPSolver, FrictionDirectionAndZeroIterations)
     EXPECT_EQ(f.m->contacts[0].normalImpulse, 0.3f);
 }
 
+TEST(LCPSolver, CorrectionWarmStartsOnlyWhileTheContactPenetrates)
+{
+    // Last step's correction impulse pushes the bodies apart again only while they still
+    // overlap; a contact that has come apart keeps no push (it would lift resting bodies).
+    struct Case { float separation; float correction; };
+    const Case kCases[] = {{0.01f, 0.3f}, {0.0f, 0.0f}, {-0.01f, 0.0f}};
+    for (const Case& c : kCases)
+    {
+        SceneDesc sd;
+        sd.solverIterations = 0;
+        OneContact f(sd);
+        f.Touch(c.separation, 0.0f);
+        f.m->contacts[0].correctionImpulse = 0.3f;
+        LCPSolver solver(f.scene);
+        solver.PreStep(f.group, 0.05f);
+        solver.SolveConstraints(0.05f);
+        EXPECT_NEAR(f.box->GetDynamics()->correctionVelocity.y, c.correction, 1e-6f) << c.separation;
+        EXPECT_EQ(f.m->contacts[0].correctionImpulse, c.correction) << c.separation;
+    }
+}
+
 TEST(LCPSolver, BodyTableGrowsPastSixteenBitIndices)
 {
     // One island of 40,000 bodies: more than the old fixed table and than 16-bit indices hold.

@@ -83,7 +83,9 @@ void LCPSolver::BuildContactRows(const ContactInformation& m, int ci, int32_t ia
 
     row = Row{};
     row.impulse = c.normalImpulse * scene.warmStartFactor;
-    row.correctionImpulse = c.correctionImpulse;
+    // The correction push is carried over only while the bodies still overlap: replayed on a
+    // contact that has come apart it would drive them further apart and lift resting stacks.
+    row.correctionImpulse = c.separation > 0.0f ? c.correctionImpulse : 0.0f;
     row.bodyA = ia;
     row.bodyB = ib;
     BuildRow(row, n, rA, rB, a, b);
