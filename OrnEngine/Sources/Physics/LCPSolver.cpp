@@ -135,22 +135,25 @@ void LCPSolver::BuildContactRows(const ContactInformation& m, int ci, int32_t ia
 
 void LCPSolver::PreStepContacts(float dt)
 {
-    m_bodies.assign(1, nullptr);
-    m_normal.clear();
-    m_friction.clear();
+    // The buffers keep their capacity from group to group and step to step; they grow only
+    // when a group needs more rows or bodies than any before it.
+    size_t rows = 0;
+    for (const ContactInformation* m : m_group->manifolds)
+        rows += size_t(m->count);
+    m_normal.resize(rows);
+    m_friction.resize(rows);
+    m_bodies.clear();
+    m_bodies.reserve(2 * m_group->manifolds.size() + 1);
+    m_bodies.push_back(nullptr);
+    size_t r = 0;
     for (ContactInformation* m : m_group->manifolds)
     {
         if (m->count == 0)
             continue;
         const int32_t ia = RegisterBody(m->bodyA);
         const int32_t ib = RegisterBody(m->bodyB);
-        for (int ci = 0; ci < m->count; ++ci)
-        {
-            Row row, fr;
-            BuildContactRows(*m, ci, ia, ib, dt, row, fr);
-            m_normal.push_back(row);
-            m_friction.push_back(fr);
-        }
+        for (int ci = 0; ci < m->count; ++ci, ++r)
+            BuildContactRows(*m, ci, ia, ib, dt, m_normal[r], m_friction[r]);
     }
 }
 

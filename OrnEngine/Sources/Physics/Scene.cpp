@@ -39,8 +39,12 @@ Scene::Scene(const SceneDesc* desc)
     solver2Tasks.resize(n);
     for (size_t i = 0; i < n; ++i)
     {
+        solvers.push_back(std::make_unique<LCPSolver>(this));
+        solvers2.push_back(std::make_unique<LCPSolver2>(this));
         solverTasks[i].scene = this;
+        solverTasks[i].solver = solvers[i].get();
         solver2Tasks[i].scene = this;
+        solver2Tasks[i].solver = solvers2[i].get();
         solverTaskPtrs.push_back(&solverTasks[i]);
         solver2TaskPtrs.push_back(&solver2Tasks[i]);
     }
@@ -297,23 +301,21 @@ void Scene::UpdatePosition(float dt)
 
 void Scene::LCPSolverTask::Run()
 {
-    LCPSolver solver(scene);
     InteractionGroupManager& gm = scene->GetGroupManager();
     for (int32_t g = firstGroup; g <= lastGroup; ++g)
     {
-        solver.PreStep(gm.GetGroup(g), timeStep);
-        solver.SolveConstraints(timeStep);
+        solver->PreStep(gm.GetGroup(g), timeStep);
+        solver->SolveConstraints(timeStep);
     }
 }
 
 void Scene::LCPSolver2Task::Run()
 {
-    LCPSolver2 solver(scene);
     InteractionGroupManager& gm = scene->GetGroupManager();
     for (int32_t g = firstGroup; g <= lastGroup; ++g)
     {
-        solver.PreStep(gm.GetGroup(g), timeStep);
-        solver.SolveConstraints(timeStep);
+        solver->PreStep(gm.GetGroup(g), timeStep);
+        solver->SolveConstraints(timeStep);
     }
 }
 

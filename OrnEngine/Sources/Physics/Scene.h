@@ -13,6 +13,8 @@
 namespace Dyn {
 
 class CollisionSystem;
+class LCPSolver;
+class LCPSolver2;
 
 struct SceneDesc
 {
@@ -81,6 +83,8 @@ public:
     ThreadPool* GetPool() const { return pool; }
     int GetDeadBodyCount() const { return int(deadBodies.size()); }
 
+    // Each task keeps its solver for the life of the scene, so that the solver's row and body
+    // buffers are allocated once and reused by every sub-step instead of grown afresh.
     class LCPSolverTask : public Task
     {
     public:
@@ -89,6 +93,7 @@ public:
         int32_t firstGroup = 0;
         int32_t lastGroup = -1;
         float timeStep = 0.0f;
+        LCPSolver* solver = nullptr;
     };
     class LCPSolver2Task : public Task
     {
@@ -98,6 +103,7 @@ public:
         int32_t firstGroup = 0;
         int32_t lastGroup = -1;
         float timeStep = 0.0f;
+        LCPSolver2* solver = nullptr;
     };
 
     float timeStep;
@@ -131,6 +137,8 @@ private:
     InteractionGroupManager groupManager;
     ThreadPool* pool = nullptr;
     std::unique_ptr<ThreadPool> ownPool;
+    std::vector<std::unique_ptr<LCPSolver>> solvers;
+    std::vector<std::unique_ptr<LCPSolver2>> solvers2;
     std::vector<LCPSolverTask> solverTasks;
     std::vector<Task*> solverTaskPtrs;
     std::vector<LCPSolver2Task> solver2Tasks;
