@@ -136,7 +136,8 @@ void CollisionSystem::Collide()
             {
                 m_tasks[size_t(i)].first = i * per;
                 m_tasks[size_t(i)].last = (i == t - 1) ? k - 1 : (i + 1) * per - 1;
-                m_results[size_t(i)].clear();
+                m_results[size_t(i)].pending.clear();
+                m_results[size_t(i)].callbacks.clear();
             }
             m_scene->GetPool()->AddTasks(m_taskList.data(), t);
             for (int i = 0; i < t; ++i)
@@ -146,16 +147,39 @@ void CollisionSystem::Collide()
     Callbacks();
 }
 
+void CollisionSystem::StorePairMaterial(ContactInformation* m, const Shape* sA, const Shape* sB)
+{
+    if (sA->friction < 0.0f)
+        m->friction = -sA->friction;
+    else if (sB->friction < 0.0f)
+        m->friction = -sB->friction;
+    else
+        m->friction = sA->friction * sB->friction;
+    m->restitution = (sA->restitution + sB->restitution) * 0.5f;
+}
+
+bool CollisionSystem::WantsCallback(const Body* a, const Body* b, const Shape* sA, const Shape* sB)
+{
+    const CollisionCallback* cbA = a->GetCollisionCallback();
+    const CollisionCallback* cbB = b->GetCollisionCallback();
+    return (cbA && (cbA->groupMask & sB->ownerGroup)) || (cbB && (cbB->groupMask & sA->ownerGroup));
+}
+
 void CollisionSystem::Intersect(int first, int last, int task)
 {
     if (first > last)
         return;
-    std::vector<PairResult>& out = m_results[size_t(task)];
+    TaskOutput& out = m_results[size_t(task)];
+    ShapeIntersectInfo info;
     for (int i = first; i <= last; ++i)
     {
         const BroadPhasePair* pair = m_pairs[size_t(i)];
         Body* a = static_cast<Body*>(pair->first->GetUserData());
         Body* b = static_cast<Body*>(pair->second->GetUserData());
+        // No manifold is created or erased while the tasks run, so the lookup is stable; the
+        // pair's manifold, when it exists, is written by this task alone.
+        ContactInformation* m = nullptr;
+        bool looked = false;
         for (Shape* sA = a->GetShape(); sA; sA = sA->next)
             for (Shape* sB = b->GetShape(); sB; sB = sB->next)
             {
@@ -164,41 +188,57 @@ void CollisionSystem::Intersect(int first, int last, int task)
                 const ShapeIntersect* it = GetIntersect(sA->type, sB->type);
                 if (!it)
                     continue;
-                PairResult r{a, b, sA, sB, {}};
-                if (!it->TestIntersect(&r.info, sA, a->GetPosition(), sB, b->GetPosition()))
+                if (!it->TestIntersect(&info, sA, a->GetPosition(), sB, b->GetPosition()))
                     continue;
-                if (r.info.numContacts < 0 || r.info.numContacts > ShapeIntersectInfo::kMaxContacts)
-                    r.info.numContacts = 0;
-                out.push_back(r);
+                if (info.numContacts < 0 || info.numContacts > ShapeIntersectInfo::kMaxContacts)
+                    info.numContacts = 0;
+                if (!looked)
+                {
+                    m = m_manifolds->FindManifold(a, b);
+                    looked = true;
+                }
+                int32_t pending = -1;
+                if (m)
+                {
+                    StorePairMaterial(m, sA, sB);
+                    for (int c = 0; c < info.numContacts; ++c)
+                        m->AddContact(info.contacts[c]);
+                }
+                else
+                {
+                    pending = int32_t(out.pending.size());
+                    out.pending.push_back({a, b, sA, sB, info});
+                }
+                if (WantsCallback(a, b, sA, sB))
+                    out.callbacks.push_back({m, sA, sB, pending});
             }
     }
 }
 
 void CollisionSystem::MergeResults(int task)
 {
-    for (const PairResult& r : m_results[size_t(task)])
+    // Runs on the stepping thread after the batch, task by task: pair order.
+    TaskOutput& out = m_results[size_t(task)];
+    out.created.resize(out.pending.size());
+    ContactInformation* last = nullptr;
+    for (size_t i = 0; i < out.pending.size(); ++i)
     {
-        const Shape* sA = r.shapeA;
-        const Shape* sB = r.shapeB;
-        float friction;
-        if (sA->friction < 0.0f)
-            friction = -sA->friction;
-        else if (sB->friction < 0.0f)
-            friction = -sB->friction;
-        else
-            friction = sA->friction * sB->friction;
-        ContactInformation* m = m_manifolds->GetManifold(r.bodyA, r.bodyB);
-        m->friction = friction;
-        m->restitution = (sA->restitution + sB->restitution) * 0.5f;
+        const PairResult& r = out.pending[i];
+        // Shape pairs of one body pair follow each other.
+        ContactInformation* m = last && last->bodyA == r.bodyA && last->bodyB == r.bodyB ? last : nullptr;
+        if (!m)
+            m = m_manifolds->NewManifold(r.bodyA, r.bodyB);
+        StorePairMaterial(m, r.shapeA, r.shapeB);
         for (int c = 0; c < r.info.numContacts; ++c)
             m->AddContact(r.info.contacts[c]);
-        const CollisionCallback* cbA = r.bodyA->GetCollisionCallback();
-        const CollisionCallback* cbB = r.bodyB->GetCollisionCallback();
-        if ((cbA && (cbA->groupMask & sB->ownerGroup)) || (cbB && (cbB->groupMask & sA->ownerGroup)))
-        {
-            LockGuard<CriticalSection2> guard(m_callbackLock);
-            m_callbacks.push_back({m, r.shapeA, r.shapeB});
-        }
+        out.created[i] = m;
+        last = m;
+    }
+    for (CallbackRecord rec : out.callbacks)
+    {
+        if (rec.pending >= 0)
+            rec.manifold = out.created[size_t(rec.pending)];
+        m_callbacks.push_back(rec);
     }
 }
 

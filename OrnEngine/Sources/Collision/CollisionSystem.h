@@ -2,7 +2,6 @@
 
 #include "Collision/ShapeIntersect.h"
 #include "Collision/Shape.h"
-#include "Physics/CriticalSection.h"
 #include "Physics/ThreadPool.h"
 
 #include <cstdint>
@@ -75,8 +74,10 @@ public:
     };
 
 private:
-    // A shape pair's test result, kept per task and merged in pair order after the batch so that
-    // manifolds are created in the same order whatever the worker count.
+    // A shape pair's test result whose body pair had no manifold yet. Such results are kept per
+    // task and merged in pair order after the batch, so that manifolds are created in the same
+    // order whatever the worker count. A pair whose manifold exists is merged by its task at
+    // once: the manifold belongs to that pair alone.
     struct PairResult
     {
         Body* bodyA;
@@ -87,11 +88,21 @@ private:
     };
     struct CallbackRecord
     {
-        ContactInformation* manifold;
+        ContactInformation* manifold;  // null until the merge when the manifold is new
         Shape* first;
         Shape* second;
+        int32_t pending;  // index of the task's PairResult that creates the manifold, or -1
+    };
+    // What one narrow-phase task leaves for the merge.
+    struct TaskOutput
+    {
+        std::vector<PairResult> pending;
+        std::vector<CallbackRecord> callbacks;
+        std::vector<ContactInformation*> created;
     };
 
+    static void StorePairMaterial(ContactInformation* m, const Shape* sA, const Shape* sB);
+    static bool WantsCallback(const Body* a, const Body* b, const Shape* sA, const Shape* sB);
     void MergeResults(int task);
 
     const ShapeIntersect* m_intersect[kShapeTypeCount * kShapeTypeCount] = {};
@@ -102,9 +113,8 @@ private:
     std::vector<BroadPhasePair*> m_pairs;
     std::vector<IntersectTask2> m_tasks;
     std::vector<Task*> m_taskList;
-    std::vector<std::vector<PairResult>> m_results;
+    std::vector<TaskOutput> m_results;
     std::vector<CallbackRecord> m_callbacks;
-    CriticalSection2 m_callbackLock;
 };
 
 } // namespace Dyn

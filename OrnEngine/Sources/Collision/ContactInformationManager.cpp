@@ -6,9 +6,8 @@ namespace Dyn {
 
 ContactInformationManager::ContactInformationManager(Scene* scene) : m_scene(scene) {}
 
-ContactInformation* ContactInformationManager::GetManifold(Body* a, Body* b)
+ContactInformation* ContactInformationManager::FindManifold(const Body* a, const Body* b) const
 {
-    LockGuard<CriticalSection> guard(m_lock);
     // A pair has one manifold, listed by both bodies: the shorter list is searched (a floor
     // touched by hundreds of bodies has a long one).
     if (b->GetContacts().size() < a->GetContacts().size())
@@ -16,12 +15,24 @@ ContactInformation* ContactInformationManager::GetManifold(Body* a, Body* b)
         for (ContactInformation* m : b->GetContacts())
             if (m->bodyA == a && m->bodyB == b)
                 return m;
+        return nullptr;
     }
-    else if (ContactInformation* m = a->GetContactInfo(b))
-        return m;
+    return a->GetContactInfo(b);
+}
+
+ContactInformation* ContactInformationManager::NewManifold(Body* a, Body* b)
+{
     ContactInformation* m = m_list.Create();
     m->Init(a, b);
     return m;
+}
+
+ContactInformation* ContactInformationManager::GetManifold(Body* a, Body* b)
+{
+    LockGuard<CriticalSection> guard(m_lock);
+    if (ContactInformation* m = FindManifold(a, b))
+        return m;
+    return NewManifold(a, b);
 }
 
 void ContactInformationManager::EraseManifold(ContactInformation* m)
