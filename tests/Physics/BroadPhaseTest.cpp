@@ -127,6 +127,33 @@ TEST(SAPBroadPhaseManager2, BatchInsertRebuildsExistingPairs)
     EXPECT_EQ(Reported(bp), BruteForce(objs));
 }
 
+TEST(SAPBroadPhaseManager2, ObjectsReleasedBeforeInsertionLeaveNoTrace)
+{
+    // A burst of objects of which some are released before the update: the rest are inserted
+    // (one by one or as a batch, by how many remain) and pair exactly as if made alone.
+    struct Case { int made; int releaseEvery; int pendingLeft; };
+    const Case kCases[] = {{80, 2, 40}, {120, 2, 60}, {120, 3, 80}, {30, 1, 0}};
+    for (const Case& c : kCases)
+    {
+        SAPBroadPhaseManager2 bp;
+        std::vector<int> ids(size_t(c.made));
+        std::vector<BroadPhaseObject*> kept, gone;
+        std::mt19937 rng(uint32_t(c.made + c.releaseEvery));
+        std::uniform_real_distribution<float> pos(0.0f, 10.0f);
+        for (int i = 0; i < c.made; ++i)
+        {
+            BroadPhaseObject* o = bp.CreateObject(&ids[size_t(i)], BoxAt(Vector(pos(rng), pos(rng) * 0.3f, pos(rng) * 0.3f), 0.7f), i % 9 == 0);
+            (i % c.releaseEvery == 0 ? gone : kept).push_back(o);
+        }
+        for (BroadPhaseObject* o : gone)
+            bp.ReleaseObject(o);
+        EXPECT_EQ(bp.GetPendingCount(), c.pendingLeft) << c.made << "/" << c.releaseEvery;
+        bp.Update();
+        EXPECT_EQ(bp.GetPendingCount(), 0);
+        EXPECT_EQ(Reported(bp), BruteForce(kept)) << c.made << "/" << c.releaseEvery;
+    }
+}
+
 TEST(SAPBroadPhaseManager2, EdgeCases)
 {
     SAPBroadPhaseManager2 bp;

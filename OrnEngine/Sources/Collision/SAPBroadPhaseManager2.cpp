@@ -82,6 +82,7 @@ BroadPhaseObject* SAPBroadPhaseManager2::CreateObject(void* userData, const Box&
 {
     m_nextOrder = std::max(m_nextOrder, order + 1);
     SAPBroadPhaseObject2* o = (isStatic ? m_static : m_dynamic).Create(userData, box, isStatic, order);
+    o->pendingIndex = int32_t(m_pending.size());
     m_pending.push_back(o);
     return o;
 }
@@ -102,11 +103,11 @@ void SAPBroadPhaseManager2::ReleaseObject(BroadPhaseObject* base)
             m_axis[i % 3].Destroy(o->endPoints[i]);
         RemoveBroadPhasePairs(o);
     }
-    else
+    else if (o->pendingIndex >= 0 && size_t(o->pendingIndex) < m_pending.size() && m_pending[size_t(o->pendingIndex)] == o)
     {
-        auto it = std::find(m_pending.begin(), m_pending.end(), o);
-        if (it != m_pending.end())
-            m_pending.erase(it);
+        // A hole, not an erase: releasing many objects made in one burst stays linear.
+        m_pending[size_t(o->pendingIndex)] = nullptr;
+        ++m_pendingHoles;
     }
     (o->IsStatic() ? m_static : m_dynamic).Destroy(o);
 }
@@ -132,8 +133,24 @@ void SAPBroadPhaseManager2::UpdateObject(BroadPhaseObject* base)
     UpdateArray(o, 2);
 }
 
+void SAPBroadPhaseManager2::CompactPending()
+{
+    if (m_pendingHoles == 0)
+        return;
+    size_t k = 0;
+    for (SAPBroadPhaseObject2* o : m_pending)
+        if (o)
+        {
+            o->pendingIndex = int32_t(k);
+            m_pending[k++] = o;
+        }
+    m_pending.resize(k);
+    m_pendingHoles = 0;
+}
+
 void SAPBroadPhaseManager2::Update()
 {
+    CompactPending();
     if (int(m_pending.size()) > kBatchThreshold)
     {
         BatchInsert();
@@ -150,6 +167,7 @@ void SAPBroadPhaseManager2::Update()
 
 void SAPBroadPhaseManager2::InitialiseNewObjects()
 {
+    CompactPending();
     for (SAPBroadPhaseObject2* o : m_pending)
     {
         AddToArray(o, 0);
@@ -159,6 +177,7 @@ void SAPBroadPhaseManager2::InitialiseNewObjects()
         UpdateArrayNoTest(o, 1);
         UpdateArray(o, 2);
         o->inserted = true;
+        o->pendingIndex = -1;
     }
     m_pending.clear();
 }
@@ -356,6 +375,7 @@ void RadixSort(std::vector<SAPArrayElem2>& data, std::vector<SAPArrayElem2>& scr
 
 void SAPBroadPhaseManager2::BatchInsert()
 {
+    CompactPending();
     if (m_pending.empty())
         return;
     for (SAPBroadPhaseObject2* o = m_static.First(); o; o = m_static.Next(o))
@@ -371,6 +391,7 @@ void SAPBroadPhaseManager2::BatchInsert()
         {
             SAPBroadPhaseObject2* o = m_pending[j];
             o->inserted = true;
+            o->pendingIndex = -1;
             SortRange(o->BoundingWorld(), axis, elems[2 * j].value, elems[2 * j + 1].value);
             elems[2 * j].owner = reinterpret_cast<uintptr_t>(o) | 1u;
             elems[2 * j + 1].owner = reinterpret_cast<uintptr_t>(o);

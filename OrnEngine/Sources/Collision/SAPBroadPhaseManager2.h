@@ -51,6 +51,7 @@ public:
 
     SAPNode* endPoints[6] = {};  // min x, y, z, max x, y, z
     bool inserted = false;
+    int32_t pendingIndex = -1;  // slot in the manager's pending array while not inserted
     std::vector<BroadPhasePair*> interactions;
 };
 
@@ -82,10 +83,12 @@ public:
     void InitialiseNewObjects();
     void BatchInsert();
 
-    int GetPendingCount() const { return int(m_pending.size()); }
+    int GetPendingCount() const { return int(m_pending.size()) - m_pendingHoles; }
 
 private:
     void RemovePair(BroadPhasePair* p);
+    // Drops the slots of pending objects released before insertion, keeping the others' order.
+    void CompactPending();
     void WriteValues(SAPBroadPhaseObject2* o, int axis);
     void MoveMin(SAPBroadPhaseObject2* o, int axis, PoolLink* head, PoolLink* tail);
     void MoveMax(SAPBroadPhaseObject2* o, int axis, PoolLink* head, PoolLink* tail);
@@ -95,6 +98,7 @@ private:
     PooledList<SAPBroadPhaseObject2> m_dynamic;
     PooledList<SAPBroadPhaseObject2> m_static;
     std::vector<SAPBroadPhaseObject2*> m_pending;
+    int m_pendingHoles = 0;
     uint64_t m_nextOrder = 0;
 };
 

@@ -133,6 +133,8 @@ public:
     void EraseAllContactInfo();
     const std::vector<ContactInformation*>& GetContacts() const { return m_contacts; }
 
+    // Set by Scene::ReleaseBody so that a second release is ignored without searching the queue.
+    bool released = false;
     int32_t sleepCounter = 20;
     int32_t solverStamp = 0;
     int32_t solverIndex = 0;

@@ -76,8 +76,10 @@ Body* Scene::CreateBody(const BodyDesc* desc)
 
 void Scene::ReleaseBody(Body* body)
 {
-    if (body && std::find(deadBodies.begin(), deadBodies.end(), body) == deadBodies.end())
-        deadBodies.push_back(body);
+    if (!body || body->released)
+        return;
+    body->released = true;
+    deadBodies.push_back(body);
 }
 
 void Scene::DestroyBody(Body* b)
