@@ -7,6 +7,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Dyn {
 
 namespace {
@@ -16,13 +20,100 @@ constexpr float kRestitutionThreshold = 0.05f;
 constexpr float kMinTangentSpeedSq = 1e-6f;
 
 using Row = LCPSolver::Row;
-inline float JDot(const Row& r, const Vector& la, const Vector& aa, const Vector& lb, const Vector& ab)
+
+// Four-lane arithmetic on Vector4. The fourth lanes stay zero and are never summed, so both
+// paths give the same x + y + z sums.
+#if defined(__SSE2__)
+using V4 = __m128;
+inline V4 Load(const Vector4& v) { return _mm_load_ps(&v.x); }
+inline void Store(Vector4& v, V4 a) { _mm_store_ps(&v.x, a); }
+inline V4 Add(V4 a, V4 b) { return _mm_add_ps(a, b); }
+inline V4 Sub(V4 a, V4 b) { return _mm_sub_ps(a, b); }
+inline V4 Mul(V4 a, V4 b) { return _mm_mul_ps(a, b); }
+inline V4 Splat(float s) { return _mm_set1_ps(s); }
+inline float Sum3(V4 a)
 {
-    return LCPSolver::JDot(r, la, aa, lb, ab);
+    const __m128 y = _mm_shuffle_ps(a, a, _MM_SHUFFLE(1, 1, 1, 1));
+    const __m128 z = _mm_shuffle_ps(a, a, _MM_SHUFFLE(2, 2, 2, 2));
+    return _mm_cvtss_f32(_mm_add_ss(_mm_add_ss(a, y), z));
 }
-inline void Apply(const Row& r, float d, Vector& la, Vector& aa, Vector& lb, Vector& ab)
+// max(l, 0) without a branch; NaN gives 0 (maxss returns its second operand then).
+inline float ClampPositive(float l)
 {
-    LCPSolver::Apply(r, d, la, aa, lb, ab);
+    return _mm_cvtss_f32(_mm_max_ss(_mm_set_ss(l), _mm_setzero_ps()));
+}
+// l limited to [-limit, limit] (limit >= 0) without a branch; NaN gives limit.
+inline float ClampSymmetric(float l, float limit)
+{
+    const __m128 lim = _mm_set_ss(limit);
+    return _mm_cvtss_f32(_mm_max_ss(_mm_min_ss(_mm_set_ss(l), lim), _mm_sub_ss(_mm_setzero_ps(), lim)));
+}
+#else
+struct V4
+{
+    float v[4];
+};
+inline V4 Load(const Vector4& a) { return {{a.x, a.y, a.z, a.w}}; }
+inline void Store(Vector4& a, V4 b) { a.x = b.v[0]; a.y = b.v[1]; a.z = b.v[2]; a.w = b.v[3]; }
+inline V4 Add(V4 a, V4 b) { return {{a.v[0] + b.v[0], a.v[1] + b.v[1], a.v[2] + b.v[2], a.v[3] + b.v[3]}}; }
+inline V4 Sub(V4 a, V4 b) { return {{a.v[0] - b.v[0], a.v[1] - b.v[1], a.v[2] - b.v[2], a.v[3] - b.v[3]}}; }
+inline V4 Mul(V4 a, V4 b) { return {{a.v[0] * b.v[0], a.v[1] * b.v[1], a.v[2] * b.v[2], a.v[3] * b.v[3]}}; }
+inline V4 Splat(float s) { return {{s, s, s, s}}; }
+inline float Sum3(V4 a) { return (a.v[0] + a.v[1]) + a.v[2]; }
+inline float ClampPositive(float l) { return l > 0.0f ? l : 0.0f; }
+inline float ClampSymmetric(float l, float limit)
+{
+    const float m = l < limit ? l : limit;
+    return m > -limit ? m : -limit;
+}
+#endif
+
+// Jacobian of a row times velocities (linear and angular of A, then of B).
+inline float JDot(const Row& r, V4 la, V4 aa, V4 lb, V4 ab)
+{
+    V4 t = Mul(Load(r.dir), Sub(lb, la));
+    t = Sub(t, Mul(Load(r.angA), aa));
+    t = Add(t, Mul(Load(r.angB), ab));
+    return Sum3(t);
+}
+
+// Adds impulse d along a row's scaled Jacobian to two velocity records.
+inline void Apply(const Row& r, float d, V4& la, V4& aa, V4& lb, V4& ab)
+{
+    const V4 dir = Load(r.dir);
+    const V4 dd = Splat(d);
+    la = Sub(la, Mul(dir, Splat(r.invMassA * d)));
+    aa = Add(aa, Mul(Load(r.mAngA), dd));
+    lb = Add(lb, Mul(dir, Splat(r.invMassB * d)));
+    ab = Add(ab, Mul(Load(r.mAngB), dd));
+}
+
+// The velocity (or, with correction set, the correction velocity) part of two records.
+struct Pair4
+{
+    V4 la, aa, lb, ab;
+};
+inline Pair4 LoadPair(const LCPSolver::VelocityChange& a, const LCPSolver::VelocityChange& b, bool correction)
+{
+    if (correction)
+        return {Load(a.correctionLinear), Load(a.correctionAngular), Load(b.correctionLinear), Load(b.correctionAngular)};
+    return {Load(a.linear), Load(a.angular), Load(b.linear), Load(b.angular)};
+}
+inline void StorePair(LCPSolver::VelocityChange& a, LCPSolver::VelocityChange& b, bool correction, const Pair4& p)
+{
+    // A and B are distinct records: a pair never joins two static bodies or a body with itself.
+    if (correction)
+    {
+        Store(a.correctionLinear, p.la);
+        Store(a.correctionAngular, p.aa);
+        Store(b.correctionLinear, p.lb);
+        Store(b.correctionAngular, p.ab);
+        return;
+    }
+    Store(a.linear, p.la);
+    Store(a.angular, p.aa);
+    Store(b.linear, p.lb);
+    Store(b.angular, p.ab);
 }
 
 } // namespace
@@ -55,13 +146,17 @@ void LCPSolver::BuildRow(Row& row, const Vector& dir, const Vector& rA, const Ve
     const BodyDynamics& da = *a->GetDynamics();
     const BodyDynamics& db = *b->GetDynamics();
     row.dir = dir;
-    row.angA = rA.Cross(dir);
-    row.angB = rB.Cross(dir);
+    const Vector angA = rA.Cross(dir);
+    const Vector angB = rB.Cross(dir);
+    const Vector mAngA = da.worldInverseInertia.Apply(-angA);
+    const Vector mAngB = db.worldInverseInertia.Apply(angB);
+    row.angA = angA;
+    row.angB = angB;
+    row.mAngA = mAngA;
+    row.mAngB = mAngB;
     row.invMassA = da.inverseMass;
     row.invMassB = db.inverseMass;
-    row.mAngA = da.worldInverseInertia.Apply(-row.angA);
-    row.mAngB = db.worldInverseInertia.Apply(row.angB);
-    const float k = dir.Dot(dir) * (da.inverseMass + db.inverseMass) - row.angA.Dot(row.mAngA) + row.angB.Dot(row.mAngB);
+    const float k = dir.Dot(dir) * (da.inverseMass + db.inverseMass) - angA.Dot(mAngA) + angB.Dot(mAngB);
     // A row neither body can move along gets no impulse instead of an infinite one.
     row.effectiveMass = (k > 0.0f && std::isfinite(k)) ? 1.0f / k : 0.0f;
 }
@@ -103,7 +198,7 @@ void LCPSolver::BuildContactRows(const ContactInformation& m, int ci, int32_t ia
         if (!(bounce < 0.0f && vn < closing))
             target = closing;
     }
-    row.rhs = target - JDot(row, da.velocity, da.angularVelocity, db.velocity, db.angularVelocity);
+    row.rhs = target - vn;
     float depth = c.separation;
     depth = depth < 0.0f ? 0.0f : (depth > scene.maxCorrectionDepth ? scene.maxCorrectionDepth : depth);
     row.bias = depth * scene.correctionFactor / dt;
@@ -130,7 +225,7 @@ void LCPSolver::BuildContactRows(const ContactInformation& m, int ci, int32_t ia
     fr.bodyA = ia;
     fr.bodyB = ib;
     BuildRow(fr, t, rA, rB, a, b);
-    fr.rhs = -JDot(fr, da.velocity, da.angularVelocity, db.velocity, db.angularVelocity);
+    fr.rhs = -vRel.Dot(t);
 }
 
 void LCPSolver::PreStepContacts(float dt)
@@ -157,67 +252,76 @@ void LCPSolver::PreStepContacts(float dt)
     }
 }
 
-void LCPSolver::InitRow(const Row& r)
+void LCPSolver::InitRows(const Row* rows, size_t n)
 {
+    for (size_t i = 0; i < n; ++i)
     {
+        const Row& r = rows[i];
         VelocityChange& a = m_changes[size_t(r.bodyA)];
         VelocityChange& b = m_changes[size_t(r.bodyB)];
-        Apply(r, r.impulse, a.linear, a.angular, b.linear, b.angular);
-        Apply(r, r.correctionImpulse, a.correctionLinear, a.correctionAngular, b.correctionLinear, b.correctionAngular);
+        for (const bool correction : {false, true})
+        {
+            Pair4 p = LoadPair(a, b, correction);
+            Apply(r, correction ? r.correctionImpulse : r.impulse, p.la, p.aa, p.lb, p.ab);
+            StorePair(a, b, correction, p);
+        }
     }
 }
 
 void LCPSolver::InitImpulses()
 {
-    for (const Row& r : m_normal)
-        InitRow(r);
+    InitRows(m_normal.data(), m_normal.size());
 }
 
-void LCPSolver::SolveNormalRow(Row& r)
+void LCPSolver::SolveNormalRows(Row* rows, size_t n)
 {
+    for (size_t i = 0; i < n; ++i)
     {
+        Row& r = rows[i];
         VelocityChange& a = m_changes[size_t(r.bodyA)];
         VelocityChange& b = m_changes[size_t(r.bodyB)];
-        float w = JDot(r, a.linear, a.angular, b.linear, b.angular);
-        float l = r.impulse + (r.rhs - w) * r.effectiveMass;
-        if (!(l > 0.0f))
-            l = 0.0f;
-        Apply(r, l - r.impulse, a.linear, a.angular, b.linear, b.angular);
-        r.impulse = l;
-
-        w = JDot(r, a.correctionLinear, a.correctionAngular, b.correctionLinear, b.correctionAngular);
-        l = r.correctionImpulse + (r.bias - w) * r.effectiveMass;
-        if (!(l > 0.0f))
-            l = 0.0f;
-        Apply(r, l - r.correctionImpulse, a.correctionLinear, a.correctionAngular, b.correctionLinear,
-              b.correctionAngular);
-        r.correctionImpulse = l;
+        {
+            Pair4 p = LoadPair(a, b, false);
+            const float l = ClampPositive(r.impulse + (r.rhs - JDot(r, p.la, p.aa, p.lb, p.ab)) * r.effectiveMass);
+            Apply(r, l - r.impulse, p.la, p.aa, p.lb, p.ab);
+            StorePair(a, b, false, p);
+            r.impulse = l;
+        }
+        {
+            Pair4 p = LoadPair(a, b, true);
+            const float l = ClampPositive(r.correctionImpulse + (r.bias - JDot(r, p.la, p.aa, p.lb, p.ab)) * r.effectiveMass);
+            Apply(r, l - r.correctionImpulse, p.la, p.aa, p.lb, p.ab);
+            StorePair(a, b, true, p);
+            r.correctionImpulse = l;
+        }
     }
 }
 
 void LCPSolver::SolveContacts()
 {
-    for (Row& r : m_normal)
-        SolveNormalRow(r);
+    SolveNormalRows(m_normal.data(), m_normal.size());
 }
 
-void LCPSolver::SolveFrictionRow(Row& f, const Row& normal)
+void LCPSolver::SolveFrictionRows(Row* friction, const Row* normal, size_t n)
 {
+    for (size_t i = 0; i < n; ++i)
     {
+        Row& f = friction[i];
         VelocityChange& a = m_changes[size_t(f.bodyA)];
         VelocityChange& b = m_changes[size_t(f.bodyB)];
-        const float lambda = f.impulse + (f.rhs - JDot(f, a.linear, a.angular, b.linear, b.angular)) * f.effectiveMass;
-        const float limit = normal.friction * normal.impulse;
-        const float l = lambda < -limit ? -limit : (lambda < limit ? lambda : limit);
-        Apply(f, l - f.impulse, a.linear, a.angular, b.linear, b.angular);
+        Pair4 p = LoadPair(a, b, false);
+        const float lambda = f.impulse + (f.rhs - JDot(f, p.la, p.aa, p.lb, p.ab)) * f.effectiveMass;
+        const float limit = normal[i].friction * normal[i].impulse;
+        const float l = ClampSymmetric(lambda, limit);
+        Apply(f, l - f.impulse, p.la, p.aa, p.lb, p.ab);
+        StorePair(a, b, false, p);
         f.impulse = l;
     }
 }
 
 void LCPSolver::SolveFrictions()
 {
-    for (size_t i = 0; i < m_friction.size(); ++i)
-        SolveFrictionRow(m_friction[i], m_normal[i]);
+    SolveFrictionRows(m_friction.data(), m_normal.data(), m_friction.size());
 }
 
 void LCPSolver::UpdateVelocities()
@@ -227,11 +331,11 @@ void LCPSolver::UpdateVelocities()
         Body* b = m_bodies[i];
         BodyDynamics& d = *b->GetDynamics();
         const VelocityChange& c = m_changes[i];
-        d.velocity += c.linear;
-        d.angularVelocity += c.angular;
+        d.velocity += Vector(c.linear);
+        d.angularVelocity += Vector(c.angular);
         b->solverStamp = -1;
-        d.correctionVelocity += c.correctionLinear;
-        d.correctionAngularVelocity += c.correctionAngular;
+        d.correctionVelocity += Vector(c.correctionLinear);
+        d.correctionAngularVelocity += Vector(c.correctionAngular);
     }
 }
 

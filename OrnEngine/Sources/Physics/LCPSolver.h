@@ -12,6 +12,17 @@ class Body;
 class InteractionGroup;
 struct ContactInformation;
 
+// A vector padded to 16 bytes with a zero fourth lane: the solver's rows and velocity records
+// use it so that the iterations work on whole vectors at a time.
+struct alignas(16) Vector4
+{
+    float x = 0.0f, y = 0.0f, z = 0.0f, w = 0.0f;
+
+    Vector4() = default;
+    Vector4(const Vector& v) : x(v.x), y(v.y), z(v.z) {}
+    operator Vector() const { return {x, y, z}; }
+};
+
 // Projected Gauss-Seidel sequential-impulse solver of one island at a time: a normal row and a
 // friction row per contact, restitution, and split position-correction impulses. The body table
 // grows with the island (no fixed slot count) and solver indices are 32-bit.
@@ -33,13 +44,13 @@ public:
     // One constraint row. The Jacobian is (-dir, -angA, dir, angB); its scaled form is
     // (-dir * inverseMassA, angA * I_A, dir * inverseMassB, angB * I_B), kept as the two
     // inverse masses and the two angular products.
-    struct Row
+    struct alignas(16) Row
     {
-        Vector dir;
-        Vector angA;   // rA x dir
-        Vector angB;   // rB x dir
-        Vector mAngA;  // -(rA x dir) times A's world inverse inertia
-        Vector mAngB;  // (rB x dir) times B's world inverse inertia
+        Vector4 dir;
+        Vector4 angA;   // rA x dir
+        Vector4 angB;   // rB x dir
+        Vector4 mAngA;  // -(rA x dir) times A's world inverse inertia
+        Vector4 mAngB;  // (rB x dir) times B's world inverse inertia
         float invMassA;
         float invMassB;
         int32_t bodyA;
@@ -52,24 +63,10 @@ public:
         float correctionImpulse;
         float friction;
     };
-    struct VelocityChange
+    struct alignas(16) VelocityChange
     {
-        Vector linear, angular, correctionLinear, correctionAngular;
+        Vector4 linear, angular, correctionLinear, correctionAngular;
     };
-
-    // Jacobian of a row times velocities (linear and angular of A, then of B).
-    static float JDot(const Row& r, const Vector& la, const Vector& aa, const Vector& lb, const Vector& ab)
-    {
-        return r.dir.Dot(lb - la) - r.angA.Dot(aa) + r.angB.Dot(ab);
-    }
-    // Adds impulse d along a row's scaled Jacobian to two velocity records.
-    static void Apply(const Row& r, float d, Vector& la, Vector& aa, Vector& lb, Vector& ab)
-    {
-        la -= r.dir * (r.invMassA * d);
-        aa += r.mAngA * d;
-        lb += r.dir * (r.invMassB * d);
-        ab += r.mAngB * d;
-    }
 
     int GetBodyCount() const { return int(m_bodies.size()); }
     const std::vector<Row>& NormalRows() const { return m_normal; }
@@ -81,9 +78,12 @@ protected:
     // The normal and friction rows of contact ci of manifold m.
     void BuildContactRows(const ContactInformation& m, int ci, int32_t ia, int32_t ib, float dt, Row& normal,
                           Row& friction) const;
-    void InitRow(const Row& r);
-    void SolveNormalRow(Row& r);
-    void SolveFrictionRow(Row& f, const Row& normal);
+    // Warm start of n normal rows: their impulses applied to the velocity records.
+    void InitRows(const Row* rows, size_t n);
+    // One projected Gauss-Seidel pass over n normal rows (velocity and correction parts), and
+    // over n friction rows, each bounded by its normal row's impulse.
+    void SolveNormalRows(Row* rows, size_t n);
+    void SolveFrictionRows(Row* friction, const Row* normal, size_t n);
 
     Scene* m_scene;
     std::vector<Body*> m_bodies;  // slot 0 stands for every static body

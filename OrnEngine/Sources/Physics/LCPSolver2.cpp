@@ -52,22 +52,19 @@ void LCPSolver2::PreStepContacts(float dt)
 void LCPSolver2::InitImpulses()
 {
     for (size_t i = 0; i < m_group->manifolds.size(); ++i)
-        for (int ci = 0; ci < m_blocks[i].count; ++ci)
-            InitRow(m_normal4[4 * i + size_t(ci)]);
+        InitRows(&m_normal4[4 * i], size_t(m_blocks[i].count));
 }
 
 void LCPSolver2::SolveContacts()
 {
     for (size_t i = 0; i < m_group->manifolds.size(); ++i)
-        for (int ci = 0; ci < m_blocks[i].count; ++ci)
-            SolveNormalRow(m_normal4[4 * i + size_t(ci)]);
+        SolveNormalRows(&m_normal4[4 * i], size_t(m_blocks[i].count));
 }
 
 void LCPSolver2::SolveFrictions()
 {
     for (size_t i = 0; i < m_group->manifolds.size(); ++i)
-        for (int ci = 0; ci < m_blocks[i].count; ++ci)
-            SolveFrictionRow(m_friction4[4 * i + size_t(ci)], m_normal4[4 * i + size_t(ci)]);
+        SolveFrictionRows(&m_friction4[4 * i], &m_normal4[4 * i], size_t(m_blocks[i].count));
 }
 
 void LCPSolver2::SolveConstraints(float)
