@@ -252,19 +252,26 @@ void LCPSolver::PreStepContacts(float dt)
     }
 }
 
+// The contacts of one manifold give consecutive rows of one body pair: each run of them keeps
+// the pair's velocity records in registers from its first row to its last.
 void LCPSolver::InitRows(const Row* rows, size_t n)
 {
-    for (size_t i = 0; i < n; ++i)
+    size_t i = 0;
+    while (i < n)
     {
-        const Row& r = rows[i];
-        VelocityChange& a = m_changes[size_t(r.bodyA)];
-        VelocityChange& b = m_changes[size_t(r.bodyB)];
-        for (const bool correction : {false, true})
+        const int32_t ia = rows[i].bodyA, ib = rows[i].bodyB;
+        VelocityChange& a = m_changes[size_t(ia)];
+        VelocityChange& b = m_changes[size_t(ib)];
+        Pair4 v = LoadPair(a, b, false);
+        Pair4 c = LoadPair(a, b, true);
+        for (; i < n && rows[i].bodyA == ia && rows[i].bodyB == ib; ++i)
         {
-            Pair4 p = LoadPair(a, b, correction);
-            Apply(r, correction ? r.correctionImpulse : r.impulse, p.la, p.aa, p.lb, p.ab);
-            StorePair(a, b, correction, p);
+            const Row& r = rows[i];
+            Apply(r, r.impulse, v.la, v.aa, v.lb, v.ab);
+            Apply(r, r.correctionImpulse, c.la, c.aa, c.lb, c.ab);
         }
+        StorePair(a, b, false, v);
+        StorePair(a, b, true, c);
     }
 }
 
@@ -275,25 +282,26 @@ void LCPSolver::InitImpulses()
 
 void LCPSolver::SolveNormalRows(Row* rows, size_t n)
 {
-    for (size_t i = 0; i < n; ++i)
+    size_t i = 0;
+    while (i < n)
     {
-        Row& r = rows[i];
-        VelocityChange& a = m_changes[size_t(r.bodyA)];
-        VelocityChange& b = m_changes[size_t(r.bodyB)];
+        const int32_t ia = rows[i].bodyA, ib = rows[i].bodyB;
+        VelocityChange& a = m_changes[size_t(ia)];
+        VelocityChange& b = m_changes[size_t(ib)];
+        Pair4 v = LoadPair(a, b, false);
+        Pair4 c = LoadPair(a, b, true);
+        for (; i < n && rows[i].bodyA == ia && rows[i].bodyB == ib; ++i)
         {
-            Pair4 p = LoadPair(a, b, false);
-            const float l = ClampPositive(r.impulse + (r.rhs - JDot(r, p.la, p.aa, p.lb, p.ab)) * r.effectiveMass);
-            Apply(r, l - r.impulse, p.la, p.aa, p.lb, p.ab);
-            StorePair(a, b, false, p);
+            Row& r = rows[i];
+            const float l = ClampPositive(r.impulse + (r.rhs - JDot(r, v.la, v.aa, v.lb, v.ab)) * r.effectiveMass);
+            Apply(r, l - r.impulse, v.la, v.aa, v.lb, v.ab);
             r.impulse = l;
+            const float k = ClampPositive(r.correctionImpulse + (r.bias - JDot(r, c.la, c.aa, c.lb, c.ab)) * r.effectiveMass);
+            Apply(r, k - r.correctionImpulse, c.la, c.aa, c.lb, c.ab);
+            r.correctionImpulse = k;
         }
-        {
-            Pair4 p = LoadPair(a, b, true);
-            const float l = ClampPositive(r.correctionImpulse + (r.bias - JDot(r, p.la, p.aa, p.lb, p.ab)) * r.effectiveMass);
-            Apply(r, l - r.correctionImpulse, p.la, p.aa, p.lb, p.ab);
-            StorePair(a, b, true, p);
-            r.correctionImpulse = l;
-        }
+        StorePair(a, b, false, v);
+        StorePair(a, b, true, c);
     }
 }
 
@@ -304,18 +312,22 @@ void LCPSolver::SolveContacts()
 
 void LCPSolver::SolveFrictionRows(Row* friction, const Row* normal, size_t n)
 {
-    for (size_t i = 0; i < n; ++i)
+    size_t i = 0;
+    while (i < n)
     {
-        Row& f = friction[i];
-        VelocityChange& a = m_changes[size_t(f.bodyA)];
-        VelocityChange& b = m_changes[size_t(f.bodyB)];
-        Pair4 p = LoadPair(a, b, false);
-        const float lambda = f.impulse + (f.rhs - JDot(f, p.la, p.aa, p.lb, p.ab)) * f.effectiveMass;
-        const float limit = normal[i].friction * normal[i].impulse;
-        const float l = ClampSymmetric(lambda, limit);
-        Apply(f, l - f.impulse, p.la, p.aa, p.lb, p.ab);
-        StorePair(a, b, false, p);
-        f.impulse = l;
+        const int32_t ia = friction[i].bodyA, ib = friction[i].bodyB;
+        VelocityChange& a = m_changes[size_t(ia)];
+        VelocityChange& b = m_changes[size_t(ib)];
+        Pair4 v = LoadPair(a, b, false);
+        for (; i < n && friction[i].bodyA == ia && friction[i].bodyB == ib; ++i)
+        {
+            Row& f = friction[i];
+            const float lambda = f.impulse + (f.rhs - JDot(f, v.la, v.aa, v.lb, v.ab)) * f.effectiveMass;
+            const float l = ClampSymmetric(lambda, normal[i].friction * normal[i].impulse);
+            Apply(f, l - f.impulse, v.la, v.aa, v.lb, v.ab);
+            f.impulse = l;
+        }
+        StorePair(a, b, false, v);
     }
 }
 
