@@ -5,4 +5,7 @@
 
 class MMetricsSystem : public Orn::tSingletonDirect<MMetricsSystem>
 {
+public:
+    ~MMetricsSystem() override = default;
+    virtual void Update(float seconds) { (void)seconds; }
 };

@@ -19,6 +19,9 @@ namespace Orn
 class cLocKit : public tSingletonDirect<cLocKit>
 {
 public:
+    // Localisation debugging chosen at start-up: 0 off, 1 marked texts, 2 raw keys.
+    static inline int debugMode = 0;
+
     // Empties the table when the name differs (ignoring case) and reloads when a data set is
     // selected.
     void SetLanguage(const tString<char>& language);

@@ -2,8 +2,10 @@
 // The input devices and the logical-input table. The null input system finds no devices: the
 // mouse list is empty, so nothing reads the pointer, and the logical inputs never change.
 
+#include "System/OrnString.h"
 #include "System/tSingleton.h"
 
+#include <map>
 #include <vector>
 
 namespace Orn
@@ -36,10 +38,61 @@ class cInputSystemWin32DX9 : public cInputSystem
 {
 };
 
+// The logical inputs by their id in the input table. The null wrapper binds no device: a row is
+// on, held or valued only when something sets it; Update carries "on" into "was on", so a
+// press lasts one update. Simulated presses and holds are remembered for their callers.
 class cInputWrapper : public tSingleton<cInputWrapper>
 {
 public:
+    class cRow
+    {
+    public:
+        void Reset()
+        {
+            m_On = false;
+            m_WasOn = false;
+            m_Value = 0.0f;
+            ++m_Resets;
+        }
+        void HackPress(float duration, const tString<char>& text)
+        {
+            m_HackDuration = duration;
+            m_HackText = text;
+            ++m_HackPresses;
+        }
+        void HackHold(float duration)
+        {
+            m_HackDuration = duration;
+            ++m_HackHolds;
+        }
+        bool IsOn() const { return m_On; }
+        float GetValue() const { return m_Value; }
+        // Held now and not held in the previous update.
+        bool IsPressed() const { return m_On && !m_WasOn; }
+
+        bool m_On = false;
+        bool m_WasOn = false;
+        float m_Value = 0.0f;
+        int m_Resets = 0;
+        int m_HackPresses = 0;
+        int m_HackHolds = 0;
+        float m_HackDuration = 0.0f;
+        tString<char> m_HackText;
+    };
+
+    ~cInputWrapper() override = default;
+
+    virtual void Update(float seconds)
+    {
+        (void)seconds;
+        for (auto& [id, row] : m_Rows)
+            row.m_WasOn = row.m_On;
+    }
+    cRow& GetRow(int id) { return m_Rows[id]; }
     void RefreshMouse(cInputDevice* mouse) { (void)mouse; }
+
+private:
+    std::map<int, cRow> m_Rows;
 };
 
 } // namespace Orn
