@@ -1,15 +1,62 @@
 #include "GGame.h"
 
+#include "GVMainMenu.h"
+#include "GIBriefing.h"
+#include "GVSpace.h"
+#include "GVTitle.h"
+#include "MMetricsSystem.h"
+#include "TvExtrapolated.h"
+#include "cParalellizer.h"
+
+#include "GUI/cGuiManager.h"
+#include "GUI/cLocKit.h"
+#include "Input/cInputSystem.h"
+#include "RenderApi/cRender.h"
 #include "System/Win32/OrnRenderWindowWin32.h"
+#include "System/cFileLogger.h"
+#include "System/cTimer.h"
 #include "classlib/Debugging/CDebugLog.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 GGame* Game = nullptr;
+bool skipLogos = false;
+
+namespace
+{
+
+// Logical inputs of the input table the frame reads.
+constexpr int kInputPause = 1;
+constexpr int kInputEndScene = 8;
+constexpr int kInputDebugTimes10 = 9;
+constexpr int kInputDebugTimes30 = 10;
+constexpr int kInputFrozenStep = 11;
+constexpr int kInputDebugSlow = 12;
+
+// Render pass states.
+constexpr int kRenderIdle = 0;
+constexpr int kRenderBegun = 1;
+constexpr int kRenderRendered = 2;
+
+bool IsFrontEndScreenState(GGame::GameStateEnum state)
+{
+    return state == GGame::GS_LOGOS || state == GGame::GS_TITLE || state == GGame::GS_MAINMENU_REQUEST;
+}
+
+void RunLog(const std::string& line)
+{
+    CDebugLog::GetDebugLog().LogLine(line);
+}
+
+} // namespace
 
 GGame::GGame(const char* commandLine)
+    : m_CommandLine(commandLine != nullptr ? commandLine : "")
 {
-    (void)commandLine;
+    m_State = GS_NONE;
+    m_GameState = 0;
     Game = this;
 }
 
@@ -19,28 +66,435 @@ GGame::~GGame()
         Game = nullptr;
 }
 
-void GGame::OnMove(float seconds)
+void GGame::EnterState(GameStateEnum state)
 {
-    // The frame's steps (scene queue, input, states, rendering) join here as they land.
-    m_LastFrameSeconds = seconds;
-    ++m_FramesMoved;
-    m_SecondsRun += seconds;
-    const bool ticksDone = s_TickBound > 0 && m_FramesMoved >= s_TickBound;
-    const bool secondsDone = s_SecondsBound > 0.0f && m_SecondsRun >= s_SecondsBound;
-    if (ticksDone || secondsDone)
-        g_QuitImmediately = true;
+    m_State = state;
+    m_GameState = state != GS_NONE ? 1 : 0;
 }
+
+// ---- Start-up and shutdown -------------------------------------------------------------
 
 void GGame::OnInitLogos()
 {
+    bool direct = false;
+    // A file log records the real start-up, so the command line's shortcuts are ignored.
+    if (Orn::cFileLogger::s_InstanceDirect != nullptr)
+        skipLogos = false;
+    else
+    {
+        auto has = [this](const char* word) { return m_CommandLine.find(word) != std::string::npos; };
+        if (has("skipLogos"))
+            skipLogos = true;
+        if (has("noskipLogos"))
+            skipLogos = false;
+        if (has("skipTitle"))
+            GVTitle::skipTitle = true;
+        if (has("skipBriefings"))
+            GIBriefing::skipBriefings = true;
+        if (has("lockitMark"))
+            Orn::cLocKit::debugMode = 1;
+        if (has("lockitRaw"))
+            Orn::cLocKit::debugMode = 2;
+        if (has("skipBriefings"))
+            GIBriefing::skipBriefings = true;
+        if (has(".scn"))
+        {
+            skipLogos = true;
+            GVTitle::skipTitle = true;
+            direct = true;
+        }
+    }
+    if (!skipLogos)
+    {
+        // The logo view, made here by its owner, enters the title through OnInitOnce.
+        EnterState(GS_LOGOS);
+        return;
+    }
+    OnInitOnce(true);
+    OnInitOnce(false);
+    if (!direct)
+    {
+        EnterState(GS_TITLE);
+        return;
+    }
+    OnInit();
+    m_StateQueue.clear();
+    EnterState(GS_SCENE_LOAD);
+    PushGameState(GS_SCENE_LOAD);
+}
+
+void GGame::OnInitOnce(bool first)
+{
+    if (!first)
+        OnInitTitle();
+}
+
+void GGame::OnInitTitle()
+{
+    EnterState(GS_TITLE);
+    GVMainMenu::initMode = 0;
+}
+
+void GGame::OnInit()
+{
+    EnterState(GS_FRONTEND_START);
+    if (m_FrontEndInitialised)
+        return;
+    m_FrontEndInitialised = true;
+}
+
+void GGame::DeInit()
+{
+    if (m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_NONE)
+        m_MultiPlayer.SetNetworkMode(MMultiPlayer::NETWORK_NONE);
+    m_FrontEndInitialised = false;
 }
 
 void GGame::OnDestroy()
 {
+    EnterState(GS_LEAVE_BATTLE);
     m_Destroyed = true;
-    CDebugLog::GetDebugLog().LogLine("ticks run: " + std::to_string(m_FramesMoved));
+    RunLog("ticks run: " + std::to_string(m_BoundTicks));
 }
 
 void GGame::LogicalDevicesChangedCallback()
 {
+}
+
+// ---- States ----------------------------------------------------------------------------
+
+void GGame::HandleGameSatateChanges()
+{
+    while (!m_StateQueue.empty())
+    {
+        const GameStateEnum state = m_StateQueue.front();
+        m_StateQueue.pop_front();
+        EnterState(state);
+        if (state == GS_QUIT)
+        {
+            // The application ends the loop after this frame; later entries stay queued.
+            g_QuitImmediately = true;
+            return;
+        }
+        if (state == GS_BATTLE)
+            break;
+        if (state == GS_LEAVE_BATTLE)
+        {
+            if (m_NetworkBattle)
+            {
+                LeaveBattle();
+                return;
+            }
+            LeaveBattle();
+            continue;
+        }
+        switch (state)
+        {
+        case GS_MAINMENU_REQUEST:
+            // The main menu's initialisation opens the menu.
+            EnterState(GS_MAINMENU);
+            break;
+        case GS_MULTIMENU_REQUEST:
+            EnterState(GS_MULTIMENU);
+            break;
+        case GS_OPTIONS_REQUEST:
+            EnterState(GS_OPTIONS);
+            break;
+        case GS_NEXT_SCENE:
+            // An empty scene list has no next scene.
+            if (m_SceneCount > 0)
+                m_CurrentScene = (m_CurrentScene + 1) % m_SceneCount;
+            break;
+        case GS_END_SCENE_AFTER_VIDEO:
+            m_Quit = false;
+            PushGameState(GS_LEAVE_BATTLE);
+            break;
+        case GS_BATTLE_PAUSED:
+            EnterState(GS_BATTLE);
+            SetPaused(true, true, true);
+            break;
+        default:
+            break;
+        }
+    }
+    if (m_State == GS_BATTLE)
+    {
+        if (GetInputPress(kInputEndScene))
+        {
+            m_Quit = false;
+            PushGameState(GS_LEAVE_BATTLE);
+        }
+    }
+    else if (m_State == GS_LEAVE_BATTLE)
+        EnterState(GS_MAINMENU);
+}
+
+void GGame::LeaveBattle()
+{
+    m_MultiPlayer.m_SceneTermSent = false;
+    if (gvSpace == nullptr)
+        return;
+    if (m_NetworkBattle)
+    {
+        if (m_MultiPlayer.GetNetworkMode() == MMultiPlayer::NETWORK_SERVER)
+        {
+            if (m_Quit)
+                m_MultiPlayer.ServerSendQuit(false);
+            else
+                m_MultiPlayer.ServerSendSceneTerm(false);
+        }
+        MultiplayerReturn();
+        return;
+    }
+    if (m_StateQueue.empty())
+    {
+        PushGameState(GS_MAINMENU_REQUEST);
+        GVMainMenu::initMode = m_Quit ? 0 : 1;
+    }
+}
+
+void GGame::MultiplayerReturn()
+{
+    GVMainMenu::initMode = 0;
+    EnterState(GS_MAINMENU);
+    EnterState(GS_MULTIMENU);
+    m_NetworkErrorState = 0;
+}
+
+// ---- Frame -----------------------------------------------------------------------------
+
+void GGame::OnMove(float seconds)
+{
+    m_LastFrameSeconds = seconds;
+    ++m_FramesMoved;
+    CountRunBound(seconds);
+
+    Orn::cInputWrapper::InstancePtr()->Update(seconds);
+    if (m_Paused && m_State <= GS_MULTIMENU_HIDE)
+        SetPaused(false, false, true);
+
+    if (IsFrontEndScreenState(m_State))
+    {
+        if (BeginRender())
+        {
+            Orn::cGuiManager::InstancePtr()->SetMouseEnabled(m_State == GS_TITLE);
+            Orn::cGuiManager::InstancePtr()->Update(seconds, false);
+            Render();
+            EndRender();
+        }
+        if (m_StateQueue.empty())
+            return;
+    }
+    BeginRender();
+    if (!m_StateChangeHold)
+        HandleGameSatateChanges();
+    if (IsFrontEndScreenState(m_State))
+        return;
+
+    float frame = seconds;
+    CalcDT(frame);
+    if (Orn::cTimer::s_InstanceDirect != nullptr)
+        Orn::cTimer::s_InstanceDirect->m_GameTime += m_GameSeconds;
+
+    if (m_State == GS_BATTLE)
+    {
+        if (auto* flags = cParalellizer<FlagProcess>::s_InstanceDirect)
+            flags->SetProcessBegin(m_GameSeconds);
+        if (!m_DropRateManaged)
+            m_DropRateManaged = true;
+        if (!m_Paused)
+        {
+            Orn::cInputWrapper* inputs = Orn::cInputWrapper::InstancePtr();
+            for (const int input : m_InputsResetEveryFrame)
+                inputs->GetRow(input).Reset();
+            ProcessInputHacks();
+        }
+    }
+    ++m_FrameCounter;
+
+    // In a running battle the session is processed inside the simulation's step instead.
+    const bool ticking = m_State == GS_BATTLE && TvExtrapolated::CalcTimeTick >= 1 && m_GameSeconds > 0.0f;
+    if (!ticking)
+        m_MultiPlayer.NetworkProcFake(seconds);
+
+    if (m_State == GS_AFTER_MOVIE)
+    {
+        m_StateChangeHold = true;
+        if (!m_MoviePlaying)
+        {
+            m_StateChangeHold = false;
+            if (m_StateQueue.empty())
+            {
+                PushGameState(GS_MAINMENU_REQUEST);
+                GVMainMenu::initMode = m_Quit ? 0 : 1;
+            }
+        }
+    }
+
+    const bool battleRuns = m_State == GS_BATTLE && !m_MoviePlaying && (!m_Paused || m_QuietPause);
+    if (battleRuns)
+        UpdateGameScene();
+
+    Render();
+    EndRender();
+    if (MMetricsSystem::s_InstanceDirect != nullptr)
+        MMetricsSystem::s_InstanceDirect->Update(seconds);
+}
+
+bool GGame::HasPeers() const
+{
+    // A server's peers are the human players in its slots, which come with the player records.
+    return m_MultiPlayer.GetNetworkMode() == MMultiPlayer::NETWORK_CLIENT;
+}
+
+void GGame::CalcDT(float& seconds)
+{
+    float t = seconds;
+    if (m_MultiPlayer.GetNetworkMode() == MMultiPlayer::NETWORK_NONE)
+        t = std::min(t, TvExtrapolated::DefTimeSlice);
+    else
+    {
+        if (m_State == GS_BATTLE)
+            t = m_MultiPlayer.GetEnabledDT(t);
+        // Before the first tick a long frame (loading) must not become a burst of ticks.
+        if (t > 0.25f && TvExtrapolated::CalcTimeTick == 0)
+            t = 0.25f;
+        if (HasPeers())
+        {
+            t *= TvExtrapolated::MultiDTMod;
+            m_FrameSeconds = t;
+            m_GameClock += t;
+            m_GameSeconds = t;
+            seconds = t;
+            return;
+        }
+        t = std::min(t, TvExtrapolated::DefTimeSlice);
+    }
+    m_FrameSeconds = t;
+    m_GameClock += t;
+    m_GameSeconds = t;
+
+    Orn::cInputWrapper* inputs = Orn::cInputWrapper::InstancePtr();
+    auto counts = [inputs](int input) {
+        const Orn::cInputWrapper::cRow& row = inputs->GetRow(input);
+        return row.IsOn() && row.GetValue() > 0.0f;
+    };
+    if (counts(kInputDebugTimes10))
+        m_GameSeconds *= 10.0f;
+    else if (counts(kInputDebugTimes30))
+        m_GameSeconds *= 30.0f;
+    else if (counts(kInputDebugSlow))
+        m_GameSeconds = 0.3f * t;
+
+    if (m_Paused)
+    {
+        m_GameSeconds = 0.0f;
+        if (GetInputPress(kInputFrozenStep))
+            m_GameSeconds = 1.0f / 30.0f;
+    }
+    seconds = t;
+}
+
+void GGame::UpdateGameScene()
+{
+}
+
+void GGame::ProcessInputHacks()
+{
+    if (m_InputHacks.empty())
+        return;
+    Orn::cInputWrapper* inputs = Orn::cInputWrapper::InstancePtr();
+    inputs->GetRow(kInputPause).Reset();
+    for (auto it = m_InputHacks.begin(); it != m_InputHacks.end();)
+    {
+        InputHack& hack = it->second;
+        Orn::cInputWrapper::cRow& row = inputs->GetRow(it->first);
+        if (!hack.started)
+        {
+            row.HackPress(hack.duration, hack.text);
+            hack.started = true;
+        }
+        else
+            row.HackHold(hack.duration);
+        if (hack.endTime <= TvExtrapolated::CalcTimeSum)
+            it = m_InputHacks.erase(it);
+        else
+            ++it;
+    }
+}
+
+void GGame::CountRunBound(float seconds)
+{
+    if (m_BoundQueued)
+        return;
+    // A step is counted within a microsecond of 50 ms, so a fixed 50 ms frame that the
+    // timer's conversion rounds down still makes one.
+    constexpr double kStep = TvExtrapolated::DefTimeSlice;
+    m_BoundRest += std::clamp(static_cast<double>(seconds), 0.0, kStep);
+    while (m_BoundRest >= kStep - 1e-6)
+    {
+        m_BoundRest -= kStep;
+        ++m_BoundTicks;
+    }
+    const int32_t bound = RunBoundTicks();
+    if (bound > 0 && m_BoundTicks >= bound)
+    {
+        m_BoundQueued = true;
+        PushGameState(GS_QUIT);
+    }
+}
+
+int32_t GGame::RunBoundTicks() const
+{
+    if (s_TickBound > 0)
+        return s_TickBound;
+    if (s_SecondsBound > 0.0f)
+        return std::max<int32_t>(1, static_cast<int32_t>(std::lround(static_cast<double>(s_SecondsBound) * 20.0)));
+    return 0;
+}
+
+// ---- Drawing, input, pause ---------------------------------------------------------------
+
+bool GGame::BeginRender()
+{
+    if (m_RenderPass != kRenderIdle)
+        return true;
+    if (Orn::cRender::s_InstanceDirect != nullptr)
+        Orn::cRender::s_InstanceDirect->BeginRender();
+    m_RenderPass = kRenderBegun;
+    return true;
+}
+
+void GGame::Render()
+{
+    if (m_RenderPass != kRenderBegun)
+        return;
+    m_RenderPass = kRenderRendered;
+    if (auto* flags = cParalellizer<FlagProcess>::s_InstanceDirect)
+    {
+        flags->DoProcess(m_FrameSeconds);
+        flags->WaitProcessEnd();
+    }
+    Orn::cGuiManager::InstancePtr()->Render();
+}
+
+void GGame::EndRender()
+{
+    if (m_RenderPass != kRenderRendered)
+        return;
+    if (Orn::cRender::s_InstanceDirect != nullptr)
+        Orn::cRender::s_InstanceDirect->EndRender();
+    m_RenderPass = kRenderIdle;
+}
+
+bool GGame::GetInputPress(int input)
+{
+    return Orn::cInputWrapper::InstancePtr()->GetRow(input).IsPressed();
+}
+
+void GGame::SetPaused(bool paused, bool quiet, bool pauseMusic)
+{
+    m_Paused = paused;
+    m_QuietPause = paused && quiet;
+    m_PauseMusic = pauseMusic;
 }

@@ -1,16 +1,61 @@
 #pragma once
 // The game object: one per run, made by the application's start-up with the command line and
-// driven once per frame through OnMove. This is its first shape: construction, the frame
-// entry, the logo start, the end, the memory-limit flag and the script state; the states,
-// scenes and the frame's steps are filled in by the game object's own work.
+// driven once per frame through OnMove. It owns the game state and its queue: states are
+// requested with PushGameState and applied by the next frame, after rendering has begun and
+// before the frame time is computed; only initialisation, menus and scene operations set the
+// state directly. The frame time is clamped to 0.05 s, or in a network game with peers to
+// 0.25 s until the simulation has ticked and then scaled by the network time multiplier.
 
 #include "LuaAPI/cLua.h"
+#include "MMultiPlayer.h"
+#include "System/OrnString.h"
 
 #include <cstdint>
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
 
 class GGame
 {
 public:
+    enum GameStateEnum : int32_t
+    {
+        GS_NONE = 0,
+        GS_LOGOS = 1,
+        GS_TITLE = 2,
+        GS_FRONTEND_START = 3,
+        GS_MAINMENU_REQUEST = 4,
+        GS_MAINMENU = 5,
+        GS_MAINMENU_HIDE = 6,
+        GS_MULTIMENU_REQUEST = 7,
+        GS_MULTIMENU = 8,
+        GS_MULTIMENU_HIDE = 9,
+        GS_SCENE_LOAD = 10,
+        GS_SCENE_RELOAD = 11,
+        GS_SCENE_START = 12,
+        GS_BATTLE = 13,
+        GS_NEXT_SCENE = 14,
+        GS_END_SCENE_AFTER_VIDEO = 15,
+        GS_LEAVE_BATTLE = 16,
+        GS_AFTER_MOVIE = 17,
+        GS_BATTLE_PAUSED = 18,
+        GS_QUIT = 19,
+        GS_OPTIONS_REQUEST = 20,
+        GS_OPTIONS = 21,
+        GS_OPTIONS_HIDE = 22,
+    };
+
+    // One simulated input: pressed once for its duration, then held until its end time on the
+    // simulation clock.
+    struct InputHack
+    {
+        float duration = 0.0f;
+        float endTime = 0.0f;
+        Orn::tString<char> text;
+        bool started = false;
+    };
+
     explicit GGame(const char* commandLine);
     ~GGame();
     GGame(const GGame&) = delete;
@@ -18,8 +63,14 @@ public:
 
     // One frame of the game with the unclamped seconds since the previous frame.
     void OnMove(float seconds);
-    // Starts the logo screens.
+    // The start-up decision between the logo sequence, the title and a direct scene start.
     void OnInitLogos();
+    // The two halves of the one-time initialisation (true first).
+    void OnInitOnce(bool first);
+    void OnInitTitle();
+    // The front end, built once until DeInit allows it again.
+    void OnInit();
+    void DeInit();
     // Ends the game before it is deleted.
     void OnDestroy();
     // Pauses or resumes on the window's deactivation.
@@ -27,19 +78,88 @@ public:
     // The input system reports a change of logical devices.
     static void LogicalDevicesChangedCallback();
 
-    // The run's bound given to the process (ticks, or seconds of game time); 0 is none. When
-    // the bound is reached the game queues its quit and logs the ticks it ran.
+    // States.
+    void PushGameState(GameStateEnum state) { m_StateQueue.push_back(state); }
+    void HandleGameSatateChanges();
+    GameStateEnum GetGameState() const { return m_State; }
+    const std::deque<GameStateEnum>& GetStateQueue() const { return m_StateQueue; }
+
+    // Frame time.
+    void CalcDT(float& seconds);
+    void UpdateGameScene();
+    // Whether the network game has other players whose frames the session waits for.
+    bool HasPeers() const;
+
+    // Frame drawing: idle, begun, rendered.
+    bool BeginRender();
+    void Render();
+    void EndRender();
+
+    // Held now and not held in the previous update.
+    bool GetInputPress(int input);
+    void SetPaused(bool paused, bool quiet, bool pauseMusic);
+
+    // The run's bound given to the process (ticks, or seconds of game time at 20 ticks a
+    // second); 0 is none. When the bound is reached the game queues its quit.
     static inline int32_t s_TickBound = 0;
     static inline float s_SecondsBound = 0.0f;
+    int32_t RunBoundTicks() const;
 
     Orn::cLua m_Lua;
+    MMultiPlayer m_MultiPlayer;
+    std::string m_CommandLine;
     bool m_MemLimit = false;
     bool m_CmdTabPaused = false;
+    // OnMove calls and the unclamped seconds of the last one.
     int m_FramesMoved = 0;
     float m_LastFrameSeconds = 0.0f;
-    double m_SecondsRun = 0.0;
     bool m_Destroyed = false;
+
+    // States.
+    GameStateEnum m_State = GS_NONE;
+    std::deque<GameStateEnum> m_StateQueue;
+    bool m_StateChangeHold = false;
+    bool m_FrontEndInitialised = false;
+
+    // Scenes: the list's count and the current index; the list itself comes with scene loading.
+    int m_SceneCount = 0;
+    int m_CurrentScene = 0;
+
+    // Frame.
+    float m_FrameSeconds = 0.0f;
+    float m_GameSeconds = 0.0f;
+    float m_GameClock = 0.0f;
+    int m_FrameCounter = 0;
+    int m_RenderPass = 0;
+
+    // Pause and battle.
+    bool m_Paused = false;
+    bool m_QuietPause = false;
+    bool m_PauseMusic = false;
+    bool m_MoviePlaying = false;
+    bool m_Quit = false;
+    bool m_NetworkBattle = false;
+    bool m_DropRateManaged = false;
+    int m_NetworkErrorState = 0;
+
+    // Input.
+    std::set<int> m_InputsResetEveryFrame;
+    std::map<int, InputHack> m_InputHacks;
+
+private:
+    void EnterState(GameStateEnum state);
+    void LeaveBattle();
+    void MultiplayerReturn();
+    void ProcessInputHacks();
+    void CountRunBound(float seconds);
+
+    // The run bound's count of 50 ms steps and the time not yet a whole step.
+    int32_t m_BoundTicks = 0;
+    double m_BoundRest = 0.0;
+    bool m_BoundQueued = false;
 };
 
 // The current game object; null outside its life.
 extern GGame* Game;
+// Skip the logo sequence.
+extern bool skipLogos;
