@@ -215,6 +215,29 @@ TEST(BinaryBuffer, OverReadSetsErrorAndYieldsZeros)
     EXPECT_EQ(f, 0.0f);
 }
 
+TEST(BinaryBuffer, RawFloatScaledPastTheFloatRangeIsAnError)
+{
+    struct Case { uint32_t raw; float range; bool finite; };
+    const Case kCases[] = {
+        {0x7F7FFFFFu, 100.0f, false},  // FLT_MAX x 100
+        {0xFF7FFFFFu, 100.0f, false},  // -FLT_MAX x 100
+        {0x7E000000u, 1.0e10f, false},
+        {0x7F7FFFFFu, 1.0f, true},
+        {0x3F800000u, 100.0f, true},
+    };
+    for (const Case& c : kCases) {
+        const uint8_t data[4] = {uint8_t(c.raw), uint8_t(c.raw >> 8), uint8_t(c.raw >> 16), uint8_t(c.raw >> 24)};
+        InputBuffer in(data, sizeof data);
+        float f = 1.0f;
+        in.ReadFloat(&f, false, true, c.range, 32);
+        EXPECT_TRUE(std::isfinite(f)) << std::hex << c.raw;
+        EXPECT_EQ(in.HasError(), !c.finite) << std::hex << c.raw;
+        if (!c.finite) {
+            EXPECT_EQ(f, 0.0f) << std::hex << c.raw;
+        }
+    }
+}
+
 TEST(BinaryBuffer, CountsAreCheckedBeforeReading)
 {
     const uint8_t claimsLong[3] = {200, 'h', 'i'};

@@ -302,7 +302,13 @@ void BinaryBuffer::ReadFloat(float* value, bool zeroFlag, bool isSigned, float r
     }
     if (m_Error)
         return;
-    *value = scaled ? v * range : v;
+    const float result = scaled ? v * range : v;
+    // A finite raw value can still overflow when scaled: as unusable as a non-finite one.
+    if (!std::isfinite(result)) {
+        m_Error = true;
+        return;
+    }
+    *value = result;
 }
 
 void BinaryBuffer::ReadFloatArray(float* values, unsigned int count, bool zeroFlag,

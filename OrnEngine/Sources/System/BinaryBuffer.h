@@ -28,8 +28,9 @@ class tString;
 //  - fewer bits: q = round half away from zero(k * v), k = 2^(bits-1)-1 signed or 2^bits-1
 //    unsigned, v = value / range clamped to -1..1 (signed) or 0..1 (unsigned); with range
 //    FLT_MAX v is the value itself and q saturates to the field's range;
-//  - NaN is written as 0 and a non-finite raw float read back gives 0 with the error flag,
-//    so no NaN reaches the wire or the game.
+//  - NaN is written as 0, and a raw float read back that is not finite, or becomes
+//    infinite when multiplied by the range, gives 0 with the error flag, so no NaN or
+//    infinity reaches the wire or the game.
 // Texts (WriteCharPtr/WriteCString): an 8-bit length then that many 8-bit characters, no
 // terminator; longer texts are cut at 255 characters (never taken modulo 256).
 class BinaryBuffer {
