@@ -395,10 +395,14 @@ bool cOptions::LoadLanguageText(const char* text)
     file.OpenText(text, text ? std::strlen(text) : 0, nullptr);
     std::vector<sLanguage> read;
     for (;;) {
+        file.ReadToken();
+        if (file.IsEOF())
+            break;
+        // Every token belongs to an entry: an empty (quoted) id is a malformed file, not its end.
         bool ok = false;
         const Orn::tString<char> id = file.accept_str(ok);
         if (!ok)
-            break;
+            return false;
         sLanguage language;
         language.m_ID = id.GetText();
         language.m_WindowsID = file.accept_int(ok);

@@ -176,3 +176,21 @@ TEST(cOptions, LanguageTable)
     EXPECT_EQ(cOptions::GetLanguageCount(), 2);
     cOptions::ResetLanguages();
 }
+
+TEST(cOptions, LanguageTextThatDoesNotReadWholeIsRefused)
+{
+    // Every token must belong to an entry: an empty id does not end the file early.
+    const char* const kTexts[] = {
+        "english 1033 english \"\" \"\" 1036 french \"\"\n",
+        ";\t9;\t9;\t9;;\"",
+        "\"\"",
+    };
+    for (const char* text : kTexts) {
+        cOptions::ResetLanguages();
+        EXPECT_FALSE(cOptions::LoadLanguageText(text)) << text;
+        EXPECT_EQ(cOptions::GetLanguageCount(), 5) << text;
+    }
+    ASSERT_TRUE(cOptions::LoadLanguageText("english 1033 english \"\" // only a comment follows\n"));
+    EXPECT_EQ(cOptions::GetLanguageCount(), 1);
+    cOptions::ResetLanguages();
+}
