@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
 
 #include <string>
@@ -91,6 +92,74 @@ TEST_F(ClientHTTP, StatusCodesAndBodies) {
   const std::vector<std::string> expect = {"status 0", "status 1", "status 4", "status 2", "complete 200"};
   EXPECT_EQ(recorder.mEvents, expect);
   client.RemoveListener(&recorder);
+}
+
+TEST(CHTTPReplyHeaders, ExpectedLengthIsTheLastContentLengthSaturated) {
+  struct Case { std::vector<const char*> lines; int32_t expected; };
+  const Case kCases[] = {
+      {{"HTTP/1.1 200 OK\r\n", "Content-Length: 5\r\n", "\r\n"}, 5},
+      {{"content-LENGTH:   3000\r\n"}, 3000},
+      {{"Content-Length: 2147483647\r\n"}, INT32_MAX},
+      {{"Content-Length: 3000000000\r\n"}, INT32_MAX},
+      {{"Content-Length: 4294967301\r\n"}, INT32_MAX},  // not 5, as a 32-bit wrap would give
+      {{"Content-Length: 18446744073709551621\r\n"}, INT32_MAX},
+      {{"Content-Length: -5\r\n"}, 0},
+      {{"Content-Length: 12abc\r\n"}, 12},
+      {{"Content-Length:\r\n"}, 0},
+      {{"Content-Length: 7\r\n", "Content-Length: 9\r\n"}, 9},
+      {{"HTTP/1.1 100 Continue\r\n", "Content-Length: 7\r\n", "\r\n", "HTTP/1.1 200 OK\r\n"}, 0},
+      {{"Content-Length 7\r\n"}, 0},
+      {{"Content-Length: 8"}, 8},  // a last line without its end
+  };
+  for (const Case& c : kCases) {
+    CHTTPReplyHeaders headers;
+    for (const char* line : c.lines)
+      headers.AddLine(line, std::strlen(line));
+    EXPECT_EQ(headers.GetExpectedLength(), c.expected) << c.lines.back();
+  }
+  EXPECT_EQ(CHTTPReplyHeaders::Percent(INT32_MAX, INT32_MAX), 100);
+  EXPECT_EQ(CHTTPReplyHeaders::Percent(1, INT32_MAX), INT32_MAX);
+  EXPECT_EQ(CHTTPReplyHeaders::Percent(0, 10), 0);
+}
+
+TEST(CHTTPReplyHeaders, KeepsAtMostItsLimitOfFieldBytes) {
+  CHTTPReplyHeaders headers;
+  const std::string line = "X-Padding: " + std::string(1000, 'p') + "\r\n";
+  const size_t fit = CHTTPReplyHeaders::kMaxFieldBytes / line.size();
+  for (size_t i = 0; i < fit + 50; ++i)
+    headers.AddLine(line.data(), line.size());
+  EXPECT_EQ(headers.GetFields().size(), fit);
+  headers.AddLine("HTTP/1.1 200 OK\r\n", 17);
+  headers.AddLine("A: b\r\n", 6);
+  EXPECT_EQ(headers.GetFields().size(), 1u);  // a new reply starts with room again
+}
+
+TEST_F(ClientHTTP, ContentLengthBeyond32BitsReportsTheLargestCount) {
+  LoopbackHttpServer server;
+  ASSERT_NE(server.Port(), 0) << "no loopback socket available";
+  CClientHTTP_CF client(C("Agent/1"));
+  for (const char* length : {"3000000000", "4294967301"}) {
+    Recorder recorder;
+    client.AddListener(&recorder);
+    CMemBuffer buffer;
+    EXPECT_EQ(client.GetURL(C(server.Url(std::string("/length/") + length)), buffer), -1) << length;  // cut short
+    EXPECT_EQ(recorder.mLastExpected, INT32_MAX) << length;
+    EXPECT_EQ(recorder.mLastPercent, 0) << length;
+    client.RemoveListener(&recorder);
+  }
+}
+
+TEST_F(ClientHTTP, ReplyLongerThanTheResponseLimitFailsTheAttempt) {
+  LoopbackHttpServer server;
+  ASSERT_NE(server.Port(), 0) << "no loopback socket available";
+  CClientHTTP_CF client(C("Agent/1"));
+  client.SetResponseLimit(1000);
+  CMemBuffer buffer;
+  EXPECT_EQ(client.GetURL(C(server.Url("/big")), buffer), -1);
+  EXPECT_EQ(buffer.GetBufferSize(), 0u);
+  client.SetResponseLimit(3000);
+  EXPECT_EQ(client.GetURL(C(server.Url("/big")), buffer), 0);
+  EXPECT_EQ(buffer.GetBufferSize(), 3000u);
 }
 
 TEST_F(ClientHTTP, RequestShapeAndLogWithoutCredentials) {

@@ -1,6 +1,7 @@
 #pragma once
 // A tiny HTTP server on 127.0.0.1 for the client's tests: /ok, /nolength, /missing, /moved,
-// /stall (never answers); with stallAll every request stalls. Each connection has its own
+// /length/<text> (that Content-Length, then "hello" and the end), /stall (never answers); with
+// stallAll every request stalls. Each connection has its own
 // thread; all are joined when the server is destroyed.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -98,6 +99,8 @@ class LoopbackHttpServer {
     } else if (path == "/big") {
       const std::string body(3000, 'b');
       response = "HTTP/1.1 200 OK\r\nContent-Length: 3000\r\nConnection: close\r\n\r\n" + body;
+    } else if (path.rfind("/length/", 0) == 0) {
+      response = "HTTP/1.1 200 OK\r\nContent-Length: " + path.substr(8) + "\r\nConnection: close\r\n\r\nhello";
     } else if (path == "/nolength") {
       response = "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nabc";
     } else if (path == "/moved") {

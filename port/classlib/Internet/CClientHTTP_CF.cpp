@@ -68,12 +68,63 @@ std::string TrimSpace(const std::string& s) {
 
 }  // namespace
 
+void CHTTPReplyHeaders::AddLine(const char* data, size_t size) {
+  const std::string line(data, size);
+  if (line.rfind("HTTP/", 0) == 0) {
+    Clear();  // a new reply (after an interim one)
+    return;
+  }
+  const size_t colon = line.find(':');
+  if (colon == std::string::npos || mFieldBytes + line.size() > kMaxFieldBytes)
+    return;
+  mFieldBytes += line.size();
+  mFields.emplace_back(TrimSpace(line.substr(0, colon)), TrimSpace(line.substr(colon + 1)));
+}
+
+void CHTTPReplyHeaders::Clear() {
+  mFields.clear();
+  mFieldBytes = 0;
+}
+
+int32_t CHTTPReplyHeaders::GetExpectedLength() const {
+  int32_t expected = 0;
+  for (const auto& [name, value] : mFields) {
+    if (!EqualNoCase(name, "Content-Length"))
+      continue;
+    int64_t n = 0;
+    for (size_t i = 0; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i)
+      n = std::min<int64_t>(n * 10 + (value[i] - '0'), INT32_MAX);
+    expected = int32_t(n);
+  }
+  return expected;
+}
+
+HTTPHeaderMap* CHTTPReplyHeaders::CopyFields() const {
+  auto* map = new HTTPHeaderMap;
+  for (const auto& [name, value] : mFields)
+    (*map)[CString(name.c_str(), -1, kCFStringEncodingUTF8)] = CString(value.c_str(), -1, kCFStringEncodingUTF8);
+  return map;
+}
+
+std::string CHTTPReplyHeaders::Print() const {
+  std::string printed = "{\n";
+  for (const auto& [name, value] : mFields)
+    printed += "    " + name + " = " + (IsSecretHeader(name) ? std::string("<hidden>") : value) + ";\n";
+  return printed + "}";
+}
+
+int32_t CHTTPReplyHeaders::Percent(int32_t expected, int32_t received) {
+  if (expected < 1 || received < 1)
+    return 0;
+  return int32_t(std::min<int64_t>(int64_t(received) * 100 / expected, INT32_MAX));
+}
+
 struct CClientHTTP_CF::Transfer {
   CURLM* multi = nullptr;
   CURL* easy = nullptr;
   curl_slist* headers = nullptr;
   std::string pending;  // response bytes not yet handed to the client
-  std::vector<std::pair<std::string, std::string>> responseHeaders;
+  CHTTPReplyHeaders responseHeaders;
   bool headerSeen = false;
   bool done = false;
   CURLcode result = CURLE_OK;
@@ -95,15 +146,8 @@ struct CClientHTTP_CF::Transfer {
 
   static size_t Header(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
-    const std::string line(data, size * count);
     t->headerSeen = true;
-    if (line.rfind("HTTP/", 0) == 0) {
-      t->responseHeaders.clear();  // a new response (after an interim one)
-    } else {
-      const size_t colon = line.find(':');
-      if (colon != std::string::npos)
-        t->responseHeaders.emplace_back(TrimSpace(line.substr(0, colon)), TrimSpace(line.substr(colon + 1)));
-    }
+    t->responseHeaders.AddLine(data, size * count);
     return size * count;
   }
 };
@@ -161,7 +205,7 @@ void CClientHTTP_CF::BroadcastStatus(HTTPStatus status) {
 
 void CClientHTTP_CF::BroadcastProgress() {
   MsgHTTPProgress record{this, mExpectedLength, mReceivedLength,
-                         mExpectedLength < 1 ? 0 : int32_t(int64_t(mReceivedLength) * 100 / mExpectedLength)};
+                         CHTTPReplyHeaders::Percent(mExpectedLength, mReceivedLength)};
   Broadcast(kMsgHTTPProgress, &record);
 }
 
@@ -336,15 +380,14 @@ void CClientHTTP_CF::Tick() {
       if (!*alive || mTransfer.get() != t)
         return;
     }
-    if (!mResponse.AddToBuffer(uint32_t(n), t->pending.data())) {
+    if (int64_t(mReceivedLength) + int64_t(n) > mResponseLimit ||
+        !mResponse.AddToBuffer(uint32_t(n), t->pending.data())) {
       FailAttempt();
       return;
     }
     t->pending.erase(0, n);
     mReceivedLength += int32_t(n);
-    for (const auto& [name, value] : t->responseHeaders)
-      if (EqualNoCase(name, "Content-Length"))
-        mExpectedLength = int32_t(std::strtoul(value.c_str(), nullptr, 10));
+    mExpectedLength = t->responseHeaders.GetExpectedLength();
     if (mIdleDeadline != UINT64_MAX)
       mIdleDeadline = Host::HostEventLoop::NowMicroseconds() + uint64_t(mTimeout) * 1000000u;
     BroadcastProgress();
@@ -381,13 +424,8 @@ void CClientHTTP_CF::EndWithCompletion() {
     return;
   long code = 0;
   curl_easy_getinfo(mTransfer->easy, CURLINFO_RESPONSE_CODE, &code);
-  auto* headers = new HTTPHeaderMap;
-  std::string printed = "{\n";
-  for (const auto& [name, value] : mTransfer->responseHeaders) {
-    (*headers)[CString(name.c_str(), -1, kCFStringEncodingUTF8)] = CString(value.c_str(), -1, kCFStringEncodingUTF8);
-    printed += "    " + name + " = " + (IsSecretHeader(name) ? std::string("<hidden>") : value) + ";\n";
-  }
-  printed += "}";
+  HTTPHeaderMap* headers = mTransfer->responseHeaders.CopyFields();
+  const std::string printed = mTransfer->responseHeaders.Print();
   CMemBuffer* body = nullptr;
   if (mResponse.GetBufferSize() > 0) {
     body = new CMemBuffer;
