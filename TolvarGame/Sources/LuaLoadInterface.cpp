@@ -4,7 +4,9 @@
 
 #include <lua.h>
 
+#include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -55,7 +57,9 @@ Orn::cLua::cVariable LuaLoadInterface::Get(const ScriptKey& key) const
     case ScriptKey::KEY_FLOAT:
         if (std::floor(key.m_Float) == key.m_Float && std::fabs(key.m_Float) < 2147483647.0f)
             return level.m_Table.GetVariable(static_cast<int>(key.m_Float));
-        return Orn::cLua::cVariable();
+        if (std::isnan(key.m_Float))
+            return Orn::cLua::cVariable();
+        return level.m_Table.GetVariableByNumber(key.m_Float);
     default:
         return level.m_Table.GetVariable(key.m_Str.GetText());
     }
@@ -161,15 +165,23 @@ int LuaLoadInterface::GetKeySet(ScriptKeySet& keys)
     Orn::cLua::cVariable key, value;
     for (level.m_Table.Begin(key, value); !level.m_Table.End(key) && keys.m_Count < ScriptKeySet::kCapacity;
          level.m_Table.Next(key, value)) {
+        // Only keys that name their entry again are listed: every listed key reads.
         ScriptKey& out = keys.m_Keys[keys.m_Count];
+        lua_State* state = key.GetLua()->GetState();
         if (key.GetType() == kTypeNumber) {
-            const double d = lua_tonumber(key.GetLua()->GetState(), key.GetIndex());
+            const double d = lua_tonumber(state, key.GetIndex());
             if (std::floor(d) == d && std::fabs(d) < 2147483647.0)
                 out = ScriptKey(static_cast<int>(d));
-            else
+            else if ((std::isinf(d) || std::fabs(d) <= FLT_MAX) && static_cast<double>(static_cast<float>(d)) == d)
                 out = ScriptKey(static_cast<float>(d));
+            else
+                continue;  // a float key cannot hold it
         } else if (key.GetType() == kTypeString) {
-            out = ScriptKey(key.GetString());
+            size_t length = 0;
+            const char* text = lua_tolstring(state, key.GetIndex(), &length);
+            if (text == nullptr || std::strlen(text) != length)
+                continue;  // a NUL inside: no text key names it
+            out = ScriptKey(text);
         } else {
             continue;  // booleans and tables as keys are not save keys
         }

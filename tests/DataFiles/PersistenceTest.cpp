@@ -288,6 +288,31 @@ TEST(LuaLoadInterface, NumbersBeyondTheFloatRangeSaturate)
     }
 }
 
+TEST(LuaLoadInterface, EveryListedKeyCanBeRead)
+{
+    // A text key holding a NUL cannot be named by a key; a number key is listed when a float
+    // key names it exactly, and then reads.
+    Orn::cLua lua;
+    ASSERT_TRUE(RunData(lua, "T = { [\"a\\0b\"] = 1, [1.5] = 2, [1e10] = 3, [0.1] = 4, [2] = 5, x = 6, "
+                             "[-0.25] = 7, [\"r\\231Nj]\\159\\127\\0 \"] = 8, [1e300] = 9 }"));
+    LuaLoadInterface in(lua.GetGlobalTable());
+    ASSERT_TRUE(in.EnterTable("T"));
+    ScriptKeySet keys;
+    ASSERT_EQ(in.GetKeySet(keys), 5);
+    int sum = 0;
+    for (int i = 0; i < keys.m_Count; ++i) {
+        const ScriptKey& key = keys.m_Keys[i];
+        EXPECT_TRUE(in.KeyExists(key)) << key.AsText().GetText();
+        int value = 0;
+        EXPECT_TRUE(in.LoadValue(key, value)) << key.AsText().GetText();
+        sum += value;
+    }
+    EXPECT_EQ(sum, 2 + 3 + 5 + 6 + 7);
+    int value = 0;
+    EXPECT_TRUE(in.LoadValue(ScriptKey(1.5f), value));
+    EXPECT_EQ(value, 2);
+}
+
 TEST(BinSaveInterface, PresetTextIsScrambledAndDecodes)
 {
     const std::string path = testing::TempDir() + "preset_test.bin";

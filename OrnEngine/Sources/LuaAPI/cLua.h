@@ -217,6 +217,8 @@ public:
     // On the argument window, argument i (from 0) without pushing; on a table, the entry of
     // the integer key i itself.
     cVariable GetVariable(int key) const;
+    // On a table, the entry of the number key (any number: 1.5, 1e10); invalid elsewhere.
+    cVariable GetVariableByNumber(double key) const;
     cVariable operator[](int key) const { return GetVariable(key); }
     cVariable operator[](const char* key) const { return GetVariable(key); }
     cVariable operator[](const tString<char>& key) const { return GetVariable(key); }

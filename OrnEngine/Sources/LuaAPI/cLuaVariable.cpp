@@ -418,6 +418,26 @@ cLua::cVariable cLua::cVariable::GetVariable(const tString<char>& key) const
     return GetVariable(key.c_str());
 }
 
+cLua::cVariable cLua::cVariable::GetVariableByNumber(double key) const
+{
+    cVariable result;
+    lua_State* state = L();
+    if (state == nullptr || m_Kind == KIND_INVALID || m_Kind == KIND_PARAMS || !lua_checkstack(state, 5))
+        return result;
+    if (m_Kind == KIND_GLOBALS) {
+        lua_pushnumber(state, key);
+        GetFieldOfTable(state, LUA_GLOBALSINDEX);
+    } else if (Indexable()) {
+        lua_pushnumber(state, key);
+        GetFieldOfTable(state, m_Index);
+    } else {
+        cLua::Log("GetVariable(%g) on a %s value", key, GetTypeString());
+        lua_pushnil(state);
+    }
+    result.BindTop(m_Lua);
+    return result;
+}
+
 cLua::cVariable cLua::cVariable::GetVariable(int key) const
 {
     cVariable result;
