@@ -1,5 +1,10 @@
 // Packed DIBs (bitmap resources and the bytes of bitmap files after their file header) must be
 // refused or read without touching memory outside the input.
+//
+// A bitmap is a handle object, whose address stays in the layer's handle register for good;
+// under the sanitiser's allocator every run leaves entries behind and libFuzzer's per-run leak
+// check runs every time (300 runs a second instead of 30,000): run with -detect_leaks=0. The
+// target checks instead that the bitmap is dead once released.
 
 #include "winapi/Graphics/CHBitmap.h"
 #include "winapi/Resources/CHResource.h"
@@ -19,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (uint32_t x = 0; x < image.GetWidth() && x < 4; ++x)
                 (void)image.GetPixel(x, y);
         bitmap->Release();
+        if (CHObject::IsValid(bitmap))
+            __builtin_trap();
     }
     return 0;
 }
