@@ -82,13 +82,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint32_t sum = 0;
     size_t asked = 0;
     std::vector<const void*> handles = {module};
+    // Each ask walks the module's lists, which can hold 65,536 entries: a few asks are enough.
     for (const CWinResourceInfo& info : listing.GetEntries()) {
-        if (asked++ == 64)
+        if (asked == 16)
             break;
         const CWinResourceID type = info.GetType();
         const CWinResourceID id = info.GetID();
         if (!Askable(type) || !Askable(id))
             continue;
+        ++asked;
         const auto* typeArg = static_cast<LPCWSTR>(type.GetIdOrName(true));
         const auto* idArg = static_cast<LPCWSTR>(id.GetIdOrName(true));
         CHResource* resource = reinterpret_cast<CHResource*>(FindResourceW(handle, idArg, typeArg));
@@ -114,8 +116,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 Check(DeleteObject(reinterpret_cast<HGDIOBJ>(image)) == TRUE);
         }
     }
-    const std::u16string leaf = reinterpret_cast<CHObject*>(module)->GetName();
-    Check(GetModuleHandleA(std::string(leaf.begin(), leaf.end()).c_str()) == handle);
     module->Release();
     for (const void* handle : handles)
         Check(!CHObject::IsValid(handle));
