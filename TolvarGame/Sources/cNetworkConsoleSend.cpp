@@ -529,22 +529,33 @@ void cNetworkConsoleSend::ReleaseSlot(int slot)
     m_Address[slot].Reset(m_Calls->Now());
 }
 
-cNetworkConsoleSend::SendQ* cNetworkConsoleSend::TakeSend()
+namespace {
+
+// Both pools are intrusive singly linked free lists.
+template <class Q>
+Q* TakeFromPool(Q*& free)
 {
-    SendQ* q = m_SendFree;
+    Q* q = free;
     if (q != nullptr)
     {
-        m_SendFree = q->m_Next;
+        free = q->m_Next;
         q->m_Next = nullptr;
     }
     return q;
 }
 
-void cNetworkConsoleSend::FreeSend(SendQ* q)
+template <class Q>
+void ReturnToPool(Q*& free, Q* q)
 {
-    q->m_Next = m_SendFree;
-    m_SendFree = q;
+    q->m_Next = free;
+    free = q;
 }
+
+} // namespace
+
+cNetworkConsoleSend::SendQ* cNetworkConsoleSend::TakeSend() { return TakeFromPool(m_SendFree); }
+
+void cNetworkConsoleSend::FreeSend(SendQ* q) { ReturnToPool(m_SendFree, q); }
 
 void cNetworkConsoleSend::FreeSendChain(SendQ* chain)
 {
@@ -556,22 +567,9 @@ void cNetworkConsoleSend::FreeSendChain(SendQ* chain)
     }
 }
 
-cNetworkConsoleSend::RecvQ* cNetworkConsoleSend::TakeRecv()
-{
-    RecvQ* q = m_RecvFree;
-    if (q != nullptr)
-    {
-        m_RecvFree = q->m_Next;
-        q->m_Next = nullptr;
-    }
-    return q;
-}
+cNetworkConsoleSend::RecvQ* cNetworkConsoleSend::TakeRecv() { return TakeFromPool(m_RecvFree); }
 
-void cNetworkConsoleSend::FreeRecv(RecvQ* q)
-{
-    q->m_Next = m_RecvFree;
-    m_RecvFree = q;
-}
+void cNetworkConsoleSend::FreeRecv(RecvQ* q) { ReturnToPool(m_RecvFree, q); }
 
 bool cNetworkConsoleSend::SendTo(uint32_t socket, const cNetAddress& to, eConsoleNetPacketType type,
                                  const void* payload, uint32_t length, bool voice)

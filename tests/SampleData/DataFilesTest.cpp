@@ -24,28 +24,8 @@ using namespace SampleData;
 
 namespace {
 
-std::vector<std::string> g_LuaLog;
-void CatchLua(const char* message)
-{
-    g_LuaLog.push_back(message);
-}
-
-class DataFiles : public MountedData {
+class DataFiles : public MountedScriptData {
 protected:
-    void SetUp() override
-    {
-        MountedData::SetUp();
-        g_LuaLog.clear();
-        Orn::cLua::SetLogFunction(CatchLua);
-    }
-    void TearDown() override
-    {
-        Orn::cLua::SetLogFunction(nullptr);
-        for (const std::string& line : g_LuaLog)
-            ADD_FAILURE() << "script host logged: " << line;
-        MountedData::TearDown();
-    }
-
     std::string Text(const std::string& name)
     {
         Bytes bytes;
@@ -237,7 +217,7 @@ TEST_F(DataFiles, StageScriptDefinesItsStageFunctions)
     for (const char* function : {"luaPrecacheUnits", "luaStageInit"})
         EXPECT_EQ(host.CallForced(function), 1) << function;
     EXPECT_EQ(host.CallForced("luaNoSuchStage"), 0);
-    g_LuaLog.clear();  // the missing function's message
+    ScriptLog().clear();  // the missing function's message
 }
 
 namespace {

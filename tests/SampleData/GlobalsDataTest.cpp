@@ -13,28 +13,7 @@ using namespace SampleData;
 
 namespace {
 
-std::vector<std::string> g_LuaLog;
-void CatchLua(const char* message)
-{
-    g_LuaLog.push_back(message);
-}
-
-class GlobalsData : public MountedData {
-protected:
-    void SetUp() override
-    {
-        MountedData::SetUp();
-        g_LuaLog.clear();
-        Orn::cLua::SetLogFunction(CatchLua);
-    }
-    void TearDown() override
-    {
-        Orn::cLua::SetLogFunction(nullptr);
-        for (const std::string& line : g_LuaLog)
-            ADD_FAILURE() << "script host logged: " << line;
-        MountedData::TearDown();
-    }
-};
+class GlobalsData : public MountedScriptData {};
 
 TEST_F(GlobalsData, EveryKeyIsPresentAndUsable)
 {

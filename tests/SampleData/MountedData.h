@@ -8,6 +8,7 @@
 #include "System/X86/cFileSystemX86.h"
 #include "System/cFileStore.h"
 #include "System/cFileSystem.h"
+#include "LuaAPI/cLua.h"
 #include "ZipArchive/cZipArchive.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,32 @@ protected:
     Orn::cFileSystemX86* m_Fs = nullptr;
     Orn::cFileArchive* m_Package = nullptr;
     std::vector<std::string> m_Log;
+};
+
+// The mounted data for tests that run scripts: any line the script host logs (a missing key,
+// a script error) fails the test.
+class MountedScriptData : public MountedData {
+protected:
+    void SetUp() override
+    {
+        MountedData::SetUp();
+        ScriptLog().clear();
+        Orn::cLua::SetLogFunction([](const char* message) { ScriptLog().push_back(message); });
+    }
+
+    void TearDown() override
+    {
+        Orn::cLua::SetLogFunction(nullptr);
+        for (const std::string& line : ScriptLog())
+            ADD_FAILURE() << "script host logged: " << line;
+        MountedData::TearDown();
+    }
+
+    static std::vector<std::string>& ScriptLog()
+    {
+        static std::vector<std::string> log;
+        return log;
+    }
 };
 
 } // namespace SampleData
