@@ -16,18 +16,6 @@ using Orn::cPakWriter;
 
 namespace
 {
-Bytes Noise(size_t size, uint32_t seed)
-{
-    Bytes bytes(size);
-    uint32_t x = seed;
-    for (auto& b : bytes)
-    {
-        x = x * 1664525u + 1013904223u;
-        b = static_cast<uint8_t>(x >> 24);
-    }
-    return bytes;
-}
-
 Bytes Repetitive(size_t size)
 {
     Bytes bytes(size);

@@ -26,6 +26,19 @@ inline Bytes ToBytes(const std::string& text)
     return Bytes(text.begin(), text.end());
 }
 
+// Reproducible bytes that deflate cannot shrink.
+inline Bytes Noise(size_t size, uint32_t seed)
+{
+    Bytes bytes(size);
+    uint32_t x = seed;
+    for (auto& b : bytes)
+    {
+        x = x * 1664525u + 1013904223u;
+        b = static_cast<uint8_t>(x >> 24);
+    }
+    return bytes;
+}
+
 inline Orn::cMemoryFile* MemoryFileOf(const Bytes& bytes)
 {
     return Orn::cMemoryFile::DuplicateMemory(bytes.empty() ? reinterpret_cast<const void*>("") : bytes.data(),

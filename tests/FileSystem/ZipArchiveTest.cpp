@@ -16,18 +16,6 @@ using Orn::tString;
 
 namespace
 {
-Bytes Pattern(size_t size, uint32_t seed)
-{
-    Bytes bytes(size);
-    uint32_t x = seed;
-    for (auto& b : bytes)
-    {
-        x = x * 1664525u + 1013904223u;
-        b = static_cast<uint8_t>(x >> 24);
-    }
-    return bytes;
-}
-
 // Text-like bytes that deflate well: words drawn from a small vocabulary.
 Bytes Compressible(size_t size, uint32_t seed)
 {
@@ -244,7 +232,7 @@ TEST_F(ZipArchiveTest, ScrambleIsReversibleAndBlockwise)
 {
     for (size_t size : {0u, 1u, 4095u, 4096u, 4097u, 12000u})
     {
-        const Bytes image = Pattern(size, static_cast<uint32_t>(size));
+        const Bytes image = Noise(size, static_cast<uint32_t>(size));
         const Bytes stored = cPackageWriter::Scramble(image);
         EXPECT_EQ(cPackageWriter::Unscramble(stored), image) << size;
         if (size > 16)
@@ -258,8 +246,8 @@ TEST_F(ZipArchiveTest, EntriesStoredDeflatedAndAcrossTheSliceBoundary)
 {
     const Bytes small = ToBytes("-- inputs\nreturn {}\n");
     const Bytes big = Compressible(100000, 1);
-    const Bytes atLimit = Pattern(262144, 2);
-    const Bytes aboveLimit = Pattern(262145, 3);
+    const Bytes atLimit = Noise(262144, 2);
+    const Bytes aboveLimit = Noise(262145, 3);
     cPackageWriter writer;
     writer.AddEntry("scripts/datatables/inputs.lua", small, false);
     writer.AddEntry("models/ship.omod", big, true);
@@ -449,8 +437,8 @@ TEST_F(ZipArchiveTest, EncryptedEntriesDoNotOpenAndAreNamedInTheLog)
 // deflated entries alike, whether the data or the recorded CRC is what was damaged.
 TEST_F(ZipArchiveTest, EntriesFailingTheirCrcDoNotOpen)
 {
-    const Bytes copy = Pattern(1000, 11);
-    const Bytes slice = Pattern(Orn::cZipArchiveImpl::kMaxCopiedStoredEntry + 1000, 12);
+    const Bytes copy = Noise(1000, 11);
+    const Bytes slice = Noise(Orn::cZipArchiveImpl::kMaxCopiedStoredEntry + 1000, 12);
     const Bytes deflated = Compressible(100000, 13);
     cPackageWriter writer;
     writer.AddEntry("good.txt", ToBytes("good"), false);
@@ -533,7 +521,7 @@ TEST_F(ZipArchiveTest, EntriesFailingTheirCrcDoNotOpen)
 TEST_F(ZipArchiveTest, Zip64EndRecordsBeforeAValidEndRecordAreRead)
 {
     const Bytes text = Compressible(70000, 21);
-    const Bytes noise = Pattern(3000, 22);
+    const Bytes noise = Noise(3000, 22);
     const std::vector<StreamedEntry> entries = {
         {"scripts/mission.lua", text, true}, {"noise.bin", noise, false}, {"empty.txt", Bytes(), false}};
     for (size_t prefix : {size_t(0), size_t(100)})
