@@ -1,0 +1,391 @@
+#include "TvFragile.h"
+
+#include "DamageCategories.h"
+#include "EntityHit.h"
+#include "GGame.h"
+#include "SScene.h"
+#include "System/LoadInterface.h"
+#include "System/CPropTree.h"
+#include "System/SaveInterface.h"
+
+#include <cfloat>
+
+TvFragile::GameLink TvFragile::s_GameLink;
+
+namespace
+{
+
+cEntityHit::sProjectileFactors Factors(const cEntityHit& hit)
+{
+    if (hit.bullet == nullptr || TvFragile::s_GameLink.projectileFactors == nullptr)
+        return cEntityHit::sProjectileFactors{};
+    return TvFragile::s_GameLink.projectileFactors(hit);
+}
+
+} // namespace
+
+TvFragile::TvFragile(unsigned short id)
+    : SGameEntity(true, id)
+    , m_FragileClass(nullptr)
+    , m_DamagedGFXLevel(0)
+    , m_Numbering(-1)
+    , m_GameMesh(nullptr)
+    // Above 1 so that the first check after any damage runs.
+    , m_LastDamageEfxFraction(99.9f)
+    , m_Armour(0.0f)
+    , m_MaxHP(0.0f)
+    , m_HP(0.0f)
+    // Not 0 or 255: the server's first SetHP sends unless the value is exactly 63.
+    , m_LastSentHP(63)
+    , m_RepairEnabled(false)
+{
+    mType = ET_FRAGILE;
+}
+
+TvFragile::~TvFragile() = default;
+
+int TvFragile::NetworkMode() const
+{
+    if (s_GameLink.networkMode != nullptr)
+        return s_GameLink.networkMode();
+    return Game != nullptr ? Game->m_MultiPlayer.GetNetworkMode() : MMultiPlayer::NETWORK_NONE;
+}
+
+int TvFragile::GetGameObjectCloneOptions()
+{
+    return 6;
+}
+
+bool TvFragile::SetFailure(const Orn::tString<char>&, const Orn::cLua::cVariable*)
+{
+    return false;
+}
+
+bool TvFragile::GetFailure(const Orn::tString<char>&, const Orn::cLua::cVariable*, bool&)
+{
+    return false;
+}
+
+bool TvFragile::ClearFailure(const Orn::tString<char>&, const Orn::cLua::cVariable*)
+{
+    return false;
+}
+
+bool TvFragile::SetControlFactor(const Orn::tString<char>&, int, float)
+{
+    return false;
+}
+
+bool TvFragile::GetControlFactor(const Orn::tString<char>&, int, float&)
+{
+    return false;
+}
+
+void TvFragile::CheckDeadMeat()
+{
+}
+
+void TvFragile::AddDamage(float amount)
+{
+    int index = 2;  // every party in a network game
+    if (NetworkMode() == MMultiPlayer::NETWORK_NONE)
+    {
+        const int localParty = s_GameLink.localParty != nullptr ? s_GameLink.localParty() : -1;
+        if (static_cast<int>(mParty) != localParty)
+        {
+            ProcessDamageChange(amount);
+            return;
+        }
+        index = s_GameLink.difficulty != nullptr ? s_GameLink.difficulty() : 0;
+    }
+    const float m = s_GameLink.damageMultiplier != nullptr ? s_GameLink.damageMultiplier(index) : 1.0f;
+    ProcessDamageChange(amount * m);
+}
+
+void TvFragile::ProcessDamageChange(float amount)
+{
+    if (NetworkMode() == MMultiPlayer::NETWORK_CLIENT || mKilled)
+        return;
+    if (amount > 0.0f)
+    {
+        if (m_HP <= 0.0f)
+            return;
+        if (mInvincible > 0.0f)
+        {
+            const float floor = (1.0f - (1.0f - mInvincible)) * m_MaxHP;
+            if (m_HP <= floor)
+                return;
+            if (m_HP - amount < floor)
+                amount = m_HP - floor;
+        }
+    }
+    const float old = m_HP;
+    SetHP(m_HP - amount);
+    if (s_GameLink.reportHPEvent != nullptr && m_HP != old && m_MaxHP > 0.0f)
+    {
+        const float scale = 1.0f / m_MaxHP;
+        s_GameLink.reportHPEvent(*this, m_HP < old ? "damage" : "repair", old * scale, m_HP * scale);
+    }
+}
+
+void TvFragile::SetHP(float value)
+{
+    if (value == m_HP)
+        return;
+    if (value < 0.0f)
+        value = 0.0f;
+    if (value > m_MaxHP)
+        value = m_MaxHP;
+    m_HP = value;
+    if (m_HP > m_MaxHP - 1.0f)
+        m_SoleAttacker = -1;
+    const int mode = NetworkMode();
+    if (mode == MMultiPlayer::NETWORK_CLIENT)
+        return;
+    ManageFailures();
+    if (mode != MMultiPlayer::NETWORK_SERVER)
+        return;
+    int v = static_cast<int>(GetHPPercentage() * 256.0f);
+    if (v > 255)
+        v = 255;
+    if (v < 0)
+        v = 0;
+    if (v == m_LastSentHP)
+        return;
+    m_LastSentHP = v;
+    if (s_GameLink.sendHP != nullptr)
+        s_GameLink.sendHP(*this, static_cast<uint8_t>(v));
+}
+
+void TvFragile::ReceiveHP(uint8_t value)
+{
+    SetHP(static_cast<float>(value) * m_MaxHP * (1.0f / 255.0f));
+}
+
+void TvFragile::MaxRepair()
+{
+    SetHP(m_MaxHP);
+}
+
+void TvFragile::ManageFailures()
+{
+    if (m_HP <= 0.0f)
+        SetDeadMeat(true);
+}
+
+float TvFragile::RecalcHPPercentage()
+{
+    // A type without hit points reads as destroyed rather than dividing by zero.
+    return m_MaxHP > 0.0f ? m_HP / m_MaxHP : 0.0f;
+}
+
+void TvFragile::ForceDamagedGFXLevel(int level)
+{
+    if (level > m_DamagedGFXLevel && m_FragileClass != nullptr && m_FragileClass->m_ExplosionType >= 0 &&
+        s_GameLink.createShipPartGroup != nullptr)
+    {
+        ValidateWorld();
+        s_GameLink.createShipPartGroup(WPosition(), m_FragileClass->m_ExplosionType);
+    }
+    m_DamagedGFXLevel = level;
+}
+
+void TvFragile::SetDamagedGFXLevel(int level)
+{
+    if (level == m_DamagedGFXLevel)
+        return;
+    ForceDamagedGFXLevel(level);
+    if (NetworkMode() == MMultiPlayer::NETWORK_SERVER && s_GameLink.sendDamagedGFXLevel != nullptr)
+        s_GameLink.sendDamagedGFXLevel(*this, level);
+}
+
+void TvFragile::SetNumbering(int number)
+{
+    if (number != m_Numbering)
+        m_Numbering = number;
+}
+
+void TvFragile::ShowEmberkek(bool show)
+{
+    if (s_GameLink.showFigure != nullptr)
+        for (MGameObject* figure : m_Emberkek)
+            s_GameLink.showFigure(figure, show);
+    for (SEntity* c = mChildren.mFirst; c != nullptr; c = c->mNextSibling)
+        if (c->IsA(ET_FRAGILE))
+            static_cast<TvFragile*>(c)->ShowEmberkek(show);
+}
+
+void TvFragile::RemoveEmberkek()
+{
+    if (s_GameLink.destroyFigure != nullptr)
+        for (MGameObject* figure : m_Emberkek)
+            s_GameLink.destroyFigure(figure);
+    m_Emberkek.clear();
+    for (SEntity* c = mChildren.mFirst; c != nullptr; c = c->mNextSibling)
+        if (c->IsA(ET_FRAGILE))
+            static_cast<TvFragile*>(c)->RemoveEmberkek();
+}
+
+TvFragile::SectionDamageDsc* TvFragile::GetDamageSection(int category, int index)
+{
+    for (SectionDamageDsc& d : m_SectionDsc)
+        if (d.m_Section != nullptr && d.m_Section->m_Category == category && d.m_Section->m_Index == index)
+            return &d;
+    return nullptr;
+}
+
+MGameMesh* TvFragile::GameMesh()
+{
+    return m_GameMesh;
+}
+
+MHitObject* TvFragile::GetHitObject()
+{
+    return reinterpret_cast<MHitObject*>(m_GameMesh);
+}
+
+bool TvFragile::IsA(EntityTypes type) const
+{
+    switch (type)
+    {
+    case ET_NULL:
+    case ET_GAMEENTITY:
+    case ET_NETENTITY:
+    case ET_FRAGILE:
+        return true;
+    default:
+        return type == mType;
+    }
+}
+
+TvExtrapolated* TvFragile::GetExtrapolated()
+{
+    return this;
+}
+
+void TvFragile::OnSetDeadMeat()
+{
+    ShowEmberkek(false);
+    SGameEntity::OnSetDeadMeat();
+}
+
+void TvFragile::OnRealKill()
+{
+    RemoveEmberkek();
+    SGameEntity::OnRealKill();
+}
+
+void TvFragile::Init()
+{
+    SGameEntity::Init();
+    if (m_FragileClass != nullptr)
+    {
+        m_Armour = m_FragileClass->m_Armour;
+        m_MaxHP = m_FragileClass->m_HP;
+        m_HP = m_FragileClass->m_HP;
+    }
+    mHPFraction = 1.0f;
+    m_RepairEnabled = true;
+    m_SectionDsc.clear();
+    if (m_FragileClass == nullptr)
+        return;
+    m_SectionDsc.resize(m_FragileClass->m_Sections.size());
+    for (size_t i = 0; i < m_SectionDsc.size(); ++i)
+        m_SectionDsc[i].m_Section = &m_FragileClass->m_Sections[i];
+    // Without a model there is nothing to number or to show damaged.
+    if (m_FragileClass->m_Template == nullptr)
+        return;
+    ForceDamagedGFXLevel(0);
+    int numbering = 1;
+    if (mInitEnv != nullptr)
+        if (CPropTree* tree = mInitEnv->GetPropTree())
+            if (const CPropValue* value = tree->finditem("Numbering"))
+                numbering = value->GetInt();
+    SetNumbering(numbering);
+}
+
+void TvFragile::PostInit()
+{
+    SGameEntity::PostInit();
+}
+
+void TvFragile::LoadFragileRecord(LoadInterface& l)
+{
+    l.EnterTable("_fragile");
+    int level = 0;
+    l.LoadValue("damagedGFXLevel", level, 0);
+    if (level != 0)
+        ForceDamagedGFXLevel(level);
+    l.ExitTable();
+}
+
+void TvFragile::Save(SaveInterface& s)
+{
+    SGameEntity::Save(s);
+    s.PushTable("_fragile");
+    if (m_DamagedGFXLevel != 0)
+        s.SaveValue("damagedGFXLevel", m_DamagedGFXLevel);
+    s.PushTable("damage");
+    s.ExitTable();
+    s.ExitTable();
+}
+
+bool TvFragile::OnHitSpec(cEntityHit& hit)
+{
+    const cEntityHit::sProjectileFactors factors = Factors(hit);
+    const float power = s_GameLink.armourMultiplier != nullptr ? s_GameLink.armourMultiplier(*this) : 1.0f;
+    const float underwater =
+        (m_FragileClass != nullptr ? m_FragileClass->GetUnderwaterArmour() : m_Armour) * power;
+    const float armour = m_Armour * power;
+
+    if (hit.zoneIndex != -1)
+    {
+        const bool below = IsA(ET_SHIP) && hit.pos.y < 0.0f;
+        const float d = hit.GetHitDamage(below ? underwater : armour, factors);
+        if (d > 0.0f)
+        {
+            hit.damageDone = d;
+            AddDamage(d);
+        }
+    }
+
+    float best = -FLT_MAX;
+    bool found = false;
+    for (int i = 0; i < hit.contacts.GetCount(); ++i)
+    {
+        const cEntityHit::sContact& c = hit.contacts[i];
+        if (c.index == -1)
+            continue;
+        const float b =
+            hit.GetBlastDamage(c.category == DamageCategories::DC_UNDERWATER ? underwater : armour, i, factors);
+        if (b > best)
+        {
+            best = b;
+            found = true;
+        }
+    }
+    if (found && best > 0.0f)
+    {
+        hit.damageDone = best;
+        AddDamage(best);
+    }
+    return true;
+}
+
+void TvFragile::Add2TypeList()
+{
+    SGameEntity::Add2TypeList();
+    if (mScene == nullptr)
+        return;
+    mScene->TypeList(ET_NETENTITY).AddTail(this);
+    mScene->TypeList(ET_FRAGILE).AddTail(this);
+}
+
+void TvFragile::RemoveFromTypeList()
+{
+    SGameEntity::RemoveFromTypeList();
+    if (mScene == nullptr)
+        return;
+    mScene->TypeList(ET_NETENTITY).Remove(this);
+    mScene->TypeList(ET_FRAGILE).Remove(this);
+}
