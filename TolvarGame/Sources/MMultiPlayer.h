@@ -6,6 +6,8 @@
 // server's scene-end messages are counted for their callers. Routing and the lobby are added
 // by the session's own work.
 
+#include "MPlayerInfo.h"
+
 #include <cstdint>
 
 class MMultiPlayer
@@ -31,6 +33,12 @@ public:
     void SetNetworkMode(int32_t mode) { m_NetworkMode = mode; }
     bool IsSkirmish() const { return m_Skirmish; }
 
+    // The player records of the eight slots; null outside 0..7.
+    MPlayerInfo* GetPlayer(int index) { return index >= 0 && index < MPlayerInfo::kPlayerCount ? &m_Players[index] : nullptr; }
+    // This machine's slot: 0..7, or -1 before the local player has one.
+    int32_t GetMyPlayerIndex() const { return m_MyPlayerIndex; }
+    void SetMyPlayerIndex(int32_t index) { m_MyPlayerIndex = index; }
+
     // The frame time the session lets the battle run: 0 while the players have not all started.
     float GetEnabledDT(float seconds) const { return m_AllStarted ? seconds : 0.0f; }
     void NetworkProcFake(float seconds)
@@ -54,6 +62,8 @@ public:
     bool m_SceneTermSent = false;
 
     int32_t m_NetworkMode = NETWORK_NONE;
+    MPlayerInfo m_Players[MPlayerInfo::kPlayerCount];
+    int32_t m_MyPlayerIndex = -1;
     bool m_Skirmish = false;
     bool m_AllStarted = true;
     int m_ProcFakeCalls = 0;

@@ -1,0 +1,183 @@
+#pragma once
+// The base of every game object that exists on all machines of a session and is named there by
+// its 16-bit net id. It joins the game entity with the per-party recon records and adds what
+// replication, command routing, formations and hit bookkeeping need.
+//
+// Lifecycle: constructed (not listed), Init lists it in sNetEntityList (from then on the
+// server's create and sync passes see it), PostInit restores formation and saved state, dead
+// meat is announced to clients, and the destructor announces the destruction (server only,
+// while sSendCreateDestroy) and unlists it. Entities are never reached through raw pointers kept
+// across ticks: references go through ScriptRefPtr or the net id.
+
+#include "MEntityPtr.h"
+#include "MReconData.h"
+#include "SGameEntity.h"
+
+#include <cstdint>
+#include <list>
+#include <vector>
+
+class CmdTarget;
+class MFormation;
+class MNetEntCreateMsg;
+class MNetEntMsg;
+class MNetEntSyncMsg;
+class MPlayerInfo;
+
+namespace Orn
+{
+class cLua;
+}
+
+// A weak reference to a game entity together with its net id: the pointer clears itself when
+// the entity is killed, the id stays so that a save can name the entity.
+class ScriptRefPtr
+{
+public:
+    ScriptRefPtr() = default;
+    explicit ScriptRefPtr(SGameEntity* entity) { Set(entity); }
+
+    void Set(SGameEntity* entity)
+    {
+        mPtr = entity;
+        mId = entity != nullptr ? entity->mId : 0;
+    }
+    // Keeps the id even when no entity answers to it (a saved attacker that is gone).
+    void SetId(uint16_t id)
+    {
+        mId = id;
+        mPtr = id != 0 ? SGameEntity::FromId(id) : nullptr;
+    }
+    void Clear()
+    {
+        mPtr = nullptr;
+        mId = 0;
+    }
+    SGameEntity* Get() const { return mPtr.Get(); }
+    uint16_t GetId() const { return mId; }
+    // The key of the referenced entity in the script table "thisTable": its id in decimal.
+    // Empty when there is no id.
+    Orn::tString<char> ThisTableKey() const;
+
+private:
+    MEntityPtr<SGameEntity> mPtr;
+    uint16_t mId = 0;
+};
+
+class MNetEntity : public SGameEntity, public MReconData
+{
+public:
+    class MCmdMsg;
+
+    // One player's replication record of this entity.
+    struct MPlayerData
+    {
+        explicit MPlayerData(MPlayerInfo* player)
+            : mPlayer(player)
+        {
+        }
+        MPlayerInfo* mPlayer;
+        int32_t mLastSyncTick = -999999;
+        uint16_t mLastTimedSyncTick = 0;
+        std::vector<uint8_t> mBlock;
+    };
+
+    static constexpr int kSyncRanges = 64;
+    static constexpr int kSyncSlots = 768;
+
+    explicit MNetEntity(uint16_t id);
+    ~MNetEntity() override;
+
+    // Operations introduced here, in the order derived classes meet them.
+    virtual void HandleExit(int value);
+    virtual int GetOnMapSyncID();
+    virtual void OrderProcessing(MCmdMsg& msg);
+    virtual bool DoCmdSwitch(const MNetEntMsg& msg) = 0;
+    virtual bool Accepts(const char* command, const SEntity* target);
+    virtual bool Accepts(const char* command);
+    virtual bool AcceptsMoveToPos(const Orn::cVector3& position);
+    virtual const MCmdMsg* GetCurrentCommand() const;
+    virtual CmdTarget GetCmdTarget() const;
+    virtual void OnReconLevelChanged(SEntity::_Party party, MReconDataParty::Levels before,
+                                     MReconDataParty::Levels after);
+    virtual void ServerSendCreate(MPlayerInfo* player) = 0;
+    virtual void ServerSendSync(MPlayerData* data) = 0;
+    virtual void ClientSendSync(MPlayerData* data);
+    virtual void ServerSendPrioritedSync(MPlayerData* data, int range);
+    virtual void ReceiveSync(MNetEntSyncMsg& msg) = 0;
+
+    // Overrides of the game entity.
+    bool IsA(EntityTypes type) const override;
+    void SetGuiName(const Orn::tString<char>& name, bool flag) override;
+    void Init() override;
+    void InitParentChildren() override;
+    void Add2TypeList() override;
+    void RemoveFromTypeList() override;
+    bool SetRoleAvailableFlags(unsigned int mask, int player) override;
+    void SetRoleOwnerFlags(unsigned int mask, int player) override;
+    void SetRoleOwner(unsigned int role, int player) override;
+
+    // Owner and roles. Players 0..7, 8 none, 9 any; other values are refused.
+    virtual void SetOwnerPlayer(int player);
+    // Moves the roles of the mask that are open to `from` over to `to`.
+    virtual void ChangeRoleAvailableFlags(unsigned int mask, int from, int to);
+    // Offers direct control to the local player where command is open to him, and takes every
+    // role from a holder who may no longer hold it.
+    void CorrigRoles();
+    // True when warnings about this unit are muted for the local player: an allied vehicle that
+    // another player commands.
+    bool WarningsMuted() const;
+
+    // Replication records (the records' use is the replication pass's).
+    MPlayerData* AddPlayerInfo(MPlayerInfo* player);
+    MPlayerData* FindPlayerData(const MPlayerInfo* player);
+    void RemovePlayerInfo(const MPlayerInfo* player);
+
+    float GetAliveTime() const;
+    bool IsPlayerControlled() const;
+    // The entity of the net id when it is a live networked entity; null otherwise.
+    static MNetEntity* FromNetId(uint16_t id);
+    // The local player's index: 0..7, or -1 before he has a slot.
+    static int LocalPlayerIndex();
+
+    // Test isolation: empties the class-wide lists and restores the defaults.
+    static void ResetStatics();
+
+    MFormation* mFormation = nullptr;
+    int8_t mSyncPriority = 0;
+    int32_t mSpawnId = 0;
+    bool mHasPlrCmd = false;
+    int32_t mBirthTick = 0;
+    std::list<MPlayerInfo*> mPendingCreates;
+    std::list<MPlayerData> mPlayerData;
+    ScriptRefPtr mLastBanto;
+    int32_t mLastHitCategory = 19;
+    int32_t mLastHitParty = 2;
+    int32_t mLastHitBulletKind = 0;
+    int32_t mLastBantoPlayerIndex = -1;
+    int32_t mLastHitRolePlayer = 0;
+    uint16_t mLastHitEntityId = 0;
+    float mLastHitTime = -10000000000.0f;
+    int32_t mSingleAttacker = -1;
+    int32_t mSyncCapUntilTick = -1;
+    bool mVisibilityForced = false;
+    float mLocalPlayerVisibility = 0.0f;
+    float mTargetPlayerVisibility = 0.0f;
+    int32_t mEnemyReconProlongLevel = 0;
+    float mEnemyReconChangeTime = -10000000000.0f;
+    float mResourceUsage = 0.0f;
+    float mSellFinishTime = 0.0f;
+    int32_t mPowerupPlayer = -1;
+
+    static std::vector<MNetEntity*> sNetEntityList;
+    static std::list<MNetEntCreateMsg*> sNetEntCreateMsgList;
+    static bool sSendCreateDestroy;
+    static bool sNeedSendCreate;
+    static int sCmdMode;
+    static bool localPlayerVisibilityForcedGlobally;
+    static uint8_t sOnMapSyncID;
+    static uint8_t sOnMapSyncCount;
+
+private:
+    bool mListed = false;
+};
