@@ -1,0 +1,2 @@
+-- Display names of game-controller inputs, per controller name.
+ControllerInputNames = {}
