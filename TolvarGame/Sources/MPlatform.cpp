@@ -47,7 +47,12 @@ MPlatform::MPlatform()
     fireWindows.push_back(all);
 }
 
-MPlatform::~MPlatform() = default;
+MPlatform::~MPlatform()
+{
+    for (Orn::cRefCounter* c : gunClasses)
+        if (c != nullptr)
+            c->Release();
+}
 
 bool MPlatform::AddFireWindow(FireWindow& w)
 {

@@ -77,6 +77,8 @@ public:
     bool useBayDoor = false;
     bool mainPlatform = false;
     std::vector<int> gunClassIds;
+    // Counted references to the device classes of gunClassIds, then of defaultGun (may be null).
+    std::vector<Orn::cRefCounter*> gunClasses;
     std::vector<int> directorFollowPlatforms;
     int defaultGun = -1;
     std::vector<FireWindow> fireWindows;
