@@ -25,7 +25,7 @@ cEntityHit::sProjectileFactors Factors(const cEntityHit& hit)
 } // namespace
 
 TvFragile::TvFragile(unsigned short id)
-    : SGameEntity(true, id)
+    : MNetEntity(id)
     , m_FragileClass(nullptr)
     , m_DamagedGFXLevel(0)
     , m_Numbering(-1)
@@ -138,7 +138,7 @@ void TvFragile::SetHP(float value)
         value = m_MaxHP;
     m_HP = value;
     if (m_HP > m_MaxHP - 1.0f)
-        m_SoleAttacker = -1;
+        mSingleAttacker = -1;
     const int mode = NetworkMode();
     if (mode == MMultiPlayer::NETWORK_CLIENT)
         return;
@@ -266,18 +266,18 @@ TvExtrapolated* TvFragile::GetExtrapolated()
 void TvFragile::OnSetDeadMeat()
 {
     ShowEmberkek(false);
-    SGameEntity::OnSetDeadMeat();
+    MNetEntity::OnSetDeadMeat();
 }
 
 void TvFragile::OnRealKill()
 {
     RemoveEmberkek();
-    SGameEntity::OnRealKill();
+    MNetEntity::OnRealKill();
 }
 
 void TvFragile::Init()
 {
-    SGameEntity::Init();
+    MNetEntity::Init();
     if (m_FragileClass != nullptr)
     {
         m_Armour = m_FragileClass->m_Armour;
@@ -306,7 +306,7 @@ void TvFragile::Init()
 
 void TvFragile::PostInit()
 {
-    SGameEntity::PostInit();
+    MNetEntity::PostInit();
 }
 
 void TvFragile::LoadFragileRecord(LoadInterface& l)
@@ -321,7 +321,7 @@ void TvFragile::LoadFragileRecord(LoadInterface& l)
 
 void TvFragile::Save(SaveInterface& s)
 {
-    SGameEntity::Save(s);
+    MNetEntity::Save(s);
     s.PushTable("_fragile");
     if (m_DamagedGFXLevel != 0)
         s.SaveValue("damagedGFXLevel", m_DamagedGFXLevel);
@@ -374,18 +374,14 @@ bool TvFragile::OnHitSpec(cEntityHit& hit)
 
 void TvFragile::Add2TypeList()
 {
-    SGameEntity::Add2TypeList();
-    if (mScene == nullptr)
-        return;
-    mScene->TypeList(ET_NETENTITY).AddTail(this);
-    mScene->TypeList(ET_FRAGILE).AddTail(this);
+    MNetEntity::Add2TypeList();
+    if (mScene != nullptr)
+        mScene->TypeList(ET_FRAGILE).AddTail(this);
 }
 
 void TvFragile::RemoveFromTypeList()
 {
-    SGameEntity::RemoveFromTypeList();
-    if (mScene == nullptr)
-        return;
-    mScene->TypeList(ET_NETENTITY).Remove(this);
-    mScene->TypeList(ET_FRAGILE).Remove(this);
+    MNetEntity::RemoveFromTypeList();
+    if (mScene != nullptr)
+        mScene->TypeList(ET_FRAGILE).Remove(this);
 }

@@ -9,14 +9,14 @@
 // from the server (sent as 0..255 of the maximum). Hit points never leave [0, maximum] once
 // set through SetHP.
 //
-// Until the networked-entity base carries replication, scoring warnings and debris, the
-// object reaches them through GameLink, which the game wires; unset, the game is single
-// player with no local party, nothing is sent, reported or spawned.
+// Replication, warnings, power-ups and debris are reached through GameLink, which the game
+// wires; unset, the game is single player with no local party, nothing is sent, reported or
+// spawned.
 
 #include "EntityHit.h"
 #include "EntityTypes.h"
 #include "LuaAPI/cLua.h"
-#include "SGameEntity.h"
+#include "MNetEntity.h"
 #include "System/OrnString.h"
 #include "TvExtrapolated.h"
 #include "TvFragileClass.h"
@@ -30,7 +30,7 @@ class MGameObject;
 class MHitObject;
 class SaveInterface;
 
-class TvFragile : public SGameEntity, public TvExtrapolated
+class TvFragile : public MNetEntity, public TvExtrapolated
 {
 public:
     struct SectionDamageDsc
@@ -124,9 +124,6 @@ public:
     // The "_fragile" record of a restored object: its damaged-graphics level (the "damage"
     // subtables carry nothing).
     void LoadFragileRecord(LoadInterface& l);
-
-    // The net entity's sole-attacker marker: -1 none since full health, 1 one, 0 several.
-    int m_SoleAttacker = -1;
 
     std::vector<SectionDamageDsc> m_SectionDsc;
     TvFragileClass* m_FragileClass;

@@ -22,6 +22,17 @@ public:
     float m_Underwater = 0.0f;
 };
 
+// The networked parts are the replication pass's; these tests only need them to exist.
+class TestFragile : public TvFragile
+{
+public:
+    explicit TestFragile(unsigned short id) : TvFragile(id) {}
+    bool DoCmdSwitch(const MNetEntMsg&) override { return false; }
+    void ServerSendCreate(MPlayerInfo*) override {}
+    void ServerSendSync(MPlayerData*) override {}
+    void ReceiveSync(MNetEntSyncMsg&) override {}
+};
+
 struct World
 {
     int mode = 0;
@@ -67,11 +78,12 @@ protected:
         TvFragile::ResetGameLink();
         SEntity::mCreatedEntityPtrList.clear();
         SEntity::DeadMeatEntities.clear();
+        MNetEntity::ResetStatics();
         g_World = nullptr;
     }
     TvFragile* Make(EntityTypes kind = ET_FRAGILE, TvFragile* parent = nullptr)
     {
-        auto* f = new TvFragile(0);
+        auto* f = new TestFragile(0);
         f->mType = kind;
         f->m_FragileClass = type;
         f->SetHierarchy(parent, &scene, Orn::cMatrix4x4::Identity());
@@ -111,7 +123,7 @@ TEST_F(TvFragileTest, IsAAnswersTheBaseFamiliesAndItsOwnType)
     for (const Case& c : kCases)
     {
         // Entities live on the heap only: their memory comes zero-filled.
-        auto* f = new TvFragile(0);
+        auto* f = new TestFragile(0);
         made.push_back(f);
         f->mType = c.own;
         EXPECT_EQ(f->IsA(c.asked), c.answer) << c.own << " asked " << c.asked;
@@ -138,10 +150,10 @@ TEST_F(TvFragileTest, SetHPClampsAndClearsTheSoleAttackerNearFullHealth)
     {
         TvFragile* f = Make();
         f->SetHP(50.0f);
-        f->m_SoleAttacker = 1;
+        f->mSingleAttacker = 1;
         f->SetHP(c.value);
         EXPECT_FLOAT_EQ(f->GetHP(), c.stored) << c.value;
-        EXPECT_EQ(f->m_SoleAttacker, c.soleAttackerAfter) << c.value;
+        EXPECT_EQ(f->mSingleAttacker, c.soleAttackerAfter) << c.value;
     }
 }
 
