@@ -3,6 +3,7 @@
 #include "DamageCategories.h"
 #include "EntityHit.h"
 #include "GGame.h"
+#include "PowerupManager.h"
 #include "SScene.h"
 #include "System/LoadInterface.h"
 #include "System/CPropTree.h"
@@ -330,10 +331,21 @@ void TvFragile::Save(SaveInterface& s)
     s.ExitTable();
 }
 
+float TvFragile::ArmourMultiplier()
+{
+    if (!PowerupManager::powerupsEnabled || powerupManager == nullptr || !powerupManager->HasActive(PET_ARMOUR))
+        return 1.0f;
+    const SEntity* owner = this;
+    if (IsA(ET_GUN))
+        if (SEntity* unit = SearchParentType(ET_VEHICLE))
+            owner = unit;
+    return powerupManager->GetMultiplier(PET_ARMOUR, static_cast<const MNetEntity*>(owner));
+}
+
 bool TvFragile::OnHitSpec(cEntityHit& hit)
 {
     const cEntityHit::sProjectileFactors factors = Factors(hit);
-    const float power = s_GameLink.armourMultiplier != nullptr ? s_GameLink.armourMultiplier(*this) : 1.0f;
+    const float power = ArmourMultiplier();
     const float underwater =
         (m_FragileClass != nullptr ? m_FragileClass->GetUnderwaterArmour() : m_Armour) * power;
     const float armour = m_Armour * power;

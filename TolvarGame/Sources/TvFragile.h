@@ -9,7 +9,7 @@
 // from the server (sent as 0..255 of the maximum). Hit points never leave [0, maximum] once
 // set through SetHP.
 //
-// Replication, warnings, power-ups and debris are reached through GameLink, which the game
+// Replication, warnings and debris are reached through GameLink, which the game
 // wires; unset, the game is single player with no local party, nothing is sent, reported or
 // spawned.
 
@@ -51,8 +51,6 @@ public:
         float (*damageMultiplier)(int index) = nullptr;
         // m and p of a hit's bullet (1 and 1 unwired).
         cEntityHit::sProjectileFactors (*projectileFactors)(const cEntityHit& hit) = nullptr;
-        // The armour power-up factor for the object (1 without power-ups).
-        float (*armourMultiplier)(TvFragile& object) = nullptr;
         // Warnings: "damage" or "repair", old and new fractions of the maximum.
         void (*reportHPEvent)(TvFragile& object, const char* kind, float oldFraction,
                               float newFraction) = nullptr;
@@ -140,4 +138,6 @@ public:
 
 protected:
     int NetworkMode() const;
+    // The armour power-up factor: of the carrying unit for a gun; 1 without active power-ups.
+    float ArmourMultiplier();
 };

@@ -1,0 +1,6 @@
+#include "MAirBase.h"
+
+MAirBase* MAirBase::Find(SEntity*, bool)
+{
+    return nullptr;
+}
