@@ -1,0 +1,503 @@
+#include "MVehicle.h"
+
+#include "GGame.h"
+#include "InnerComm.h"
+#include "SScene.h"
+#include "System/CPropTree.h"
+#include "System/CPropValue.h"
+#include "System/LoadInterface.h"
+#include "System/SaveInterface.h"
+
+#include <algorithm>
+#include <cmath>
+
+MVehicle::VehicleLink MVehicle::s_VehicleLink;
+
+namespace
+{
+
+// What the reading side of the save record takes when a key is missing; equal values are not
+// written.
+constexpr float kSavedExitTimer = 90.0f;
+constexpr float kSavedNoTime = -1e10f;
+
+// A player slot played by the computer.
+bool IsPlayerAI(int player)
+{
+    if (Game == nullptr || player < 0 || player >= MPlayerInfo::kPlayerCount)
+        return false;
+    const MPlayerInfo* info = Game->m_MultiPlayer.GetPlayer(player);
+    return info != nullptr && info->m_AIEnabled;
+}
+
+} // namespace
+
+MVehicle::MVehicle(unsigned short id, MVehicleClass* type)
+    : TvFragile(id)
+    , m_BotExit(0)
+    , m_Age(0.0f)
+    , m_StaticShadowFactor(0.0f)
+    , m_LaunchClassId(-1)
+    , m_LaunchEquipment(-1)
+    , m_Class(type)
+    , m_LaunchPending(0)
+    , m_LastLaunchedSlot(-1)
+    , m_AvailableLaunches(0)
+    , m_Actual(0)
+    , m_DummyObjectId(-1)
+    , m_EnablePlayerSteer(1)
+    , m_TorpedoDeviation(0.0f)
+    , m_DamageEfxTimer(0.0f)
+    , m_WeaponDirector(nullptr)
+    , m_FireState(0)
+    , m_GunCommand(0)
+    , m_ExitState(1)
+    , m_ExitTimer(60.0f)
+    , m_Countdown{0.0f, 0.0f}
+    , m_LastFireTime(-1.0f)
+    , m_LastSmokeTime(-1.0f)
+    , m_LastHeavyGunFireTime(-1.0f)
+    , m_LoopingAnim(0)
+    , m_AnimStartTime(0.0f)
+    , m_Superior(nullptr)
+    , m_InferiorFailure(0)
+    , m_MinLevelTree(nullptr)
+    , m_FailureTimer(0.0f)
+{
+    mType = ET_VEHICLE;
+    m_SkillLevel = SKILL_NORMAL_SP;
+    m_FragileClass = type;
+    // Counted from the start, so that the destructor's release always matches a reference
+    // (SetClass with the same type then changes nothing).
+    if (type != nullptr)
+        type->AddRef();
+}
+
+MVehicle::~MVehicle()
+{
+    if (m_Class != nullptr)
+        m_Class->Release();
+    delete m_MinLevelTree;
+}
+
+void MVehicle::SetClass(MVehicleClass* type)
+{
+    if (type == m_Class)
+        return;
+    if (type != nullptr)
+        type->AddRef();
+    if (m_Class != nullptr)
+        m_Class->Release();
+    m_Class = type;
+    m_FragileClass = type;
+}
+
+bool MVehicle::IsA(EntityTypes type) const
+{
+    switch (type)
+    {
+    case ET_NULL:
+    case ET_GAMEENTITY:
+    case ET_NETENTITY:
+    case ET_FRAGILE:
+    case ET_VEHICLE:
+        return true;
+    default:
+        return type == mType;
+    }
+}
+
+const char* MVehicle::GetDesc()
+{
+    return m_Class != nullptr && m_Class->m_Comment.GetLength() > 0 ? m_Class->m_Comment.GetText() : "";
+}
+
+bool MVehicle::IsSelectable() const
+{
+    return mInitialised && !mDeadMeatRequested && !mDeadMeat && !mKilled;
+}
+
+void MVehicle::InitFromDummyObject(int id)
+{
+    // Dummy objects come with the ordnance; until then no scene has one to replace.
+    m_DummyObjectId = id;
+}
+
+void MVehicle::SetBotSkillLevel(MSkillLevel level)
+{
+    if (mDeadMeat)
+        return;
+    // The weapon director and the guns take the level from the unit when they are built.
+    m_SkillLevel = level;
+}
+
+void MVehicle::MoveExit(float)
+{
+}
+
+bool MVehicle::IsReloadEnabled() const
+{
+    return true;
+}
+
+void MVehicle::ManageDamage(float)
+{
+}
+
+void MVehicle::ActualizePrePhase()
+{
+    m_PrevTickMatrix = mLocal;
+}
+
+MVehicle::SuperiorInfo MVehicle::GetSuperiorInfo() const
+{
+    return SuperiorInfo();
+}
+
+void MVehicle::Init()
+{
+    TvFragile::Init();
+    ValidateWorld();
+    if (mInitEnv != nullptr)
+        if (CPropTree* tree = mInitEnv->GetPropTree())
+        {
+            if (tree->finditem("MinLevel") != nullptr)
+            {
+                delete m_MinLevelTree;
+                m_MinLevelTree = tree->Clone();
+            }
+            if (const CPropValue* shadow = tree->finditem("XStaticShadowFactor"))
+                m_StaticShadowFactor = shadow->GetFloat();
+        }
+    m_LaunchPending = 0;
+}
+
+void MVehicle::PostInit()
+{
+    SetBotSkillLevel(m_SkillLevel);
+    TvFragile::PostInit();
+    if (mInitEnv != nullptr)
+        if (CPropTree* tree = mInitEnv->GetPropTree())
+        {
+            const CPropValue* dummy = tree->finditem("DummyObjectID");
+            if (dummy != nullptr && dummy->GetType() == PROP_INT)
+                InitFromDummyObject(dummy->GetInt());
+            const CPropValue* launchClass = tree->finditem("LaunchClassID");
+            if (launchClass != nullptr && launchClass->GetType() == PROP_INT)
+                m_LaunchClassId = launchClass->GetInt();
+            if (const CPropValue* equipment = tree->finditem("LaunchEquipment"))
+                m_LaunchEquipment = equipment->GetInt();
+        }
+    m_AvailableLaunches = m_Class != nullptr ? m_Class->m_LaunchStock : 0;
+    ActualizePrePhase();
+    if (s_VehicleLink.setNodeVisibility != nullptr)
+    {
+        const bool forced = localPlayerVisibilityForcedGlobally || mVisibilityForced;
+        s_VehicleLink.setNodeVisibility(*this, forced ? 1.0f : mLocalPlayerVisibility);
+    }
+}
+
+void MVehicle::Move(float dt)
+{
+    m_Age += dt;
+    if (m_FailureTimer > 0.0f)
+        m_FailureTimer = std::max(0.0f, m_FailureTimer - dt);
+    m_DamageEfxTimer -= dt;
+    if (m_DamageEfxTimer < 0.0f && m_FragileClass != nullptr && !m_FragileClass->m_FakeExplEffects.empty())
+    {
+        m_DamageEfxTimer = 0.2f;
+        DamageEffectCheck();
+    }
+
+    // The visibility fades towards its target at half a unit per second.
+    const float target = mTargetPlayerVisibility;
+    if (mLocalPlayerVisibility < target)
+        mLocalPlayerVisibility = std::clamp(mLocalPlayerVisibility + dt * 0.5f, 0.0f, target);
+    else if (mLocalPlayerVisibility > target)
+        mLocalPlayerVisibility = std::clamp(mLocalPlayerVisibility - dt * 0.5f, target, 1.0f);
+
+    if (s_VehicleLink.setNodeVisibility == nullptr)
+        return;
+    const bool forced = localPlayerVisibilityForcedGlobally || mVisibilityForced;
+    const int state = s_VehicleLink.multiState != nullptr ? s_VehicleLink.multiState() : 8;
+    float shown;
+    if (state == 9)
+        shown = forced || mLocalPlayerVisibility > 0.5f ? 1.0f : 0.0f;
+    else if (s_VehicleLink.movieScreenShown != nullptr && s_VehicleLink.movieScreenShown())
+        shown = 1.0f;
+    else
+        shown = forced ? 1.0f : mLocalPlayerVisibility;
+    s_VehicleLink.setNodeVisibility(*this, shown);
+}
+
+void MVehicle::DamageEffectCheck()
+{
+    const float h = GetHPPercentage();
+    if (!(h < m_LastDamageEfxFraction))
+        return;
+    const float last = m_LastDamageEfxFraction;
+    for (const TvFragileClass::_FakeExplEffect& step : m_FragileClass->m_FakeExplEffects)
+    {
+        if (!(h <= step.m_HPThreshold && step.m_HPThreshold < last))
+            continue;
+        Orn::cVector3 position = WPosition();
+        const std::vector<Orn::cVector3>& points = m_FragileClass->m_FakeExplPoints;
+        if (step.m_PointIndex >= 0 && step.m_PointIndex < static_cast<int>(points.size()))
+            position = ValidateWorld().TransformPoint(points[step.m_PointIndex]);
+        if (step.m_ShipPartGroup >= 0 && s_GameLink.createShipPartGroup != nullptr)
+            s_GameLink.createShipPartGroup(position, step.m_ShipPartGroup);
+    }
+    m_LastDamageEfxFraction = h;
+}
+
+void MVehicle::MoveCalcMovement(float dt)
+{
+    for (float& timer : m_Countdown)
+        if (timer > 0.0f)
+            timer -= dt;
+    const int owner = mRoleOwner[0];
+    if (owner == PLAYER_NONE || IsPlayerAI(owner))
+    {
+        if (m_BotExit != 0)
+            return;
+    }
+    else
+        m_BotExit = 0;
+    MoveExit(dt);
+}
+
+void MVehicle::OnSetDeadMeat()
+{
+    m_BotExit = 0;
+    TvFragile::OnSetDeadMeat();
+    const bool started = s_VehicleLink.sceneStarted != nullptr && s_VehicleLink.sceneStarted();
+    if (TvExtrapolated::CalcTimeSum > 1.0f && mKillReason == KR_HARM && started && s_VehicleLink.reportKill != nullptr)
+        s_VehicleLink.reportKill(*this);
+}
+
+void MVehicle::Add2TypeList()
+{
+    // The three lists of the whole class chain are kept here.
+    SGameEntity::Add2TypeList();
+    if (mScene == nullptr)
+        return;
+    mScene->TypeList(ET_NETENTITY).AddTail(this);
+    mScene->TypeList(ET_FRAGILE).AddTail(this);
+    mScene->TypeList(ET_VEHICLE).AddTail(this);
+}
+
+void MVehicle::RemoveFromTypeList()
+{
+    SGameEntity::RemoveFromTypeList();
+    if (mScene == nullptr)
+        return;
+    mScene->TypeList(ET_NETENTITY).Remove(this);
+    mScene->TypeList(ET_FRAGILE).Remove(this);
+    mScene->TypeList(ET_VEHICLE).Remove(this);
+}
+
+void MVehicle::AddLaunchedUnit(MNetEntity* unit)
+{
+    for (int i = 0; i < kLaunchedSlots; ++i)
+    {
+        if (m_Launched[i].Get() != nullptr)
+            continue;
+        if (unit != nullptr)
+            m_Launched[i] = unit;
+        m_LastLaunchedSlot = i;
+        m_LaunchPending = 0;
+        break;
+    }
+    if (m_AvailableLaunches > 0)
+        --m_AvailableLaunches;
+}
+
+MNetEntity* MVehicle::GetLastLaunched() const
+{
+    if (m_LastLaunchedSlot < 0 || m_LastLaunchedSlot >= kLaunchedSlots)
+        return nullptr;
+    return m_Launched[m_LastLaunchedSlot].Get();
+}
+
+int MVehicle::GetNumLaunchedUnits() const
+{
+    int count = 0;
+    for (const MEntityPtr<MNetEntity>& slot : m_Launched)
+        if (slot.Get() != nullptr)
+            ++count;
+    return count;
+}
+
+void MVehicle::SetAvailableLaunches(int count)
+{
+    const int stock = m_Class != nullptr ? m_Class->m_LaunchStock : 0;
+    if (stock <= 0)
+        return;
+    m_AvailableLaunches = count < 0 ? 0 : std::min(count, stock);
+}
+
+bool MVehicle::SetFailure(const Orn::tString<char>& name, const Orn::cLua::cVariable*)
+{
+    if (name != kInferiorFailure)
+        return false;
+    if (s_VehicleLink.sendInferiorFailure != nullptr)
+        s_VehicleLink.sendInferiorFailure(*this, true);
+    else
+        ApplySetInferiorFailure();
+    return true;
+}
+
+bool MVehicle::ClearFailure(const Orn::tString<char>& name, const Orn::cLua::cVariable*)
+{
+    if (name != kInferiorFailure)
+        return false;
+    if (s_VehicleLink.sendInferiorFailure != nullptr)
+        s_VehicleLink.sendInferiorFailure(*this, false);
+    else
+        ApplyClearInferiorFailure();
+    return true;
+}
+
+bool MVehicle::GetFailure(const Orn::tString<char>& name, const Orn::cLua::cVariable*, bool& value)
+{
+    if (name != kInferiorFailure)
+        return false;
+    value = m_InferiorFailure != 0;
+    return true;
+}
+
+void MVehicle::ApplySetInferiorFailure()
+{
+    m_InferiorFailure = 1;
+    if ((IsA(ET_AIRFIELD) || IsA(ET_SHIPYARD)) && s_VehicleLink.reportFailure != nullptr)
+        s_VehicleLink.reportFailure(*this, kInferiorFailure, m_FailureTimer);
+}
+
+void MVehicle::ApplyClearInferiorFailure()
+{
+    m_InferiorFailure = 0;
+    m_FailureTimer = 0.0f;
+}
+
+int MVehicle::WorstDamagedGFXLevel() const
+{
+    return 0;
+}
+
+void MVehicle::ManageFailures()
+{
+    if (m_Superior == nullptr)
+    {
+        if (m_HP <= 0.0f)
+            SetDeadMeat(true);
+        return;
+    }
+    const SuperiorInfo info = m_Superior->GetSuperiorInfo();
+    // Inferiors of shipyards and air fields are repaired there, on the yard's time.
+    const float failureTime =
+        IsA(ET_SHIPYARD) || IsA(ET_AIRFIELD) ? info.m_ShipYardRepairTime : info.m_InferiorFailureTime;
+    if (m_HP <= 0.0f && m_InferiorFailure == 0)
+    {
+        SetFailure(Orn::tString<char>(kInferiorFailure), nullptr);
+        SetDamagedGFXLevel(WorstDamagedGFXLevel());
+        m_FailureTimer = failureTime;
+        return;
+    }
+    if (m_HP <= 0.0f && m_InferiorFailure != 0 && m_DamagedGFXLevel == 0 && m_FailureTimer <= 0.0f)
+    {
+        SetDamagedGFXLevel(WorstDamagedGFXLevel());
+        m_FailureTimer = failureTime;
+        return;
+    }
+    if (m_InferiorFailure == 0)
+        return;
+    if (m_FailureTimer <= 0.0f)
+        SetDamagedGFXLevel(0);
+    if (m_HP >= m_MaxHP)
+    {
+        ClearFailure(Orn::tString<char>(kInferiorFailure), nullptr);
+        if (m_FailureTimer > 0.0f)
+        {
+            m_FailureTimer = 0.0f;
+            SetDamagedGFXLevel(0);
+        }
+    }
+}
+
+void MVehicle::SetPlacement(const Orn::cMatrix4x4& local)
+{
+    SetLocal(local);
+    ActualizePrePhase();
+    GfxUpdate();
+}
+
+void MVehicle::Relocate(const Orn::cVector3& position)
+{
+    Orn::cMatrix4x4 local = mLocal;
+    local.m[3][0] = position.x;
+    local.m[3][1] = position.y;
+    local.m[3][2] = position.z;
+    m_PrevTickMatrix.m[3][0] = position.x;
+    m_PrevTickMatrix.m[3][1] = position.y;
+    m_PrevTickMatrix.m[3][2] = position.z;
+    SetPlacement(local);
+}
+
+void MVehicle::Rerotate(float heading)
+{
+    // Level: pitch and roll are dropped.
+    Orn::cMatrix4x4 local = Orn::cMatrix4x4::Identity();
+    const float c = std::cos(heading);
+    const float s = std::sin(heading);
+    local.m[0][0] = c;
+    local.m[0][2] = s;
+    local.m[2][0] = -s;
+    local.m[2][2] = c;
+    for (int i = 0; i < 3; ++i)
+        local.m[3][i] = mLocal.m[3][i];
+    SetPlacement(local);
+}
+
+void MVehicle::Rematrix(const Orn::cMatrix4x4& local)
+{
+    for (int i = 0; i < 3; ++i)
+        m_PrevTickMatrix.m[3][i] = local.m[3][i];
+    SetPlacement(local);
+}
+
+void MVehicle::Save(SaveInterface& s)
+{
+    TvFragile::Save(s);
+    s.SaveValue("vehicleclass", MVehicleClass::GetClassIndex(m_Class));
+    s.PushTable("_vehicle");
+    s.PushTable("_botLevelHandler");
+    MBotLevelHandler::Save(s);
+    s.ExitTable();
+    if (m_ExitTimer != kSavedExitTimer)
+        s.SaveValue("exitTimer", m_ExitTimer);
+    if (m_LastFireTime != kSavedNoTime)
+        s.SaveValue("lastFireTime", m_LastFireTime);
+    if (m_LastSmokeTime != kSavedNoTime)
+        s.SaveValue("lastSmokeTime", m_LastSmokeTime);
+    s.SaveValue("enablePlayerSteer", m_EnablePlayerSteer != 0);
+    s.SaveValue("fireState", m_FireState);
+    s.SaveValue("torpedoDeviation", m_TorpedoDeviation);
+    s.ExitTable();
+}
+
+void MVehicle::LoadVehicleRecord(LoadInterface& l)
+{
+    l.EnterTable("_vehicle");
+    l.EnterTable("_botLevelHandler");
+    MBotLevelHandler::Init(l);
+    l.ExitTable();
+    l.LoadValue("exitTimer", m_ExitTimer, kSavedExitTimer);
+    l.LoadValue("lastFireTime", m_LastFireTime, kSavedNoTime);
+    l.LoadValue("lastSmokeTime", m_LastSmokeTime, kSavedNoTime);
+    bool steer = m_EnablePlayerSteer != 0;
+    l.LoadValue("enablePlayerSteer", steer);
+    m_EnablePlayerSteer = steer ? 1 : 0;
+    l.LoadValue("fireState", m_FireState);
+    l.LoadValue("torpedoDeviation", m_TorpedoDeviation);
+    l.ExitTable();
+}

@@ -1,0 +1,158 @@
+#pragma once
+// The base of every unit: ships, submarines, planes, land units, forts, air fields and
+// shipyards. It adds to the damageable networked object its type description, the bot skill
+// level, the units it launched, the damage-effect steps that fire as hit points fall, the
+// fade of its visibility, the kill report, the "InferiorFailure" of units that belong to a
+// command building, placement and the unit's save record.
+//
+// The type is counted: SetClass takes a reference, the destructor gives it back. Launched
+// units are watched through ten self-clearing slots. Every tick runs MoveCalcMovement (with the
+// subclasses' exit step), every frame Move.
+//
+// Kill reports, failure messages and the model's node are reached through VehicleLink, which
+// the game wires; unset, reports go nowhere and a failure is applied locally, as in single
+// player.
+
+#include "MBotLevels.h"
+#include "MEntityPtr.h"
+#include "MVehicleClass.h"
+#include "TvFragile.h"
+
+#include <cstdint>
+#include <vector>
+
+class CPropTree;
+class LoadInterface;
+class MWeaponDirector;
+
+class MVehicle : public TvFragile, public MBotLevelHandler
+{
+public:
+    static constexpr int kLaunchedSlots = 10;
+    static constexpr const char* kInferiorFailure = "InferiorFailure";
+
+    // What a command building's type tells the units it commands.
+    struct SuperiorInfo
+    {
+        float m_InferiorFailureTime = 0.0f;
+        float m_ShipYardRepairTime = 0.0f;
+        float m_CapturePostDamage = 0.0f;
+    };
+
+    struct VehicleLink
+    {
+        // The kill of a unit whose scene has started: warnings, then scoring.
+        void (*reportKill)(MVehicle& unit) = nullptr;
+        // Failure messages 125 (set) and 126 (clear), run everywhere; unset, applied locally.
+        void (*sendInferiorFailure)(MVehicle& unit, bool set) = nullptr;
+        // Whether the current scene has started.
+        bool (*sceneStarted)() = nullptr;
+        // The node's visibility (0..1); without it the unit has no node to show.
+        void (*setNodeVisibility)(MVehicle& unit, float visibility) = nullptr;
+        // The game's multiplayer state (9: visibility is switched, not faded); the movie screen.
+        int (*multiState)() = nullptr;
+        bool (*movieScreenShown)() = nullptr;
+        // Warning of a failure of an air field or shipyard: the unit, its name, the timer.
+        void (*reportFailure)(MVehicle& unit, const char* name, float timer) = nullptr;
+    };
+    static VehicleLink s_VehicleLink;
+    static void ResetVehicleLink() { s_VehicleLink = VehicleLink(); }
+
+    MVehicle(unsigned short id, MVehicleClass* type);
+    ~MVehicle() override;
+
+    // Introduced here.
+    virtual void InitFromDummyObject(int id);
+    virtual void SetBotSkillLevel(MSkillLevel level) override;
+    virtual void MoveCalcMovement(float dt);
+    virtual void MoveExit(float dt);
+    virtual bool IsReloadEnabled() const;
+    virtual void ManageDamage(float dt);
+    virtual void ActualizePrePhase();
+    // The superior's figures, answered by command buildings; zeros here.
+    virtual SuperiorInfo GetSuperiorInfo() const;
+
+    // Overrides.
+    bool IsA(EntityTypes type) const override;
+    const char* GetDesc() override;
+    void Init() override;
+    void PostInit() override;
+    void Save(SaveInterface& s) override;
+    void Move(float dt) override;
+    void OnSetDeadMeat() override;
+    bool IconOnMap() override { return true; }
+    bool IconOnMinimap() override { return true; }
+    int GetUnitIconType() const override { return static_cast<int>(mType); }
+    Orn::cVector2 GetVisualPos() override { return Orn::cVector2(0.0f, 0.0f); }
+    float GetVisualSize() override { return 0.0f; }
+    bool IsSelectable() const override;
+    int GetSkillLevel() const override { return static_cast<int>(m_SkillLevel); }
+    void Add2TypeList() override;
+    void RemoveFromTypeList() override;
+    bool SetFailure(const Orn::tString<char>& name, const Orn::cLua::cVariable* param) override;
+    bool GetFailure(const Orn::tString<char>& name, const Orn::cLua::cVariable* param, bool& value) override;
+    bool ClearFailure(const Orn::tString<char>& name, const Orn::cLua::cVariable* param) override;
+    void ManageFailures() override;
+    void Relocate(const Orn::cVector3& position) override;
+    void Rerotate(float heading) override;
+    void Rematrix(const Orn::cMatrix4x4& local) override;
+
+    void SetClass(MVehicleClass* type);
+    MVehicleClass* GetClass() const { return m_Class; }
+    void SetSkillLevel(MSkillLevel level) { SetBotSkillLevel(level); }
+
+    // Launched units.
+    void AddLaunchedUnit(MNetEntity* unit);
+    MNetEntity* GetLastLaunched() const;
+    int GetNumLaunchedUnits() const;
+    void SetAvailableLaunches(int count);
+
+    // What the failure messages do where they run.
+    void ApplySetInferiorFailure();
+    void ApplyClearInferiorFailure();
+
+    // The "_vehicle" record of a restored unit.
+    void LoadVehicleRecord(LoadInterface& l);
+
+    // The unit's place changes; the server tells its clients (see Relocate).
+    void SetPlacement(const Orn::cMatrix4x4& local);
+
+    uint8_t m_BotExit;
+    float m_Age;
+    float m_StaticShadowFactor;
+    int m_LaunchClassId;
+    int m_LaunchEquipment;
+    MVehicleClass* m_Class;
+    MEntityPtr<MNetEntity> m_Launched[kLaunchedSlots];
+    uint8_t m_LaunchPending;
+    int m_LastLaunchedSlot;
+    int m_AvailableLaunches;
+    Orn::cVector3 m_Acceleration;
+    Orn::cMatrix4x4 m_PrevTickMatrix;
+    uint8_t m_Actual;
+    int m_DummyObjectId;
+    uint8_t m_EnablePlayerSteer;
+    float m_TorpedoDeviation;
+    float m_DamageEfxTimer;
+    MWeaponDirector* m_WeaponDirector;
+    int m_FireState;
+    uint8_t m_GunCommand;
+    int m_ExitState;
+    float m_ExitTimer;
+    float m_Countdown[2];
+    float m_LastFireTime;
+    float m_LastSmokeTime;
+    float m_LastHeavyGunFireTime;
+    uint8_t m_LoopingAnim;
+    float m_AnimStartTime;
+    Orn::tString<char> m_AnimName;
+    MVehicle* m_Superior;
+    uint8_t m_InferiorFailure;
+    CPropTree* m_MinLevelTree;
+    float m_FailureTimer;
+
+protected:
+    void DamageEffectCheck();
+    // The worst damaged-graphics level of the model; 0 without one.
+    int WorstDamagedGFXLevel() const;
+};
