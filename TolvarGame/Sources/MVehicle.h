@@ -111,6 +111,9 @@ public:
     void ApplySetInferiorFailure();
     void ApplyClearInferiorFailure();
 
+    // The next torpedo's sideways offset: 0, -35, 35, -70, 70, -105, then 0 again.
+    void CalcNextTorpedoDeviation();
+
     // The "_vehicle" record of a restored unit.
     void LoadVehicleRecord(LoadInterface& l);
 
