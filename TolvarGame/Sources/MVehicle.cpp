@@ -501,3 +501,36 @@ void MVehicle::LoadVehicleRecord(LoadInterface& l)
     l.LoadValue("torpedoDeviation", m_TorpedoDeviation);
     l.ExitTable();
 }
+
+void MVehicle::AddDamage(float amount)
+{
+    if (m_InferiorFailure != 0 && m_FailureTimer > 0.0f)
+        return;
+    const int local = LocalPlayerIndex();
+    if (NetworkMode() == MMultiPlayer::NETWORK_NONE && local >= 0 && mRoleOwner[0] == local &&
+        s_VehicleLink.playerDamageFactor != nullptr)
+    {
+        const int difficulty = s_GameLink.difficulty != nullptr ? s_GameLink.difficulty() : 0;
+        amount *= s_VehicleLink.playerDamageFactor(difficulty);
+    }
+    TvFragile::AddDamage(amount);
+}
+
+float MVehicle::GetNumHitsToDie(const ProjectileDamage* projectile, bool underwater, float expected,
+                                float waterTickDamage) const
+{
+    const float remainder = m_HP - expected;
+    if (mDeadMeat || projectile == nullptr || !(remainder > 0.0f))
+        return 0.0f;
+    const float armour =
+        m_Class == nullptr ? 0.0f : underwater ? m_Class->GetUnderwaterArmour() : m_Class->m_Armour;
+    const float f = projectile->PenetrationFactor(armour);
+    if (!(f > 0.0f))
+        return 3.4028235e38f;
+    const float perHit =
+        (projectile->MeanDamageAboveArmour(armour) + projectile->m_WaterDamage * waterTickDamage * 0.5f) * f;
+    // A hit that does no damage on average never destroys the unit either.
+    if (!(perHit > 0.0f))
+        return 3.4028235e38f;
+    return remainder / perHit;
+}

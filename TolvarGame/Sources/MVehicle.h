@@ -13,6 +13,7 @@
 // the game wires; unset, reports go nowhere and a failure is applied locally, as in single
 // player.
 
+#include "DamageRangeTable.h"
 #include "MBotLevels.h"
 #include "MEntityPtr.h"
 #include "MVehicleClass.h"
@@ -52,6 +53,8 @@ public:
         // The game's multiplayer state (9: visibility is switched, not faded); the movie screen.
         int (*multiState)() = nullptr;
         bool (*movieScreenShown)() = nullptr;
+        // The player-damage factor of a difficulty: 1 / its "PlayerCheatMultipliers" entry.
+        float (*playerDamageFactor)(int difficulty) = nullptr;
         // Warning of a failure of an air field or shipyard: the unit, its name, the timer.
         void (*reportFailure)(MVehicle& unit, const char* name, float timer) = nullptr;
     };
@@ -93,6 +96,9 @@ public:
     bool GetFailure(const Orn::tString<char>& name, const Orn::cLua::cVariable* param, bool& value) override;
     bool ClearFailure(const Orn::tString<char>& name, const Orn::cLua::cVariable* param) override;
     void ManageFailures() override;
+    // Dropped while an inferior failure runs; the player's own unit in single player takes the
+    // difficulty's player-damage factor before the hit-point multiplier of every unit.
+    void AddDamage(float amount) override;
     void Relocate(const Orn::cVector3& position) override;
     void Rerotate(float heading) override;
     void Rematrix(const Orn::cMatrix4x4& local) override;
@@ -110,6 +116,12 @@ public:
     // What the failure messages do where they run.
     void ApplySetInferiorFailure();
     void ApplyClearInferiorFailure();
+
+    // Hits of a projectile needed to destroy the unit after the damage already expected; the
+    // largest float when the projectile cannot harm it, 0 when nothing is left to destroy.
+    // underwater: torpedoes and depth charges meet the underwater armour.
+    float GetNumHitsToDie(const ProjectileDamage* projectile, bool underwater, float expected,
+                          float waterTickDamage) const;
 
     // The next torpedo's sideways offset: 0, -35, 35, -70, 70, -105, then 0 again.
     void CalcNextTorpedoDeviation();
