@@ -1,6 +1,7 @@
 #include "MVehicle.h"
 
 #include "GGame.h"
+#include "GameHelpers.h"
 #include "InnerComm.h"
 #include "SScene.h"
 #include "System/CPropTree.h"
@@ -43,6 +44,8 @@ MVehicle::MVehicle(unsigned short id, MVehicleClass* type)
     , m_LaunchPending(0)
     , m_LastLaunchedSlot(-1)
     , m_AvailableLaunches(0)
+    , m_DisplayPose(0)
+    , m_CorrectionTime(0.0f)
     , m_Actual(0)
     , m_DummyObjectId(-1)
     , m_EnablePlayerSteer(1)
@@ -146,7 +149,7 @@ void MVehicle::ManageDamage(float)
 
 void MVehicle::ActualizePrePhase()
 {
-    m_PrevTickMatrix = mLocal;
+    m_PrevTickMatrix = m_DisplayPose != 0 ? m_SimMatrix : mLocal;
 }
 
 MVehicle::SuperiorInfo MVehicle::GetSuperiorInfo() const
@@ -533,4 +536,154 @@ float MVehicle::GetNumHitsToDie(const ProjectileDamage* projectile, bool underwa
     if (!(perHit > 0.0f))
         return 3.4028235e38f;
     return remainder / perHit;
+}
+
+namespace
+{
+
+bool IsZero(const Orn::cVector3& v)
+{
+    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
+}
+
+Orn::cVector3 Scaled(const Orn::cVector3& v, float f)
+{
+    return Orn::cVector3(v.x * f, v.y * f, v.z * f);
+}
+
+Orn::cVector3 Row(const Orn::cMatrix4x4& m, int r)
+{
+    return Orn::cVector3(m.m[r][0], m.m[r][1], m.m[r][2]);
+}
+
+Orn::cVector3 NormalisedRow(const Orn::cMatrix4x4& m, int r)
+{
+    const Orn::cVector3 v = Row(m, r);
+    const float s = Orn::Dot(v, v);
+    return Scaled(v, s > 1e-10f ? 1.0f / std::sqrt(s) : 1.0f / 1e-5f);
+}
+
+} // namespace
+
+void MVehicle::GfxCalcMovement(float dt)
+{
+    m_CorrectionTime -= dt;
+    if (m_CorrectionTime > 0.0f)
+    {
+        m_AngleOffset = Scaled(m_AngleRate, m_CorrectionTime);
+        m_PosOffset = Scaled(m_PosRate, m_CorrectionTime);
+        return;
+    }
+    m_AngleOffset = m_PosOffset = m_AngleRate = m_PosRate = Orn::cVector3(0.0f, 0.0f, 0.0f);
+    m_CorrectionTime = 0.0f;
+}
+
+void MVehicle::ActualizeGfx()
+{
+    m_DisplayPose = 0;
+    m_SimMatrix = mLocal;
+    m_AngleOffset = m_PosOffset = m_AngleRate = m_PosRate = Orn::cVector3(0.0f, 0.0f, 0.0f);
+    m_CorrectionTime = 0.0f;
+}
+
+void MVehicle::GfxExtrapolate()
+{
+    m_DisplayPose = 1;
+    m_SimMatrix = mLocal;
+    if (IsZero(m_PosOffset) && IsZero(m_AngleOffset))
+    {
+        m_DisplayPose = 0;
+        return;
+    }
+    const Orn::cMatrix4x4 world = ValidateWorld();
+    const Orn::cVector3 shown(world.m[3][0] + m_PosOffset.x, world.m[3][1] + m_PosOffset.y,
+                              world.m[3][2] + m_PosOffset.z);
+    Orn::cMatrix4x4 local = mLocal;
+    if (IsZero(m_AngleOffset))
+    {
+        const Orn::cVector3 p = mParent != nullptr ? mParent->IXFWorld().TransformPoint(shown) : shown;
+        local.m[3][0] = p.x;
+        local.m[3][1] = p.y;
+        local.m[3][2] = p.z;
+    }
+    else
+    {
+        const Orn::cVector3 x = NormalisedRow(world, 0);
+        const Orn::cVector3 y = NormalisedRow(world, 1);
+        const Orn::cVector3 z = NormalisedRow(world, 2);
+        const float s = z.y;
+        float pitch;
+        if (s > 1.0f)
+            pitch = -1.5707964f;
+        else if (s < -1.0f)
+            pitch = 1.5707964f;
+        else
+            pitch = -2.0f * std::atan(s / (std::sqrt(1.0f - s * s) + 1.0f));
+        const float c = std::cos(pitch);
+        float yaw;
+        float roll;
+        if (std::fabs(c) > 1e-4f)
+        {
+            yaw = std::atan2(z.x / c, z.z / c);
+            roll = std::atan2(x.y / c, y.y / c);
+        }
+        else
+        {
+            yaw = std::atan2(y.x, x.x);
+            roll = 0.0f;
+        }
+        const float p = AngleAdd(pitch, m_AngleOffset.x);
+        const float w = AngleAdd(yaw, m_AngleOffset.y);
+        const float r = AngleAdd(roll, m_AngleOffset.z);
+        const float cp = std::cos(p), sp = std::sin(p), cy = std::cos(w), sy = std::sin(w), cr = std::cos(r),
+                    sr = std::sin(r);
+        Orn::cMatrix4x4 m = Orn::cMatrix4x4::Identity();
+        const float rows[3][3] = {
+            {cy * cr + sy * sp * sr, cp * sr, cy * sp * sr - sy * cr},
+            {sy * sp * cr - cy * sr, cp * cr, sy * sr + cy * sp * cr},
+            {cp * sy, -sp, cp * cy},
+        };
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                m.m[i][j] = rows[i][j];
+        m.m[3][0] = shown.x;
+        m.m[3][1] = shown.y;
+        m.m[3][2] = shown.z;
+        local = mParent != nullptr ? m * mParent->IXFWorld() : m;
+    }
+    SetLocal(local);
+}
+
+Orn::cVector3 MVehicle::ProjectedPos(float t) const
+{
+    const Orn::cVector3 v = GetVelocity();
+    const Orn::cMatrix4x4& world = ValidateWorld();
+    const Orn::cVector3 p(world.m[3][0], world.m[3][1], world.m[3][2]);
+    const float v2 = Orn::Dot(v, v);
+    if (v2 > 1e-10f)
+    {
+        const float speed = std::sqrt(v2);
+        if (speed > 1.0f)
+        {
+            const Orn::cVector3 d = Scaled(v, 1.0f / speed);
+            const float along = Orn::Dot(m_Acceleration, d);
+            const Orn::cVector3 side(m_Acceleration.x - along * d.x, m_Acceleration.y - along * d.y,
+                                     m_Acceleration.z - along * d.z);
+            const float side2 = Orn::Dot(side, side);
+            const float q = side2 > 1e-10f ? std::sqrt(side2) : 0.0f;
+            const float omega = q / speed;
+            // Slower turns than half a degree a second are taken as straight.
+            if (omega > 0.008726646502812704f)
+            {
+                const Orn::cVector3 n = Scaled(side, 1.0f / q);
+                const float radius = speed / omega;
+                const float a = omega * t;
+                const float along1 = radius * std::sin(a);
+                const float across = radius * (1.0f - std::cos(a));
+                return Orn::cVector3(p.x + d.x * along1 + n.x * across, p.y + d.y * along1 + n.y * across,
+                                     p.z + d.z * along1 + n.z * across);
+            }
+        }
+    }
+    return Orn::cVector3(p.x + v.x * t, p.y + v.y * t, p.z + v.z * t);
 }

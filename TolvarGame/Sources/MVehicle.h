@@ -102,6 +102,8 @@ public:
     void Relocate(const Orn::cVector3& position) override;
     void Rerotate(float heading) override;
     void Rematrix(const Orn::cMatrix4x4& local) override;
+    // Straight ahead, or along the arc the sideways acceleration bends the path into.
+    Orn::cVector3 ProjectedPos(float t) const override;
 
     void SetClass(MVehicleClass* type);
     MVehicleClass* GetClass() const { return m_Class; }
@@ -123,6 +125,12 @@ public:
     float GetNumHitsToDie(const ProjectileDamage* projectile, bool underwater, float expected,
                           float waterTickDamage) const;
 
+    // Render correction: the unit is shown at an offset from its simulated pose that shrinks
+    // to zero over the remaining time, hiding jumps such as network corrections.
+    virtual void GfxCalcMovement(float dt);
+    virtual void GfxExtrapolate();
+    void ActualizeGfx();
+
     // The next torpedo's sideways offset: 0, -35, 35, -70, 70, -105, then 0 again.
     void CalcNextTorpedoDeviation();
 
@@ -142,6 +150,13 @@ public:
     uint8_t m_LaunchPending;
     int m_LastLaunchedSlot;
     int m_AvailableLaunches;
+    Orn::cVector3 m_PosOffset;
+    Orn::cVector3 m_AngleOffset;  // pitch, yaw, roll
+    Orn::cVector3 m_PosRate;
+    Orn::cVector3 m_AngleRate;
+    uint8_t m_DisplayPose;
+    float m_CorrectionTime;
+    Orn::cMatrix4x4 m_SimMatrix;
     Orn::cVector3 m_Acceleration;
     Orn::cMatrix4x4 m_PrevTickMatrix;
     uint8_t m_Actual;
