@@ -13,6 +13,7 @@
 #include <cmath>
 
 MVehicle::VehicleLink MVehicle::s_VehicleLink;
+MVehicle::EquipmentLink MVehicle::s_EquipmentLink;
 
 namespace
 {
@@ -686,4 +687,42 @@ Orn::cVector3 MVehicle::ProjectedPos(float t) const
         }
     }
     return Orn::cVector3(p.x + v.x * t, p.y + v.y * t, p.z + v.z * t);
+}
+
+bool MVehicle::AddEquipment(const CLIST<EqPlace>* variant, bool addDefaults, const std::vector<bool>* mask)
+{
+    if (m_Class == nullptr || s_EquipmentLink.mount == nullptr)
+        return true;
+    if (variant != nullptr)
+        for (const CLIST<EqPlace>::Node* node = variant->GetHead(); node != nullptr; node = node->m_Next)
+        {
+            const EqPlace& item = *node->m_Item;
+            const MPlatform* platform = m_Class->GetPlatform(item.m_Platform);
+            if (platform == nullptr)
+                break;
+            if (item.m_DeviceClass == 0)
+                continue;
+            const std::vector<int>& allowed = platform->gunClassIds;
+            if (std::find(allowed.begin(), allowed.end(), item.m_DeviceClass) == allowed.end())
+                break;
+            s_EquipmentLink.mount(*this, item.m_Platform, item.m_DeviceClass, &item);
+        }
+    if (!addDefaults)
+        return true;
+    size_t bit = 0;
+    for (const MPlatform* platform : m_Class->m_Platforms)
+    {
+        if (platform == nullptr)
+            continue;
+        const bool allowed = mask == nullptr || (bit < mask->size() && (*mask)[bit]);
+        ++bit;
+        bool carries = false;
+        if (s_EquipmentLink.platformOf != nullptr)
+            for (SEntity* c = mChildren.mFirst; c != nullptr && !carries; c = c->mNextSibling)
+                carries = c->IsA(ET_DEVICE) && s_EquipmentLink.platformOf(c) == platform->platformIndex;
+        if (carries || !allowed || platform->defaultGun < 0)
+            continue;
+        s_EquipmentLink.mount(*this, platform->platformIndex, platform->defaultGun, nullptr);
+    }
+    return true;
 }

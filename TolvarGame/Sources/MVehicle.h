@@ -40,6 +40,16 @@ public:
         float m_CapturePostDamage = 0.0f;
     };
 
+    // How devices are mounted: built from their class on a platform (with a variant item's
+    // ammunition and reload time when given) and made children of the unit; and the platform
+    // a mounted device sits on. Filled by the device classes.
+    struct EquipmentLink
+    {
+        SEntity* (*mount)(MVehicle& unit, int platform, int deviceClass, const EqPlace* item) = nullptr;
+        int (*platformOf)(const SEntity* device) = nullptr;
+    };
+    static EquipmentLink s_EquipmentLink;
+
     struct VehicleLink
     {
         // The kill of a unit whose scene has started: warnings, then scoring.
@@ -59,7 +69,11 @@ public:
         void (*reportFailure)(MVehicle& unit, const char* name, float timer) = nullptr;
     };
     static VehicleLink s_VehicleLink;
-    static void ResetVehicleLink() { s_VehicleLink = VehicleLink(); }
+    static void ResetVehicleLink()
+    {
+        s_VehicleLink = VehicleLink();
+        s_EquipmentLink = EquipmentLink();
+    }
 
     MVehicle(unsigned short id, MVehicleClass* type);
     ~MVehicle() override;
@@ -108,6 +122,12 @@ public:
     void SetClass(MVehicleClass* type);
     MVehicleClass* GetClass() const { return m_Class; }
     void SetSkillLevel(MSkillLevel level) { SetBotSkillLevel(level); }
+
+    // Mounts the items of the variant up to the first that names a missing platform or a device
+    // the platform does not allow (items of device 0 are empty places), then, with addDefaults,
+    // the default device of every platform the mask allows (bit n for the n-th platform, all
+    // without a mask) that carries no device yet. Always true.
+    bool AddEquipment(const CLIST<EqPlace>* variant, bool addDefaults, const std::vector<bool>* mask);
 
     // Launched units.
     void AddLaunchedUnit(MNetEntity* unit);
