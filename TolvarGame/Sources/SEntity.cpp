@@ -754,6 +754,24 @@ void SEntity::InitFromPropTree(CPropTree& tree)
     }
     if (const CPropValue* gui = tree.finditem("GuiName"))
         SetGuiName(Orn::tString<char>(gui->GetStr()), false);
+    // A deferred placement from the generators: the parent may be an entity of the same batch,
+    // created earlier and placed in this pass already.
+    if (tree.finditem("SetHierarchy") == nullptr)
+        return;
+    tree.Remove("SetHierarchy");
+    SScene* scene = SScene::GameScene;
+    SEntity* parent = nullptr;
+    const CPropValue* path = tree.finditem("HierarchyParent");
+    if (scene != nullptr && path != nullptr && path->GetType() == PROP_STRING && path->GetStr()[0] != '\0')
+        parent = scene->FindByPath(path->GetStr());
+    Orn::cMatrix4x4 local = Orn::cMatrix4x4::Identity();
+    if (const CPropValue* m = tree.finditem("HierarchyMatrix"); m != nullptr && m->GetFloats().size() == 16)
+    {
+        const std::vector<float>& f = m->GetFloats();
+        for (int i = 0; i < 16; ++i)
+            local.m[i / 4][i % 4] = f[i];
+    }
+    SetHierarchy(parent, scene, local);
 }
 
 void SEntity::LoadEntityRecord(LoadInterface& l)

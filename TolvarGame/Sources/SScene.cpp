@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+SScene* SScene::GameScene = nullptr;
+
 SScene::SScene()
     : mAlive(true)
 {

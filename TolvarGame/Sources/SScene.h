@@ -55,6 +55,11 @@ public:
 
     bool mAlive;
 
+    // The game object's scene while one exists (set and cleared by the game object): entities
+    // placed from their creation trees look their parents up in it, and the fixed tick's
+    // zero-time cycle initialises and removes entities in it.
+    static SScene* GameScene;
+
 private:
     EntityList mEntities;
     SEntity::ChildList mRootEntities;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -354,6 +355,49 @@ TEST_F(SEntityTest, PropertyTreeEnvironmentSetsRacePartyAndGuiName)
     EXPECT_EQ(e->mParty, SEntity::PARTY_1);
     EXPECT_STREQ(e->GetGuiName(), "Alpha");
     EXPECT_EQ(e->mInitEnv, nullptr);
+}
+
+TEST_F(SEntityTest, DeferredPlacementFindsParentsPlacedEarlierInTheSamePass)
+{
+    SScene::GameScene = &scene;
+    // Each tree names its parent by path; only a parent created earlier is found.
+    struct Case { bool parentFirst; bool childPlacedUnderParent; };
+    for (const Case& c : {Case{true, true}, Case{false, false}})
+    {
+        auto tree = [](const char* parentPath, float x) {
+            auto* t = new CPropTree;
+            t->AddInt("Race", 1);
+            t->AddInt("Party", 0);
+            t->AddBool("SetHierarchy", true);
+            t->AddString("HierarchyParent", parentPath);
+            float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, 0, 0, 1};
+            t->AddMatrix("HierarchyMatrix", m);
+            return t;
+        };
+        const std::string rootName = c.parentFirst ? "ra" : "rb";
+        auto* parent = new TestEntity(rootName.c_str());
+        auto* child = new TestEntity("kid");
+        std::unique_ptr<CPropTree> pt(tree("", 10.0f));
+        std::unique_ptr<CPropTree> ct(tree(rootName.c_str(), 5.0f));
+        parent->mInitEnv = new InitEnv(pt.get());
+        child->mInitEnv = new InitEnv(ct.get());
+        if (c.parentFirst)
+        {
+            parent->CreatedListPushBack();
+            child->CreatedListPushBack();
+        }
+        else
+        {
+            child->CreatedListPushBack();
+            parent->CreatedListPushBack();
+        }
+        SEntity::InitAll(false);
+        EXPECT_EQ(child->mParent == parent, c.childPlacedUnderParent) << rootName;
+        EXPECT_EQ(parent->mParent, nullptr);
+        EXPECT_EQ(parent->mScene, &scene);
+        EXPECT_EQ(child->WPosition().x, c.childPlacedUnderParent ? 15.0f : 5.0f) << rootName;
+    }
+    SScene::GameScene = nullptr;
 }
 
 TEST_F(SEntityTest, CreationMessageEnvironmentIsMovedNotFreedTwice)
