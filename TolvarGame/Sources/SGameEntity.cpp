@@ -2,13 +2,19 @@
 
 #include "InnerComm.h"
 #include "SScene.h"
+#include "TvExtrapolated.h"
 
+#include "System/LoadInterface.h"
+#include "System/SaveInterface.h"
 #include "System/cCriticalSection.h"
 
 #include <cmath>
+#include <cstring>
 
 UniqueIdCont SGameEntity::mEntIdCont(0, 4096);
 UniqueIdCont SGameEntity::mLocalIdCont(4096, 4096);
+int (*SGameEntity::PlayerParty)(int) = nullptr;
+void (*SGameEntity::UsageReport)(int, SGameEntity*, float) = nullptr;
 
 namespace
 {
@@ -31,6 +37,7 @@ SGameEntity::SGameEntity(bool networked, uint16_t requestedId)
     SGameEntity::SetRoleAvailableFlags(kAllRoles, PLAYER_ANY);
     for (_Players& owner : mRoleOwner)
         owner = PLAYER_NONE;
+    mUsageStart = TvExtrapolated::CalcTimeSum;
     CreatedListPushBack();
     mUntouchable = false;
 }
@@ -38,7 +45,7 @@ SGameEntity::SGameEntity(bool networked, uint16_t requestedId)
 SGameEntity::~SGameEntity()
 {
     if (mId != 0)
-        (mId < 4096 ? mEntIdCont : mLocalIdCont).ReleaseId(mId);
+        (mId < kFirstLocalId ? mEntIdCont : mLocalIdCont).ReleaseId(mId);
     delete[] mThinkFunction;
 }
 
@@ -124,15 +131,115 @@ SGameEntity* SGameEntity::SillyConceptEntity()
     return this;
 }
 
+bool SGameEntity::SetOwnerPlayer(_Players player)
+{
+    if (!IsPlayerValue(player))
+        return false;
+    mOwnerPlayer = player;
+    return SetRoleAvailableFlags(kAllRoles, player);
+}
+
+void SGameEntity::SetRoleAvailable(int role, _Players player)
+{
+    mRoleAvailable[role] = player;
+    if (player == PLAYER_NONE && mRoleOwner[role] != PLAYER_NONE && IsA(ET_NETENTITY))
+        GiveUpRole(1u << role, mRoleOwner[role]);
+}
+
 bool SGameEntity::SetRoleAvailableFlags(unsigned int mask, int player)
 {
     if (!IsPlayerValue(player))
         return false;
     for (int i = 0; i < kRoleCount; ++i)
         if (mask & (1u << i))
-            mRoleAvailable[i] = static_cast<_Players>(player);
+            SetRoleAvailable(i, static_cast<_Players>(player));
+    if (player < PLAYER_NONE && PlayerParty != nullptr)
+    {
+        const int party = PlayerParty(player);
+        if (party >= PARTY_0 && party <= PARTY_NEUTRAL)
+            SetPartyRace(static_cast<_Party>(party), mRace, PartyChangeProps{});
+    }
     InnerComm::Message(this, kMsgRolesChanged, nullptr);
     return true;
+}
+
+bool SGameEntity::ChangeRoleAvailableFlags(unsigned int mask, int from, int to)
+{
+    if (!IsPlayerValue(from) || !IsPlayerValue(to))
+        return false;
+    for (int i = 0; i < kRoleCount; ++i)
+        if ((mask & (1u << i)) && mRoleAvailable[i] == from)
+            SetRoleAvailable(i, static_cast<_Players>(to));
+    InnerComm::Message(this, kMsgRolesChanged, nullptr);
+    return true;
+}
+
+void SGameEntity::GiveUpRole(unsigned int, _Players)
+{
+}
+
+void SGameEntity::ReportUnitUsage()
+{
+    const float now = TvExtrapolated::CalcTimeSum;
+    const float elapsed = now - mUsageStart;
+    mUsageStart = now;
+    // A plane's usage is reported by its squadron's leader for the whole squadron; the plane
+    // classes override the report path.
+    const int owner = mRoleOwner[0];
+    if (owner >= 0 && owner < PLAYER_NONE && IsA(ET_VEHICLE) && UsageReport != nullptr)
+        UsageReport(owner, this, elapsed);
+}
+
+void SGameEntity::Save(SaveInterface& s)
+{
+    SEntity::Save(s);
+    s.PushTable("_gameEntity");
+    if (mThinkFunction != nullptr)
+        s.SaveValue("thinkFunction", static_cast<const char*>(mThinkFunction));
+    if (mTimingSet)
+        s.SaveValue("timing", mTiming);
+    s.PushTable("roleAvailable");
+    for (int i = 0; i < kRoleCount; ++i)
+        if (mRoleAvailable[i] != PLAYER_ANY)
+            s.SaveValue(i, static_cast<int>(mRoleAvailable[i]));
+    s.ExitTable();
+    s.ExitTable();
+}
+
+void SGameEntity::LoadGameEntityRecord(LoadInterface& l)
+{
+    l.EnterTable("_gameEntity");
+    Orn::tString<char> think;
+    l.LoadValue("thinkFunction", think, Orn::tString<char>());
+    if (!think.IsEmpty())
+    {
+        delete[] mThinkFunction;
+        const size_t n = static_cast<size_t>(think.GetLength());
+        mThinkFunction = new char[n + 1];
+        std::memcpy(mThinkFunction, think.GetText(), n + 1);
+        mTimingSet = false;
+    }
+    float timing = 0.0f;
+    l.LoadValue("timing", timing, 0.0f);
+    if (timing != 0.0f)
+    {
+        mTiming = timing;
+        mTimingSet = true;
+    }
+    SetRoleAvailableFlags(kAllRoles, PLAYER_ANY);
+    l.EnterTable("roleAvailable");
+    for (int i = 0; i < kRoleCount; ++i)
+    {
+        if (!l.KeyExists(i))
+            continue;
+        int value = PLAYER_ANY;
+        l.LoadValue(i, value);
+        // Saves are outside input: a value that names no player leaves the role open.
+        if (IsPlayerValue(value))
+            mRoleAvailable[i] = static_cast<_Players>(value);
+    }
+    l.ExitTable();
+    l.ExitTable();
 }
 
 void SGameEntity::SetRoleOwnerFlags(unsigned int mask, int player)
@@ -147,8 +254,12 @@ void SGameEntity::SetRoleOwner(unsigned int role, int player)
     // An owner is a slot or nobody; anything else (as from a damaged message) is refused.
     if (role >= kRoleCount || player < 0 || player > PLAYER_NONE)
         return;
-    if (role == 0 && player == PLAYER_NONE)
-        mPlayerInControl = false;
+    if (role == 0)
+    {
+        if (player == PLAYER_NONE)
+            mPlayerInControl = false;
+        ReportUnitUsage();
+    }
     mRoleOwner[role] = static_cast<_Players>(player);
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class MGameUnit;
+class SaveInterface;
 
 class SGameEntityLockHolder : public Orn::tLockHolder<SGameEntityLockHolder>
 {
@@ -48,23 +49,52 @@ public:
     virtual void RemoveFromTypeList();
     virtual SGameEntity* GetPilotEntity();
     virtual SGameEntity* SillyConceptEntity();
+    // The owner, then every role open to that player only (or to all for 9). Refused (false)
+    // for values outside 0-9.
+    virtual bool SetOwnerPlayer(_Players player);
+    // Availability of the roles of the mask: a slot 0-7, 8 or 9. Other values are refused.
+    // A role closed to everyone while held makes its owner give it up (network entities); a
+    // slot moves the entity to that player's party.
+    virtual bool SetRoleAvailableFlags(unsigned int mask, int player);
+    // Only the roles of the mask open to `from` become open to `to`; no party change.
+    virtual bool ChangeRoleAvailableFlags(unsigned int mask, int from, int to);
     virtual void SetRoleOwnerFlags(unsigned int mask, int player);
     virtual void SetRoleOwner(unsigned int role, int player);
-
-        // Availability of the roles of the mask: a slot 0-7, 8 or 9. Other values are refused.
-    // The give-up command for owned roles closed to everyone and the party of an owner slot
-    // are added with the networked entity and the player records.
-    virtual bool SetRoleAvailableFlags(unsigned int mask, int player);
     unsigned int GetRoleAvailableFlags(int player) const;
     bool IsRoleAvailableAnywhere(int player) const;
     bool IsAnyPlayerAvailableInRole(int role) const;
     bool IsRoleOwnerAny(int player) const;
 
+    // Ends the usage period of role 0's owner now and reports it for vehicles held by a slot.
+    void ReportUnitUsage();
+
+    void Save(SaveInterface& s) override;
+    // Reads the "_gameEntity" sub-record of a saved game entity from the reader's current
+    // table (the restore of a kind-3 environment).
+    void LoadGameEntityRecord(LoadInterface& l);
+
+    // Hooks of the game object, null while it has none: the party of the player record of a
+    // slot 0-7, and the scoring of a usage period (owner slot, entity, seconds).
+    static int (*PlayerParty)(int slot);
+    static void (*UsageReport)(int slot, SGameEntity* entity, float seconds);
+
     // The entity registered under the id in the container its range belongs to; null for 0,
     // free ids and ids outside both ranges.
     static SGameEntity* FromId(uint16_t id);
 
+protected:
+    // A held role closed to everyone: the network entity sends the owner's give-up command
+    // (role mask, owner). Nothing here.
+    virtual void GiveUpRole(unsigned int roleMask, _Players owner);
+
+private:
+    void SetRoleAvailable(int role, _Players player);
+
+public:
+
     static UniqueIdCont mEntIdCont;
+    // Ids below this come from mEntIdCont and fit the 12-bit fields of network messages.
+    static constexpr uint16_t kFirstLocalId = 4096;
     static UniqueIdCont mLocalIdCont;
 
     uint16_t mId;

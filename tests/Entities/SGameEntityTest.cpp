@@ -1,10 +1,18 @@
 #include "SGameEntity.h"
 
 #include "SScene.h"
+#include "TvExtrapolated.h"
+
+#include "System/LoadInterface.h"
+#include "System/SaveInterface.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
+#include <set>
+#include <string>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -32,17 +40,75 @@ protected:
 // Records what Save writes, flattened to "table.key".
 struct RecordingSave : SaveInterface
 {
-    void PushTable(const ScriptKey& key) override { path.push_back(key.m_Str.GetText()); }
+    void PushTable(const ScriptKey& key) override
+    {
+        const std::string name = Name(key.AsText().GetText());
+        path.push_back(key.AsText().GetText());
+        tables.insert(name);
+    }
     void ExitTable() override { path.pop_back(); }
     void SaveValue(const ScriptKey& key, const ScriptValue& value) override
+    {
+        values[Name(key.AsText().GetText())] = value;
+    }
+    std::string Name(const std::string& key) const
     {
         std::string name;
         for (const std::string& p : path)
             name += p + ".";
-        values[name + key.m_Str.GetText()] = value;
+        return name + key;
     }
     std::vector<std::string> path;
     std::map<std::string, ScriptValue> values;
+    std::set<std::string> tables;
+};
+
+// Reads back what a RecordingSave holds.
+struct RecordedLoad : LoadInterface
+{
+    explicit RecordedLoad(const RecordingSave& s) : save(s) {}
+    bool EnterTable(const ScriptKey& key) override
+    {
+        path.push_back(key.AsText().GetText());
+        return true;
+    }
+    void ExitTable() override { path.pop_back(); }
+    const ScriptValue* Find(const ScriptKey& key) const
+    {
+        std::string name;
+        for (const std::string& p : path)
+            name += p + ".";
+        auto it = save.values.find(name + key.AsText().GetText());
+        return it != save.values.end() ? &it->second : nullptr;
+    }
+    bool LoadValue(const ScriptKey& key, const ScriptLeftValue& target) override
+    {
+        const ScriptValue* v = Find(key);
+        if (v != nullptr)
+            target.Store(*v);
+        return v != nullptr;
+    }
+    bool LoadValue(const ScriptKey& key, const ScriptLeftValue& target, const ScriptValue& def) override
+    {
+        const ScriptValue* v = Find(key);
+        target.Store(v != nullptr ? *v : def);
+        return v != nullptr;
+    }
+    bool KeyExists(const ScriptKey& key) override { return Find(key) != nullptr; }
+    int GetKeySet(ScriptKeySet&) override { return 0; }
+    const RecordingSave& save;
+    std::vector<std::string> path;
+};
+
+// A network entity that records the give-up commands it would send.
+struct NetEntity : SGameEntity
+{
+    NetEntity() : SGameEntity(true, 0) { mType = ET_NETENTITY; }
+    void GiveUpRole(unsigned int mask, _Players owner) override
+    {
+        sent.push_back({mask, static_cast<int>(owner)});
+    }
+    std::vector<std::pair<unsigned, int>> sent;
 };
 
 TEST_F(SGameEntityTest, IdsComeInQueueOrderAndReleasedIdsJoinTheEnd)
@@ -108,6 +174,138 @@ TEST_F(SGameEntityTest, FreshEntityTypeRolesAndListMembership)
     e->SetKill(SEntity::KR_HARM);
     SEntity::GarbageCollection();
     EXPECT_EQ(scene.TypeList(ET_GAMEENTITY).GetCount(), 0);
+}
+
+int PartyOfSlot(int slot)
+{
+    return slot == 3 ? SEntity::PARTY_1 : SEntity::PARTY_0;
+}
+
+TEST_F(SGameEntityTest, AvailabilityClosingAHeldRoleGivesItUpAndASlotSetsTheParty)
+{
+    SGameEntity::PlayerParty = PartyOfSlot;
+    struct Case
+    {
+        const char* what;
+        int op;  // 0 SetOwnerPlayer(value), 1 SetRoleAvailableFlags(mask, value), 2 Change(mask, 9, value)
+        unsigned mask;
+        int value;
+        std::vector<std::pair<unsigned, int>> sent;
+        SEntity::_Party party;
+        unsigned openTo2;  // GetRoleAvailableFlags(2) afterwards
+    };
+    const Case kCases[] = {
+        {"owner 3", 0, 0, 3, {}, SEntity::PARTY_1, 0},
+        {"close role 2", 1, 4, SGameEntity::PLAYER_NONE, {{4u, 1}}, SEntity::PARTY_NEUTRAL, 511u & ~4u},
+        {"close free role 3", 1, 8, SGameEntity::PLAYER_NONE, {}, SEntity::PARTY_NEUTRAL, 511u & ~8u},
+        {"open to 2", 1, 511, 2, {}, SEntity::PARTY_0, 511},
+        {"change open ones", 2, 511, 2, {}, SEntity::PARTY_NEUTRAL, 511u & ~32u},
+    };
+    for (const Case& c : kCases)
+    {
+        auto* e = new NetEntity;
+        e->SetHierarchy(nullptr, &scene, Orn::cMatrix4x4::Identity());
+        e->mParty = SEntity::PARTY_NEUTRAL;
+        e->SetRoleOwner(2, 1);
+        if (c.op == 2)
+            e->mRoleAvailable[5] = static_cast<SGameEntity::_Players>(4);
+        e->sent.clear();
+        if (c.op == 0)
+            EXPECT_TRUE(e->SetOwnerPlayer(static_cast<SGameEntity::_Players>(c.value)));
+        else if (c.op == 1)
+            EXPECT_TRUE(e->SetRoleAvailableFlags(c.mask, c.value));
+        else
+            EXPECT_TRUE(e->ChangeRoleAvailableFlags(c.mask, SGameEntity::PLAYER_ANY, c.value));
+        EXPECT_EQ(e->sent, c.sent) << c.what;
+        EXPECT_EQ(e->mParty, c.party) << c.what;
+        EXPECT_EQ(e->GetRoleAvailableFlags(2), c.openTo2) << c.what;
+        if (c.op == 2)
+        {
+            EXPECT_EQ(e->mRoleAvailable[5], 4) << "a role open to one player only is left alone";
+        }
+    }
+    SGameEntity* plain = Make(true);
+    plain->SetRoleOwner(2, 1);
+    EXPECT_TRUE(plain->SetRoleAvailableFlags(4, SGameEntity::PLAYER_NONE));
+    EXPECT_FALSE(plain->SetOwnerPlayer(static_cast<SGameEntity::_Players>(10)));
+    EXPECT_EQ(plain->mOwnerPlayer, SGameEntity::PLAYER_ANY);
+    SGameEntity::PlayerParty = nullptr;
+}
+
+TEST_F(SGameEntityTest, Role0OwnerChangeReportsTheUsagePeriodOfVehicles)
+{
+    static std::vector<std::pair<int, float>> reports;
+    reports.clear();
+    SGameEntity::UsageReport = [](int slot, SGameEntity*, float seconds) { reports.push_back({slot, seconds}); };
+    TvExtrapolated::CalcTimeSum = 10.0f;
+    SGameEntity* v = Make(true);
+    v->mType = ET_VEHICLE;
+    SGameEntity* path = Make(true);
+    struct Case { SGameEntity* e; unsigned role; int player; float now; size_t reports; };
+    const Case kCases[] = {
+        {v, 0, 2, 12.0f, 0},  // nobody held role 0 before
+        {v, 3, 8, 13.0f, 0},  // other roles report nothing
+        {v, 0, 8, 15.5f, 1},  // slot 2's period: 12 to 15.5
+        {path, 0, 4, 16.0f, 1},
+        {path, 0, 8, 17.0f, 1},  // not a vehicle
+    };
+    for (const Case& c : kCases)
+    {
+        TvExtrapolated::CalcTimeSum = c.now;
+        c.e->SetRoleOwner(c.role, c.player);
+        EXPECT_EQ(reports.size(), c.reports) << c.role << " " << c.player;
+    }
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].first, 2);
+    EXPECT_FLOAT_EQ(reports[0].second, 3.5f);
+    TvExtrapolated::CalcTimeSum = 0.0f;
+    SGameEntity::UsageReport = nullptr;
+}
+
+TEST_F(SGameEntityTest, SavedThinkTimingAndRoleAvailabilityRoundTrip)
+{
+    struct Case { const char* think; bool timingSet; float timing; int role4; bool emptyRoles; };
+    const Case kCases[] = {
+        {nullptr, false, 0.0f, SGameEntity::PLAYER_ANY, true},
+        {"Think", true, 2.5f, 3, false},
+        {"Other", false, 0.0f, SGameEntity::PLAYER_NONE, false},
+    };
+    for (const Case& c : kCases)
+    {
+        SGameEntity* e = Make(true);
+        if (c.think != nullptr)
+        {
+            e->mThinkFunction = new char[16];
+            std::snprintf(e->mThinkFunction, 16, "%s", c.think);
+        }
+        e->mTimingSet = c.timingSet;
+        e->mTiming = c.timing;
+        e->mRoleAvailable[4] = static_cast<SGameEntity::_Players>(c.role4);
+        RecordingSave save;
+        e->Save(save);
+        EXPECT_EQ(save.values.count("_gameEntity.thinkFunction"), c.think != nullptr ? 1u : 0u);
+        EXPECT_EQ(save.values.count("_gameEntity.timing"), c.timingSet ? 1u : 0u);
+        EXPECT_TRUE(save.tables.count("_gameEntity.roleAvailable"));
+        EXPECT_EQ(save.values.count("_gameEntity.roleAvailable.4"), c.emptyRoles ? 0u : 1u);
+
+        SGameEntity* r = Make(true);
+        r->mRoleAvailable[7] = SGameEntity::PLAYER_NONE;  // restore opens what the save does not name
+        RecordedLoad load(save);
+        r->LoadGameEntityRecord(load);
+        EXPECT_STREQ(r->mThinkFunction, c.think);
+        EXPECT_EQ(r->mTimingSet, c.timingSet);
+        EXPECT_EQ(r->mTiming, c.timing);
+        EXPECT_EQ(r->mRoleAvailable[4], c.role4);
+        EXPECT_EQ(r->mRoleAvailable[7], SGameEntity::PLAYER_ANY);
+    }
+    // A saved availability that names no player leaves the role open.
+    RecordingSave bad;
+    bad.path = {"_gameEntity", "roleAvailable"};
+    bad.SaveValue(1, ScriptValue(42));
+    SGameEntity* r = Make(true);
+    RecordedLoad load(bad);
+    r->LoadGameEntityRecord(load);
+    EXPECT_EQ(r->mRoleAvailable[1], SGameEntity::PLAYER_ANY);
 }
 
 TEST_F(SGameEntityTest, RerotateTurnsAboutYAndKeepsThePosition)
