@@ -1,6 +1,10 @@
 #pragma once
-// The target of an order: an entity (kept with its net id, so a reference that arrives before
-// its entity can be resolved later), a position, and a last word the order may use.
+// What an order aims at: nothing, a world point, an entity, or a point fixed to an entity (in
+// its frame), with a radius. A value type that owns nothing and is not told when its entity
+// dies: holders that keep one across ticks watch the entity themselves.
+//
+// A target that came from the network carries the id only. Resolve looks it up among the
+// networked ids and caches the pointer; Where needs a resolved entity whenever it names one.
 
 #include "Math/cVector3.h"
 
@@ -11,12 +15,26 @@ class SGameEntity;
 class CmdTarget
 {
 public:
-    bool HasEntity() const { return mEntity != nullptr || mId != 0; }
-    bool HasPosition() const { return mPos.x != 0.0f || mPos.y != 0.0f || mPos.z != 0.0f; }
-    bool IsEmpty() const { return !HasEntity() && !HasPosition() && mLast == 0; }
-
+    bool mHasEntity = false;
+    bool mHasPoint = false;
+    uint16_t mEntityId = 0;
     SGameEntity* mEntity = nullptr;
-    uint16_t mId = 0;
-    Orn::cVector3 mPos;
-    int32_t mLast = 0;
+    Orn::cVector3 mPoint{0.0f, 0.0f, 0.0f};
+    float mRadius = 0.0f;
+
+    // An entity target (or, for null, an empty one) carrying the radius; never a point.
+    void Init(SGameEntity* entity, float radius);
+    static CmdTarget Point(const Orn::cVector3& point);
+
+    bool IsSet() const { return mHasEntity || mHasPoint; }
+    // The current world position: the entity's, the point carried by the entity's world
+    // matrix, the world point, or zero for an empty target.
+    Orn::cVector3 Where() const;
+    // The named entity: the cached pointer, else the live entity under the id (cached); null
+    // without the entity flag or when the id names nothing.
+    SGameEntity* Resolve();
+    // The point for comparing targets: the stored point when there is one, else zero.
+    Orn::cVector3 ComparePos() const { return mHasPoint ? mPoint : Orn::cVector3{0.0f, 0.0f, 0.0f}; }
+    // Becomes a world-point target where the entity stands now.
+    void ToPositionAt(const SGameEntity* entity);
 };
