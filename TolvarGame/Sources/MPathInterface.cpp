@@ -1,0 +1,87 @@
+#include "MPathInterface.h"
+
+#include "SimplePath.h"
+
+#include "System/SaveInterface.h"
+
+#include <cmath>
+
+int MPathInterface::GetNearestPoint(const Orn::cVector3& pos) const
+{
+    const int n = NumPoints();
+    int best = -1;
+    float bestSq = 0.0f;
+    for (int i = 0; i < n; ++i)
+    {
+        const Orn::cVector3 d = Point(i) - pos;
+        const float sq = d.x * d.x + d.y * d.y + d.z * d.z;
+        if (best < 0 || sq < bestSq)
+        {
+            best = i;
+            bestSq = sq;
+        }
+    }
+    return best;
+}
+
+int MPathInterface::GetNearestPoint(const Orn::cVector3& pos, float, bool forward) const
+{
+    const int b = GetNearestPoint(pos);
+    const int n = NumPoints();
+    if (n < 2)
+        return b;
+    if (forward ? b == n - 1 : b == 0)
+        return b;
+    const int c = forward ? b + 1 : b - 1;
+    const Orn::cVector3 pb = Point(b);
+    const Orn::cVector3 pc = Point(c);
+    float ux = pc.x - pb.x;
+    float uz = pc.z - pb.z;
+    const float len = std::sqrt(ux * ux + uz * uz);
+    if (len > 0.0f)
+    {
+        ux /= len;
+        uz /= len;
+    }
+    else
+    {
+        ux = 0.0f;
+        uz = 0.0f;
+    }
+    return ux * (pos.x - pb.x) + uz * (pos.z - pb.z) > 0.0f ? c : b;
+}
+
+Orn::tRefPtr<MPathInterface> MPathInterface::Create(const SimplePath* path)
+{
+    Orn::tRefPtr<MPathInterface> view;
+    view.Attach(new MPathInterfaceSimplePtr(path));
+    return view;
+}
+
+Orn::cVector3 MPathInterfaceSimplePtr::Point(int i) const
+{
+    if (mPath == nullptr || i < 0 || i >= static_cast<int>(mPath->size()))
+        return {0.0f, 0.0f, 0.0f};
+    return (*mPath)[static_cast<size_t>(i)];
+}
+
+int MPathInterfaceSimplePtr::NumPoints() const
+{
+    return mPath != nullptr ? static_cast<int>(mPath->size()) : 0;
+}
+
+Orn::cVector3 MPathInterfaceSimplePtr::EndPoint() const
+{
+    return NumPoints() > 0 ? mPath->back() : Orn::cVector3{0.0f, 0.0f, 0.0f};
+}
+
+void MPathInterfaceSimplePtr::Init(LoadInterface&)
+{
+}
+
+void MPathInterfaceSimplePtr::Save(SaveInterface& s)
+{
+    s.SaveValue("type", "simple");
+    for (int i = 0; i < NumPoints(); ++i)
+        s.SaveValue(i, (*mPath)[static_cast<size_t>(i)]);
+}
