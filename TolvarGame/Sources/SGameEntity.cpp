@@ -131,12 +131,12 @@ SGameEntity* SGameEntity::SillyConceptEntity()
     return this;
 }
 
-bool SGameEntity::SetOwnerPlayer(_Players player)
+void SGameEntity::SetOwnerPlayer(int player)
 {
     if (!IsPlayerValue(player))
-        return false;
-    mOwnerPlayer = player;
-    return SetRoleAvailableFlags(kAllRoles, player);
+        return;
+    mOwnerPlayer = static_cast<_Players>(player);
+    SetRoleAvailableFlags(kAllRoles, player);
 }
 
 void SGameEntity::SetRoleAvailable(int role, _Players player)
@@ -163,15 +163,14 @@ bool SGameEntity::SetRoleAvailableFlags(unsigned int mask, int player)
     return true;
 }
 
-bool SGameEntity::ChangeRoleAvailableFlags(unsigned int mask, int from, int to)
+void SGameEntity::ChangeRoleAvailableFlags(unsigned int mask, int from, int to)
 {
     if (!IsPlayerValue(from) || !IsPlayerValue(to))
-        return false;
+        return;
     for (int i = 0; i < kRoleCount; ++i)
         if ((mask & (1u << i)) && mRoleAvailable[i] == from)
             SetRoleAvailable(i, static_cast<_Players>(to));
     InnerComm::Message(this, kMsgRolesChanged, nullptr);
-    return true;
 }
 
 void SGameEntity::GiveUpRole(unsigned int, _Players)

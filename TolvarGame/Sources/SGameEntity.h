@@ -49,15 +49,15 @@ public:
     virtual void RemoveFromTypeList();
     virtual SGameEntity* GetPilotEntity();
     virtual SGameEntity* SillyConceptEntity();
-    // The owner, then every role open to that player only (or to all for 9). Refused (false)
-    // for values outside 0-9.
-    virtual bool SetOwnerPlayer(_Players player);
+    // The owner, then every role open to that player only (or to all for 9). Values outside
+    // 0-9 are refused.
+    virtual void SetOwnerPlayer(int player);
     // Availability of the roles of the mask: a slot 0-7, 8 or 9. Other values are refused.
     // A role closed to everyone while held makes its owner give it up (network entities); a
     // slot moves the entity to that player's party.
     virtual bool SetRoleAvailableFlags(unsigned int mask, int player);
     // Only the roles of the mask open to `from` become open to `to`; no party change.
-    virtual bool ChangeRoleAvailableFlags(unsigned int mask, int from, int to);
+    virtual void ChangeRoleAvailableFlags(unsigned int mask, int from, int to);
     virtual void SetRoleOwnerFlags(unsigned int mask, int player);
     virtual void SetRoleOwner(unsigned int role, int player);
     unsigned int GetRoleAvailableFlags(int player) const;

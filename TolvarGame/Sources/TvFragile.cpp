@@ -27,6 +27,7 @@ cEntityHit::sProjectileFactors Factors(const cEntityHit& hit)
 
 TvFragile::TvFragile(unsigned short id)
     : MNetEntity(id)
+    , TvExtrapolated(this, ORDER_0)
     , m_FragileClass(nullptr)
     , m_DamagedGFXLevel(0)
     , m_Numbering(-1)

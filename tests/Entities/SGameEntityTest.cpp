@@ -211,11 +211,11 @@ TEST_F(SGameEntityTest, AvailabilityClosingAHeldRoleGivesItUpAndASlotSetsThePart
             e->mRoleAvailable[5] = static_cast<SGameEntity::_Players>(4);
         e->sent.clear();
         if (c.op == 0)
-            EXPECT_TRUE(e->SetOwnerPlayer(static_cast<SGameEntity::_Players>(c.value)));
+            e->SetOwnerPlayer(c.value);
         else if (c.op == 1)
             EXPECT_TRUE(e->SetRoleAvailableFlags(c.mask, c.value));
         else
-            EXPECT_TRUE(e->ChangeRoleAvailableFlags(c.mask, SGameEntity::PLAYER_ANY, c.value));
+            e->ChangeRoleAvailableFlags(c.mask, SGameEntity::PLAYER_ANY, c.value);
         EXPECT_EQ(e->sent, c.sent) << c.what;
         EXPECT_EQ(e->mParty, c.party) << c.what;
         EXPECT_EQ(e->GetRoleAvailableFlags(2), c.openTo2) << c.what;
@@ -227,7 +227,7 @@ TEST_F(SGameEntityTest, AvailabilityClosingAHeldRoleGivesItUpAndASlotSetsThePart
     SGameEntity* plain = Make(true);
     plain->SetRoleOwner(2, 1);
     EXPECT_TRUE(plain->SetRoleAvailableFlags(4, SGameEntity::PLAYER_NONE));
-    EXPECT_FALSE(plain->SetOwnerPlayer(static_cast<SGameEntity::_Players>(10)));
+    plain->SetOwnerPlayer(10);
     EXPECT_EQ(plain->mOwnerPlayer, SGameEntity::PLAYER_ANY);
     SGameEntity::PlayerParty = nullptr;
 }
