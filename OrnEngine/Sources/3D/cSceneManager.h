@@ -1,36 +1,95 @@
 #pragma once
-// The scene manager and the resource handlers it is given at start-up. Null: the handlers are
-// kept in registration order; nothing is loaded.
+// The engine's one loader of model files (".omod"). It keeps the registry of resource
+// handlers (which handler reads which resource chunk), reads a model file into a template and
+// caches templates by name, ignoring case, so a model used by many objects is read once.
+//
+// A model file is one top chunk: a version (u32), then "Resource" chunks (each child one
+// resource, numbered from 0 across the file), "Hierarchy" chunks of "Item" chunks, and the
+// model's "BoundingBox". Unknown chunks are skipped; a resource chunk without a handler keeps
+// its place as a null resource. A damaged file (a chunk claiming more than its parent holds,
+// a handler refusing its content, an item naming a resource or parent that does not exist)
+// is refused whole: Load returns null, logs the name and the reason, and caches nothing.
+//
+// Load runs on the main thread and on the tactical library's loading thread: the registry
+// and the cache are guarded by one lock.
 
+#include "System/OrnString.h"
 #include "System/tSingleton.h"
 
-#include <vector>
+#include "3D/cSceneResource.h"
+
+#include <map>
+#include <mutex>
 
 namespace Orn
 {
 
-class cResourceHandler
+class cChunk;
+class cSceneObjectTemplate;
+class cSceneObjectTemplateCreator;
+class cDefaultSceneObjectTemplateCreator;
+
+// The animation and bone handlers of the application's start-up; their readers belong to the
+// animation code, and until then their chunks load as null resources.
+class cAnimationHandler : public cSceneResourceHandler, public tSingleton<cAnimationHandler>
 {
 public:
-    virtual ~cResourceHandler() = default;
+    tString<char> ChunkName() override { return "AnimationChannels"; }
+    cSceneResource* Load(cChunk& chunk) override;
 };
 
-class cAnimationHandler : public cResourceHandler, public tSingleton<cAnimationHandler>
+class cBoneHandler : public cSceneResourceHandler, public tSingleton<cBoneHandler>
 {
-};
-
-class cBoneHandler : public cResourceHandler, public tSingleton<cBoneHandler>
-{
+public:
+    tString<char> ChunkName() override { return "Bone"; }
+    cSceneResource* Load(cChunk& chunk) override;
 };
 
 class cSceneManager : public tSingleton<cSceneManager>
 {
 public:
-    void RegisterHandler(cResourceHandler* handler) { m_Handlers.push_back(handler); }
-    const std::vector<cResourceHandler*>& GetHandlers() const { return m_Handlers; }
+    cSceneManager();
+    ~cSceneManager() override;
+
+    // False when a handler already has the name: the first one keeps it.
+    bool RegisterHandler(cSceneResourceHandler* handler);
+    cSceneResourceHandler* FindHandler(const tString<char>& chunkName);
+
+    // One reference for the caller, or null for a file that is missing or damaged. A cached
+    // template is returned whatever the creator. The name may be rewritten by the model path
+    // substitution, so the caller holds the name the template is cached under.
+    cSceneObjectTemplate* Load(tString<char>& name, const cSceneObjectTemplateCreator& creator);
+    cSceneObjectTemplate* Load(tString<char>& name);
+
+    // Forgets the cache entry of the name; with `only`, just when the entry is that template.
+    void Unload(const tString<char>& name, const cSceneObjectTemplate* only = nullptr);
+    void UnloadLib();
+    bool IsCached(const tString<char>& name);
+
+    // Reads a model's top chunk into `into`; false (with the reason) for damaged content.
+    bool ReadModel(cChunk& top, cSceneObjectTemplate& into, const char*& reason);
+
+    // "models/x" is looked for as "shaderfx/models/x" first when set; the host answers no.
+    bool m_OSFlag = false;
 
 private:
-    std::vector<cResourceHandler*> m_Handlers;
+    struct sNoCase
+    {
+        bool operator()(const tString<char>& a, const tString<char>& b) const { return a.Compare(b) < 0; }
+    };
+
+    bool ReadOMODChunk(cChunk& chunk);
+    bool ReadResourceChunk(cChunk& chunk);
+    bool ReadHierarchyChunk(cChunk& chunk);
+    bool ReadHierarchyItemChunk(cChunk& chunk);
+    void SubstitutePath(tString<char>& name);
+
+    std::recursive_mutex m_Lock;
+    cDefaultSceneObjectTemplateCreator* m_DefaultCreator;
+    std::map<tString<char>, cSceneResourceHandler*, sNoCase> m_Handlers;
+    std::map<tString<char>, cSceneObjectTemplate*, sNoCase> m_Cache;
+    cSceneObjectTemplate* m_Current = nullptr;
+    const char* m_Reason = nullptr;
 };
 
 } // namespace Orn
