@@ -21,6 +21,12 @@ Orn::cVector3 Max3(const Orn::cVector3& a, const Orn::cVector3& b)
     return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
 }
 
+// A query with a non-finite point or radius answers nothing rather than letting NaN decide.
+bool Finite(const Orn::cVector3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 } // namespace
 
 // ---- hit object ----------------------------------------------------------------------------
@@ -396,6 +402,8 @@ bool TvPhysicalScene::TestLine(MHitObject* object, const Orn::cVector3& start, O
 bool TvPhysicalScene::HitLine(const Orn::cVector3& start, const Orn::cVector3& end, MHitObject* ignore,
                               cEntityHit& hit, EntityTypes type)
 {
+    if (!Finite(start) || !Finite(end))
+        return false;
     Orn::cVector3 current = end;
     bool found = false;
     const Orn::cVector3 boxMin = Min3(start, end);
@@ -421,6 +429,8 @@ bool TvPhysicalScene::Hit(const MLineHitTest& test, MHitObject* ignore, cEntityH
 bool TvPhysicalScene::BBHitLine(const Orn::cVector3& start, const Orn::cVector3& end, MHitObject* ignore1,
                                 MHitObject* ignore2, cEntityHit& hit, EntityTypes type)
 {
+    if (!Finite(start) || !Finite(end))
+        return false;
     Orn::cVector3 current = end;
     bool found = false;
     const Orn::cVector3 boxMin = Min3(start, end);
@@ -451,6 +461,8 @@ bool TvPhysicalScene::BBHitLine(const Orn::cVector3& start, const Orn::cVector3&
 bool TvPhysicalScene::SphereIntersect(const Orn::cVector3& centre, float radius, MHitObject* ignore,
                                       std::vector<cEntityHit>& hits)
 {
+    if (!Finite(centre) || !std::isfinite(radius))
+        return false;
     // A number of its own per query, so an object linked into several cells is tested once
     // and a second query of the same frame still sees it.
     const int32_t stamp = ++m_SphereQuery;
@@ -490,6 +502,8 @@ bool TvPhysicalScene::SphereIntersectRecursive(const Orn::cVector3& centre, floa
 
 bool TvPhysicalScene::CheckArea(const Orn::cVector3& min, const Orn::cVector3& max)
 {
+    if (!Finite(min) || !Finite(max))
+        return false;
     const sRange r = Clamped(RangeOf(min, max));
     for (int x = r.x0; x <= r.x1; ++x)
         for (int z = r.z0; z <= r.z1; ++z)

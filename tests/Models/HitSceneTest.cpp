@@ -332,6 +332,33 @@ TEST_F(HitScene, TypedQueriesSkipChildrenButNotObjectsWithoutEntity)
     EXPECT_FALSE(m_Scene.HitLine({0, 0, 150}, {0, 0, 250}, bare, hit));
 }
 
+TEST_F(HitScene, QueriesWithNonFinitePointsFindNothing)
+{
+    Add({0, 0, 0}, {{0, 0, 0}}, 5.0f);
+    Add({40000, 0, 0}, {{0, 0, 0}}, 5.0f);
+    const float nan = std::nanf("");
+    struct Case {
+        Orn::cVector3 start, end;
+    };
+    const Case kCases[] = {
+        {{nan, 0, 0}, {0, 0, 10}},
+        {{0, 0, -10}, {0, nan, 10}},
+        {{nan, nan, nan}, {nan, nan, nan}},
+    };
+    for (const Case& c : kCases)
+    {
+        cEntityHit hit;
+        EXPECT_FALSE(m_Scene.HitLine(c.start, c.end, nullptr, hit));
+        EXPECT_FALSE(m_Scene.BBHitLine(c.start, c.end, nullptr, nullptr, hit));
+        std::vector<cEntityHit> hits;
+        const Orn::cVector3& bad = std::isnan(c.start.x + c.start.y + c.start.z) ? c.start : c.end;
+        EXPECT_FALSE(m_Scene.SphereIntersect(bad, 10.0f, nullptr, hits));
+        EXPECT_FALSE(m_Scene.SphereIntersect({0, 0, 0}, nan, nullptr, hits));
+        EXPECT_FALSE(m_Scene.CheckArea(c.start, c.end));
+        EXPECT_TRUE(hits.empty());
+    }
+}
+
 TEST_F(HitScene, LineTestsTakeTheFirstSegmentThatHits)
 {
     Add({0, 0, 0}, {{0, 0, 0}}, 5.0f);
