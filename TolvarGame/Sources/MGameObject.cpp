@@ -1,5 +1,6 @@
 #include "MGameObject.h"
 
+#include "DamageCategories.h"
 #include "EntityHit.h"
 #include "MConvex.h"
 
@@ -92,7 +93,7 @@ Orn::cSceneResource* MZoneDescHandler::Load(Orn::cChunk& chunk)
         if (sub.IsNamed("Name"))
         {
             zone->m_Name = sub.ReadString();
-            zone->m_Category = MZoneDesc::FindCategory(zone->m_Name);
+            zone->m_Category = DamageCategories::Find(zone->m_Name.GetText());
         }
         else if (sub.IsNamed("Index"))
         {
@@ -109,16 +110,6 @@ Orn::cSceneResource* MZoneDescHandler::Load(Orn::cChunk& chunk)
         }
     }
     return Checked(zone, chunk);
-}
-
-int32_t MZoneDesc::FindCategory(const Orn::tString<char>& name)
-{
-    if (s_Categories == nullptr || name.IsEmpty())
-        return -1;
-    for (int32_t i = 0; s_Categories[i] != nullptr; ++i)
-        if (name == s_Categories[i])
-            return i;
-    return -1;
 }
 
 bool MZoneDesc::HitLine(const Orn::cMatrix4x4& world, const Orn::cVector3& start, const Orn::cVector3& end,

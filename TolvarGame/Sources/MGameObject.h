@@ -54,12 +54,6 @@ class MZoneDesc : public Orn::cSceneResource
     ORN_TYPE_INFO(MZoneDesc, Orn::cSceneResource)
 
 public:
-    // The damage category names, null-terminated, in category order. Installed by the unit
-    // code that owns them; without a table every zone has category -1.
-    static void SetDamageCategories(const char* const* names) { s_Categories = names; }
-    // The position of the name in the table, ignoring case; -1 when absent.
-    static int32_t FindCategory(const Orn::tString<char>& name);
-
     // Segment start→end (world) against the sphere in the frame of `world`. The hit is the
     // entry point, or the start when it lies inside; a sphere behind the start is missed.
     bool HitLine(const Orn::cMatrix4x4& world, const Orn::cVector3& start, const Orn::cVector3& end,
@@ -74,9 +68,6 @@ public:
     int32_t m_Category = -1;
     int32_t m_Index = -1;
     int32_t m_Armor = 0;
-
-private:
-    static inline const char* const* s_Categories = nullptr;
 };
 
 class MAuxHandler : public Orn::cSceneResourceHandler, public Orn::tSingleton<MAuxHandler>

@@ -21,10 +21,6 @@ using namespace ModelTest;
 
 namespace {
 
-const char* const kCategories[] = {"lwing", "rwing", "fuselage", "engine", "underwater", "engineroom", "fueltank",
-                                   "steering", "magazine", "body", "none", "runway", "hangar", "fizika", "bullet",
-                                   nullptr};
-
 std::string Resources(const std::string& records)
 {
     return "chunk Resource\n" + records + "end\n";
@@ -61,14 +57,12 @@ protected:
     {
         ModelFiles::SetUp();
         MGameObjectTemplate::RegisterHandlers();
-        MZoneDesc::SetDamageCategories(kCategories);
     }
 
     void TearDown() override
     {
         for (Orn::cRefCounter* held : m_Held)
             held->Release();
-        MZoneDesc::SetDamageCategories(nullptr);
         ModelFiles::TearDown();
     }
 
