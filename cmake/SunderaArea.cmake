@@ -34,8 +34,9 @@ function(sundera_tests area)
   endif()
   set(exe tests_${area})
   # TestEnvironment.cpp makes every test program headless and keeps it out of the user's folders.
-  add_executable(${exe} ${sources} "${CMAKE_CURRENT_SOURCE_DIR}/common/TestEnvironment.cpp")
-  target_link_libraries(${exe} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  add_executable(${exe} ${sources} "${CMAKE_CURRENT_SOURCE_DIR}/common/TestEnvironment.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/common/LoopbackGuard.cpp")
+  target_link_libraries(${exe} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main Threads::Threads ${CMAKE_DL_LIBS})
   # Paths to the trees come from TestPaths.h at run time, never from a -D on every file.
   target_include_directories(${exe} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/${area}"
     "${CMAKE_CURRENT_SOURCE_DIR}/common" "${CMAKE_CURRENT_BINARY_DIR}/generated")

@@ -2,10 +2,14 @@
 // offscreen driver, OpenAL's null device) unless the caller chose otherwise, and the XDG
 // folders point into a fresh folder of this process under the build tree, so that no test
 // reads or writes the user's own preferences, saves or registry file, and tests running in
-// parallel never see each other's files.
+// parallel never see each other's files. A datagram to an address outside loopback fails the
+// test that sent it.
 #include "TestPaths.h"
 
+#include "LoopbackGuard.h"
 #include "TestConfig.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +33,11 @@ int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
     return 0;
 }
 
+void FailRunningTest(const char* what)
+{
+    ADD_FAILURE() << what;
+}
+
 struct TestEnvironment
 {
     std::string home;
@@ -38,6 +47,7 @@ struct TestEnvironment
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("ALSOFT_DRIVERS", "null", 0);
+        LoopbackGuard::SetReporter(FailRunningTest);
         const std::string parent = std::string(SUNDERA_TEST_BINARY_DIR) + "/test-home";
         MakeFolders(parent);
         std::string pattern = parent + "/run-XXXXXX";
