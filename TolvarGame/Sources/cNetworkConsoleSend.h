@@ -241,6 +241,8 @@ public:
     // Free buffers of each pool, for checks that nothing leaks.
     int FreeSendBuffers();
     int FreeRecvBuffers();
+    // The socket calls the layer runs on; the console network opens its sockets through them.
+    cNetworkSocketCalls* Calls() const { return m_Calls; }
     // The record of a peer, or null; for inspection under test.
     const Address* FindAddress(const cNetAddress& address);
 

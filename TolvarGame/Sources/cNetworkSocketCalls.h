@@ -1,8 +1,10 @@
 #pragma once
 
-// The socket calls and the clock under the datagram layer. The layer's threads do all their
-// I/O and time reading through this interface: the real binding goes to the Windows API
-// layer's socket calls and the engine timer, a test double to a simulated network.
+// The socket calls and the clock under the console network. The datagram layer's threads do
+// all their I/O and time reading through this interface, and the console network opens its
+// sockets and asks for the host's address through it: the real binding goes to the Windows API
+// layer's socket calls, the host's interface list and the engine timer, a test double to a
+// simulated network.
 
 #include "cNetAddress.h"
 
@@ -11,6 +13,8 @@
 class cNetworkSocketCalls
 {
 public:
+    static constexpr int kInvalidSocket = -1;
+
     virtual ~cNetworkSocketCalls() = default;
 
     // One datagram; the bytes sent, or -1 on error.
@@ -22,4 +26,18 @@ public:
     virtual bool IsWouldBlock(int error) const = 0;
     // Seconds of the engine timer.
     virtual float Now() = 0;
+
+    // A non-blocking UDP socket bound to the address (IPv4 0: any), broadcast-capable when
+    // asked; its handle, or kInvalidSocket.
+    virtual int OpenSocket(const cNetAddress& bound, bool broadcast)
+    {
+        (void)bound;
+        (void)broadcast;
+        return kInvalidSocket;
+    }
+    virtual void CloseSocket(uint32_t socket) { (void)socket; }
+    // The host's first up IPv4 address other than loopback; 0 when none.
+    virtual uint32_t LocalIPv4() { return 0; }
+    // True when an interface other than loopback is up and running.
+    virtual bool HasUpInterface() { return false; }
 };

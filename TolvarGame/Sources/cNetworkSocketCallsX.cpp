@@ -1,6 +1,7 @@
 #include "cNetworkSocketCallsX.h"
 
 #include "System/cTimer.h"
+#include "host/HostNetwork.h"
 #include "winapi/Time/TimeAPI.h"
 #include "winapi/WinXLive/XSocket.h"
 
@@ -73,6 +74,42 @@ float cNetworkSocketCallsX::Now()
     QueryPerformanceCounter(&counter);
     QueryPerformanceFrequency(&frequency);
     return Orn::cTimeValue{counter.QuadPart, frequency.QuadPart}.Seconds();
+}
+
+int cNetworkSocketCallsX::OpenSocket(const cNetAddress& bound, bool broadcast)
+{
+    // The game socket opens with the console's protocol number, which the socket layer maps
+    // to UDP; the broadcast socket with UDP's own.
+    const SOCKET s = XSocketCreate(AF_INET, SOCK_DGRAM, broadcast ? IPPROTO_UDP : IPPROTO_VDP);
+    if (s == INVALID_SOCKET)
+        return kInvalidSocket;
+    const sockaddr_in address = ToPlatform(bound);
+    ULONG nonBlocking = 1;
+    const int on = 1;
+    if (XSocketBind(s, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+        XSocketIOCTLSocket(s, FIONBIO, &nonBlocking) != 0 ||
+        (broadcast && XSocketSetSockOpt(s, SOL_SOCKET, SO_BROADCAST, reinterpret_cast<const char*>(&on),
+                                        sizeof(on)) != 0))
+    {
+        XSocketClose(s);
+        return kInvalidSocket;
+    }
+    return s;
+}
+
+void cNetworkSocketCallsX::CloseSocket(uint32_t socket)
+{
+    XSocketClose(static_cast<SOCKET>(socket));
+}
+
+uint32_t cNetworkSocketCallsX::LocalIPv4()
+{
+    return HostNetwork::FirstUpIPv4();
+}
+
+bool cNetworkSocketCallsX::HasUpInterface()
+{
+    return HostNetwork::HasUpRunningInterface();
 }
 
 cNetworkSocketCallsX& cNetworkSocketCallsX::Default()

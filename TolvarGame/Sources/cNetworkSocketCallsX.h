@@ -13,6 +13,10 @@ public:
     int LastError() override;
     bool IsWouldBlock(int error) const override;
     float Now() override;
+    int OpenSocket(const cNetAddress& bound, bool broadcast) override;
+    void CloseSocket(uint32_t socket) override;
+    uint32_t LocalIPv4() override;
+    bool HasUpInterface() override;
 
     // The shared instance the layer uses when it is given no other.
     static cNetworkSocketCallsX& Default();

@@ -63,19 +63,58 @@ void FakeNetwork::ClearSent()
 
 void FakeNetwork::Deliver(Datagram datagram)
 {
+    // 255.255.255.255 reaches every socket of the port, the sender's own included.
+    const bool broadcast = datagram.m_To.m_IPv4 == 0xFFFFFFFFu;
     for (auto& [handle, endpoint] : m_Endpoints)
-        if (endpoint.m_Bound.m_IPv4 == datagram.m_To.m_IPv4 && endpoint.m_Bound.m_Port == datagram.m_To.m_Port)
+        if (!endpoint.m_Closed && endpoint.m_Bound.m_Port == datagram.m_To.m_Port &&
+            (broadcast || endpoint.m_Bound.m_IPv4 == datagram.m_To.m_IPv4))
         {
-            endpoint.m_Queue.push_back(std::move(datagram));
-            return;
+            endpoint.m_Queue.push_back(datagram);
+            if (!broadcast)
+                return;
         }
+}
+
+int FakeNetwork::OpenSocket(const cNetAddress& bound, bool broadcast)
+{
+    (void)broadcast;
+    if (m_RefuseOpen)
+        return kInvalidSocket;
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        for (const auto& [handle, endpoint] : m_Endpoints)
+            if (!endpoint.m_Closed && endpoint.m_Bound.m_IPv4 == bound.m_IPv4 &&
+                endpoint.m_Bound.m_Port == bound.m_Port)
+                return kInvalidSocket;  // address in use
+    }
+    return int(Open(bound));
+}
+
+void FakeNetwork::CloseSocket(uint32_t socket)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    auto it = m_Endpoints.find(socket);
+    if (it != m_Endpoints.end())
+    {
+        it->second.m_Closed = true;
+        it->second.m_Queue.clear();
+    }
+}
+
+int FakeNetwork::OpenSockets() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    int open = 0;
+    for (const auto& [handle, endpoint] : m_Endpoints)
+        open += endpoint.m_Closed ? 0 : 1;
+    return open;
 }
 
 int FakeNetwork::SendTo(uint32_t socket, const uint8_t* data, uint32_t length, const cNetAddress& to)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     auto it = m_Endpoints.find(socket);
-    if (it == m_Endpoints.end() || m_SendsFail)
+    if (it == m_Endpoints.end() || it->second.m_Closed || m_SendsFail)
         return -1;
     Datagram datagram{it->second.m_Bound, to, std::vector<uint8_t>(data, data + length), m_Now, 0};
     m_Sent.push_back(datagram);

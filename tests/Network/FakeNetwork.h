@@ -49,6 +49,18 @@ public:
     std::vector<Datagram> Sent() const;
     void ClearSent();
 
+    // Sockets of the console network: bound like Open (an address in use is refused), closed
+    // for good; the host's address and interface state are set by the test.
+    int OpenSocket(const cNetAddress& bound, bool broadcast) override;
+    void CloseSocket(uint32_t socket) override;
+    uint32_t LocalIPv4() override { return m_LocalIPv4; }
+    bool HasUpInterface() override { return m_InterfaceUp; }
+    int OpenSockets() const;
+
+    uint32_t m_LocalIPv4 = 0;
+    bool m_InterfaceUp = false;
+    bool m_RefuseOpen = false;
+
     int SendTo(uint32_t socket, const uint8_t* data, uint32_t length, const cNetAddress& to) override;
     int RecvFrom(uint32_t socket, uint8_t* buffer, uint32_t size, cNetAddress& from) override;
     int LastError() override;
@@ -60,6 +72,7 @@ private:
     {
         cNetAddress m_Bound;
         std::deque<Datagram> m_Queue;
+        bool m_Closed = false;
     };
 
     void Deliver(Datagram datagram);

@@ -1,0 +1,3 @@
+#include "OiClientOnlineManager.h"
+
+OiClientOnlineManager* onlineManager = nullptr;
