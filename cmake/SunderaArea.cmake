@@ -29,6 +29,8 @@ endfunction()
 function(sundera_tests area)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp")
+  # A peer/ folder holds programs that tests run, each with its own main.
+  list(FILTER sources EXCLUDE REGEX "/peer/")
   if(NOT sources)
     return()
   endif()

@@ -31,6 +31,11 @@ MNetworkServer::MNetworkServer(MNetworkHandler& handler)
 {
 }
 
+void MNetworkServer::RegisterMsgs()
+{
+    MMultiMsg::RegisterFactory(MMultiMsg::MT_KICKED, MKickedMsg::Create);
+}
+
 bool MNetworkServer::Init()
 {
     const bool ok = InitInner();

@@ -47,6 +47,9 @@ public:
     // Seconds since anything arrived from the peer's machine.
     virtual float NoAnswerTime(MPeerInfo* peer) = 0;
 
+    // Registers the message classes of the network roles (the kicked message).
+    static void RegisterMsgs();
+
     void KickPeer(MPeerInfo* peer, bool flag);
     void CheckClientsAlive(float limit);
     bool LetsSceneTerm();
