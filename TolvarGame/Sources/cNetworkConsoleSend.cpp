@@ -1,5 +1,7 @@
 #include "cNetworkConsoleSend.h"
 
+#include "MNetworkStatistics.h"
+
 #include "cNetworkConsoleEnvelope.h"
 #include "cNetworkSocketCallsX.h"
 
@@ -836,6 +838,9 @@ void cNetworkConsoleSend::SendCycle()
                 {
                     if (m_Calls->SendTo(q->m_Socket, q->m_Data, uint32_t(q->m_Length), q->m_Destination) >= 0)
                     {
+                        if (q->m_Type == GameData || q->m_Type == GameDataReliable)
+                            if (MNetworkStatistics* statistics = MNetworkStatistics::s_InstanceDirect)
+                                statistics->AddSendPacketL(slot, q->m_Data, q->m_Length);
                         address.m_LastSuccessfulSendTime = now;
                         traffic = true;
                     }
@@ -932,6 +937,10 @@ void cNetworkConsoleSend::ReceiveDatagram(uint32_t socket, const cNetAddress& fr
     q->m_Sequence = sequence;
     std::memcpy(q->m_Data, data, length);
     address.Accept(q, list);
+    const uint32_t type = cNetworkConsoleEnvelope::Type(data);
+    if (type == GameData || type == GameDataReliable)
+        if (MNetworkStatistics* statistics = MNetworkStatistics::s_InstanceDirect)
+            statistics->AddRecvPacketL(slot, data, int(length));
 }
 
 bool cNetworkConsoleSend::ThreadsClosed()
