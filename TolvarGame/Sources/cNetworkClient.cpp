@@ -108,19 +108,28 @@ void cNetworkClient::EnumeratingServers()
     uint8_t reply[kReplySize + 1];
     cNetAddress from;
     const int length = m_Send->RecvFrom_DIRECT(socket, reply, sizeof(reply), &from);
-    if (length != static_cast<int>(kReplySize) || reply[0] != kReplyMarker ||
-        std::memcmp(reply + kEchoOffset, m_SearchRequest + 1, kRequestSize - 1) != 0)
-        return;
-    if (ReadLE32(reply + kInfoLengthOffset) != kServerInfoSize)
-        return;
+    const uint8_t* info = nullptr;
     XNADDR address;
+    if (!ParseLanReply(reply, length, m_SearchRequest, from.m_IPv4, info, address))
+        return;
+    ServerEnumFound(reinterpret_cast<const MServerInfo*>(info), kServerInfoSize, address);
+}
+
+bool cNetworkClient::ParseLanReply(const uint8_t* reply, int length, const uint8_t (&request)[kRequestSize],
+                                   uint32_t source, const uint8_t*& info, XNADDR& address)
+{
+    if (reply == nullptr || length != static_cast<int>(kReplySize) || reply[0] != kReplyMarker ||
+        std::memcmp(reply + kEchoOffset, request + 1, kRequestSize - 1) != 0 ||
+        ReadLE32(reply + kInfoLengthOffset) != kServerInfoSize)
+        return false;
     std::memcpy(address.m_Bytes, reply + kAddressOffset, sizeof(address.m_Bytes));
     // A server that knows no address of its own, or names a loopback address other than the
     // one it answers from, is reached where its reply came from.
     const uint32_t named = address.IPv4();
-    if (named == 0 || (IsLoopback(named) && named != from.m_IPv4))
-        address.SetIPv4(from.m_IPv4);
-    ServerEnumFound(reinterpret_cast<const MServerInfo*>(reply + kInfoOffset), kServerInfoSize, address);
+    if (named == 0 || (IsLoopback(named) && named != source))
+        address.SetIPv4(source);
+    info = reply + kInfoOffset;
+    return true;
 }
 
 void cNetworkClient::UpdateNetworkState(float)

@@ -46,6 +46,13 @@ public:
     explicit cNetworkClient(cNetworkConsoleSend* send = nullptr);
     ~cNetworkClient() override;
 
+    // A LAN reply is taken only when it is exactly 308 bytes, starts with the reply marker,
+    // echoes the request's 8 random bytes and gives the server information length 136. On
+    // success info points at the record inside reply and address holds the server's address,
+    // its reply's source when the record names no usable one.
+    static bool ParseLanReply(const uint8_t* reply, int length, const uint8_t (&request)[kRequestSize],
+                              uint32_t source, const uint8_t*& info, XNADDR& address);
+
     bool InitClient(int port);
     void SetServerAddr(const cNetAddress& address);
     void ConnectToServer(const MConnectData* data, unsigned long length);
