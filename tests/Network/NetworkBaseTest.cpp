@@ -318,3 +318,32 @@ TEST(MSumAverage, RingDropsTheOldestSample) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(NetworkBase, ShortOddAndOversizedPacketsReadNothingBeyondTheirBytes) {
+    struct Case { const char* name; std::vector<uint8_t> bytes; size_t offered; };
+    std::vector<uint8_t> oversized(2048, 0xff);
+    oversized[2] = 0x01 << 3;  // kind 0, then id 225, which nothing builds here
+    // Id 35 with a byte count of 0xffff in a 6-byte packet.
+    std::vector<uint8_t> overread = {0x34, 0x12, 0x19, 0xF9, 0xFF, 0x07};
+    const Case kCases[] = {
+        {"empty", {}, 0},
+        {"one byte", {0x12}, 0},
+        {"header only", {0x34, 0x12, 0x01}, 0},
+        {"oversized junk", oversized, 0},
+        {"count past the end", overread, 0},
+    };
+    for (const Case& c : kCases) {
+        handler.m_Offered.clear();
+        // Copied to a buffer of exactly its size, so that the sanitizer sees any over-read.
+        std::unique_ptr<uint8_t[]> exact(new uint8_t[c.bytes.size() + 1]);
+        std::copy(c.bytes.begin(), c.bytes.end(), exact.get());
+        net->ReceiveBuffer(peer, c.bytes.empty() ? nullptr : exact.get(), int(c.bytes.size()));
+        EXPECT_EQ(handler.m_Offered.size(), c.offered) << c.name;
+    }
+    net->ReceiveBuffer(peer, oversized.data(), -5);
+    EXPECT_TRUE(handler.m_Offered.empty());
+}
+
+} // namespace

@@ -1,7 +1,9 @@
 // Packet statistics: per-slot counts by message type, the CSV blocks, the log name rule and
 // the files' life.
 
+#include "FakeNetwork.h"
 #include "MMultiMsg.h"
+#include "cNetworkConsoleSend.h"
 #include "MNetworkStatistics.h"
 #include "TestPaths.h"
 
@@ -164,6 +166,37 @@ TEST_F(NetworkStatistics, BlocksAreWrittenWhenTheNextWindowStarts) {
     stats.reset();
     EXPECT_EQ(Read(name), firstBlock);
     EXPECT_EQ(OpenDescriptors(), descriptors);
+}
+
+TEST_F(NetworkStatistics, TheDatagramLayerCountsGameDataBothWays) {
+    FakeNetwork net(3);
+    cNetworkConsoleSend layer(&net, false);
+    const cNetAddress a{cNetAddress::MakeIPv4(127, 0, 0, 1), 40100};
+    const cNetAddress b{cNetAddress::MakeIPv4(127, 0, 0, 2), 40100};
+    const uint32_t sa = net.Open(a), sb = net.Open(b);
+    layer.Register(sa, false);
+    layer.Register(sb, false);
+    layer.RegisterAddress(a);
+    layer.RegisterAddress(b);
+    ASSERT_TRUE(stats->Logging());
+    const std::vector<uint8_t> d = Datagram(77, {48});
+    const std::vector<uint8_t> packet(d.begin() + 8, d.end());
+    struct Case { eConsoleNetPacketType type; bool voice; uint32_t counted; };
+    const Case kCases[] = {{GameData, false, 1}, {GameDataReliable, false, 1}, {GameData, true, 0}, {ConnectRequest, false, 0}};
+    uint32_t sent = 0;
+    for (const Case& c : kCases) {
+        ASSERT_TRUE(layer.SendTo(sb, a, c.type, packet.data(), uint32_t(packet.size()), c.voice));
+        for (int i = 0; i < 3; ++i) {
+            net.Advance(0.025f);
+            layer.SendCycle();
+            layer.RecvCycle();
+        }
+        sent += c.counted;
+        EXPECT_EQ(stats->GetSlot(true, 0).m_Type[MMultiMsg::MT_TIME].m_Count, sent) << c.type << " " << c.voice;
+        EXPECT_EQ(stats->GetSlot(false, 0).m_Type[MMultiMsg::MT_TIME].m_Count, sent) << c.type << " " << c.voice;
+    }
+    stats->Logging();
+    layer.CloseThreads();
 }
 
 TEST(NetworkStatisticsName, LogNamesAreLimitedToSafeCharacters) {
