@@ -5,6 +5,8 @@
 #include "winapi/Files/RegistryAPI.h"
 #include "winapi/Time/TimeAPI.h"
 
+#include "classlib/Files/CMacFilePath.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -267,6 +269,33 @@ TEST_P(FileApi, FindListsMatchesOfTheStarPattern) {
     EXPECT_EQ(data.dwFileAttributes, FILE_ATTRIBUTE_NORMAL);
     FindClose(find);
     EXPECT_EQ(FindFirstFileA(WinPath("nowhere\\*.*").c_str(), &data), INVALID_HANDLE_VALUE);
+}
+
+TEST_P(FileApi, FindListsAFolderGivenInEitherFormWithOrWithoutPathConversion) {
+    MakeFile("sample.opkg", 3);
+    MakeFile("notes.txt", 1);
+    struct Case { bool converts; std::string pattern; };
+    const Case cases[] = {
+        {false, mFolder + "/*"},
+        {true, mFolder + "/*"},
+        {false, WinPath("*")},
+        {true, WinPath("*")},
+    };
+    const bool saved = CMacFilePath::GetLibraryConvertsPaths();
+    for (const Case& c : cases) {
+        CMacFilePath::SetLibraryConvertsPaths(c.converts);
+        WIN32_FIND_DATAA data;
+        std::set<std::string> found;
+        HANDLE find = FindFirstFileA(c.pattern.c_str(), &data);
+        if (find != INVALID_HANDLE_VALUE) {
+            do
+                found.insert(data.cFileName);
+            while (FindNextFileA(find, &data));
+            FindClose(find);
+        }
+        EXPECT_EQ(found, (std::set<std::string>{"notes.txt", "sample.opkg"})) << c.pattern << " converting " << c.converts;
+    }
+    CMacFilePath::SetLibraryConvertsPaths(saved);
 }
 
 TEST_P(FileApi, CurrentDirectoryAndSpecialFolders) {

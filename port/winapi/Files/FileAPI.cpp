@@ -232,7 +232,10 @@ bool TranslatePath(const char* path, CFile& file) {
         return false;
     if (CMacFilePath::GetLibraryConvertsPaths()) {
         file = CMacFilePath(CString(path), CMacFilePath::kConvertPath).GetFile();
-        return file.IsSpecified();
+        // The converting layer knows no host path by its POSIX name: such a path is taken as
+        // it is written.
+        if (file.IsSpecified())
+            return true;
     }
     const std::string host = HostPathOf(path);
     if (host.empty())
