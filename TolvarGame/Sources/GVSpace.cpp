@@ -1,3 +1,22 @@
 #include "GVSpace.h"
 
+#include "GISceneInit.h"
+
 GVSpace* gvSpace = nullptr;
+
+GVSpace::~GVSpace()
+{
+    delete m_SceneInit;
+    m_SceneInit = nullptr;
+    if (gvSpace == this)
+        gvSpace = nullptr;
+}
+
+void GVSpace::Init()
+{
+    if (m_SceneInit == nullptr)
+    {
+        m_SceneInit = new GISceneInit();
+        m_SceneInit->Init();
+    }
+}

@@ -2,6 +2,7 @@
 // The GUI and its fonts. Null: no screens; the highlight, the movie pause, the mouse switch
 // and the updates are remembered.
 
+#include "GUI/cGuiLayer.h"
 #include "System/tSingleton.h"
 
 namespace Orn
@@ -20,6 +21,15 @@ public:
         ++m_Updates;
     }
     virtual void Render() { ++m_Renders; }
+    // The layer of a screen description, loaded on first use; null while no screens exist.
+    virtual cGuiLayer* GetScreen(const char* name, bool load, bool shared)
+    {
+        (void)name;
+        (void)load;
+        (void)shared;
+        return nullptr;
+    }
+    virtual void DeleteLayer(cGuiLayer* layer) { delete layer; }
     void SetMouseEnabled(bool enabled) { m_MouseEnabled = enabled; }
     void PauseAllMovie(bool pause) { m_MoviesPaused = pause; }
 
