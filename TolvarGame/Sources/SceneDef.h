@@ -1,0 +1,68 @@
+#pragma once
+// One scene of the game's scene list: built-in defaults, then filled from the header and root
+// properties of its scene file on every header read.
+
+#include "System/OrnString.h"
+
+#include <cstdint>
+
+class SceneDef
+{
+public:
+    static constexpr int kPlayerBlocks = 8;
+    static constexpr int kMultiStates = 11;
+    static constexpr int kMaxPlayers = 8;
+    // The index of the single-player stage script.
+    static constexpr int kSoloStage = 8;
+
+    struct UnitPool
+    {
+        int32_t icon = 0;
+        int32_t count = 0;
+    };
+    struct UnitEntry
+    {
+        Orn::tString<char> name;
+        int32_t icon = 0;
+        int32_t classId = 0;
+        Orn::tString<char> className;
+        UnitPool pools[4];
+    };
+    struct PlayerBlock
+    {
+        int32_t party = 0;
+        int32_t race = 0;
+        UnitEntry units[5];
+    };
+    struct Colour
+    {
+        float r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f;
+    };
+
+    SceneDef() = default;
+    virtual ~SceneDef() = default;
+
+    PlayerBlock mPlayers[kPlayerBlocks];
+    bool mGroundCollision = true;
+    bool mHasPrecache = false;
+    int32_t mDummyAIEnabled = 3;
+    Orn::tString<char> mPath;
+    bool mFileExists = true;
+    Orn::tString<char> mFileSystemLua;
+    Orn::tString<char> mTitle;
+    Orn::tString<char> mStageScripts[kMultiStates];
+    Orn::tString<char> mLocKitPaths;
+    int32_t mMaxPlayerNum = 0;
+    int32_t mCompetitiveModeParty = 0;
+    bool mSimpleOcean = false;
+    Colour mWaterTracerColor;
+    Orn::tString<char> mSkyBox = "sky_001";
+    int32_t mSkyBoxRotate = 0;
+    float mSkyBoxLuminance = 1.0f;
+    Orn::tString<char> mSunEffect;
+    Orn::tString<char> mThunderStormEffect;
+    // A scene without a light block keeps every particle.
+    float mParticleMultiplier = 1.0f;
+    bool mMessageFilter = false;
+    int32_t mUniqueId = -1;
+};
