@@ -1,8 +1,14 @@
 #include "GGame.h"
 
-#include "GVMainMenu.h"
+#include "CEdFiler.h"
 #include "GIBriefing.h"
+#include "GIDialogBox.h"
+#include "GISceneInit.h"
+#include "GVMainMenu.h"
 #include "GVSpace.h"
+#include "ResourcePrecache.h"
+#include "SScene.h"
+#include "cTvLua.h"
 #include "GVTitle.h"
 #include "MMetricsSystem.h"
 #include "TvExtrapolated.h"
@@ -12,6 +18,8 @@
 #include "GUI/cLocKit.h"
 #include "Input/cInputSystem.h"
 #include "RenderApi/cRender.h"
+#include "Sound/cSoundSystem.h"
+#include "System/CPropTreeLibrary.h"
 #include "System/Win32/OrnRenderWindowWin32.h"
 #include "System/cFileLogger.h"
 #include "System/cTimer.h"
@@ -50,11 +58,66 @@ void RunLog(const std::string& line)
     CDebugLog::GetDebugLog().LogLine(line);
 }
 
+// The in-game precache's loaders: samples through the sound system; templates and textures
+// have no loader until the scene manager and the render device provide one.
+class GamePrecacheLoaders : public cPrecacheLoaders
+{
+public:
+    // Holds a sample handle for as long as the precache keeps it.
+    struct SampleRef : Orn::cRefCounter
+    {
+        explicit SampleRef(int h) : handle(h) {}
+        int handle;
+    };
+
+    Orn::cRefCounter* LoadBaseTexture(const Orn::tString<char>&) override { return nullptr; }
+    Orn::cRefCounter* LoadSample(const Orn::tString<char>& name) override
+    {
+        Orn::cSoundSystem* sound = Orn::cSoundSystem::s_InstanceDirect;
+        const int handle = sound != nullptr ? sound->LoadSample(name) : 0;
+        return handle != 0 ? new SampleRef(handle) : nullptr;
+    }
+    Orn::cRefCounter* CreateTemplateFromFile(const Orn::tString<char>&) override { return nullptr; }
+    void Progress(int, float) override {}
+};
+
+GamePrecacheLoaders& PrecacheLoaders()
+{
+    static GamePrecacheLoaders loaders;
+    return loaders;
+}
+
+// One line for the whole precache: how many items of each kind did not load.
+void LogPrecache(const ResourcePrecache& precache)
+{
+    auto missing = [](const std::vector<Orn::tRefPtr<Orn::cRefCounter>>& items) {
+        return std::to_string(std::count_if(items.begin(), items.end(), [](const auto& p) { return p.Get() == nullptr; }));
+    };
+    RunLog("precache: not loaded " + missing(precache.GetTextures()) + " of " +
+           std::to_string(ResourcePrecache::kTextureCount) + " textures, " + missing(precache.GetSounds()) + " of " +
+           std::to_string(ResourcePrecache::kSoundCount) + " samples, " + missing(precache.GetModels()) + " of " +
+           std::to_string(ResourcePrecache::kModelCount) + " models");
+}
+
+bool IsNetworkClient()
+{
+    return Game != nullptr && Game->m_MultiPlayer.GetNetworkMode() == MMultiPlayer::NETWORK_CLIENT;
+}
+
 } // namespace
 
 GGame::GGame(const char* commandLine)
     : m_CommandLine(commandLine != nullptr ? commandLine : "")
 {
+    for (int i = 0; i < kVehicleClassIds; ++i)
+    {
+        m_ClassReplace[i] = i;
+        m_ClassReplaceBack[i] = i;
+    }
+    m_MultiState = 4;
+    m_MultiStateCopy = 4;
+    m_MultiStateForced = false;
+    m_TvLua = std::make_unique<cTvLua>();
     m_State = GS_NONE;
     m_GameState = 0;
     Game = this;
@@ -62,6 +125,15 @@ GGame::GGame(const char* commandLine)
 
 GGame::~GGame()
 {
+    // The script host's client test asks this object; it must not outlive it.
+    cTvLua::SetNetworkClientTest(nullptr);
+    if (auto* runner = cAuto::s_Instance.load())
+        runner->SetGameLink(nullptr);
+    delete gvSpace;
+    gvSpace = nullptr;
+    m_GameScene.reset();
+    m_Scenes.clear();
+    m_CurrentSceneDef = nullptr;
     if (Game == this)
         Game = nullptr;
 }
@@ -125,8 +197,28 @@ void GGame::OnInitLogos()
 
 void GGame::OnInitOnce(bool first)
 {
-    if (!first)
-        OnInitTitle();
+    if (first)
+    {
+        if (m_TvLua->Init())
+            RunLog("script host up");
+        else
+            RunLog("script host: start-up script failed");
+        m_Lua.InitState(m_TvLua->GetState());
+        m_Lua.DoFile("Scripts\\global\\luaTV_init.lua");
+        cTvLua::SetNetworkClientTest(&IsNetworkClient);
+        GIDialogBox::InstancePtr();
+        // The runner reaches the game through this object.
+        if (auto* runner = cAuto::s_Instance.load())
+            runner->SetGameLink(this);
+        return;
+    }
+    OnInitTitle();
+    ResourcePrecache::SetLoaders(&PrecacheLoaders());
+    ResourcePrecache& precache = ResourcePrecache::Instance();
+    const bool loaded = !precache.GetTextures().empty();
+    precache.LoadIngamePrecache();
+    if (!loaded)
+        LogPrecache(precache);
 }
 
 void GGame::OnInitTitle()
@@ -141,12 +233,23 @@ void GGame::OnInit()
     if (m_FrontEndInitialised)
         return;
     m_FrontEndInitialised = true;
+    if (PropTreeLibrary == nullptr)
+    {
+        PropTreeLibrary = new CPropTreeLibrary();
+        if (!PropTreeLibrary->LoadLib("universe\\Library\\"))
+            RunLog(std::string("library: ") + PropTreeLibrary->GetLastError());
+    }
+    InitEditorGlobals();
+    m_TvLua->LoadLib();
+    ProcCmdLine();
 }
 
 void GGame::DeInit()
 {
     if (m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_NONE)
         m_MultiPlayer.SetNetworkMode(MMultiPlayer::NETWORK_NONE);
+    delete PropTreeLibrary;
+    PropTreeLibrary = nullptr;
     m_FrontEndInitialised = false;
 }
 
@@ -154,7 +257,15 @@ void GGame::OnDestroy()
 {
     EnterState(GS_LEAVE_BATTLE);
     m_Destroyed = true;
-    RunLog("ticks run: " + std::to_string(m_BoundTicks));
+    DestroyEditorGlobals();
+    delete gvSpace;
+    gvSpace = nullptr;
+    m_GameScene.reset();
+    m_Lua.TermState();
+    m_TvLua->Term();
+    delete PropTreeLibrary;
+    PropTreeLibrary = nullptr;
+    RunLog("ticks run: " + std::to_string(m_BattleTicks));
 }
 
 void GGame::LogicalDevicesChangedCallback()
@@ -200,10 +311,14 @@ void GGame::HandleGameSatateChanges()
         case GS_OPTIONS_REQUEST:
             EnterState(GS_OPTIONS);
             break;
+        case GS_SCENE_LOAD:
+        case GS_SCENE_RELOAD:
+            SceneLoad();
+            break;
         case GS_NEXT_SCENE:
             // An empty scene list has no next scene.
-            if (m_SceneCount > 0)
-                m_CurrentScene = (m_CurrentScene + 1) % m_SceneCount;
+            if (GetSceneCount() > 0)
+                SelectScene((m_CurrentScene + 1) % GetSceneCount());
             break;
         case GS_END_SCENE_AFTER_VIDEO:
             m_Quit = false;
@@ -267,7 +382,7 @@ void GGame::OnMove(float seconds)
 {
     m_LastFrameSeconds = seconds;
     ++m_FramesMoved;
-    CountRunBound(seconds);
+    ProcessSceneComandQueue();
 
     Orn::cInputWrapper::InstancePtr()->Update(seconds);
     if (m_Paused && m_State <= GS_MULTIMENU_HIDE)
@@ -316,6 +431,8 @@ void GGame::OnMove(float seconds)
     const bool ticking = m_State == GS_BATTLE && TvExtrapolated::CalcTimeTick >= 1 && m_GameSeconds > 0.0f;
     if (!ticking)
         m_MultiPlayer.NetworkProcFake(seconds);
+    if (m_State == GS_SCENE_START)
+        HandleSceneInit();
 
     if (m_State == GS_AFTER_MOVIE)
     {
@@ -331,9 +448,14 @@ void GGame::OnMove(float seconds)
         }
     }
 
-    const bool battleRuns = m_State == GS_BATTLE && !m_MoviePlaying && (!m_Paused || m_QuietPause);
-    if (battleRuns)
+    if ((m_Paused && !m_QuietPause) || m_State != GS_BATTLE || m_MoviePlaying)
+        UpdateGUIGamePart();
+    else
+    {
         UpdateGameScene();
+        UpdateGUIGamePart();
+        CheckRunBound();
+    }
 
     Render();
     EndRender();
@@ -397,6 +519,25 @@ void GGame::CalcDT(float& seconds)
 
 void GGame::UpdateGameScene()
 {
+    StepSimulation(m_GameSeconds);
+    if (m_GameScene != nullptr)
+        m_GameScene->Move(m_GameSeconds);
+}
+
+void GGame::StepSimulation(float seconds)
+{
+    // The fixed tick's own clock: a tick per whole 50 ms of game time. A step within a
+    // microsecond of 50 ms counts, so that a fixed 50 ms frame the timer rounds down still
+    // makes its tick.
+    constexpr double kSlice = TvExtrapolated::DefTimeSlice;
+    m_TickRest += std::max(0.0, static_cast<double>(seconds));
+    while (m_TickRest >= kSlice - 1e-6)
+    {
+        m_TickRest = std::max(0.0, m_TickRest - kSlice);
+        ++TvExtrapolated::CalcTimeTick;
+        TvExtrapolated::CalcTimeSum += TvExtrapolated::DefTimeSlice;
+        ++m_BattleTicks;
+    }
 }
 
 void GGame::ProcessInputHacks()
@@ -423,25 +564,14 @@ void GGame::ProcessInputHacks()
     }
 }
 
-void GGame::CountRunBound(float seconds)
+void GGame::CheckRunBound()
 {
-    if (m_BoundQueued)
-        return;
-    // A step is counted within a microsecond of 50 ms, so a fixed 50 ms frame that the
-    // timer's conversion rounds down still makes one.
-    constexpr double kStep = TvExtrapolated::DefTimeSlice;
-    m_BoundRest += std::clamp(static_cast<double>(seconds), 0.0, kStep);
-    while (m_BoundRest >= kStep - 1e-6)
-    {
-        m_BoundRest -= kStep;
-        ++m_BoundTicks;
-    }
     const int32_t bound = RunBoundTicks();
-    if (bound > 0 && m_BoundTicks >= bound)
-    {
-        m_BoundQueued = true;
-        PushGameState(GS_QUIT);
-    }
+    if (m_BoundQueued || bound <= 0 || m_BattleTicks < bound)
+        return;
+    m_BoundQueued = true;
+    RunLog("run bound reached: " + std::to_string(m_BattleTicks) + " ticks");
+    PushGameState(GS_QUIT);
 }
 
 int32_t GGame::RunBoundTicks() const

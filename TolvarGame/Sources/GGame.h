@@ -8,15 +8,23 @@
 
 #include "LuaAPI/cLua.h"
 #include "MMultiPlayer.h"
+#include "SceneDef.h"
 #include "System/OrnString.h"
+#include "cAuto.h"
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
-class GGame
+class SScene;
+class cTvLua;
+
+class GGame : public cAuto::cGameLink
 {
 public:
     enum GameStateEnum : int32_t
@@ -56,8 +64,16 @@ public:
         bool started = false;
     };
 
+    // Multiplayer states: island capture 0-3, duel, escort, siege, competitive, single player,
+    // single player opening with an engine movie, all.
+    static constexpr int kMultiStateSolo = 8;
+    static constexpr int kMultiStateSoloMovie = 9;
+    static constexpr int kMultiStateCount = 11;
+    static const char* const ShortMultiStateNames[kMultiStateCount];
+    static constexpr int kVehicleClassIds = 2048;
+
     explicit GGame(const char* commandLine);
-    ~GGame();
+    ~GGame() override;
     GGame(const GGame&) = delete;
     GGame& operator=(const GGame&) = delete;
 
@@ -83,6 +99,37 @@ public:
     void HandleGameSatateChanges();
     GameStateEnum GetGameState() const { return m_State; }
     const std::deque<GameStateEnum>& GetStateQueue() const { return m_StateQueue; }
+
+    // Command line: acts on the game's words once, then empties the line.
+    void ProcCmdLine();
+
+    // Scene list.
+    bool AddScene(const char* path, bool unique, int unused, const char* subScene);
+    void SelectScene(int index);
+    Orn::tString<char> ShortSceneName(const Orn::tString<char>& path, bool withMode) const;
+    int GetSceneCount() const { return static_cast<int>(m_Scenes.size()); }
+    SceneDef* GetSceneDef(int index) const;
+    SceneDef* GetCurrentSceneDef() const { return m_CurrentSceneDef; }
+    void SetMultiState(int state, bool force);
+    // The stored state when it was forced or in a network game, else 8 or 9 as stored, else 8.
+    int GetCurrentMultiState() const;
+
+    // Scene loading and start.
+    void SceneLoad();
+    void LoadActScene();
+    void StartTScene();
+    void ProcessSceneComandQueue();
+    void HandleSceneInit();
+    void SetSceneInitGui(bool show);
+    // Interface update: moves the active screens.
+    void UpdateGUIGamePart();
+
+    // What the automatic test runner asks of the game.
+    void SceneInit() override;
+    void ToggleShowPause() override;
+    void DoScript(const char* text) override;
+    bool IsEngineMoviePlaying() override { return false; }
+    void ForwardEngineMovieToEnd() override {}
 
     // Frame time.
     void CalcDT(float& seconds);
@@ -121,9 +168,36 @@ public:
     bool m_StateChangeHold = false;
     bool m_FrontEndInitialised = false;
 
-    // Scenes: the list's count and the current index; the list itself comes with scene loading.
-    int m_SceneCount = 0;
+    // Scenes.
+    std::vector<std::unique_ptr<SceneDef>> m_Scenes;
+    SceneDef* m_CurrentSceneDef = nullptr;
     int m_CurrentScene = 0;
+    std::string m_SubSceneName;
+    std::string m_MissionName;
+    // Scene commands from the command line and the test runner, oldest first.
+    std::deque<std::string> m_SceneCommands;
+    int m_MultiState = 4;
+    int m_MultiStateCopy = 4;
+    bool m_MultiStateForced = false;
+    // The player profile's difficulty (0 rookie, 1 regular, 2 veteran); the profile itself
+    // joins the game object with its scores.
+    int32_t m_Difficulty = 1;
+    // Vehicle class replacements of the command line ("replace a b"): forward and backward.
+    std::array<int32_t, kVehicleClassIds> m_ClassReplace{};
+    std::array<int32_t, kVehicleClassIds> m_ClassReplaceBack{};
+    bool m_SimulationMultiThread = true;
+    bool m_FlakBlastDebug = false;
+    bool m_VehicleClassLog = true;
+
+    // The running scene.
+    std::unique_ptr<cTvLua> m_TvLua;
+    std::unique_ptr<SScene> m_GameScene;
+    int m_StageInitDepth = 0;
+    bool m_EntityListsValid = false;
+    bool m_AnyButtonWasDown = false;
+    bool m_SceneLoaded = false;
+    // Fixed ticks run in battle, the basis of the run bound.
+    int32_t m_BattleTicks = 0;
 
     // Frame.
     float m_FrameSeconds = 0.0f;
@@ -151,11 +225,12 @@ private:
     void LeaveBattle();
     void MultiplayerReturn();
     void ProcessInputHacks();
-    void CountRunBound(float seconds);
+    // Advances the fixed-tick clock by the game seconds and counts the battle's ticks.
+    void StepSimulation(float seconds);
+    void CheckRunBound();
 
-    // The run bound's count of 50 ms steps and the time not yet a whole step.
-    int32_t m_BoundTicks = 0;
-    double m_BoundRest = 0.0;
+    // Game time not yet a whole tick.
+    double m_TickRest = 0.0;
     bool m_BoundQueued = false;
 };
 

@@ -153,9 +153,12 @@ TEST_F(AppStart, TickBoundEndsTheLoopThroughTheGame)
 {
     GGame::s_TickBound = 7;
     Orn::cSkeletonAppTolvar app;
-    app.Init(nullptr, "cachedload fixfps");
+    app.Init(nullptr, "cachedload fixfps auto test LoadWaitQuit:training,1 sample01.scn");
     app.Go();
-    EXPECT_EQ(app.m_Game->m_FramesMoved, 7);
+    // The bound counts battle ticks: the runner starts the battle on its 50th frame of the
+    // scene start, then one tick a frame, then the frame that applies the quit.
+    EXPECT_EQ(app.m_Game->m_BattleTicks, 7);
+    EXPECT_EQ(app.m_Game->m_FramesMoved, cAuto::kCountdown + 7 + 1);
     EXPECT_TRUE(g_QuitImmediately);
     app.Deinit();
     GGame::s_TickBound = 0;

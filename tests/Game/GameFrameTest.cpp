@@ -185,25 +185,29 @@ TEST_F(GameFixture, PauseOutsideAMissionIsLifted)
     EXPECT_TRUE(m_Game->m_Paused);
 }
 
-TEST_F(GameFixture, RunBoundQueuesQuitAfterItsFiftyMillisecondSteps)
+TEST_F(GameFixture, RunBoundQueuesQuitAfterItsBattleTicks)
 {
-    struct Case { int32_t ticks; float seconds; float dt; int frames; };
+    // Frames until the quit flag: the bound's ticks, then the frame that applies the quit.
+    struct Case { int32_t ticks; float seconds; float dt; int frames; int ran; };
     const Case kCases[] = {
-        {3, 0.0f, 0.05f, 3},
-        // Long frames count one step each, as the frame time is clamped.
-        {3, 0.0f, 0.4f, 3},
-        {2, 0.0f, 0.02f, 5},
-        // Seconds are 20 ticks each.
-        {0, 0.1f, 0.05f, 2},
-        {0, 0.01f, 0.05f, 1},
+        {3, 0.0f, 0.05f, 4, 3},
+        // Long frames make one tick each, as the frame time is clamped.
+        {3, 0.0f, 0.4f, 4, 3},
+        {2, 0.0f, 0.02f, 6, 2},
+        // A frame a hair short of 50 ms, as a fixed-rate timer delivers it, still ticks.
+        {3, 0.0f, 0.0499995f, 4, 3},
+        // Seconds are 20 ticks each; a bound below one tick is one tick.
+        {0, 0.1f, 0.05f, 3, 2},
+        {0, 0.01f, 0.05f, 2, 1},
     };
     for (const Case& c : kCases)
     {
         GGame::s_TickBound = c.ticks;
         GGame::s_SecondsBound = c.seconds;
         g_QuitImmediately = false;
+        TvExtrapolated::CalcTimeTick = 0;
         m_Game = std::make_unique<GGame>("cachedload");
-        m_Game->OnInitLogos();
+        SetState(S::GS_BATTLE);
         int frames = 0;
         while (!g_QuitImmediately && frames < 100)
         {
@@ -212,6 +216,27 @@ TEST_F(GameFixture, RunBoundQueuesQuitAfterItsFiftyMillisecondSteps)
         }
         EXPECT_EQ(frames, c.frames) << c.ticks << " ticks, " << c.seconds << " s, frames of " << c.dt;
         EXPECT_EQ(m_Game->GetGameState(), S::GS_QUIT);
+        EXPECT_EQ(m_Game->m_BattleTicks, c.ran) << c.ticks << " ticks, " << c.seconds << " s";
+        EXPECT_EQ(TvExtrapolated::CalcTimeTick, c.ran);
+    }
+}
+
+TEST_F(GameFixture, OnlyARunningBattleTicks)
+{
+    GGame::s_TickBound = 2;
+    struct Case { S state; bool paused; };
+    const Case kCases[] = {{S::GS_SCENE_START, true}, {S::GS_SCENE_START, false}, {S::GS_BATTLE, true},
+                           {S::GS_MAINMENU, false}, {S::GS_LOGOS, false}};
+    for (const Case& c : kCases)
+    {
+        m_Game = std::make_unique<GGame>("cachedload");
+        SetState(c.state);
+        m_Game->SetPaused(c.paused, false, false);
+        for (int frame = 0; frame < 20; ++frame)
+            m_Game->OnMove(0.05f);
+        EXPECT_EQ(m_Game->m_BattleTicks, 0) << c.state << (c.paused ? " paused" : "");
+        EXPECT_FALSE(g_QuitImmediately) << c.state;
+        EXPECT_EQ(m_Game->GetGameState(), c.state);
     }
 }
 

@@ -81,11 +81,14 @@ TEST_F(GameFixture, NextSceneWrapsAndAnEmptyListDoesNothing)
     for (const Case& c : kCases)
     {
         SetState(S::GS_BATTLE);
-        m_Game->m_SceneCount = c.count;
-        m_Game->m_CurrentScene = c.index;
+        m_Game->m_Scenes.clear();
+        for (int i = 0; i < c.count; ++i)
+            m_Game->AddScene(("universe/scenes/s" + std::to_string(i) + ".scn").c_str(), false, -1, nullptr);
+        m_Game->SelectScene(c.index);
         m_Game->PushGameState(S::GS_NEXT_SCENE);
         m_Game->HandleGameSatateChanges();
         EXPECT_EQ(m_Game->m_CurrentScene, c.next) << c.count << " scenes from " << c.index;
+        EXPECT_EQ(m_Game->GetCurrentSceneDef(), m_Game->GetSceneDef(c.next)) << c.count << " scenes from " << c.index;
         EXPECT_EQ(m_Game->GetGameState(), S::GS_NEXT_SCENE);
     }
 }

@@ -64,7 +64,8 @@ TEST(SunderaRun, OneFrameHeadlessRunsEveryStageAndExitsZero)
         "main loop",
         "first frame",
         "main loop ended",
-        "ticks run: 1",
+        // Ticks are counted in battle only; one frame never reaches one.
+        "ticks run: 0",
         "services released",
         "shutdown complete",
     });
@@ -74,9 +75,11 @@ TEST(SunderaRun, TickBoundEndsTheRun)
 {
     struct Case { const char* args; const char* gameWords; const char* ticks; };
     const Case kCases[] = {
-        {"--ticks 25 -- fixfps", "cachedload fixfps", "ticks run: 25"},
-        // A described test starts the runner and its watchdog; the run still ends at its bound.
-        {"--ticks 20 -- fixfps auto test LoadWaitQuit:training,1 sample01.scn",
+        // A described test starts the runner and its watchdog, which starts the battle; the
+        // run ends at its bound of battle ticks.
+        {"--ticks 25 -- fixfps auto test LoadWaitQuit:training,1 sample01.scn",
+         "cachedload fixfps auto test LoadWaitQuit:training,1 sample01.scn", "ticks run: 25"},
+        {"--seconds 1 -- fixfps auto test LoadWaitQuit:training,1 sample01.scn",
          "cachedload fixfps auto test LoadWaitQuit:training,1 sample01.scn", "ticks run: 20"},
     };
     for (const Case& c : kCases)

@@ -27,6 +27,8 @@ public:
     void SetLogicalDevicesChangedCallback(tDevicesChangedCallback callback) { m_DevicesChanged = callback; }
     void ResetRumble() {}
     virtual void Update(float seconds) { (void)seconds; }
+    // Whether any button of any device is down; the null devices have none.
+    virtual bool IsAnyButtonInput() { return false; }
     const std::vector<cInputDevice*>& GetActiveMice() const { return m_ActiveMice; }
 
 protected:

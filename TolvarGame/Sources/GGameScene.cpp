@@ -1,0 +1,527 @@
+// The game object's command line, scene list, scene loading and scene start.
+#include "GGame.h"
+
+#include "CEdFiler.h"
+#include "GIDialogBox.h"
+#include "GISceneInit.h"
+#include "GInterface.h"
+#include "GVSpace.h"
+#include "SScene.h"
+#include "TvExtrapolated.h"
+#include "cOptions.h"
+#include "cTvLua.h"
+
+#include "Input/cInputSystem.h"
+#include "System/StdStringSplit.h"
+#include "System/cFileSystem.h"
+#include "System/cLoadFileBlock.h"
+#include "classlib/Debugging/CDebugLog.h"
+#include "winapi/Files/FileAPI.h"
+
+#include <lua.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+const char* const GGame::ShortMultiStateNames[kMultiStateCount] = {"IC1", "IC2", "IC3", "IC4", "Du", "Esc",
+                                                                    "SiE", "Com", "SOLO", "SOLO", "ALL"};
+
+namespace
+{
+
+void SceneLog(const std::string& line)
+{
+    CDebugLog::GetDebugLog().LogLine(line);
+}
+
+bool StartsWith(const std::string& word, const char* prefix)
+{
+    return word.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+bool EndsWith(const std::string& word, const char* suffix)
+{
+    const size_t n = std::strlen(suffix);
+    return word.size() >= n && word.compare(word.size() - n, n, suffix) == 0;
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool SameFolderChar(char a, char b)
+{
+    const bool sepA = a == '/' || a == '\\';
+    const bool sepB = b == '/' || b == '\\';
+    if (sepA || sepB)
+        return sepA && sepB;
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+}
+
+// A scene path as the command line and the scene commands give it: under "universe/scenes/"
+// unless it names a scenes folder, and relative to the current folder when it starts there.
+std::string MissionPath(std::string path)
+{
+    if (Lower(path).find("scenes") == std::string::npos)
+        path = "universe/scenes/" + path;
+    char current[256] = {};
+    if (GetCurrentDirectoryA(255, current) != 0)
+    {
+        const size_t n = std::strlen(current);
+        size_t i = 0;
+        while (i < n && i < path.size() && SameFolderChar(current[i], path[i]))
+            ++i;
+        if (i == n)
+        {
+            path.erase(0, n);
+            if (!path.empty() && (path[0] == '/' || path[0] == '\\'))
+                path.erase(0, 1);
+        }
+    }
+    return path;
+}
+
+// The difficulty index of a difficulty key, ignoring case; 0 when none matches. The profile's
+// own lookup lives with its scores, which the game binary does not carry yet.
+int DifficultyIndex(const std::string& key)
+{
+    static const char* const kKeys[] = {"globals.diff_rookie", "globals.diff_regular", "globals.diff_veteran"};
+    for (int i = 0; i < 3; ++i)
+        if (Lower(key) == kKeys[i])
+            return i;
+    return 0;
+}
+
+// A stage script function the script defines.
+bool HasFunction(cTvLua& host, const char* name)
+{
+    lua_State* L = host.GetState();
+    if (L == nullptr)
+        return false;
+    lua_getfield(L, LUA_GLOBALSINDEX, name);
+    const bool defined = lua_isfunction(L, -1);
+    lua_pop(L, 1);
+    return defined;
+}
+
+} // namespace
+
+// ---- Command line -------------------------------------------------------------------------
+
+void GGame::ProcCmdLine()
+{
+    const std::vector<std::string> words = StdStringSplit(m_CommandLine, " ");
+    std::string subScene;
+    static const char* const kAppWords[] = {"cachedload", "filelog", "1frame", "server", "smallserver",
+                                            "smallclient", "faststart", "fastlobby", "nozip", "freecam",
+                                            "fixfps", "nomemlimit", "memlimit"};
+    static const char* const kAppPrefixes[] = {"ip:", "localport:", "connectport:", "debug:", "content:"};
+    static const char* const kDuels[] = {"DD_duel", "CL_duel", "CA_duel", "BB_duel",
+                                         "PT_duel", "Sub_duel", "fighter_duel"};
+    auto isAny = [](const std::string& w, const auto& list) {
+        return std::any_of(std::begin(list), std::end(list), [&](const char* x) { return w == x; });
+    };
+    for (size_t i = 0; i < words.size(); ++i)
+    {
+        const std::string& w = words[i];
+        std::string unquoted = w;
+        if (!unquoted.empty() && unquoted.front() == '"')
+            unquoted.erase(0, 1);
+        if (!unquoted.empty() && unquoted.back() == '"')
+            unquoted.pop_back();
+
+        if (w[0] == '*' || w == "nolog")
+            continue;
+        if (w == "replace")
+        {
+            // Both ids must be there and index the 2048-entry tables; otherwise the word is
+            // ignored with what follows it.
+            if (i + 2 >= words.size())
+                break;
+            const int a = std::atoi(words[i + 1].c_str());
+            const int b = std::atoi(words[i + 2].c_str());
+            i += 2;
+            if (a < 0 || a >= kVehicleClassIds || b < 0 || b >= kVehicleClassIds)
+                continue;
+            m_ClassReplace[a] = b;
+            m_ClassReplaceBack[b] = a;
+            continue;
+        }
+        if (StartsWith(w, "diff:"))
+        {
+            m_Difficulty = DifficultyIndex(w.substr(5));
+            continue;
+        }
+        if (isAny(w, kAppWords) ||
+            std::any_of(std::begin(kAppPrefixes), std::end(kAppPrefixes), [&](const char* p) { return StartsWith(w, p); }))
+            continue;
+        if (w == "auto")
+        {
+            i += 2;
+            continue;
+        }
+        if (w == "frames")
+        {
+            m_SceneCommands.push_back("frames");
+            if (i + 1 >= words.size())
+                break;
+            m_SceneCommands.push_back(words[++i]);
+            continue;
+        }
+        if (w == "term" || w == "pause" || w == "quit" || w == "freecamera")
+        {
+            m_SceneCommands.push_back(w);
+            continue;
+        }
+        if (StartsWith(w, "SubScene:"))
+        {
+            subScene = w.substr(9);
+            m_SubSceneName = subScene;
+            continue;
+        }
+        if (unquoted.size() > 4 && EndsWith(unquoted, ".scn"))
+        {
+            const std::string path = MissionPath(unquoted);
+            m_MissionName = "command_line_mission";
+            m_Scenes.clear();
+            m_CurrentSceneDef = nullptr;
+            m_SubSceneName.clear();
+            AddScene(path.c_str(), false, -1, subScene.c_str());
+            SelectScene(0);
+            m_SubSceneName = subScene;
+            PushGameState(GS_NEXT_SCENE);
+            PushGameState(GS_SCENE_LOAD);
+            AddScene(path.c_str(), false, -1, subScene.c_str());
+            SelectScene(0);
+            m_SubSceneName = subScene;
+            continue;
+        }
+        if (w == "singlethread")
+            m_SimulationMultiThread = false;
+        else if (w == "flaktest")
+            m_FlakBlastDebug = true;
+        else if (w == "novehiclelog")
+            m_VehicleClassLog = false;
+        else if (w == "siege")
+            SetMultiState(6, true);
+        else if (w == "duel")
+            SetMultiState(4, true);
+        else if (isAny(w, kDuels))
+            SetMultiState(4, true);
+        else if (w == "competitive")
+            SetMultiState(7, true);
+        else if (w == "escort")
+            SetMultiState(5, true);
+        else if (w == "ic1" || w == "ic2" || w == "ic3" || w == "ic4")
+            SetMultiState(w[2] - '1', true);
+        else if (w == "nohints")
+            Options.hints = 0;
+    }
+    m_CommandLine.clear();
+}
+
+// ---- Scene list ---------------------------------------------------------------------------
+
+void GGame::SetMultiState(int state, bool force)
+{
+    if (state < 0 || state >= kMultiStateCount)
+        return;
+    m_MultiState = state;
+    m_MultiStateCopy = state;
+    m_MultiStateForced = force;
+}
+
+int GGame::GetCurrentMultiState() const
+{
+    if (m_MultiStateForced || m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_NONE)
+        return m_MultiState;
+    return m_MultiState == kMultiStateSolo || m_MultiState == kMultiStateSoloMovie ? m_MultiState : kMultiStateSolo;
+}
+
+Orn::tString<char> GGame::ShortSceneName(const Orn::tString<char>& path, bool withMode) const
+{
+    std::string name = path.GetText();
+    std::replace(name.begin(), name.end(), '\\', '/');
+    const size_t slash = name.rfind('/');
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    const size_t first = name.find('_');
+    if (first != std::string::npos)
+    {
+        const size_t second = name.find('_', first + 1);
+        if (second != std::string::npos)
+            name.erase(second);
+    }
+    if (name.size() >= 4 && Lower(name.substr(name.size() - 4)) == ".scn")
+        name.erase(name.size() - 4);
+    if (withMode)
+        name += ShortMultiStateNames[GetCurrentMultiState()];
+    return Orn::tString<char>(name.c_str());
+}
+
+SceneDef* GGame::GetSceneDef(int index) const
+{
+    return index >= 0 && index < GetSceneCount() ? m_Scenes[static_cast<size_t>(index)].get() : nullptr;
+}
+
+bool GGame::AddScene(const char* path, bool unique, int unused, const char* subScene)
+{
+    (void)unused;
+    const char* scenePath = path != nullptr ? path : "";
+    Orn::tString<char> block = Orn::tString<char>("0_") + ShortSceneName(Orn::tString<char>(scenePath), false);
+    Orn::cLoadFileBlock loadBlock(block, true);
+    auto def = std::make_unique<SceneDef>();
+    def->mPath = scenePath;
+    if (unique)
+    {
+        for (const auto& scene : m_Scenes)
+            if (std::strcmp(scene->mPath.GetText(), scenePath) == 0)
+                return false;
+        Orn::cFileSystem* files = Orn::cFileSystem::s_InstanceDirect;
+        def->mFileExists = files != nullptr && files->FileExists(Orn::tString<char>(scenePath));
+        if (def->mFileExists && EdFiler != nullptr)
+            EdFiler->LoadScene(scenePath, nullptr, false, def.get(), subScene, false);
+    }
+    else if (EdFiler != nullptr)
+        EdFiler->LoadScene(scenePath, nullptr, false, def.get(), subScene, false);
+    m_Scenes.push_back(std::move(def));
+    return true;
+}
+
+void GGame::SelectScene(int index)
+{
+    const int count = GetSceneCount();
+    if (count == 0 || index < 0 || index > count)
+        index = 0;
+    m_CurrentScene = index;
+    m_CurrentSceneDef = count == 0 ? nullptr : m_Scenes[static_cast<size_t>(std::min(index, count - 1))].get();
+    m_SubSceneName.clear();
+    // The session's map id and the player slots follow with the player records.
+}
+
+// ---- Scene loading --------------------------------------------------------------------------
+
+void GGame::SceneLoad()
+{
+    // A load needs a selected scene; an empty list leaves the state as it is.
+    SceneDef* def = m_CurrentSceneDef;
+    if (def == nullptr)
+        return;
+    m_DropRateManaged = false;
+    SetPaused(true, false, true);
+
+    const Orn::tString<char> shortName = ShortSceneName(def->mPath, true);
+    m_TvLua->LoadLib();
+    {
+        Orn::cLoadFileBlock block(Orn::tString<char>("1_") + shortName, true);
+        TvExtrapolated::CalcTimeTick = 0;
+        TvExtrapolated::CalcTimeSum = 0.0f;
+        m_TickRest = 0.0;
+        if (EdFiler != nullptr)
+            EdFiler->LoadScene(def->mPath.GetText(), nullptr, false, def, m_SubSceneName.c_str(), false);
+        StartTScene();
+        m_Lua.DoString("if thisTable == nil then thisTable = {} end recon = nil");
+        m_EntityListsValid = false;
+    }
+    LoadActScene();
+
+    delete gvSpace;
+    gvSpace = new GVSpace();
+    {
+        Orn::cLoadFileBlock block(Orn::tString<char>("GvSpace_Init"), true);
+        gvSpace->Init();
+        gvSpace->ShowView();
+    }
+    m_FrameCounter = 0;
+    m_GameClock = 0.0f;
+    EnterState(GS_SCENE_START);
+
+    int mode = kMultiStateSolo;
+    if (m_MultiStateForced || m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_NONE)
+        mode = m_MultiState == kMultiStateSoloMovie ? kMultiStateSolo : m_MultiState;
+    const Orn::tString<char>& script = def->mStageScripts[mode];
+    if (script.GetLength() > 0)
+    {
+        {
+            Orn::cLoadFileBlock block(Orn::tString<char>("3_") + shortName, true);
+            if (!m_TvLua->LoadStageScript(script.GetText()))
+                SceneLog(std::string("stage script failed: ") + script.GetText());
+        }
+        ++m_StageInitDepth;
+        if (HasFunction(*m_TvLua, "luaPrecacheUnits"))
+            m_TvLua->CallForced("luaPrecacheUnits");
+        m_Lua.DoString("collectgarbage(\"collect\")");
+        {
+            Orn::cLoadFileBlock block(Orn::tString<char>("4_") + shortName, true);
+            if (HasFunction(*m_TvLua, "luaStageInitMulti"))
+                m_TvLua->CallForced("luaStageInitMulti");
+            if (HasFunction(*m_TvLua, "luaStageInit"))
+                m_TvLua->Call(nullptr, "luaStageInit");
+        }
+        --m_StageInitDepth;
+    }
+    if (m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_CLIENT)
+        m_Lua.DoString("collectgarbage(\"collect\")");
+    SetSceneInitGui(true);
+    Orn::cInputWrapper::InstancePtr()->Update(0.0f);
+    TvExtrapolated::CalcTimeTick = 0;
+    TvExtrapolated::CalcTimeSum = 0.0f;
+    SetPaused(true, false, true);
+    SceneLog(std::string("scene loaded: ") + def->mPath.GetText() + " (" + def->mTitle.GetText() + ")");
+}
+
+void GGame::LoadActScene()
+{
+    SceneDef* def = m_CurrentSceneDef;
+    m_Lua.DoString("collectgarbage(\"collect\")");
+    Orn::cLoadFileBlock block(Orn::tString<char>("2_") + ShortSceneName(def->mPath, true), true);
+    if (EdFiler != nullptr)
+    {
+        EdFiler->LoadScene(def->mPath.GetText(), nullptr, false, def, m_SubSceneName.c_str(), true);
+        EdFiler->LoadScene(def->mPath.GetText(), nullptr, true, def, m_SubSceneName.c_str(), false);
+    }
+}
+
+void GGame::StartTScene()
+{
+    m_GameScene = std::make_unique<SScene>();
+    m_GameScene->Init(true, true);
+}
+
+void GGame::ProcessSceneComandQueue()
+{
+    if (m_SceneCommands.empty() || !m_StateQueue.empty())
+        return;
+    const std::string command = m_SceneCommands.front();
+    m_SceneCommands.pop_front();
+    if (command == "frames")
+    {
+        const bool counts = m_State == GS_MAINMENU || m_State == GS_MULTIMENU || m_State == GS_BATTLE ||
+                            m_State == GS_OPTIONS;
+        if (!counts || m_SceneCommands.empty())
+            return;
+        const int n = std::atoi(m_SceneCommands.front().c_str());
+        m_SceneCommands.pop_front();
+        if (n > 0)
+        {
+            m_SceneCommands.push_front(std::to_string(n - 1));
+            m_SceneCommands.push_front("frames");
+        }
+        return;
+    }
+    if (command == "term")
+        PushGameState(GS_LEAVE_BATTLE);
+    else if (command == "pause")
+        PushGameState(GS_BATTLE_PAUSED);
+    else if (command == "quit")
+        PushGameState(GS_QUIT);
+    else if (command.size() > 4 && EndsWith(command, ".scn"))
+    {
+        const std::string path = MissionPath(command);
+        m_MissionName = "command_line_mission";
+        AddScene(path.c_str(), false, -1, nullptr);
+        SelectScene(GetSceneCount() - 1);
+        PushGameState(GS_SCENE_LOAD);
+    }
+}
+
+// ---- Scene start ----------------------------------------------------------------------------
+
+void GGame::HandleSceneInit()
+{
+    const int mode = m_MultiPlayer.GetNetworkMode();
+    if (mode != MMultiPlayer::NETWORK_NONE && !m_MultiPlayer.IsSkirmish())
+    {
+        // A client starts when the server's scene-loaded message arrives; the server's wait
+        // for its players comes with the player records.
+        if (mode == MMultiPlayer::NETWORK_SERVER)
+            SceneInit();
+        return;
+    }
+    Orn::cInputSystem* input = Orn::cInputSystem::s_InstanceDirect;
+    const bool down = input != nullptr && input->IsAnyButtonInput();
+    const bool pressed = down && !m_AnyButtonWasDown;
+    m_AnyButtonWasDown = down;
+    if (!pressed || GIDialogBox::Instance().HoldsDialog())
+        return;
+    Orn::cInputWrapper::InstancePtr()->Update(0.0f);
+    SceneInit();
+}
+
+void GGame::SceneInit()
+{
+    m_FrameSeconds = 0.0f;
+    m_Quit = false;
+    m_NetworkBattle = m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_NONE;
+    EnterState(GS_BATTLE);
+    SetSceneInitGui(false);
+    SetPaused(false, false, true);
+    SceneLog("battle started");
+}
+
+void GGame::SetSceneInitGui(bool show)
+{
+    if (gvSpace == nullptr)
+        return;
+    if (show)
+    {
+        if (gvSpace->m_SceneInit == nullptr)
+        {
+            gvSpace->m_SceneInit = new GISceneInit();
+            gvSpace->m_SceneInit->Init();
+        }
+        gvSpace->m_SceneInit->active = true;
+        if (m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_NONE && !m_MultiPlayer.IsSkirmish())
+            GIDialogBox::Instance().SetBlackBackground(false);
+        return;
+    }
+    GISceneInit* screen = gvSpace->m_SceneInit;
+    if (screen == nullptr)
+        return;
+    screen->HideForced();
+    // The runner starts the battle from the screen's own move: the screen does nothing after
+    // that call returns, so it may go here.
+    delete screen;
+    gvSpace->m_SceneInit = nullptr;
+}
+
+void GGame::UpdateGUIGamePart()
+{
+    GIDialogBox& dialog = GIDialogBox::Instance();
+    if (!dialog.IsBusy())
+    {
+        GInterface::MoveActiveInterfaces(m_Paused ? m_FrameSeconds : m_GameSeconds);
+        return;
+    }
+    // While the box is busy only it and the please-wait screen move.
+    for (GInterface* screen : {static_cast<GInterface*>(&dialog), GInterface::Interfaces[GI_PLEASEWAIT]})
+    {
+        if (screen == nullptr || !screen->shown)
+            continue;
+        if (screen->active)
+            screen->Move(m_GameSeconds);
+        else
+        {
+            screen->onHide();
+            screen->active = false;
+            screen->shown = false;
+            screen->UpdateLayersVisible();
+        }
+    }
+}
+
+void GGame::ToggleShowPause()
+{
+    SetPaused(!m_Paused, false, true);
+}
+
+void GGame::DoScript(const char* text)
+{
+    if (text != nullptr)
+        m_Lua.DoString(text);
+}
