@@ -258,9 +258,9 @@ void GGame::OnDestroy()
     EnterState(GS_LEAVE_BATTLE);
     m_Destroyed = true;
     DestroyEditorGlobals();
+    SceneTerm();
     delete gvSpace;
     gvSpace = nullptr;
-    m_GameScene.reset();
     m_Lua.TermState();
     m_TvLua->Term();
     delete PropTreeLibrary;
@@ -321,8 +321,7 @@ void GGame::HandleGameSatateChanges()
                 SelectScene((m_CurrentScene + 1) % GetSceneCount());
             break;
         case GS_END_SCENE_AFTER_VIDEO:
-            m_Quit = false;
-            PushGameState(GS_LEAVE_BATTLE);
+            EndScene(false);
             break;
         case GS_BATTLE_PAUSED:
             EnterState(GS_BATTLE);
@@ -335,10 +334,7 @@ void GGame::HandleGameSatateChanges()
     if (m_State == GS_BATTLE)
     {
         if (GetInputPress(kInputEndScene))
-        {
-            m_Quit = false;
-            PushGameState(GS_LEAVE_BATTLE);
-        }
+            EndScene(false);
     }
     else if (m_State == GS_LEAVE_BATTLE)
         EnterState(GS_MAINMENU);
@@ -349,15 +345,16 @@ void GGame::LeaveBattle()
     m_MultiPlayer.m_SceneTermSent = false;
     if (gvSpace == nullptr)
         return;
+    if (m_NetworkBattle && m_MultiPlayer.GetNetworkMode() == MMultiPlayer::NETWORK_SERVER)
+    {
+        if (m_Quit)
+            m_MultiPlayer.ServerSendQuit(false);
+        else
+            m_MultiPlayer.ServerSendSceneTerm(false);
+    }
+    SceneTerm();
     if (m_NetworkBattle)
     {
-        if (m_MultiPlayer.GetNetworkMode() == MMultiPlayer::NETWORK_SERVER)
-        {
-            if (m_Quit)
-                m_MultiPlayer.ServerSendQuit(false);
-            else
-                m_MultiPlayer.ServerSendSceneTerm(false);
-        }
         MultiplayerReturn();
         return;
     }

@@ -124,6 +124,15 @@ public:
     // Interface update: moves the active screens.
     void UpdateGUIGamePart();
 
+    // Scene termination: closing the battle's books, then tearing the scene down.
+    void EndScene(bool quit);
+    void SceneTerm();
+    void EndTScene();
+    void UnloadLibs();
+    // The global script functions before the stage script, and removing those it added.
+    void SaveLuaGlobalFunctionList();
+    void RestoreLuaGlobalFunctionList();
+
     // What the automatic test runner asks of the game.
     void SceneInit() override;
     void ToggleShowPause() override;
@@ -195,7 +204,11 @@ public:
     int m_StageInitDepth = 0;
     bool m_EntityListsValid = false;
     bool m_AnyButtonWasDown = false;
-    bool m_SceneLoaded = false;
+    bool m_SceneScored = false;
+    bool m_SceneEndExchanged = false;
+    // The automatic runner's run ends at the first end of a scene.
+    bool m_RunnerQuitQueued = false;
+    std::set<std::string> m_SavedLuaFunctions;
     // Fixed ticks run in battle, the basis of the run bound.
     int32_t m_BattleTicks = 0;
 

@@ -345,6 +345,7 @@ void GGame::SceneLoad()
     if (m_MultiStateForced || m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_NONE)
         mode = m_MultiState == kMultiStateSoloMovie ? kMultiStateSolo : m_MultiState;
     const Orn::tString<char>& script = def->mStageScripts[mode];
+    SaveLuaGlobalFunctionList();
     if (script.GetLength() > 0)
     {
         {
@@ -457,6 +458,8 @@ void GGame::SceneInit()
 {
     m_FrameSeconds = 0.0f;
     m_Quit = false;
+    m_SceneScored = false;
+    m_SceneEndExchanged = false;
     m_NetworkBattle = m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_NONE;
     EnterState(GS_BATTLE);
     SetSceneInitGui(false);
@@ -524,4 +527,123 @@ void GGame::DoScript(const char* text)
 {
     if (text != nullptr)
         m_Lua.DoString(text);
+}
+
+// ---- Scene termination ----------------------------------------------------------------------
+
+void GGame::EndScene(bool quit)
+{
+    m_Quit = quit;
+    if (!m_SceneScored)
+    {
+        // The scoring and the player's record arrive with their owners; a scene scores once.
+        m_SceneScored = true;
+        SceneLog(std::string("scene ended: ") + (quit ? "quit" : "finished"));
+    }
+    if (m_State != GS_BATTLE && m_State != GS_END_SCENE_AFTER_VIDEO)
+        return;
+    const int mode = m_MultiPlayer.GetNetworkMode();
+    if (mode == MMultiPlayer::NETWORK_SERVER && !quit)
+    {
+        // The server's network step queues the end once the transport agrees.
+        m_MultiPlayer.ServerSendSceneTerm(true);
+        m_SceneEndExchanged = true;
+        return;
+    }
+    PushGameState(GS_LEAVE_BATTLE);
+    // An automatic run ends with its first scene.
+    cAuto* runner = cAuto::s_Instance.load();
+    if (runner != nullptr && runner->m_Mode != cAuto::MODE_OFF && !m_RunnerQuitQueued)
+    {
+        m_RunnerQuitQueued = true;
+        PushGameState(GS_QUIT);
+    }
+}
+
+void GGame::SceneTerm()
+{
+    if (m_State == GS_LOGOS || m_State == GS_TITLE || m_State == GS_MAINMENU_REQUEST)
+        return;
+    SetPaused(true, false, true);
+    GInterface::SetActiveWindows(0);
+    GInterface::SetActiveMapLevels(0);
+    GInterface::SetActiveOverlays(0);
+    GInterface::SetActiveFrontends(0);
+    m_InputsResetEveryFrame.clear();
+    m_InputHacks.clear();
+    delete gvSpace;
+    gvSpace = nullptr;
+    EndTScene();
+    m_EntityListsValid = false;
+    if (m_TvLua->GetState() != nullptr)
+        m_Lua.DoString("collectgarbage(\"collect\")");
+    TvExtrapolated::CalcTimeTick = 0;
+    TvExtrapolated::CalcTimeSum = 0.0f;
+    m_TickRest = 0.0;
+    SetPaused(false, false, true);
+    RestoreLuaGlobalFunctionList();
+}
+
+void GGame::EndTScene()
+{
+    if (m_GameScene == nullptr)
+        return;
+    m_GameScene.reset();
+    UnloadLibs();
+}
+
+void GGame::UnloadLibs()
+{
+    // A reload keeps the command line's class replacements.
+    if (!m_StateQueue.empty() && m_StateQueue.front() == GS_SCENE_RELOAD)
+        return;
+    for (int i = 0; i < kVehicleClassIds; ++i)
+    {
+        m_ClassReplace[i] = i;
+        m_ClassReplaceBack[i] = i;
+    }
+}
+
+namespace
+{
+
+// The names of the global functions of the script state, in the table's walking order.
+std::vector<std::string> GlobalFunctions(lua_State* L)
+{
+    std::vector<std::string> names;
+    if (L == nullptr)
+        return names;
+    lua_pushnil(L);
+    while (lua_next(L, LUA_GLOBALSINDEX) != 0)
+    {
+        if (lua_type(L, -2) == LUA_TSTRING && lua_isfunction(L, -1))
+            names.emplace_back(lua_tostring(L, -2));
+        lua_pop(L, 1);
+    }
+    return names;
+}
+
+} // namespace
+
+void GGame::SaveLuaGlobalFunctionList()
+{
+    m_SavedLuaFunctions.clear();
+    for (std::string& name : GlobalFunctions(m_TvLua->GetState()))
+        m_SavedLuaFunctions.insert(std::move(name));
+}
+
+void GGame::RestoreLuaGlobalFunctionList()
+{
+    lua_State* L = m_TvLua->GetState();
+    std::vector<std::string> added;
+    for (const std::string& name : GlobalFunctions(L))
+        if (m_SavedLuaFunctions.count(name) == 0)
+            added.push_back(name);
+    // Cleared through the API: a name is never made into script text.
+    for (auto it = added.rbegin(); it != added.rend(); ++it)
+    {
+        lua_pushnil(L);
+        lua_setfield(L, LUA_GLOBALSINDEX, it->c_str());
+    }
+    m_SavedLuaFunctions.clear();
 }

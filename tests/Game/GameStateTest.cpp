@@ -95,13 +95,12 @@ TEST_F(GameFixture, NextSceneWrapsAndAnEmptyListDoesNothing)
 
 TEST_F(GameFixture, LeavingASinglePlayerBattleOpensTheMainMenu)
 {
-    GVSpace view;
-    struct Case { GVSpace* space; bool quit; int initMode; };
+    struct Case { bool view; bool quit; int initMode; };
     // Without an in-game view there is no battle to leave: the state falls back to the menu.
-    const Case kCases[] = {{nullptr, false, -1}, {&view, false, 1}, {&view, true, 0}};
+    const Case kCases[] = {{false, false, -1}, {true, false, 1}, {true, true, 0}};
     for (const Case& c : kCases)
     {
-        gvSpace = c.space;
+        gvSpace = c.view ? new GVSpace() : nullptr;
         GVMainMenu::initMode = -1;
         SetState(S::GS_BATTLE);
         m_Game->m_Quit = c.quit;
@@ -113,18 +112,18 @@ TEST_F(GameFixture, LeavingASinglePlayerBattleOpensTheMainMenu)
         EXPECT_EQ(GVMainMenu::initMode, c.initMode) << "quit " << c.quit;
         EXPECT_FALSE(m_Game->m_MultiPlayer.m_SceneTermSent);
         EXPECT_EQ(m_Game->m_MultiPlayer.m_QuitsSent + m_Game->m_MultiPlayer.m_SceneTermsSent, 0);
+        // Leaving tears the scene down with its view.
+        EXPECT_EQ(gvSpace, nullptr);
     }
-    gvSpace = nullptr;
 }
 
 TEST_F(GameFixture, LeavingANetworkBattleReturnsToTheMultiplayerMenuAtOnce)
 {
-    GVSpace view;
-    gvSpace = &view;
     struct Case { bool quit; int quits; int terms; };
     const Case kCases[] = {{false, 0, 1}, {true, 1, 0}};
     for (const Case& c : kCases)
     {
+        gvSpace = new GVSpace();
         SetState(S::GS_BATTLE);
         m_Game->m_MultiPlayer = MMultiPlayer();
         m_Game->m_MultiPlayer.SetNetworkMode(MMultiPlayer::NETWORK_SERVER);
@@ -139,8 +138,8 @@ TEST_F(GameFixture, LeavingANetworkBattleReturnsToTheMultiplayerMenuAtOnce)
         EXPECT_EQ(m_Game->m_MultiPlayer.m_QuitsSent, c.quits);
         EXPECT_EQ(m_Game->m_MultiPlayer.m_SceneTermsSent, c.terms);
         EXPECT_EQ(m_Game->m_NetworkErrorState, 0);
+        EXPECT_EQ(gvSpace, nullptr);
     }
-    gvSpace = nullptr;
 }
 
 TEST_F(GameFixture, QueuedStateWaitsForTheNextFrame)

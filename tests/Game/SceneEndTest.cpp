@@ -1,0 +1,124 @@
+// Ending a scene: who queues the leaving state, the automatic run's end, and the teardown
+// that leaves the script's globals and the class tables as they were before the scene.
+#include "GameTestSupport.h"
+
+#include "GVSpace.h"
+#include "SScene.h"
+#include "cAuto.h"
+#include "cTvLua.h"
+
+#include <lua.hpp>
+
+using GameTest::GameFixture;
+using S = GGame::GameStateEnum;
+
+namespace {
+
+std::vector<int> Queue(const GGame& game)
+{
+    return std::vector<int>(game.GetStateQueue().begin(), game.GetStateQueue().end());
+}
+
+bool IsFunction(GGame& game, const char* name)
+{
+    lua_State* L = game.m_TvLua->GetState();
+    lua_getfield(L, LUA_GLOBALSINDEX, name);
+    const bool function = lua_isfunction(L, -1);
+    lua_pop(L, 1);
+    return function;
+}
+
+} // namespace
+
+TEST_F(GameFixture, EndSceneQueuesTheLeavingStateInBattleOnly)
+{
+    struct Case { int network; S state; bool quit; std::vector<int> queued; int termsSent; };
+    const Case kCases[] = {
+        {MMultiPlayer::NETWORK_NONE, S::GS_BATTLE, false, {16}, 0},
+        {MMultiPlayer::NETWORK_NONE, S::GS_BATTLE, true, {16}, 0},
+        {MMultiPlayer::NETWORK_NONE, S::GS_END_SCENE_AFTER_VIDEO, false, {16}, 0},
+        {MMultiPlayer::NETWORK_NONE, S::GS_SCENE_START, false, {}, 0},
+        // A server ends through its clients: the network step queues the state later.
+        {MMultiPlayer::NETWORK_SERVER, S::GS_BATTLE, false, {}, 1},
+        {MMultiPlayer::NETWORK_SERVER, S::GS_BATTLE, true, {16}, 0},
+        {MMultiPlayer::NETWORK_CLIENT, S::GS_BATTLE, true, {16}, 0},
+    };
+    for (const Case& c : kCases)
+    {
+        m_Game = std::make_unique<GGame>("cachedload");
+        m_Game->m_MultiPlayer.SetNetworkMode(c.network);
+        SetState(c.state);
+        m_Game->EndScene(c.quit);
+        EXPECT_EQ(Queue(*m_Game), c.queued) << c.network << " " << c.state << " quit " << c.quit;
+        EXPECT_EQ(m_Game->m_MultiPlayer.m_SceneTermsSent, c.termsSent) << c.network << " " << c.state;
+        EXPECT_EQ(m_Game->m_Quit, c.quit);
+        EXPECT_TRUE(m_Game->m_SceneScored);
+    }
+}
+
+TEST_F(GameFixture, AnAutomaticRunQuitsAtItsFirstSceneEnd)
+{
+    cAuto::Instance().m_Mode = cAuto::MODE_TEST;
+    SetState(S::GS_BATTLE);
+    m_Game->EndScene(false);
+    EXPECT_EQ(Queue(*m_Game), (std::vector<int>{16, 19}));
+    m_Game->m_StateQueue.clear();
+    m_Game->EndScene(false);
+    EXPECT_EQ(Queue(*m_Game), (std::vector<int>{16}));
+    cAuto::ResetInstance();
+}
+
+TEST_F(GameFixture, TeardownRemovesTheScenesFunctionsAndKeepsTheOlderOnes)
+{
+    m_Game->m_TvLua->Init(nullptr);
+    m_Game->m_Lua.InitState(m_Game->m_TvLua->GetState());
+    ASSERT_TRUE(m_Game->m_Lua.DoString("function before() end function redefined() return 1 end"));
+    m_Game->SaveLuaGlobalFunctionList();
+    ASSERT_TRUE(m_Game->m_Lua.DoString("function mission() end function redefined() return 2 end helper = function() end "
+                                       "value = 3"));
+    SetState(S::GS_BATTLE);
+    m_Game->SceneTerm();
+    EXPECT_TRUE(IsFunction(*m_Game, "before"));
+    EXPECT_TRUE(IsFunction(*m_Game, "redefined"));
+    EXPECT_FALSE(IsFunction(*m_Game, "mission"));
+    EXPECT_FALSE(IsFunction(*m_Game, "helper"));
+    ASSERT_TRUE(m_Game->m_Lua.DoString("assert(value == 3)"));
+    EXPECT_TRUE(m_Game->m_SavedLuaFunctions.empty());
+    m_Game->m_Lua.TermState();
+}
+
+TEST_F(GameFixture, TeardownReleasesTheSceneOutsideTheFrontEndOnly)
+{
+    struct Case { S state; bool tornDown; };
+    const Case kCases[] = {{S::GS_LOGOS, false}, {S::GS_TITLE, false}, {S::GS_MAINMENU_REQUEST, false},
+                           {S::GS_LEAVE_BATTLE, true}, {S::GS_BATTLE, true}};
+    for (const Case& c : kCases)
+    {
+        m_Game = std::make_unique<GGame>("cachedload replace 4 7");
+        m_Game->ProcCmdLine();
+        m_Game->StartTScene();
+        gvSpace = new GVSpace();
+        TvExtrapolated::CalcTimeTick = 12;
+        SetState(c.state);
+        m_Game->SceneTerm();
+        EXPECT_EQ(gvSpace == nullptr, c.tornDown) << c.state;
+        EXPECT_EQ(m_Game->m_GameScene == nullptr, c.tornDown) << c.state;
+        EXPECT_EQ(TvExtrapolated::CalcTimeTick, c.tornDown ? 0 : 12) << c.state;
+        EXPECT_EQ(m_Game->m_ClassReplace[4], c.tornDown ? 4 : 7) << c.state;
+        EXPECT_FALSE(m_Game->m_Paused) << c.state;
+        delete gvSpace;
+        gvSpace = nullptr;
+    }
+}
+
+TEST_F(GameFixture, APendingReloadKeepsTheClassReplacements)
+{
+    m_Game = std::make_unique<GGame>("replace 4 7");
+    m_Game->ProcCmdLine();
+    m_Game->StartTScene();
+    SetState(S::GS_LEAVE_BATTLE);
+    m_Game->PushGameState(S::GS_SCENE_RELOAD);
+    m_Game->SceneTerm();
+    EXPECT_EQ(m_Game->m_ClassReplace[4], 7);
+    EXPECT_EQ(m_Game->m_ClassReplaceBack[7], 4);
+}
