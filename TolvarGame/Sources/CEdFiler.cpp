@@ -1,5 +1,7 @@
 #include "CEdFiler.h"
 
+#include "GGame.h"
+
 #include "SceneDef.h"
 #include "TvTokenFile.h"
 
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 
 CEdFiler* EdFiler = nullptr;
 
@@ -170,4 +173,20 @@ void CEdFiler::LoadSceneRootProps(const CPropTree* root, SceneDef* def, bool gen
     ReadString(root, "g_Environment.ThunderStorm", def->mThunderStormEffect);
     def->mParticleMultiplier = ReadFloat(root, "g_Environment.Lights.ParticleMultiplier", def->mParticleMultiplier);
     def->mSimpleOcean = ReadBool(root, "g_Ocean.0_SimpleOcean", def->mSimpleOcean);
+
+    // The battle's border comes with the scene that is being built.
+    if (!generate || Game == nullptr)
+        return;
+    GGame::DefSceneSize[0] = ReadFloat(root, "BorderSizeX", GGame::DefSceneSize[0]);
+    GGame::DefSceneSize[1] = ReadFloat(root, "BorderSizeY", GGame::DefSceneSize[1]);
+    static const char* const kModes[8] = {"IslandCapture1v1", "IslandCapture2v2", "IslandCapture3v3",
+                                          "IslandCapture4v4", "Duel", "Escort", "Siege", "Competitive"};
+    for (int mode = 0; mode < 8; ++mode)
+        for (int corner = 0; corner < 2; ++corner)
+        {
+            const std::string key = std::string("MultiPlayMapSizes.") + kModes[mode] + (corner == 0 ? "_nw" : "_se");
+            if (const CPropValue* value = Find(root, key.c_str()))
+                GGame::BorderMulti[mode][corner] = value->GetVector();
+        }
+    Game->InitDefBorder();
 }

@@ -7,6 +7,7 @@
 // 0.25 s until the simulation has ticked and then scaled by the network time multiplier.
 
 #include "LuaAPI/cLua.h"
+#include "Math/cVector3.h"
 #include "MMultiPlayer.h"
 #include "SceneDef.h"
 #include "System/OrnString.h"
@@ -140,6 +141,54 @@ public:
     bool IsEngineMoviePlaying() override { return false; }
     void ForwardEngineMovieToEnd() override {}
 
+    // Map border: the rectangle of the battle and the zones just outside its four edges.
+    enum MBorderDir : int
+    {
+        BORDER_NORTH = 0,
+        BORDER_EAST = 1,
+        BORDER_SOUTH = 2,
+        BORDER_WEST = 3,
+    };
+    static constexpr const char* mBorderDirName[4] = {"North", "East", "South", "West"};
+    struct MBorderZone
+    {
+        float length = 0.0f;
+        int party = 2;
+        int direction = BORDER_NORTH;
+        int index = 0;
+        // Outer start, inner start, inner end, outer end; x and z only.
+        Orn::cVector3 corners[4];
+        float start = 0.0f;
+    };
+    using BorderZoneList = std::vector<std::unique_ptr<MBorderZone>>;
+    struct BorderParams
+    {
+        MBorderZone* zone = nullptr;
+        Orn::cVector3 normal;
+        Orn::cVector3 entry;
+        Orn::cVector3 direction;
+    };
+    // The rectangles of the multiplayer states 0 to 7 (north-west, south-east) and the default
+    // scene size, as the scene's root properties give them.
+    static inline Orn::cVector3 BorderMulti[8][2] = {};
+    static inline float DefSceneSize[2] = {20000.0f, 20000.0f};
+
+    void InitDefBorder();
+    void SetBorderNWSE(const Orn::cVector3& northWest, const Orn::cVector3& southEast);
+    void UpdateBorderZones();
+    void TermBorderZones();
+    void SetBorderParty(int direction, int index, int party);
+    Orn::cVector3 GetBorderMiddlePos() const;
+    // The zone of a point beyond the border; null when it lies beyond no edge.
+    MBorderZone* GetBorderZone(const Orn::cVector3& point) const;
+    MBorderZone* GetClosestBorderZone(const Orn::cVector3& point, int party, Orn::cVector3* outPoint = nullptr,
+                                      Orn::cVector3* outNormal = nullptr) const;
+    BorderParams GetClosestBorderParams(const Orn::cVector3& point, float distance, int party) const;
+    bool CalcExitPos(const Orn::cVector3& start, Orn::cVector3& target, Orn::cVector3& exit) const;
+    void GetBorderCrossPoints(const Orn::cVector3& a, const Orn::cVector3& b, Orn::cVector3& cross,
+                              Orn::cVector3& edgeStart, Orn::cVector3& edgeEnd, bool& crossed) const;
+    float BorderEdgeLength(int direction) const;
+
     // Frame time.
     void CalcDT(float& seconds);
     void UpdateGameScene();
@@ -197,6 +246,12 @@ public:
     bool m_SimulationMultiThread = true;
     bool m_FlakBlastDebug = false;
     bool m_VehicleClassLog = true;
+
+    // Map border.
+    Orn::cVector3 m_BorderNW;
+    Orn::cVector3 m_BorderSE;
+    Orn::cVector3 m_BorderModes[8][2];
+    BorderZoneList m_BorderZones[4];
 
     // The running scene.
     std::unique_ptr<cTvLua> m_TvLua;

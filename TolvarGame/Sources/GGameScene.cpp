@@ -589,6 +589,7 @@ void GGame::EndTScene()
     if (m_GameScene == nullptr)
         return;
     m_GameScene.reset();
+    TermBorderZones();
     UnloadLibs();
 }
 
