@@ -3,7 +3,10 @@
 #include "classlib/Application Support/CiLifeExtras.h"
 #include "classlib/Carbon/Movies/CQuickTimeMovie.h"
 #include "classlib/Debugging/CDebugLog.h"
+#include "classlib/Carbon/Graphics/CDisplayManager.h"
+#include "classlib/Events/CEventTarget.h"
 #include "classlib/Events/CKeyboardUtilities.h"
+#include "classlib/Events/CMouseUtilities.h"
 #include "classlib/Files/CFileUtilities.h"
 #include "classlib/Registry/CRegistry.h"
 #include "classlib/Registry/CRegistryKey.h"
@@ -13,12 +16,17 @@
 #include "classlib/Text/CTextUtilities.h"
 #include "classlib/Time/CTimeUtilities.h"
 #include "classlib/Win32/CWinResourceFile.h"
+#include "host/HostDisplay.h"
 #include "host/HostEventLoop.h"
 #include "winapi/Files/FileAPI.h"
 #include "winapi/Files/RegistryAPI.h"
 #include "winapi/Text/CRuntimeStrings.h"
 #include "winapi/Resources/CHModule.h"
+#include "winapi/User Interface/CWindowManager.h"
+#include "winapi/User Interface/MessageAPI.h"
+#include "winapi/User Interface/WindowAPI.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -228,6 +236,7 @@ void CMacGame::TerminateDisplay()
 
 void CMacGame::TerminateToolbox()
 {
+  RemoveAppEventHandlers();
   CSessionManager::ExitSession(1);
 }
 
@@ -467,7 +476,7 @@ bool CMacGame::IsJapaneseBuild()
 int32_t CMacGame::InitialiseToolbox()
 {
   CSessionManager::EnterSession(1);
-  // The menu bar and the application's event handlers belong to the application events.
+  InstallAppEventHandlers();
 
   Carapace::SetDefaultTypeCreator(uint32_t(GetPropertyNumber(PropertyCode("doct"))),
                                   uint32_t(GetPropertyNumber(PropertyCode("appt"))));
@@ -868,4 +877,428 @@ int32_t CMacGame::CopyRequiredDataFilesToPrefs()
                                                  destination.GetFullPath(kCFURLHFSPathStyle));
   }
   return 0;
+}
+
+// ---- Application events, the game window and the mouse ----
+
+namespace {
+
+constexpr UINT kWmSize = 5;
+constexpr UINT kWmActivate = 6;
+constexpr UINT kWmKillFocus = 8;
+constexpr UINT kWmQuit = 18;
+constexpr UINT kWmActivateApp = 28;
+constexpr UINT kWmCommand = 273;
+
+constexpr uint32_t kClassCommand = PropertyCode("cmds");
+constexpr uint32_t kClassApplication = PropertyCode("appl");
+constexpr uint32_t kClassMouse = PropertyCode("mous");
+constexpr uint32_t kClassWindow = PropertyCode("wind");
+constexpr uint32_t kClassUpdater = PropertyCode("Updt");
+constexpr uint32_t kParamForwarded = PropertyCode("qmhd");
+
+// The kinds the toolbox step installs the application handler for, in order.
+struct AppEventKind {
+  uint32_t eventClass;
+  uint32_t eventKind;
+};
+constexpr AppEventKind kAppEventList[] = {
+    {kClassCommand, 1}, {kClassApplication, 1}, {kClassApplication, 2}, {kClassApplication, 3},
+    {kClassMouse, 5},   {kClassMouse, 6},       {kClassMouse, 10},      {kClassMouse, 1},
+    {kClassMouse, 2},   {kClassWindow, 72},     {kEventClassQApp, kEventQAppPause},
+    {kEventClassQApp, kEventQAppResume},        {kClassUpdater, 1},
+};
+
+std::vector<uint32_t>& InstalledAppHandlers()
+{
+  static std::vector<uint32_t> ids;
+  return ids;
+}
+
+void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+  if (window)
+    PostMessageA(window, message, wParam, lParam);
+}
+
+const char* const kDirectDrawKey = "Software\\Glasswork\\DirectDraw\\Config";
+
+bool CommandLineHolds(const char* word)
+{
+  return CCommandLine::GetDefaultCommandLine()->HasArgument(CString(word));
+}
+
+// The main display's bounds as top, left, bottom, right.
+void MainScreenBounds(int16_t bounds[4])
+{
+  const Host::HostDisplayMode mode = Host::GetMainDisplayMode();
+  bounds[0] = int16_t(mode.y);
+  bounds[1] = int16_t(mode.x);
+  bounds[2] = int16_t(mode.y + int32_t(mode.height));
+  bounds[3] = int16_t(mode.x + int32_t(mode.width));
+}
+
+void ShowGameWindows(HWND gameWindow, bool show)
+{
+  if (gameWindow)
+    ShowWindow(gameWindow, show ? 5 : 0);
+}
+
+}  // namespace
+
+void CMacGame::InstallAppEventHandlers()
+{
+  RemoveAppEventHandlers();
+  CEventTarget* target = CEventTarget::GetApplicationEventTarget();
+  const bool mouse = CDisplayManager::AppHandlesMouseEvents();
+  for (const AppEventKind& kind : kAppEventList)
+  {
+    // Without the display manager's say-so the system keeps clicks and the wheel.
+    if (!mouse && kind.eventClass == kClassMouse && (kind.eventKind == 10 || kind.eventKind == 1 || kind.eventKind == 2))
+      continue;
+    InstalledAppHandlers().push_back(target->InstallHandler(kind.eventClass, kind.eventKind, [](CCarbonEvent& event) {
+      return CallbackAppEvent(nullptr, event.GetEventRef(), nullptr);
+    }));
+  }
+}
+
+void CMacGame::RemoveAppEventHandlers()
+{
+  CEventTarget* target = CEventTarget::GetApplicationEventTarget();
+  for (const uint32_t id : InstalledAppHandlers())
+    target->RemoveHandler(id);
+  InstalledAppHandlers().clear();
+}
+
+OSStatus CMacGame::CallbackAppEvent(void* handlerCall, EventRef event, void* userData)
+{
+  (void)handlerCall;
+  (void)userData;
+  if (!smMacGame)
+    return eventNotHandledErr;
+  CCarbonEvent wrapped(std::move(event));
+  return smMacGame->DoAppEvent(wrapped);
+}
+
+OSStatus CMacGame::DoAppEvent(CCarbonEvent& event)
+{
+  const uint32_t eventClass = event.GetClass();
+  const uint32_t kind = event.GetKind();
+  if (eventClass == kClassUpdater && kind == 1)
+  {
+    // The system beep is the terminal bell here.
+    if (mBeepOnUpdaterEvent)
+      std::fputc('\a', stderr);
+    return eventNotHandledErr;
+  }
+  if (eventClass == kEventClassQApp && kind == kEventQAppPause)
+    return DoQuellEventPause();
+  if (eventClass == kEventClassQApp && kind == kEventQAppResume)
+    return DoQuellEventUnpause();
+  if (eventClass == kClassApplication)
+  {
+    switch (kind)
+    {
+    case 1: return DoEventActivate();
+    case 2: return DoEventDeactivate();
+    case 3: return DoEventQuit();
+    default: return eventNotHandledErr;
+    }
+  }
+  if (eventClass == kClassCommand && kind == 1)
+  {
+    HICommandExtended command;
+    event.GetParameterHICommand(kEventParamDirectObject, command);
+    switch (command.commandID)
+    {
+    case PropertyCode("abou"): return DoEventAbout();
+    case PropertyCode("clos"):
+      return mGameWindow && command.window == mGameWindow ? DoEventQuit() : eventNotHandledErr;
+    case PropertyCode("quit"): return DoEventQuit();
+    case PropertyCode("tfls"): SetFullScreen(!mFullScreen); return 0;
+    case PropertyCode("tpfl"): return 0;
+    case PropertyCode("tsst"): return DoEventTakeScreenshot();
+    default:
+      return (command.attributes & kHICommandFromMenu) ? DoEventGameMenu(command) : eventNotHandledErr;
+    }
+  }
+  if (eventClass == kClassMouse && (kind == 1 || kind == 2 || kind == 5 || kind == 6 || kind == 10))
+  {
+    if (!mGameWindow || !mFullScreen)
+      return eventNotHandledErr;
+    return ForwardFullScreenMouse(event);
+  }
+  if (eventClass == kClassWindow && (kind == 5 || kind == 6) &&
+      event.GetParameterPointer(kEventParamWindowRef) == mGameWindow && mGameWindow)
+  {
+    if (mDisconnectMouse)
+      DisconnectMouse(kind == 5);
+    else if (mHideMouse)
+      kind == 5 ? CMouseUtilities::HideCursor() : CMouseUtilities::ShowCursor();
+  }
+  return eventNotHandledErr;
+}
+
+OSStatus CMacGame::ForwardFullScreenMouse(CCarbonEvent& event)
+{
+  if (event.GetParameterBool(kParamForwarded))
+    return 0;
+  event.SetParameterBool(kParamForwarded, true);
+  QDPoint location;
+  OSStatus status = event.GetParameterQDPoint(kEventParamMouseLocation, location);
+  if (status != noErr)
+    return status;
+  RECT bounds = {};
+  if (!GetWindowRect(mGameWindow, &bounds))
+    return paramErr;
+  QDPoint clamped = location;
+  clamped.h = int16_t(std::clamp<int32_t>(location.h, bounds.left, std::max<int32_t>(bounds.left, bounds.right - 1)));
+  clamped.v = int16_t(std::clamp<int32_t>(location.v, bounds.top, std::max<int32_t>(bounds.top, bounds.bottom - 1)));
+  if (clamped.h != location.h || clamped.v != location.v)
+    CMouseUtilities::SetCursorPosition(clamped);
+  event.SetParameterQDPoint(kEventParamMouseLocation, clamped);
+  QDPoint local;
+  local.h = int16_t(clamped.h - bounds.left);
+  local.v = int16_t(clamped.v - bounds.top);
+  status = event.SetParameterQDPoint(kEventParamWindowMouseLocation, local);
+  if (status != noErr)
+    return status;
+  // The game window reads the mouse as Windows messages at the window-local point.
+  UINT message = 0x0200;  // WM_MOUSEMOVE
+  if (event.GetKind() == 1)
+    message = 0x0201;  // WM_LBUTTONDOWN
+  else if (event.GetKind() == 2)
+    message = 0x0202;  // WM_LBUTTONUP
+  else if (event.GetKind() == 10)
+    message = 0x020A;  // WM_MOUSEWHEEL
+  const LPARAM point = LPARAM((uint32_t(uint16_t(local.v)) << 16) | uint16_t(local.h));
+  return PostMessageA(mGameWindow, message, 0, point) ? noErr : paramErr;
+}
+
+OSStatus CMacGame::DoEventActivate()
+{
+  if (!mSuspended)
+    return eventNotHandledErr;
+  if (mPauseiTunes)
+    CiLifeExtras::PauseiTunes();
+  if (mSetiChatAway)
+  {
+    CiLifeExtras::SetiChatMessage(miChatAwayMessage);
+    CiLifeExtras::SetiChatToAway();
+  }
+  if (mFullScreen && CDisplayManager::IsFullScreen())
+    CDisplayManager::ResumeFullscreen();
+  if (mGameGammaSet)
+    ApplyGameGamma();
+  if (SetupFlag("RestoreMouseOnSuspend"))
+    CMouseUtilities::SetCursorPosition(QDPoint{mSavedMousePosition[0], mSavedMousePosition[1]});
+  ShowGameWindows(mGameWindow, true);
+  int16_t bounds[4];
+  MainScreenBounds(bounds);
+  ActivateSelf(std::memcmp(bounds, mSuspendScreenBounds, sizeof bounds) != 0);
+  Post(mGameWindow, kWmSize, 0, 0);
+  Post(mGameWindow, kWmActivate, 1, 0);
+  Post(mGameWindow, kWmActivateApp, 1, 0);
+  if (mFullScreen && mGameWindow)
+  {
+    SetForegroundWindow(mGameWindow);
+    if (SetupFlag("RestoreResOnSuspend"))
+      PositionGameWindow();
+  }
+  mSuspended = false;
+  std::memset(mSuspendScreenBounds, 0, sizeof mSuspendScreenBounds);
+  if (CanPause())
+    CProcessUtilities::UnpauseApplication();
+  DisconnectMouse(true);
+  return eventNotHandledErr;
+}
+
+OSStatus CMacGame::DoEventDeactivate()
+{
+  if (!mGameWindow || mSuspended)
+    return eventNotHandledErr;
+  const bool canPause = CanPause();
+  if (canPause)
+    CProcessUtilities::PauseSoundsAndMovies();
+  if (mSetiChatAway)
+    CiLifeExtras::SetiChatToAvailable();
+  mSuspended = true;
+  MainScreenBounds(mSuspendScreenBounds);
+  if (SetupFlag("RestoreMouseOnSuspend"))
+  {
+    const QDPoint mouse = CMouseUtilities::GetGlobalMouse();
+    mSavedMousePosition[0] = mouse.v;
+    mSavedMousePosition[1] = mouse.h;
+  }
+  Post(mGameWindow, kWmActivateApp, 0, 0);
+  Post(mGameWindow, kWmActivate, 0x10000, 0);
+  Post(mGameWindow, kWmSize, 0, 0);
+  Post(mGameWindow, kWmKillFocus, reinterpret_cast<WPARAM>(mGameWindow), 0);
+  DeactivateSelf();
+  if (mFullScreen && !CommandLineHolds("-debugignoresuspend"))
+    ShowGameWindows(mGameWindow, false);
+  if (mGameGammaSet)
+    RestoreDisplayGammaTable();
+  if (mPauseiTunes)
+    CiLifeExtras::PlayiTunes();
+  // The pause loop returns only once the application is activated (or quits) again.
+  if (canPause)
+    CProcessUtilities::PauseApplication(nullptr);
+  DisconnectMouse(false);
+  return eventNotHandledErr;
+}
+
+OSStatus CMacGame::DoEventQuit()
+{
+  if (DoAttemptQuit())
+    Post(mGameWindow, kWmQuit, 0, 0);
+  return eventNotHandledErr;
+}
+
+bool CMacGame::GetCanQuit() const
+{
+  if (CWindowManager::GetWindowManager()->GetAppModal())
+    return false;
+  return mCanQuit;
+}
+
+bool CMacGame::SetCanQuit(bool canQuit)
+{
+  const bool previous = mCanQuit;
+  mCanQuit = canQuit;
+  return previous;
+}
+
+bool CMacGame::CanPause() const
+{
+  return SetupFlag("PauseOnSuspend");
+}
+
+OSStatus CMacGame::DoEventGameMenu(const HICommandExtended& command)
+{
+  if (!command.hasWindowsCommand)
+    return eventNotHandledErr;
+  HWND target = command.windowsTarget ? static_cast<HWND>(command.windowsTarget) : mGameWindow;
+  Post(target, kWmCommand, command.windowsCommand, 0);
+  return 0;
+}
+
+void CMacGame::SetGameWindow(HWND window, bool reposition)
+{
+  if (!smMacGame)
+    return;
+  smMacGame->mGameWindow = window;
+  if (!window)
+    return;
+  if (reposition)
+    PositionGameWindow();
+  smMacGame->CloseSplashWindow();
+  smMacGame->DisconnectMouse(smMacGame->mDisconnectMouse);
+  Post(window, kWmSize, 0, 0);
+  Post(window, kWmActivate, 1, 0);
+  Post(window, kWmActivateApp, 1, 0);
+}
+
+void CMacGame::PositionGameWindow()
+{
+  static bool sFirstTime = true;
+  CMacGame* game = smMacGame;
+  if (!game)
+    return;
+  if (game->mGameWindow && (game->mFullScreen || sFirstTime))
+  {
+    sFirstTime = false;
+    const Host::HostDisplayMode display = Host::GetMainDisplayMode();
+    RECT frame = {};
+    if (game->mFullScreen)
+    {
+      frame = {display.x, display.y, display.x + int32_t(display.width), display.y + int32_t(display.height)};
+      if (display.x < 0)
+      {
+        frame.left += 1;
+        frame.right += 1;
+      }
+    }
+    else
+    {
+      GetWindowRect(game->mGameWindow, &frame);
+      const int32_t width = frame.right - frame.left;
+      const int32_t height = frame.bottom - frame.top;
+      const bool smaller = width < int32_t(display.width) && height < int32_t(display.height);
+      frame.left = display.x + (smaller ? 10 : 0);
+      frame.top = display.y + (smaller ? 30 : 0);
+      frame.right = frame.left + width;
+      frame.bottom = frame.top + height;
+    }
+    SetWindowPos(game->mGameWindow, nullptr, frame.left, frame.top, frame.right - frame.left,
+                 frame.bottom - frame.top, 0x18);
+  }
+  game->DisconnectMouse(game->mDisconnectMouse);
+}
+
+void CMacGame::DisconnectMouse(bool disconnect)
+{
+  RECT frame = {};
+  if (disconnect && mGameWindow && GetWindowRect(mGameWindow, &frame))
+  {
+    CMouseUtilities::SetAssociateMouseAndMouseCursorPosition(false);
+    CMouseUtilities::SetCursorPosition(
+        QDPoint{int16_t((frame.top + frame.bottom) / 2), int16_t((frame.left + frame.right) / 2)});
+    if (!mMouseHidden)
+    {
+      CMouseUtilities::HideCursor();
+      mMouseHidden = true;
+    }
+    return;
+  }
+  CMouseUtilities::SetAssociateMouseAndMouseCursorPosition(true);
+  if (!mHideMouse && mMouseHidden)
+  {
+    CMouseUtilities::ShowCursor();
+    mMouseHidden = false;
+  }
+}
+
+int32_t CMacGame::InitialiseMouse()
+{
+  const char* const kConfig = "Software\\Carapace\\Config";
+  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kConfig, "MouseModifierMiddle", 0x4800);
+  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kConfig, "MouseModifierRight", 0x9000);
+  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kConfig, "MouseModifierLeftAndRight", 0x2200);
+  mDisconnectMouse = GetPropertyNumber(PropertyCode("dmou")) != 0;
+  mHideMouse = GetPropertyNumber(PropertyCode("hmou")) != 0;
+  return 0;
+}
+
+void CMacGame::DoMessage(uint32_t message, void* data)
+{
+  (void)data;
+  switch (message)
+  {
+  case PropertyCode("dmsf"):
+  {
+    const Host::HostDisplayMode mode = Host::GetMainDisplayMode();
+    mSuspendMode = HostDisplayModeBounds{mode.width, mode.height, mode.depth};
+    if (!mGameWindow)
+      return;
+    const bool fullScreenGame = GetPropertyNumber(PropertyCode("isfs")) != 0;
+    if (CanPause() && fullScreenGame)
+      CProcessUtilities::PauseSoundsAndMovies();
+    if (!CommandLineHolds("-debugignoresuspend") && fullScreenGame)
+      ShowGameWindows(mGameWindow, false);
+    return;
+  }
+  case PropertyCode("ibfs"):
+    if (mGameWindow)
+    {
+      SetForegroundWindow(mGameWindow);
+      ShowWindow(mGameWindow, 5);
+      PositionGameWindow();
+    }
+    return;
+  default:
+    // 'dmrf': the GL context is never detached on suspension here, so there is nothing to
+    // put back.
+    return;
+  }
 }

@@ -8,6 +8,8 @@
 // The game's particulars come from the property table: GetPropertyNumber, GetPropertyString
 // and GetPropertyData, keyed by four-character codes; a subclass answers its own codes and
 // passes the rest on, and a code that no table answers gives 0 or null.
+#include "classlib/Events/CCarbonEvent.h"
+#include "classlib/Events/CEventTarget.h"
 #include "classlib/Events/CMsgBroadcaster.h"
 #include "classlib/Files/CFile.h"
 #include "classlib/Files/CMacFilePath.h"
@@ -20,6 +22,11 @@
 #include <vector>
 
 class CMacWindow;
+
+// A display mode as the shell keeps it across a suspension.
+struct HostDisplayModeBounds {
+  uint32_t width = 0, height = 0, depth = 0;
+};
 class COpenGLContext;
 
 // A property code from its four characters, most significant first: 'main' is 0x6D61696E.
@@ -41,8 +48,37 @@ class CMacGame : public CMsgListener {
 
   static CMacGame* GetMacGame() { return smMacGame; }
 
-  // Display-manager messages; the display handling answers them as it lands.
-  void DoMessage(uint32_t message, void* data) override { (void)message; (void)data; }
+  // Display-manager messages: 'dmsf' (full screen suspended), 'ibfs' (about to begin full
+  // screen), 'dmrf' (full screen begun or resumed).
+  void DoMessage(uint32_t message, void* data) override;
+
+  // Application events. Handlers answer eventNotHandledErr after their own work so that the
+  // standard handling still runs, 0 for events they consume. The game hears of them only
+  // through messages posted to its window.
+  static OSStatus CallbackAppEvent(void* handlerCall, EventRef event, void* userData);
+  OSStatus DoAppEvent(CCarbonEvent& event);
+  OSStatus DoEventActivate();
+  OSStatus DoEventDeactivate();
+  virtual OSStatus DoEventQuit();
+  virtual bool DoAttemptQuit() { return GetCanQuit(); }
+  virtual OSStatus DoQuellEventPause() { return 0; }
+  virtual OSStatus DoQuellEventUnpause() { return 0; }
+  virtual void ActivateSelf(bool screenChanged) { (void)screenChanged; }
+  virtual void DeactivateSelf() {}
+  virtual OSStatus DoEventAbout() { return eventNotHandledErr; }
+  virtual OSStatus DoEventTakeScreenshot() { return eventNotHandledErr; }
+  OSStatus DoEventGameMenu(const HICommandExtended& command);
+  // Opened documents have no effect in this game.
+  virtual void DoOpenFile(const CFile& file) { (void)file; }
+
+  // The game's window, registered once by the render window; the shell posts its messages
+  // there and keeps the pointer inside it in full screen.
+  static void SetGameWindow(HWND window, bool reposition);
+  static HWND GetGameWindow() { return smMacGame ? smMacGame->mGameWindow : nullptr; }
+  static void PositionGameWindow();
+  virtual void DisconnectMouse(bool disconnect);
+  void HideMousePointer(bool hide) { DisconnectMouse(hide); }
+  bool IsSuspended() const { return mSuspended; }
 
   // Runs the start-up chain, the game and the termination chain; the last step's result.
   int32_t Run();
@@ -129,9 +165,11 @@ class CMacGame : public CMsgListener {
   CFile MountDataDiskImage(const CString& name, uint32_t checksum);
   virtual bool CheckGameDataIsLegacy() const;
 
-  virtual bool GetCanQuit() const { return mCanQuit; }
-  virtual void SetCanQuit(bool canQuit) { mCanQuit = canQuit; }
-  virtual bool CanPause() const { return true; }
+  // No quit while an application-modal window is up.
+  virtual bool GetCanQuit() const;
+  // Answers the previous value.
+  virtual bool SetCanQuit(bool canQuit);
+  virtual bool CanPause() const;
 
   // Start-up steps, in chain order. Those that later parts of the shell fill answer 0 here.
   virtual int32_t InitialiseTextEncodingOverride() { return 0; }
@@ -155,7 +193,7 @@ class CMacGame : public CMsgListener {
   virtual int32_t ChangePermissionsOfDataFiles() { return 0; }
   virtual int32_t InitialiseSelf() { return 0; }
   virtual int32_t InitialiseDisplay() { return 0; }
-  virtual int32_t InitialiseMouse() { return 0; }
+  virtual int32_t InitialiseMouse();
   virtual int32_t InitialiseMultiplayer(CGameRanger& gameRanger) { (void)gameRanger; return 0; }
   virtual int32_t FinishInitialiseSelf();
   virtual void RunSelf();
@@ -173,6 +211,9 @@ class CMacGame : public CMsgListener {
   virtual void RestoreDisplayGammaTable() {}
 
  protected:
+  // The stored game gamma back on the screen after a suspension.
+  virtual void ApplyGameGamma() {}
+  virtual void CloseSplashWindow() {}
   // Whether the service of the outside matchmaking launched the game (step 1 of Run).
   bool LaunchedByMatchmaking() const { return mLaunchedByMatchmaking; }
 
@@ -180,7 +221,8 @@ class CMacGame : public CMsgListener {
   static std::string smDataFolder;
   static std::vector<CString> smGameWords;
 
-  void* mGameWindow = nullptr;
+  HWND mGameWindow = nullptr;
+  HostDisplayModeBounds mSuspendMode;
   int16_t mSuspendScreenBounds[4] = {0, 0, 0, 0};
   CGameRanger mGameRanger;
   bool mGammaTableSaved = false;
@@ -208,6 +250,11 @@ class CMacGame : public CMsgListener {
 
  private:
   void RunTerminationChain();
+  void InstallAppEventHandlers();
+  static void RemoveAppEventHandlers();
+  OSStatus ForwardFullScreenMouse(CCarbonEvent& event);
+
+  bool mMouseHidden = false;
 
   bool mLaunchedByMatchmaking = false;
   mutable uint32_t mDataRevision = 0;

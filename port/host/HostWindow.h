@@ -111,6 +111,8 @@ public:
     virtual uint32_t GetModifiers() const = 0;
     virtual void SetCursor(HostCursor cursor) = 0;
     virtual void ShowCursor(bool show) = 0;
+    // Moves the pointer to a global point; a backend without a pointer ignores it.
+    virtual void WarpMouse(float x, float y) { (void)x; (void)y; }
 
     // Delivers every pending event to the handler without waiting.
     virtual void PumpEvents(const std::function<void(const HostEvent&)>& handler) = 0;

@@ -48,6 +48,7 @@ public:
     uint32_t GetModifiers() const override { return m_modifiers; }
     void SetCursor(HostCursor cursor) override;
     void ShowCursor(bool show) override;
+    void WarpMouse(float x, float y) override { m_mouseX = x; m_mouseY = y; }
 
     void PumpEvents(const std::function<void(const HostEvent&)>& handler) override;
     int RunMessageBox(const HostMessageBox& box) override;

@@ -302,6 +302,11 @@ uint32_t HostWindowSdl::GetModifiers() const
     return m_modifiers;
 }
 
+void HostWindowSdl::WarpMouse(float x, float y)
+{
+    SDL_WarpMouseGlobal(static_cast<int>(x), static_cast<int>(y));
+}
+
 void HostWindowSdl::SetCursor(HostCursor cursor)
 {
     if (cursor == m_cursor)

@@ -41,6 +41,7 @@ public:
     uint32_t GetModifiers() const override;
     void SetCursor(HostCursor cursor) override;
     void ShowCursor(bool show) override;
+    void WarpMouse(float x, float y) override;
 
     void PumpEvents(const std::function<void(const HostEvent&)>& handler) override;
     int RunMessageBox(const HostMessageBox& box) override;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -135,4 +136,42 @@ TEST(CEventTarget, DispatcherPassesUnhandledEventsToTheApplication) {
   log.clear();
   CCarbonEvent(1, 2).SendToApp();
   EXPECT_TRUE(log.empty());
+}
+
+TEST(CCarbonEvent, ParametersReadBackOnlyUnderTheirOwnTypeAndSize) {
+  CCarbonEvent event(0x6D6F7573, 5);  // 'mous'
+  ASSERT_EQ(event.SetParameterQDPoint(kEventParamMouseLocation, QDPoint{12, -34}), noErr);
+  ASSERT_EQ(event.SetParameterUInt32(0x636E7420, 0xDEADBEEF), noErr);
+  struct Case {
+    uint32_t name;
+    uint32_t type;
+    uint32_t size;
+    OSStatus status;
+  };
+  const Case cases[] = {
+      {kEventParamMouseLocation, kEventTypeQDPoint, 4, noErr},
+      {kEventParamMouseLocation, kEventTypeUInt32, 4, eventParameterNotFoundErr},  // other type
+      {kEventParamMouseLocation, kEventTypeQDPoint, 8, eventParameterNotFoundErr},  // other size
+      {kEventParamWindowMouseLocation, kEventTypeQDPoint, 4, eventParameterNotFoundErr},  // missing
+      {0x636E7420, kEventTypeUInt32, 4, noErr},
+  };
+  for (const Case& c : cases) {
+    uint8_t buffer[8];
+    std::memset(buffer, 0xAA, sizeof buffer);
+    EXPECT_EQ(event.GetParameter(c.name, c.type, c.size, buffer), c.status) << c.name;
+    if (c.status != noErr) {
+      for (uint32_t i = 0; i < c.size; ++i)
+        EXPECT_EQ(buffer[i], 0) << "byte " << i << " of a failed read is zeroed";
+    }
+  }
+  QDPoint point;
+  EXPECT_EQ(event.GetParameterQDPoint(kEventParamMouseLocation, point), noErr);
+  EXPECT_EQ(point.v, 12);
+  EXPECT_EQ(point.h, -34);
+  EXPECT_EQ(event.GetParameterUInt32(0x636E7420), 0xDEADBEEFu);
+  EXPECT_FALSE(event.GetParameterBool(0x716D6864));
+  // Copies of one event share its parameters, as the handlers along a dispatch do.
+  CCarbonEvent copy(event.GetEventRef());
+  copy.SetParameterBool(0x716D6864, true);
+  EXPECT_TRUE(event.GetParameterBool(0x716D6864));
 }

@@ -2,6 +2,7 @@
 // Static text services of the class library: the encoding settings, UTF-16 string functions
 // (the standard wide functions use four-byte characters here), Windows format translation,
 // localised strings, wildcard matching and XML escaping.
+#include "classlib/Carbon/Graphics/CGraphicsTypes.h"
 #include "classlib/System/MacTypes.h"
 #include "classlib/Text/CTextEncoding.h"
 
@@ -9,11 +10,6 @@
 
 #include <cstdint>
 #include <map>
-
-struct CGSize {
-  double width = 0;
-  double height = 0;
-};
 
 class CTextUtilities {
  public:
