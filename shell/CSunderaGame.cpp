@@ -4,6 +4,7 @@
 #include "classlib/Carbon/Graphics/CDisplayRef.h"
 #include "classlib/Carbon/OpenGL/COpenGLUtilities.h"
 #include "classlib/Debugging/CDebugLog.h"
+#include "classlib/System/CSystemUtilities.h"
 #include "winapi/Files/RegistryAPI.h"
 
 #include <cstdio>
@@ -244,4 +245,66 @@ bool CSunderaGame::GetDirectoryMappings(CMacFilePath::NameMap& map)
     path += CString(":");
   map[CString("Save")] = path;
   return true;
+}
+
+uint32_t CSunderaGame::GetVRAMSize()
+{
+  static const uint32_t sMegabytes = uint32_t(COpenGLUtilities::GetVideoMemorySize(CDisplayRef()) >> 20);
+  return sMegabytes;
+}
+
+int CSunderaGame::VRAMClass(uint32_t megabytes)
+{
+  if (megabytes <= 128)
+    return 0;
+  if (megabytes <= 256)
+    return 1;
+  return megabytes <= 512 ? 2 : 3;
+}
+
+int32_t CSunderaGame::NVidiaSeriesForRenderer(const CString& renderer, int32_t previous)
+{
+  if (!renderer.Contains(CString("nvidia"), true))
+    return previous;
+  int32_t series = previous;
+  if (renderer.Contains(CString("320M"), true))
+    series = 320;
+  if (renderer.Contains(CString("120"), true))
+    series = 120;
+  if (renderer.Contains(CString("9400"), true))
+    series = 9400;
+  return series;
+}
+
+int32_t CSunderaGame::GetNVidiaSeriesNumber()
+{
+  static int32_t sSeries = 0;
+  sSeries = NVidiaSeriesForRenderer(COpenGLUtilities::GetGraphicsCardRenderer(CDisplayRef()), sSeries);
+  return sSeries;
+}
+
+bool CSunderaGame::IsOSLeopard()
+{
+  static const bool sLeopard =
+      CSystemUtilities::GetVersionAsString(CSystemUtilities::GetSystemVersion()).Contains(CString("10.5"), true);
+  return sLeopard;
+}
+
+bool CSunderaGame::IsATIinSnoLeo10_6_4(const CString& systemVersion, const CString& renderer)
+{
+  return systemVersion.Contains(CString("10.6.4"), true) && renderer.Contains(CString("ATI"), true);
+}
+
+bool CSunderaGame::IsATIinSnoLeo10_6_4()
+{
+  static const bool sAnswer =
+      IsATIinSnoLeo10_6_4(CSystemUtilities::GetVersionAsString(CSystemUtilities::GetSystemVersion()),
+                          COpenGLUtilities::GetGraphicsCardRenderer(CDisplayRef()));
+  return sAnswer;
+}
+
+bool CSunderaGame::IsMacMiniHD3000()
+{
+  return COpenGLUtilities::GetGraphicsCardRenderer(CDisplayRef()).Contains(CString("Intel HD Graphics 3000"), true) &&
+         CSystemUtilities::GetMachineModelName().Contains(CString("Mac mini"), true);
 }

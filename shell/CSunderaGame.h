@@ -33,6 +33,22 @@ class CSunderaGame : public CMacGame {
   static bool Is7KSeriesCard();
   static bool Is7KSeriesRenderer(const CString& renderer);
 
+  // Hardware tests the option defaults and several engine parts consult. The video memory,
+  // the series number and the system tests are measured once per process.
+  static uint32_t GetVRAMSize();  // MB
+  static bool IsMachineConfigLow() { return VRAMClass(GetVRAMSize()) == 0; }
+  static bool IsMachineConfigMedium() { return VRAMClass(GetVRAMSize()) == 1; }
+  static bool IsMachineConfigHigh() { return VRAMClass(GetVRAMSize()) == 2; }
+  // 0 up to 128 MB, 1 up to 256 MB, 2 up to 512 MB, 3 above.
+  static int VRAMClass(uint32_t megabytes);
+  static int32_t GetNVidiaSeriesNumber();
+  // The series a renderer name names (320, 120, 9400; a later match wins), else previous.
+  static int32_t NVidiaSeriesForRenderer(const CString& renderer, int32_t previous);
+  static bool IsOSLeopard();
+  static bool IsATIinSnoLeo10_6_4();
+  static bool IsATIinSnoLeo10_6_4(const CString& systemVersion, const CString& renderer);
+  static bool IsMacMiniHD3000();
+
   // Settings of the game code by value name, without key paths. Readers answer 0 or false
   // for missing values; writers flush the registry to disk and answer the flush's result.
   static bool GetSetupRegistryFlagValue(const CString& name, bool& value);

@@ -4,15 +4,18 @@
 #include "classlib/Carbon/Movies/CQuickTimeMovie.h"
 #include "classlib/Debugging/CDebugLog.h"
 #include "classlib/Carbon/Graphics/CDisplayManager.h"
+#include "classlib/Carbon/OpenGL/COpenGLUtilities.h"
 #include "classlib/Events/CEventTarget.h"
 #include "classlib/Events/CKeyboardUtilities.h"
 #include "classlib/Events/CMouseUtilities.h"
 #include "classlib/Files/CFileUtilities.h"
+#include "classlib/Internet/CInternetUtilities.h"
 #include "classlib/Registry/CRegistry.h"
 #include "classlib/Registry/CRegistryKey.h"
 #include "classlib/Sound/CSoundUtilities.h"
 #include "classlib/System/CCommandLine.h"
 #include "classlib/System/CProcessUtilities.h"
+#include "classlib/System/CSystemUtilities.h"
 #include "classlib/Text/CTextUtilities.h"
 #include "classlib/Time/CTimeUtilities.h"
 #include "classlib/Win32/CWinResourceFile.h"
@@ -281,7 +284,8 @@ int32_t CMacGame::GetPropertyNumber(uint32_t code) const
   case PropertyCode("recv"): return 0x1000000;
   case PropertyCode("rosx"): return -1;
   case PropertyCode("rprm"): return 1;
-  case PropertyCode("rqtm"): return 0x300;
+  // There is no QuickTime here; 0 skips its version check.
+  case PropertyCode("rqtm"): return 0;
   case PropertyCode("rtvr"): return 0x400000;
   case PropertyCode("spav"): return 0x200000;
   case PropertyCode("spst"): return 1008;
@@ -1301,4 +1305,205 @@ void CMacGame::DoMessage(uint32_t message, void* data)
     // put back.
     return;
   }
+}
+
+// ---- Machine checks ----
+
+namespace {
+
+constexpr int32_t kCheckFailed = -27;
+
+uint32_t SetupDWordOr(const char* name, uint32_t fallback)
+{
+  const char* key = SetupKey();
+  if (!key || !Carapace::HaveRegistryValue(HKEY_CURRENT_USER, key, name))
+    return fallback;
+  return Carapace::GetRegistryDWord(HKEY_CURRENT_USER, key, name);
+}
+
+CString Number(long value)
+{
+  CString text;
+  text.Format("%d", int(value));
+  return text;
+}
+
+}  // namespace
+
+bool CMacGame::CheckVersion(unsigned long have, unsigned long need, unsigned long error, bool showVersion)
+{
+  if (need == 0 || uint32_t(have) >= uint32_t(need))
+    return true;
+  DoErrorDialog(error, CString(), showVersion ? CSystemUtilities::GetVersionAsString(uint32_t(need)) : CString());
+  return false;
+}
+
+int32_t CMacGame::CheckSystemRequirements()
+{
+  if (CSystemUtilities::IsRunningOnX())
+  {
+    if (!CheckVersion(CSystemUtilities::GetSystemVersion(), uint32_t(GetPropertyNumber(PropertyCode("rosx"))), 3, true))
+      return kCheckFailed;
+    if (!CheckVersion(CSystemUtilities::GetQuickTimeVersion() >> 16,
+                      uint32_t(GetPropertyNumber(PropertyCode("rqtm"))), 6, true))
+      return kCheckFailed;
+    if (GetPropertyNumber(PropertyCode("nocl")) != 0 && CSystemUtilities::IsClassicRunning())
+    {
+      DoErrorDialog(27, CString(), CString());
+      return kCheckFailed;
+    }
+  }
+  const int32_t mhz = GetPropertyNumber(PropertyCode("cpum"));
+  if (!CommandLineHolds("-nocpucheck") && mhz != 0 && CSystemUtilities::GetCPUSpeedMHz() < uint32_t(mhz))
+  {
+    DoErrorDialog(29, CString(), Number(mhz));
+    return kCheckFailed;
+  }
+  const int32_t bytes = GetPropertyNumber(PropertyCode("pram"));
+  if (!CommandLineHolds("-nomemcheck") && bytes != 0 && CSystemUtilities::GetPhysicalMemory() < uint64_t(uint32_t(bytes)))
+  {
+    DoErrorDialog(30, CString(), Number(long(uint32_t(bytes) >> 20)));
+    return kCheckFailed;
+  }
+  return 0;
+}
+
+uint64_t CMacGame::GetDisplayVideoMemory(const CDisplayRef& display) const
+{
+  return COpenGLUtilities::GetVideoMemorySize(display);
+}
+
+uint32_t CMacGame::GetDisplayCardType(const CDisplayRef& display) const
+{
+  return COpenGLUtilities::GetGraphicsCardType(display);
+}
+
+bool CMacGame::DisplayModeFitsVRAM(const CDisplayRef& display, uint32_t width, uint32_t height, uint32_t depth,
+                                   uint32_t extra) const
+{
+  // Front and back buffers at the mode's depth plus a 16-bit depth buffer.
+  const uint64_t need = uint64_t(extra) + uint64_t(width) * height * (2 * (depth / 8) + 2);
+  return GetDisplayVideoMemory(display) >= need;
+}
+
+int32_t CMacGame::CheckDisplayVRAM(CDisplayRef display)
+{
+  if (CommandLineHolds("-novramcheck"))
+    return 0;
+  const uint32_t width = uint32_t(GetPropertyNumber(PropertyCode("dwnw")));
+  const uint32_t height = uint32_t(GetPropertyNumber(PropertyCode("dwnh")));
+  const uint32_t depth = uint32_t(GetPropertyNumber(PropertyCode("dvid")));
+  const uint32_t extra = uint32_t(GetPropertyNumber(PropertyCode("spav")));
+  const uint64_t minimum = uint32_t(GetPropertyNumber(PropertyCode("minv")));
+  const uint64_t recommended = uint32_t(GetPropertyNumber(PropertyCode("recv")));
+
+  const bool desktopRes = SetupDWordOr("UseDesktopRes", 0) != 0;
+  const bool desktopDepth = SetupDWordOr("UseDesktopDepth", 0) != 0;
+  const uint32_t storedW = SetupDWordOr("ScreenW", width);
+  const uint32_t storedH = SetupDWordOr("ScreenH", height);
+  const uint32_t storedD = SetupDWordOr("ScreenD", depth);
+  if ((desktopRes || desktopDepth || storedW != width || storedH != height || storedD != depth) &&
+      !DisplayModeFitsVRAM(display, storedW, storedH, storedD, extra))
+  {
+    DoErrorDialog(10, CString(), CString());
+    const char* key = SetupKey();
+    if (key)
+    {
+      Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key, "UseDesktopRes", 0);
+      Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key, "UseDesktopDepth", 0);
+      Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key, "ScreenW", width);
+      Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key, "ScreenH", height);
+      Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key, "ScreenD", depth);
+      Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key, "ScreenR", 0);
+    }
+  }
+
+  // The 64-bit figure: a card of 2 GiB or more must not read as negative or small.
+  const uint64_t total = GetDisplayVideoMemory(display);
+  const uint64_t oneMB = 1u << 20;
+  const CString minimumText = Number(long(minimum >> 20));
+  const CString recommendedText = Number(long(recommended >> 20));
+  const CString sizes = minimumText + CString("\n") + recommendedText;
+  if (minimum >= oneMB && total <= minimum - oneMB)
+  {
+    DoErrorDialog(7, CString(), sizes);
+    return SetupFlag("RunEvenIfNotEnoughVRAM") ? 0 : kCheckFailed;
+  }
+  if (recommended >= oneMB && total <= recommended - oneMB)
+  {
+    if (!CommandLineHolds("-nolowvramwarning"))
+      DoErrorDialog(8, CString(), sizes);
+  }
+  return 0;
+}
+
+void CMacGame::GetVideoCardIssues(std::list<VideoCardIssue>& issues)
+{
+  issues.push_back(VideoCardIssue{0x203, -1, -1});  // Intel GMA 950
+  issues.push_back(VideoCardIssue{0x303, -1, -1});  // Intel GMA X3100
+}
+
+int32_t CMacGame::CheckDisplayIssues(CDisplayRef display)
+{
+  std::list<VideoCardIssue> issues;
+  GetVideoCardIssues(issues);
+  if (issues.empty())
+    return 0;
+  const uint32_t card = GetDisplayCardType(display);
+  const int32_t system = int32_t(CSystemUtilities::GetSystemVersion());
+  bool matched = false;
+  for (const VideoCardIssue& issue : issues)
+  {
+    if (issue.cardType != card)
+      continue;
+    if (issue.lowestSystem != -1 && system < issue.lowestSystem)
+      continue;
+    if (issue.highestSystem != -1 && system > issue.highestSystem)
+      continue;
+    matched = true;
+    break;
+  }
+  if (!matched)
+    return 0;
+  const bool intel = card == 0x203 || card == 0x303;
+  if (DoErrorDialog(intel ? 35 : 28, CString(), CString()) == 3)
+  {
+    const char* game = GetPropertyString(PropertyCode("fnfu"));
+    CString url = CTextUtilities::GetLocalisedIndString(1009, 1);
+    url.Format(url.GetStdString(CTextUtilities::GetDefaultTextEncoding()).c_str(), game ? game : "");
+    url += CTextUtilities::GetLocalisedIndString(1010, 1);
+    CInternetUtilities::LaunchURL(url);
+  }
+  return kCheckFailed;
+}
+
+int16_t CMacGame::DoErrorDialog(unsigned long error, const CString& major, const CString& minor)
+{
+  DisconnectMouse(false);
+  int32_t table = GetPropertyNumber(PropertyCode("erst"));
+  long entry = long(error);
+  if (error >= 1000)
+  {
+    table = GetPropertyNumber(PropertyCode("gert"));
+    entry -= 1000;
+  }
+  // Each table is a strings list: the entry's text, with the caller's major and minor texts
+  // after it; a missing text names the error by number.
+  CString text = table != 0 ? CTextUtilities::GetLocalisedIndString(int16_t(table), int16_t(entry)) : CString();
+  if (text.IsEmpty())
+    text.Format("Error %d", int(error));
+  Host::HostMessageBox box;
+  box.kind = 0;
+  box.text = text.GetStdString(kCFStringEncodingUTF8);
+  for (const CString* part : {&major, &minor})
+    if (part->IsNotEmpty())
+      box.text += "\n\n" + part->GetStdString(kCFStringEncodingUTF8);
+  box.buttons = {"OK"};
+  if (error == 28 || error == 35)
+    box.buttons = {"Quit", "Cancel", "Support Page"};
+  box.defaultButton = 1;
+  const int button = Host::GetWindowBackend().RunMessageBox(box);
+  std::fprintf(stderr, "sundera: error %d: %s\n", int(error), box.text.c_str());
+  DisconnectMouse(mDisconnectMouse);
+  return int16_t(button);
 }

@@ -18,10 +18,19 @@
 #include "winapi/WinTypes.h"
 
 #include <cstdint>
+#include <list>
 #include <string>
 #include <vector>
 
 class CMacWindow;
+class CDisplayRef;
+
+// A card with a known problem on a range of system versions (-1: no bound).
+struct VideoCardIssue {
+  uint32_t cardType = 0;
+  int32_t lowestSystem = -1;
+  int32_t highestSystem = -1;
+};
 
 // A display mode as the shell keeps it across a suspension.
 struct HostDisplayModeBounds {
@@ -180,7 +189,7 @@ class CMacGame : public CMsgListener {
   virtual int32_t InitialiseCommandLine();
   virtual int32_t InitialiseRegion();
   virtual int32_t ReEvaluatePrefs();
-  virtual int32_t CheckSystemRequirements() { return 0; }
+  virtual int32_t CheckSystemRequirements();
   virtual int32_t CheckUpdater() { return 0; }
   virtual int32_t DoStartupDialog() { return 0; }
   virtual void OpenSplashWindow() {}
@@ -197,6 +206,24 @@ class CMacGame : public CMsgListener {
   virtual int32_t InitialiseMultiplayer(CGameRanger& gameRanger) { (void)gameRanger; return 0; }
   virtual int32_t FinishInitialiseSelf();
   virtual void RunSelf();
+
+  // Machine checks. Each failure shows exactly one error dialog and answers -27; warnings
+  // show theirs and go on.
+  virtual int32_t CheckDisplayVRAM(CDisplayRef display);
+  virtual int32_t CheckDisplayIssues(CDisplayRef display);
+  virtual void GetVideoCardIssues(std::list<VideoCardIssue>& issues);
+  bool CheckVersion(unsigned long have, unsigned long need, unsigned long error, bool showVersion);
+  // Shows one error dialog (below 1000 the shell's table, from 1000 the game's) and answers
+  // the button chosen, 1 first.
+  int16_t DoErrorDialog(unsigned long error, const CString& major, const CString& minor);
+  // The video memory the checks see, in bytes: the driver's 64-bit figure.
+  virtual uint64_t GetDisplayVideoMemory(const CDisplayRef& display) const;
+  // The display's card family (COpenGLUtilities::GetGraphicsCardType).
+  virtual uint32_t GetDisplayCardType(const CDisplayRef& display) const;
+  // Whether a mode of that size and depth fits the display's video memory with the extra
+  // bytes to spare.
+  bool DisplayModeFitsVRAM(const CDisplayRef& display, uint32_t width, uint32_t height, uint32_t depth,
+                           uint32_t extra) const;
 
   // Termination steps, in chain order.
   virtual void StartTerminateSelf() {}

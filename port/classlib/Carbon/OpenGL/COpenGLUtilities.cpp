@@ -141,3 +141,45 @@ uint64_t COpenGLUtilities::GetDefaultVideoMemory()
 {
     return sDefaultVideoMemory.load();
 }
+
+uint32_t COpenGLUtilities::GetGraphicsCardType(const CString& renderer)
+{
+    const auto has = [&renderer](const char* what) { return renderer.Contains(CString(what), true); };
+    if (has("nvidia")) {
+        if (has("geforce2")) return 0x100001;
+        if (has("geforce3")) return 0x200001;
+        if (has("geforce4")) return has("mx") ? 0x400001 : 0x300001;
+        if (has("geforce fx")) return has("5200 ultra") ? 0x600001 : 0x500001;
+        if (has("NVIDIA NV34MAP OpenGL Engine")) return 0x500001;
+        return 0x000001;
+    }
+    if (has("intel")) {
+        if (has("gma")) {
+            if (has("950")) return 0x203;
+            if (has("x3100")) return 0x303;
+            return 0x103;
+        }
+        if (has("HD Graphics 3000")) return 0x403;
+        return 0x103;
+    }
+    if (has("radeon")) {
+        if (has("7000")) return 0x302;
+        if (has("8500")) return 0x602;
+        if (has("9000")) return 0xA02;
+        if (has("9200")) return 0xB02;
+        // The 9600 variant with device 0x4E50 needs the PCI id, which is not read here.
+        if (has("9600")) return 0x502;
+        if (has("9700")) return 0x702;
+        if (has("9800")) return 0x402;
+        if (has("X800 XT")) return 0x902;
+        if (has("2600")) return 0xC02;
+        if (has("ATI Radeon OpenGL Engine")) return 0x102;
+        return 0x202;
+    }
+    return 0x002;
+}
+
+uint32_t COpenGLUtilities::GetGraphicsCardType(const CDisplayRef& display)
+{
+    return GetGraphicsCardType(GetGraphicsCardRenderer(display));
+}

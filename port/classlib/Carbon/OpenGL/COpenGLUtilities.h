@@ -31,6 +31,11 @@ public:
     static void SetDefaultVideoMemory(uint64_t bytes);
     static uint64_t GetDefaultVideoMemory();
 
+    // The card family of a renderer name (vendor in the low byte, model above it); the
+    // display form classifies the display's renderer.
+    static uint32_t GetGraphicsCardType(const CString& renderer);
+    static uint32_t GetGraphicsCardType(const CDisplayRef& display);
+
 private:
     static bool UseScratchContext(const CDisplayRef& display);
     static void RestoreAfterScratch();
