@@ -1,6 +1,7 @@
 #include "CSunderaGame.h"
 
 #include "WinMain.h"
+#include "classlib/Carbon/Graphics/CDisplayManager.h"
 #include "classlib/Carbon/Graphics/CDisplayRef.h"
 #include "classlib/Carbon/OpenGL/COpenGLUtilities.h"
 #include "classlib/Debugging/CDebugLog.h"
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 char CSunderaGame::sSetUpRegistryKey[256] = {};
 
@@ -307,4 +309,130 @@ bool CSunderaGame::IsMacMiniHD3000()
 {
   return COpenGLUtilities::GetGraphicsCardRenderer(CDisplayRef()).Contains(CString("Intel HD Graphics 3000"), true) &&
          CSystemUtilities::GetMachineModelName().Contains(CString("Mac mini"), true);
+}
+
+namespace {
+
+constexpr uint32_t kCardIntelHD3000 = 0x403;
+
+}  // namespace
+
+uint32_t CSunderaGame::CardTypeForDefaults() const
+{
+  return COpenGLUtilities::GetGraphicsCardType(CDisplayManager::GetScreenDevice());
+}
+
+bool CSunderaGame::DefaultSizeForCard(uint32_t cardType, int32_t nvidiaSeries, bool is7K, uint32_t vramMB,
+                                      bool secondChoice, uint32_t& width, uint32_t& height)
+{
+  const bool weak = cardType == kCardIntelHD3000 || nvidiaSeries == 9400;
+  if (weak)
+  {
+    width = secondChoice ? 800 : 1024;
+    height = secondChoice ? 600 : 640;
+    return false;
+  }
+  if (is7K || vramMB <= 128)
+  {
+    width = 800;
+    height = 600;
+    return false;
+  }
+  if (vramMB <= 256 || nvidiaSeries == 320 || nvidiaSeries == 120)
+  {
+    width = 1024;
+    height = 768;
+    return false;
+  }
+  if (vramMB <= 512)
+  {
+    width = 1280;
+    height = 800;
+    return false;
+  }
+  width = 1600;
+  height = 900;
+  return !secondChoice;
+}
+
+int32_t CSunderaGame::SaveDefaultDisplayOptions(bool force)
+{
+  const char* key = GetPropertyString(PropertyCode("regk"));
+  if (!force && key && Carapace::HaveRegistryValue(HKEY_CURRENT_USER, key, "ScreenH") &&
+      Carapace::HaveRegistryValue(HKEY_CURRENT_USER, key, "ScreenW"))
+    return CMacGame::SaveDefaultDisplayOptions(false);
+
+  const uint32_t card = CardTypeForDefaults();
+  const int32_t series = NVidiaSeriesForDefaults();
+  const bool is7K = Is7KForDefaults();
+  const uint32_t vram = VRAMForDefaults();
+  uint32_t width = 0, height = 0;
+  if (DefaultSizeForCard(card, series, is7K, vram, false, width, height) &&
+      (force || !Carapace::HaveRegistryValue(HKEY_CURRENT_USER, "Software\\Glasswork\\Direct3D\\Config", "FSAALevel")))
+    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, "Software\\Glasswork\\Direct3D\\Config", "FSAALevel", 2);
+
+  const CDisplayRef display = CDisplayManager::GetScreenDevice();
+  VideoOptions current;
+  CDisplayManager::GetCurrentResolution(display, current);
+  const uint32_t count = CDisplayManager::GetResolutionCount(display);
+  const auto hasMode = [&](bool widthOnly, uint32_t w, uint32_t h, uint32_t& foundH) {
+    for (uint32_t i = 0; i < count; ++i)
+    {
+      VideoOptions mode;
+      if (CDisplayManager::GetResolution(display, i, mode) && mode.width == w && (widthOnly || mode.height == h))
+      {
+        foundH = mode.height;
+        return true;
+      }
+    }
+    return false;
+  };
+  uint32_t foundH = 0;
+  if (!hasMode(false, width, height, foundH))
+  {
+    DefaultSizeForCard(card, series, is7K, vram, true, width, height);
+    if (hasMode(true, width, 0, foundH))
+      height = foundH;
+    else
+    {
+      width = uint32_t(GetPropertyNumber(PropertyCode("dwnw")));
+      height = uint32_t(GetPropertyNumber(PropertyCode("dwnh")));
+    }
+  }
+  if (key)
+  {
+    for (const auto& [name, value] : {std::pair<const char*, uint32_t>{"ScreenW", width}, {"ScreenH", height},
+                                      {"ScreenR", current.refreshRate}})
+      if (force || !Carapace::HaveRegistryValue(HKEY_CURRENT_USER, key, name))
+        Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key, name, value);
+  }
+  return CMacGame::SaveDefaultDisplayOptions(force);
+}
+
+int32_t CSunderaGame::InitialiseDisplay()
+{
+  const int32_t status = CMacGame::InitialiseDisplay();
+  if (status != 0)
+    return status;
+  // The game's options store resets its video options itself when it is created.
+  const char* key = GetPropertyString(PropertyCode("regk"));
+  bool fullScreen = true;
+  if (key && Carapace::HaveRegistryValue(HKEY_CURRENT_USER, key, "FullScreen"))
+    fullScreen = Carapace::GetRegistryDWord(HKEY_CURRENT_USER, key, "FullScreen") != 0;
+  else if (key)
+    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key, "FullScreen", 1);
+  SetFullScreen(fullScreen);
+  VideoOptions options;
+  LoadDisplayOptions(options, CString());
+  CDisplayManager::SetOptions(options);
+  return 0;
+}
+
+bool CSunderaGame::ValidateResolution(unsigned long width, unsigned long height)
+{
+  if (GetGameFlag(CString("AllowAllResolutions")) != 0)
+    return width >= height;
+  if (VRAMForDefaults() <= 512)
+    return width <= 1920 && height <= 1200;
+  return width >= height;
 }

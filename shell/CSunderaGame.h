@@ -22,6 +22,22 @@ class CSunderaGame : public CMacGame {
   // or the texture-copy shortcut, whatever is stored.
   int32_t FinishInitialiseSelf() override;
 
+  // Display: first values that suit the card, the shell's set-up then the stored choice
+  // handed to the display manager, and the modes the video panel may offer.
+  int32_t SaveDefaultDisplayOptions(bool force) override;
+  int32_t InitialiseDisplay() override;
+  bool ValidateResolution(unsigned long width, unsigned long height) override;
+  // The size a card is first given: weak cards (Intel HD Graphics 3000, nVidia 9400) and the
+  // 7000 series small, the rest by video memory. The second choice gives weak cards
+  // 800 x 600. Answers whether the antialiasing level 2 goes with it.
+  static bool DefaultSizeForCard(uint32_t cardType, int32_t nvidiaSeries, bool is7K, uint32_t vramMB,
+                                 bool secondChoice, uint32_t& width, uint32_t& height);
+  // The card facts the choice reads; the game's own measurements unless a test says.
+  virtual uint32_t CardTypeForDefaults() const;
+  virtual int32_t NVidiaSeriesForDefaults() const { return GetNVidiaSeriesNumber(); }
+  virtual bool Is7KForDefaults() const { return Is7KSeriesCard(); }
+  virtual uint32_t VRAMForDefaults() const { return GetVRAMSize(); }
+
   // Path translation: every file name through the file table ("options.txt"), video files
   // asked for as "bik" opened as "mov", "Save" in the preferences folder; no editable files.
   bool GetFileMappings(CMacFilePath::NameMap& map) override;

@@ -1,5 +1,7 @@
 #include "gameshell/CMacGame.h"
 
+#include "gameshell/CVideoOptionsPanel.h"
+
 #include "classlib/Application Support/CiLifeExtras.h"
 #include "classlib/Carbon/Movies/CQuickTimeMovie.h"
 #include "classlib/Debugging/CDebugLog.h"
@@ -31,6 +33,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -234,7 +237,8 @@ void CMacGame::TerminateDisplay()
 {
   RestoreDisplayGammaTable();
   // Full screen and the Dock icon belong to the display set-up; a windowed or headless run
-  // has neither to undo.
+  // has neither to undo. The display modules end with the display.
+  CDisplayManager::RemoveAllModules();
 }
 
 void CMacGame::TerminateToolbox()
@@ -1506,4 +1510,241 @@ int16_t CMacGame::DoErrorDialog(unsigned long error, const CString& major, const
   std::fprintf(stderr, "sundera: error %d: %s\n", int(error), box.text.c_str());
   DisconnectMouse(mDisconnectMouse);
   return int16_t(button);
+}
+
+// ---- Display set-up and display options ----
+
+namespace {
+
+const char* const k3DKey = "Software\\Glasswork\\Direct3D\\Config";
+
+std::string Named(const char* name, const CString& suffix)
+{
+  return std::string(name) + suffix.GetStdString(kCFStringEncodingUTF8);
+}
+
+bool ReadSetupDWord(const std::string& name, uint32_t& value)
+{
+  const char* key = SetupKey();
+  if (!key || !Carapace::HaveRegistryValue(HKEY_CURRENT_USER, key, name.c_str()))
+    return false;
+  value = Carapace::GetRegistryDWord(HKEY_CURRENT_USER, key, name.c_str());
+  return true;
+}
+
+void WriteSetupDWord(const char* name, uint32_t value, bool force)
+{
+  const char* key = SetupKey();
+  if (key && (force || !Carapace::HaveRegistryValue(HKEY_CURRENT_USER, key, name)))
+    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key, name, value);
+}
+
+void WriteKeyDWord(const char* key, const char* name, uint32_t value, bool force)
+{
+  if (force || !Carapace::HaveRegistryValue(HKEY_CURRENT_USER, key, name))
+    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key, name, value);
+}
+
+}  // namespace
+
+int32_t CMacGame::InitialiseDisplayManagerModules()
+{
+  CDisplayManager::AddDMModule(kCDMModuleQuartz, new CDMModuleHost());
+  const int32_t type = GetPropertyNumber(PropertyCode("dmdl"));
+  if (type != 0)
+    CDisplayManager::UseDMModuleType(CDMModuleType(type));
+  return 0;
+}
+
+int32_t CMacGame::LoadDisplayOptions(VideoOptions& options, const CString& suffix)
+{
+  options = VideoOptions();
+  options.width = uint32_t(GetPropertyNumber(PropertyCode("dwnw")));
+  options.height = uint32_t(GetPropertyNumber(PropertyCode("dwnh")));
+  options.depth = uint32_t(GetPropertyNumber(PropertyCode("dvid")));
+  uint32_t value = 0;
+  if (ReadSetupDWord(Named("UseDesktopRes", suffix), value))
+    options.useDesktopRes = value != 0;
+  if (ReadSetupDWord(Named("UseDesktopDepth", suffix), value))
+    options.useDesktopDepth = value != 0;
+  ReadSetupDWord(Named("ScreenW", suffix), options.width);
+  ReadSetupDWord(Named("ScreenH", suffix), options.height);
+  ReadSetupDWord(Named("ScreenD", suffix), options.depth);
+  ReadSetupDWord(Named("ScreenR", suffix), options.refreshRate);
+  const std::string fsaa = Named("FSAALevel", suffix);
+  if (Carapace::HaveRegistryValue(HKEY_CURRENT_USER, k3DKey, fsaa.c_str()))
+    options.fsaaLevel = Carapace::GetRegistryDWord(HKEY_CURRENT_USER, k3DKey, fsaa.c_str());
+  return 0;
+}
+
+int32_t CMacGame::SaveDisplayOptions(const VideoOptions& options, const CString& suffix)
+{
+  const char* key = SetupKey();
+  if (!key)
+    return 0;
+  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key, Named("UseDesktopRes", suffix).c_str(), options.useDesktopRes);
+  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key, Named("UseDesktopDepth", suffix).c_str(), options.useDesktopDepth);
+  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key, Named("ScreenW", suffix).c_str(), options.width);
+  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key, Named("ScreenH", suffix).c_str(), options.height);
+  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key, Named("ScreenD", suffix).c_str(), options.depth);
+  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key, Named("ScreenR", suffix).c_str(), options.refreshRate);
+  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, k3DKey, Named("FSAALevel", suffix).c_str(), options.fsaaLevel);
+  return 0;
+}
+
+int32_t CMacGame::SaveDefaultDisplayOptions(bool force)
+{
+  WriteSetupDWord("ScreenD", uint32_t(GetPropertyNumber(PropertyCode("dvid"))), force);
+  WriteSetupDWord("ScreenW", uint32_t(GetPropertyNumber(PropertyCode("dwnw"))), force);
+  WriteSetupDWord("ScreenH", uint32_t(GetPropertyNumber(PropertyCode("dwnh"))), force);
+  WriteSetupDWord("ScreenR", uint32_t(GetPropertyNumber(PropertyCode("dref"))) << 16, force);
+  WriteSetupDWord("UseDesktopRes", 0, force);
+  WriteSetupDWord("UseDesktopDepth", 0, force);
+  WriteSetupDWord("RestoreResOnSuspend", 1, force);
+  WriteSetupDWord("RestoreMouseOnSuspend", 1, force);
+  WriteSetupDWord("RunEvenIfNotEnoughVRAM", 0, force);
+  WriteKeyDWord(k3DKey, "FSAALevel", 0, force);
+  WriteKeyDWord(kDirectDrawKey, "BlankAllScreens", 1, force);
+  WriteKeyDWord(kDirectDrawKey, "FadeOnFullScreen", 1, force);
+  return 0;
+}
+
+int32_t CMacGame::CheckDisplayRes()
+{
+  uint32_t value = 0;
+  bool desktopRes = ReadSetupDWord("UseDesktopRes", value) && value != 0;
+  bool desktopDepth = ReadSetupDWord("UseDesktopDepth", value) && value != 0;
+  if (CommandLineHolds("-nomonitorswitch"))
+    desktopRes = desktopDepth = true;
+  if (!desktopRes && !desktopDepth)
+    return 0;
+  VideoOptions current;
+  const int32_t status = CDisplayManager::GetCurrentResolution(CDisplayManager::GetScreenDevice(), current);
+  if (status != 0)
+    return status;
+  if (desktopRes)
+  {
+    WriteSetupDWord("ScreenW", current.width, true);
+    WriteSetupDWord("ScreenH", current.height, true);
+    WriteSetupDWord("ScreenR", current.refreshRate, true);
+  }
+  // Only the depths the game draws at are kept.
+  if (desktopDepth && (current.depth == 16 || current.depth == 32))
+    WriteSetupDWord("ScreenD", current.depth, true);
+  return 0;
+}
+
+int32_t CMacGame::VideoCardHasChanged(CDisplayRef display)
+{
+  (void)display;
+  const char* key = SetupKey();
+  HKEY setup = nullptr;
+  const LONG opened = key ? RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, 0, &setup) : LONG(2);
+  if (opened != 0)
+    return opened;
+  LONG result = 0;
+  for (const char* name : {"UseVBO", "UseQVP", "UseCOpenGLTexture"})
+    result = RegDeleteValueA(setup, name);
+  RegCloseKey(setup);
+  return result;
+}
+
+CString CMacGame::GetDisplayRenderer(const CDisplayRef& display) const
+{
+  return COpenGLUtilities::GetGraphicsCardRenderer(display);
+}
+
+int32_t CMacGame::InitialiseDisplay()
+{
+  const CDisplayRef display = CDisplayManager::GetScreenDevice();
+  // PCI ids would come from DRM; the renderer name alone tells software renderers apart.
+  const uint32_t vendor = 0;
+  const uint32_t device = 0;
+  const CString renderer = GetDisplayRenderer(display);
+  const char* key = SetupKey();
+  if (key && Carapace::HaveRegistryValue(HKEY_CURRENT_USER, key, "CardVendorID") &&
+      Carapace::HaveRegistryValue(HKEY_CURRENT_USER, key, "CardDeviceID") &&
+      Carapace::HaveRegistryValue(HKEY_CURRENT_USER, key, "CardRenderer"))
+  {
+    if (Carapace::GetRegistryDWord(HKEY_CURRENT_USER, key, "CardVendorID") != vendor ||
+        Carapace::GetRegistryDWord(HKEY_CURRENT_USER, key, "CardDeviceID") != device ||
+        Carapace::GetRegistryString(HKEY_CURRENT_USER, key, "CardRenderer") != renderer)
+      VideoCardHasChanged(display);
+  }
+  if (key)
+  {
+    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key, "CardVendorID", vendor);
+    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key, "CardDeviceID", device);
+    Carapace::SetRegistryString(HKEY_CURRENT_USER, key, "CardRenderer", renderer);
+  }
+  int32_t status = CheckDisplayRes();
+  if (status == 0)
+    status = CheckDisplayVRAM(display);
+  if (status == 0)
+    status = CheckDisplayIssues(display);
+  if (status == 0)
+    status = SaveDisplayGammaTable();
+  WriteKeyDWord("Software\\Carapace\\Config", "InitialWindowBackgroundColor", 0, false);
+  // The OpenGL translation's feature switches and the screenshot callback are set by the
+  // render device from the same stored values.
+  return status;
+}
+
+int32_t CMacGame::SaveDisplayGammaTable()
+{
+  if (mGammaTableSaved)
+    return 0;
+  GammaTable table;
+  const int32_t status = CDisplayManager::GetGammaTable(CDisplayManager::GetScreenDevice(), table);
+  if (status != 0)
+    return status;
+  // Kept as 16-bit big-endian entries, red, green then blue.
+  const float* channels[3] = {table.red, table.green, table.blue};
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i < 256; ++i)
+    {
+      const uint16_t v = uint16_t(std::lround(std::clamp(channels[c][i], 0.0f, 1.0f) * 65535.0f));
+      mSavedGammaTable[(c * 256 + i) * 2] = uint8_t(v >> 8);
+      mSavedGammaTable[(c * 256 + i) * 2 + 1] = uint8_t(v);
+    }
+  mGammaTableSaved = true;
+  return 0;
+}
+
+int32_t CMacGame::RestoreDisplayGammaTable()
+{
+  if (!mGammaTableSaved)
+    return 0;
+  GammaTable table;
+  table.count = 256;
+  float* channels[3] = {table.red, table.green, table.blue};
+  for (int c = 0; c < 3; ++c)
+    for (int i = 0; i < 256; ++i)
+    {
+      const uint16_t v = uint16_t((mSavedGammaTable[(c * 256 + i) * 2] << 8) | mSavedGammaTable[(c * 256 + i) * 2 + 1]);
+      channels[c][i] = float(v) / 65535.0f;
+    }
+  return CDisplayManager::SetGammaTable(CDisplayManager::GetScreenDevice(), table);
+}
+
+void CMacGame::ApplyGameGamma()
+{
+  CVideoOptionsPanel::VideoOptionsSetDisplayGamma(float(mGameGamma));
+}
+
+CMacGame* CMacGame::SetGameGamma(float gamma)
+{
+  mGameGammaSet = true;
+  mGameGamma = gamma;
+  return this;
+}
+
+bool CMacGame::CallbackValidateResolution(unsigned long width, unsigned long height, bool)
+{
+  return smMacGame ? smMacGame->ValidateResolution(width, height) : true;
+}
+
+bool CMacGame::CallbackValidateDepth(unsigned long depth, bool)
+{
+  return smMacGame ? smMacGame->ValidateDepth(depth) : true;
 }

@@ -8,6 +8,7 @@
 // The game's particulars come from the property table: GetPropertyNumber, GetPropertyString
 // and GetPropertyData, keyed by four-character codes; a subclass answers its own codes and
 // passes the rest on, and a code that no table answers gives 0 or null.
+#include "classlib/Carbon/Graphics/CDisplayManager.h"
 #include "classlib/Events/CCarbonEvent.h"
 #include "classlib/Events/CEventTarget.h"
 #include "classlib/Events/CMsgBroadcaster.h"
@@ -183,7 +184,7 @@ class CMacGame : public CMsgListener {
   // Start-up steps, in chain order. Those that later parts of the shell fill answer 0 here.
   virtual int32_t InitialiseTextEncodingOverride() { return 0; }
   virtual int32_t StartInitialiseSelf();
-  virtual int32_t InitialiseDisplayManagerModules() { return 0; }
+  virtual int32_t InitialiseDisplayManagerModules();
   virtual int32_t InitialiseToolbox();
   virtual int32_t InitialisePreferences();
   virtual int32_t InitialiseCommandLine();
@@ -201,7 +202,7 @@ class CMacGame : public CMsgListener {
   // here the step answers 0 before any table is read.
   virtual int32_t ChangePermissionsOfDataFiles() { return 0; }
   virtual int32_t InitialiseSelf() { return 0; }
-  virtual int32_t InitialiseDisplay() { return 0; }
+  virtual int32_t InitialiseDisplay();
   virtual int32_t InitialiseMouse();
   virtual int32_t InitialiseMultiplayer(CGameRanger& gameRanger) { (void)gameRanger; return 0; }
   virtual int32_t FinishInitialiseSelf();
@@ -233,13 +234,33 @@ class CMacGame : public CMsgListener {
   virtual void TerminateRegion();
   virtual void FinishTerminateSelf();
 
-  // Display gamma, restored by the termination chain; the display options fill it.
-  virtual void SaveDisplayGammaTable() {}
-  virtual void RestoreDisplayGammaTable() {}
+  // Display options under the setup key, the suffix naming the display ("" main,
+  // "Secondary"); missing values keep the start values.
+  virtual int32_t LoadDisplayOptions(VideoOptions& options, const CString& suffix);
+  virtual int32_t SaveDisplayOptions(const VideoOptions& options, const CString& suffix);
+  // First values, each written only when missing unless forced.
+  virtual int32_t SaveDefaultDisplayOptions(bool force);
+  // Keeps the desktop's mode when the player asked for it (or "-nomonitorswitch").
+  virtual int32_t CheckDisplayRes();
+  // A new card starts with the OpenGL feature switches off.
+  virtual int32_t VideoCardHasChanged(CDisplayRef display);
+  virtual bool ValidateResolution(unsigned long width, unsigned long height) { (void)width; (void)height; return true; }
+  virtual bool ValidateDepth(unsigned long depth) { (void)depth; return true; }
+  static bool CallbackValidateResolution(unsigned long width, unsigned long height, bool);
+  static bool CallbackValidateDepth(unsigned long depth, bool);
+  // The display's renderer name and PCI ids (0 where the driver does not say).
+  virtual CString GetDisplayRenderer(const CDisplayRef& display) const;
+
+  // Display gamma: saved once before the game draws, restored by the termination chain.
+  virtual int32_t SaveDisplayGammaTable();
+  virtual int32_t RestoreDisplayGammaTable();
+  CMacGame* SetGameGamma(float gamma);
+  bool IsGameGammaSet() const { return mGameGammaSet; }
+  double GetGameGamma() const { return mGameGamma; }
 
  protected:
   // The stored game gamma back on the screen after a suspension.
-  virtual void ApplyGameGamma() {}
+  void ApplyGameGamma();
   virtual void CloseSplashWindow() {}
   // Whether the service of the outside matchmaking launched the game (step 1 of Run).
   bool LaunchedByMatchmaking() const { return mLaunchedByMatchmaking; }

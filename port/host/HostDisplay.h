@@ -8,6 +8,8 @@
 namespace Host {
 
 HostDisplayMode GetMainDisplayMode();
+// The modes the main display offers; at least the current one.
+std::vector<HostDisplayMode> GetDisplayModes();
 bool GetDisplayGamma(HostGammaRamp& ramp);
 bool SetDisplayGamma(const HostGammaRamp& ramp);
 

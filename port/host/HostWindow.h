@@ -74,6 +74,7 @@ struct HostMessageBox {
 struct HostDisplayMode {
     int32_t x = 0, y = 0;
     uint32_t width = 0, height = 0, depth = 0;
+    uint32_t refresh = 0; // Hz, 0 when unknown
 };
 
 // 256 entries per channel, 0..1.
@@ -121,6 +122,8 @@ public:
     virtual int RunMessageBox(const HostMessageBox& box) = 0;
 
     virtual HostDisplayMode GetMainDisplay() const = 0;
+    // The modes the main display offers, in the backend's order; by default only the current.
+    virtual std::vector<HostDisplayMode> GetDisplayModes() const { return {GetMainDisplay()}; }
     virtual bool GetGamma(HostGammaRamp& ramp) const = 0;
     virtual bool SetGamma(const HostGammaRamp& ramp) = 0;
 

@@ -54,6 +54,11 @@ public:
     int RunMessageBox(const HostMessageBox& box) override;
 
     HostDisplayMode GetMainDisplay() const override { return m_display; }
+    // The current mode alone unless a test gave a list.
+    std::vector<HostDisplayMode> GetDisplayModes() const override
+    {
+        return m_modes.empty() ? std::vector<HostDisplayMode>{m_display} : m_modes;
+    }
     bool GetGamma(HostGammaRamp& ramp) const override;
     bool SetGamma(const HostGammaRamp& ramp) override;
 
@@ -63,6 +68,7 @@ public:
     void SetMousePosition(float x, float y) { m_mouseX = x; m_mouseY = y; }
     void SetModifiers(uint32_t modifiers) { m_modifiers = modifiers; }
     void SetMainDisplay(const HostDisplayMode& mode) { m_display = mode; }
+    void SetDisplayModes(std::vector<HostDisplayMode> modes) { m_modes = std::move(modes); }
     void SetGammaAvailable(bool available) { m_gammaAvailable = available; }
     // Answer of the next message boxes: 0 presses the default button.
     void SetMessageBoxAnswer(int button) { m_boxAnswer = button; }
@@ -87,6 +93,7 @@ private:
     float m_mouseX = 0, m_mouseY = 0;
     uint32_t m_modifiers = 0;
     HostDisplayMode m_display;
+    std::vector<HostDisplayMode> m_modes;
     HostGammaRamp m_gamma;
     bool m_gammaAvailable = true;
     int m_boxAnswer = 0;

@@ -523,9 +523,31 @@ HostDisplayMode HostWindowSdl::GetMainDisplay() const
         mode.height = uint32_t(r.h);
     }
     SDL_DisplayMode dm;
-    if (SDL_GetCurrentDisplayMode(0, &dm) == 0)
+    if (SDL_GetCurrentDisplayMode(0, &dm) == 0) {
         mode.depth = SDL_BITSPERPIXEL(dm.format) > 16 ? 32 : 16;
+        mode.refresh = dm.refresh_rate > 0 ? uint32_t(dm.refresh_rate) : 0;
+    }
     return mode;
+}
+
+std::vector<HostDisplayMode> HostWindowSdl::GetDisplayModes() const
+{
+    std::vector<HostDisplayMode> modes;
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode dm;
+        if (SDL_GetDisplayMode(0, i, &dm) != 0)
+            continue;
+        HostDisplayMode mode;
+        mode.width = uint32_t(dm.w);
+        mode.height = uint32_t(dm.h);
+        mode.depth = SDL_BITSPERPIXEL(dm.format) > 16 ? 32 : 16;
+        mode.refresh = dm.refresh_rate > 0 ? uint32_t(dm.refresh_rate) : 0;
+        modes.push_back(mode);
+    }
+    if (modes.empty())
+        modes.push_back(GetMainDisplay());
+    return modes;
 }
 
 bool HostWindowSdl::GetGamma(HostGammaRamp& ramp) const

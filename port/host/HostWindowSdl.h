@@ -47,6 +47,7 @@ public:
     int RunMessageBox(const HostMessageBox& box) override;
 
     HostDisplayMode GetMainDisplay() const override;
+    std::vector<HostDisplayMode> GetDisplayModes() const override;
     bool GetGamma(HostGammaRamp& ramp) const override;
     bool SetGamma(const HostGammaRamp& ramp) override;
 

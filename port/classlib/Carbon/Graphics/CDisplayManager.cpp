@@ -192,3 +192,45 @@ void CDisplayManager::UnpackRefreshRate(uint32_t packed, float& rate, uint32_t& 
     flags = packed >> 24;
     rate = float(double(packed << 8) / 65536.0);
 }
+
+VideoOptions CDisplayManager::mOptions;
+
+namespace {
+
+VideoOptions FromHost(const Host::HostDisplayMode& mode)
+{
+    VideoOptions options;
+    options.width = mode.width;
+    options.height = mode.height;
+    options.depth = mode.depth;
+    options.refreshRate = mode.refresh << 16;
+    return options;
+}
+
+} // namespace
+
+int32_t CDisplayManager::GetCurrentResolution(const CDisplayRef&, VideoOptions& mode)
+{
+    mode = VideoOptions();
+    if (!Current())
+        return kDMNoModuleErr;
+    mode = FromHost(Host::GetMainDisplayMode());
+    return 0;
+}
+
+uint32_t CDisplayManager::GetResolutionCount(const CDisplayRef&)
+{
+    return Current() ? uint32_t(Host::GetDisplayModes().size()) : 0;
+}
+
+bool CDisplayManager::GetResolution(const CDisplayRef&, uint32_t index, VideoOptions& mode)
+{
+    mode = VideoOptions();
+    if (!Current())
+        return false;
+    const std::vector<Host::HostDisplayMode> modes = Host::GetDisplayModes();
+    if (index >= modes.size())
+        return false;
+    mode = FromHost(modes[index]);
+    return true;
+}

@@ -20,6 +20,18 @@ struct GammaTable {
     uint32_t count = 0;
 };
 
+// The player's display choice. The refresh rate is in 16.16 fixed point (60 Hz is
+// 0x003C0000); 0 keeps the display's current rate.
+struct VideoOptions {
+    bool useDesktopRes = false;
+    bool useDesktopDepth = false;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t depth = 0;
+    uint32_t refreshRate = 0;
+    uint32_t fsaaLevel = 0;
+};
+
 class CDMModule {
 public:
     CDMModule();
@@ -76,6 +88,15 @@ public:
     static void ResumeFullscreen();
     static bool IsFullscreenSuspended() { return mFullscreenIsSuspended; }
 
+    // The display's current mode and the modes it offers, in the host's order. The current
+    // mode needs an active module (else kDMNoModuleErr); the list is empty without one.
+    static int32_t GetCurrentResolution(const CDisplayRef& display, VideoOptions& mode);
+    static uint32_t GetResolutionCount(const CDisplayRef& display);
+    static bool GetResolution(const CDisplayRef& display, uint32_t index, VideoOptions& mode);
+    // The choice the game opens its window with.
+    static void SetOptions(const VideoOptions& options) { mOptions = options; }
+    static const VideoOptions& GetOptions() { return mOptions; }
+
     static uint32_t PackRefreshRate(float rate, uint32_t flags);
     static void UnpackRefreshRate(uint32_t packed, float& rate, uint32_t& flags);
 
@@ -84,4 +105,5 @@ private:
     static std::map<CDMModuleType, CDMModule*>& Modules();
     static CDMModuleType mCurrentModule;
     static bool mFullscreenIsSuspended;
+    static VideoOptions mOptions;
 };
