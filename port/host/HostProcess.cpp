@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <cstring>
 
 extern char** environ;
@@ -59,6 +60,41 @@ int Run(const std::vector<std::string>& argv, int outputFd, bool wait) {
     return -1;
   if (middle == 0)
     ::_exit(Spawn(args, outputFd, pid) == 0 ? 0 : 1);
+  if (!WaitFor(middle, status))
+    return -1;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
+}
+
+int StartDelayed(const std::vector<std::string>& argv, unsigned delaySeconds) {
+  if (argv.empty() || argv[0].empty())
+    return -1;
+  // Everything the children need is made before forking: after fork only async-signal-safe
+  // calls run.
+  std::vector<char*> args;
+  for (const std::string& a : argv)
+    args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const bool searchPath = std::strchr(args[0], '/') == nullptr;
+  const pid_t middle = ::fork();
+  if (middle < 0)
+    return -1;
+  if (middle == 0) {
+    const pid_t waiter = ::fork();
+    if (waiter < 0)
+      ::_exit(1);
+    if (waiter > 0)
+      ::_exit(0);
+    ::setsid();
+    timespec left{time_t(delaySeconds), 0};
+    while (::nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
+    if (searchPath)
+      ::execvp(args[0], args.data());
+    else
+      ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  int status = 0;
   if (!WaitFor(middle, status))
     return -1;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;

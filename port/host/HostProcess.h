@@ -11,6 +11,11 @@ namespace HostProcess {
 // signal); without, it returns 0 once started, -1 if it could not be.
 int Run(const std::vector<std::string>& argv, int outputFd, bool wait);
 
+// Starts argv[0] after delaySeconds in its own session, detached from this process (which may
+// have ended by then). 0 once the waiting child exists, -1 if it could not be made. No shell
+// and no file is involved; the program's path should be absolute.
+int StartDelayed(const std::vector<std::string>& argv, unsigned delaySeconds);
+
 // Splits a command line into words the way a POSIX shell quotes them ('...', "...", \x),
 // without any expansion: "$HOME", "*" and ";" stay literal text.
 std::vector<std::string> SplitCommandLine(const std::string& line);

@@ -48,3 +48,21 @@ TEST(HostProcess, UnwaitedProgramIsNotLeftAsChild) {
   EXPECT_EQ(::waitpid(started, &status, 0), -1);
   EXPECT_EQ(errno, ECHILD);
 }
+
+// The delayed start takes its arguments literally (no shell sees them) and outlives the call.
+TEST(HostProcess, DelayedStartRunsTheArgumentVector) {
+  char folder[] = "/tmp/sundera-delayed-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string marker = std::string(folder) + "/a b;$(false)'x";
+  EXPECT_EQ(HostProcess::StartDelayed({}, 0), -1);
+  ASSERT_EQ(HostProcess::StartDelayed({"/usr/bin/touch", marker}, 0), 0);
+  bool seen = false;
+  for (int i = 0; i < 400 && !seen; ++i) {  // up to 20 s for a loaded machine
+    seen = ::access(marker.c_str(), F_OK) == 0;
+    if (!seen)
+      ::usleep(50000);
+  }
+  EXPECT_TRUE(seen);
+  ::unlink(marker.c_str());
+  ::rmdir(folder);
+}

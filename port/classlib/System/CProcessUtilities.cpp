@@ -54,35 +54,11 @@ OSStatus CProcessUtilities::FinderOpen(uint32_t count, const CFile* items) {
 
 OSStatus CProcessUtilities::FinderOpenFile(const CFile& item) { return FinderOpen(1, &item); }
 
-// Single quotes make the shell take every character literally; a quote inside becomes '\''.
-static std::string ShellQuote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text)
-    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
 OSStatus CProcessUtilities::RelaunchSelf(uint32_t delaySeconds) {
   const std::string app = CFileUtilities::GetApplicationFile()->GetPOSIXPath();
-  const CFile temp = CFileUtilities::FindFolder(kOnSystemDisk, kTemporaryFolderType, true, CString());
-  if (app.empty() || !temp.DirectoryExists())
+  if (app.empty())
     return fnfErr;
-  CFile script;
-  OSErr err = dupFNErr;
-  for (int attempt = 0; attempt < 8 && err == dupFNErr; ++attempt) {
-    script = CFileUtilities::GenerateUniqueName(temp, CString("ql_relauncher"), false, false);
-    err = script.CreateNewFile(kUnknownType, kUnknownType);  // exclusive: never an existing file or link
-  }
-  if (err != noErr)
-    return err;
-  const std::string path = script.GetPOSIXPath();
-  const std::string text = "#!/bin/sh\nsleep " + std::to_string(delaySeconds) + "\n" + ShellQuote(app) +
-                           " &\nrm -f " + ShellQuote(path) + "\n";
-  err = CFileUtilities::WriteText(script, CString(text.c_str(), -1, kCFStringEncodingUTF8), kCFStringEncodingUTF8);
-  if (err != noErr)
-    return err;
-  ::chmod(path.c_str(), 0700);
-  return HostProcess::Run({"/bin/sh", path}, -1, false) == 0 ? noErr : ioErr;
+  return HostProcess::StartDelayed({app}, delaySeconds) == 0 ? noErr : ioErr;
 }
 
 void CProcessUtilities::PauseSoundsAndMovies() {

@@ -21,8 +21,8 @@ class CProcessUtilities {
   // Opens items with xdg-open, each path one argument; -50 for no items.
   static OSStatus FinderOpen(uint32_t count, const CFile* items);
   static OSStatus FinderOpenFile(const CFile& item);
-  // Writes the script "ql_relauncher" (created exclusively in the temporary folder) that
-  // waits, starts this executable again and removes itself, and starts it in the background.
+  // Starts this executable again after the delay, by argument vector from a detached child;
+  // no script or other file is written.
   static OSStatus RelaunchSelf(uint32_t delaySeconds);
   // The program that opens items (tests point it elsewhere).
   static const char* sOpenCommand;
