@@ -1,5 +1,6 @@
 #include "gameshell/CMacGame.h"
 
+#include "gameshell/CGameOptionsDialog.h"
 #include "gameshell/CVideoOptionsPanel.h"
 
 #include "classlib/Application Support/CiLifeExtras.h"
@@ -32,12 +33,14 @@
 #include "winapi/User Interface/WindowAPI.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <memory>
 #include <string>
 
 CMacGame* CMacGame::smMacGame = nullptr;
@@ -1747,4 +1750,109 @@ bool CMacGame::CallbackValidateResolution(unsigned long width, unsigned long hei
 bool CMacGame::CallbackValidateDepth(unsigned long depth, bool)
 {
   return smMacGame ? smMacGame->ValidateDepth(depth) : true;
+}
+
+// ---- Start-up options dialog ----
+
+namespace {
+
+constexpr uint32_t kPickedDeviceTag = 0x646D6964;  // 'dmid'
+
+}  // namespace
+
+uint32_t CMacGame::ReadPickedDisplayID()
+{
+  HKEY key = nullptr;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, kDirectDrawKey, 0, 0, &key) != 0)
+    return 0;
+  uint8_t guid[16] = {};
+  DWORD size = sizeof guid;
+  DWORD type = 0;
+  const LONG status = RegQueryValueExA(key, "PickedDevice", nullptr, &type, guid, &size);
+  RegCloseKey(key);
+  if (status != 0 || size != sizeof guid)
+    return 0;
+  const uint32_t tag = uint32_t(guid[0]) | uint32_t(guid[1]) << 8 | uint32_t(guid[2]) << 16 | uint32_t(guid[3]) << 24;
+  if (tag != kPickedDeviceTag)
+    return 0;
+  const uint32_t high = uint32_t(guid[4]) | uint32_t(guid[5]) << 8;
+  const uint32_t low = uint32_t(guid[6]) | uint32_t(guid[7]) << 8;
+  return high << 16 | low;
+}
+
+void CMacGame::WritePickedDisplayID(uint32_t displayID)
+{
+  uint8_t guid[16] = {};
+  for (int i = 0; i < 4; ++i)
+    guid[i] = uint8_t(kPickedDeviceTag >> (8 * i));
+  guid[4] = uint8_t(displayID >> 16);
+  guid[5] = uint8_t(displayID >> 24);
+  guid[6] = uint8_t(displayID);
+  guid[7] = uint8_t(displayID >> 8);
+  HKEY key = nullptr;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, kDirectDrawKey, 0, nullptr, 0, 0, nullptr, &key, nullptr) != 0)
+    return;
+  RegSetValueExA(key, "PickedDevice", 0, 3, guid, sizeof guid);
+  RegCloseKey(key);
+}
+
+int32_t CMacGame::Relaunch(uint32_t delaySeconds)
+{
+  return CProcessUtilities::RelaunchSelf(delaySeconds);
+}
+
+CGameOptionsDialog* CMacGame::CreateStartupDialog()
+{
+  auto* dialog = new CGameOptionsDialog();
+  dialog->Initialise();
+  // The panels join the dialog as they are built.
+  return dialog;
+}
+
+int32_t CMacGame::DoStartupDialog()
+{
+  const char* key = SetupKey();
+  // The only display is the main one; a stored display that is not it was lost.
+  const CDisplayRef main(CDisplayRef::GetMainDevice());
+  const uint32_t picked = ReadPickedDisplayID();
+  const bool storedValid = picked != 0 && picked == main.GetDisplayID();
+  CDisplayManager::SetScreenDevice(main);
+
+  SaveDefaultDisplayOptions(false);
+  VideoOptions options;
+  LoadDisplayOptions(options, CString());
+  CDisplayManager::SetOptions(options);
+  if (GetGameVersionChanged())
+    ReEvaluatePrefs();
+
+  const bool shown = key && Carapace::GetRegistryDWord(HKEY_CURRENT_USER, key, "GameOptionsDialogShown") != 0;
+  const bool shouldShow = key && Carapace::GetRegistryDWord(HKEY_CURRENT_USER, key, "GameOptionsDialogShouldShow") != 0;
+  if (shown && !shouldShow && !mCommandKeyAtStart && storedValid)
+    return 0;
+
+  std::unique_ptr<CGameOptionsDialog> dialog(CreateStartupDialog());
+  if (!dialog || !dialog->DoDialog())
+    return -27;
+  dialog.reset();
+
+  WritePickedDisplayID(CDisplayManager::GetScreenDevice().IsValid() ? CDisplayManager::GetScreenDevice().GetDisplayID()
+                                                                    : main.GetDisplayID());
+  if (mGameGammaSet && key)
+  {
+    HKEY setup = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, 0, nullptr, &setup, nullptr) == 0)
+    {
+      // The double's IEEE bits, least significant byte first.
+      const uint64_t bits = std::bit_cast<uint64_t>(mGameGamma);
+      uint8_t bytes[8];
+      for (int i = 0; i < 8; ++i)
+        bytes[i] = uint8_t(bits >> (8 * i));
+      RegSetValueExA(setup, "Gamma", 0, 3, bytes, sizeof bytes);
+      RegCloseKey(setup);
+    }
+  }
+  SaveDisplayOptions(CDisplayManager::GetOptions(), CString());
+  InitialiseCommandLine();
+  RegFlushKey(HKEY_CURRENT_USER);
+  return 0;
 }

@@ -25,6 +25,7 @@
 
 class CMacWindow;
 class CDisplayRef;
+class CGameOptionsDialog;
 
 // A card with a known problem on a range of system versions (-1: no bound).
 struct VideoCardIssue {
@@ -192,7 +193,18 @@ class CMacGame : public CMsgListener {
   virtual int32_t ReEvaluatePrefs();
   virtual int32_t CheckSystemRequirements();
   virtual int32_t CheckUpdater() { return 0; }
-  virtual int32_t DoStartupDialog() { return 0; }
+  // Settles the display, loads the display options and, when asked to, runs the start-up
+  // options dialog: -27 for Quit or a relaunch.
+  virtual int32_t DoStartupDialog();
+  virtual CGameOptionsDialog* CreateStartupDialog();
+  // Starts this application again after the delay (a saved change needs a fresh process).
+  virtual int32_t Relaunch(uint32_t delaySeconds);
+  // Whether the Command key was down when start-up began.
+  bool GetCommandKeyAtStart() const { return mCommandKeyAtStart; }
+  void SetCommandKeyAtStart(bool down) { mCommandKeyAtStart = down; }
+  // The display stored as "PickedDevice" (0 when none or unreadable), and storing one.
+  static uint32_t ReadPickedDisplayID();
+  static void WritePickedDisplayID(uint32_t displayID);
   virtual void OpenSplashWindow() {}
   virtual int32_t CheckInstallation() { return 0; }
   virtual int32_t InitializeExtras();

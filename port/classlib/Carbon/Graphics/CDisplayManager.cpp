@@ -234,3 +234,9 @@ bool CDisplayManager::GetResolution(const CDisplayRef&, uint32_t index, VideoOpt
     mode = FromHost(modes[index]);
     return true;
 }
+
+int32_t CDisplayManager::SetScreenDevice(const CDisplayRef& display)
+{
+    CDMModule* module = Current();
+    return module ? module->SetScreenDevice(display) : kDMNoModuleErr;
+}

@@ -75,6 +75,8 @@ public:
     static void RemoveAllModules();
 
     static CDisplayRef GetScreenDevice();
+    // Makes the display the one the game uses; kDMNoModuleErr without an active module.
+    static int32_t SetScreenDevice(const CDisplayRef& display);
     static bool IsFullScreen();
     static bool AppHandlesMouseEvents();
     static bool AppHandlesCommandTab();
