@@ -1,5 +1,6 @@
 #include "gameshell/CMacGame.h"
 
+#include "gameshell/CAdvancedOptionsPanel.h"
 #include "gameshell/CGameOptionsDialog.h"
 #include "gameshell/CVideoOptionsPanel.h"
 
@@ -1796,6 +1797,11 @@ void CMacGame::WritePickedDisplayID(uint32_t displayID)
   RegCloseKey(key);
 }
 
+CAdvancedOptionsPanel* CMacGame::CreateAdvancedOptionsPanel()
+{
+  return new CAdvancedOptionsPanel();
+}
+
 int32_t CMacGame::Relaunch(uint32_t delaySeconds)
 {
   return CProcessUtilities::RelaunchSelf(delaySeconds);
@@ -1805,7 +1811,12 @@ CGameOptionsDialog* CMacGame::CreateStartupDialog()
 {
   auto* dialog = new CGameOptionsDialog();
   dialog->Initialise();
-  // The panels join the dialog as they are built.
+  if (!mGameRanger.IsHostOrClient())
+  {
+    CAdvancedOptionsPanel* advanced = CreateAdvancedOptionsPanel();
+    AddSettingsToAdvancedPanel(advanced);
+    dialog->AddOptionsPanel(advanced);
+  }
   return dialog;
 }
 

@@ -26,6 +26,7 @@
 class CMacWindow;
 class CDisplayRef;
 class CGameOptionsDialog;
+class CAdvancedOptionsPanel;
 
 // A card with a known problem on a range of system versions (-1: no bound).
 struct VideoCardIssue {
@@ -197,6 +198,11 @@ class CMacGame : public CMsgListener {
   // options dialog: -27 for Quit or a relaunch.
   virtual int32_t DoStartupDialog();
   virtual CGameOptionsDialog* CreateStartupDialog();
+  // The arguments whose appearance or disappearance in the stored command line needs a
+  // relaunch.
+  virtual std::vector<CString> GetRelaunchCommandLineArgs() const { return {CString("-showtestpanel")}; }
+  virtual CAdvancedOptionsPanel* CreateAdvancedOptionsPanel();
+  virtual void AddSettingsToAdvancedPanel(CAdvancedOptionsPanel* panel) { (void)panel; }
   // Starts this application again after the delay (a saved change needs a fresh process).
   virtual int32_t Relaunch(uint32_t delaySeconds);
   // Whether the Command key was down when start-up began.

@@ -51,7 +51,9 @@ class RecordingPanel : public COptionsPanel {
 
 CGameOptionsDialog* DialogGame::CreateStartupDialog()
 {
-  CGameOptionsDialog* dialog = CMacGame::CreateStartupDialog();
+  // Only the recording panels, so that the tabs are theirs.
+  auto* dialog = new CGameOptionsDialog();
+  dialog->Initialise();
   dialog->AddOptionsPanel(new RecordingPanel("a", relaunchPanel));
   dialog->AddOptionsPanel(new RecordingPanel("b", false));
   return dialog;
