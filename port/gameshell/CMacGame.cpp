@@ -40,13 +40,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <arpa/inet.h>
 #include <dirent.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <memory>
 #include <string>
 
 CMacGame* CMacGame::smMacGame = nullptr;
 std::string CMacGame::smDataFolder;
 std::vector<CString> CMacGame::smGameWords;
+GlwLobbyInfo CMacGame::smLobbyInfo;
+bool CMacGame::smConnectedByLobby = false;
 char CMacGame::sSetUpRegistryKey[256] = {};
 
 namespace {
@@ -96,6 +102,10 @@ int32_t CMacGame::Run()
   auto chain = [&]() -> int32_t {
     mGameRanger.InitialiseSelf();
     mLaunchedByMatchmaking = mGameRanger.IsHostOrClient();
+    // A quit the service asked for in an earlier run must not end this one.
+    if (!mLaunchedByMatchmaking)
+      if (const char* key = SetupKey())
+        Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key, "GameRangerQuit", 0);
     if (mLaunchedByMatchmaking)
       unsetenv("DYLD_INSERT_LIBRARIES");
     InitialiseTextEncodingOverride();
@@ -1866,4 +1876,67 @@ int32_t CMacGame::DoStartupDialog()
   InitialiseCommandLine();
   RegFlushKey(HKEY_CURRENT_USER);
   return 0;
+}
+
+// ---- Matchmaking-service launch ----
+
+int32_t CMacGame::InitialiseMultiplayer(CGameRanger& gameRanger)
+{
+  GlwLobbyInfo info;
+  bool connected = false;
+  info.host = gameRanger.IsHost();
+  if (info.host)
+  {
+    info.gameName = gameRanger.GetHostGameName();
+    info.maxPlayers = gameRanger.GetHostMaxPlayers();
+    connected = info.gameName.IsNotEmpty() && info.maxPlayers >= 2 && info.maxPlayers <= 8;
+    info.serverAddress = CString(HostAddressText().c_str());
+    info.port = 25000;
+  }
+  else
+  {
+    info.serverAddress = gameRanger.GetGameServerAddress();
+    info.port = gameRanger.GetGameServerPort();
+    connected = info.serverAddress.IsNotEmpty() && info.port != 0;
+    info.gameName = gameRanger.GetHostGameName();
+    info.maxPlayers = 8;
+  }
+  info.playerName = gameRanger.GetGamePlayerName();
+  smLobbyInfo = info;
+  smConnectedByLobby = connected;
+  return 0;
+}
+
+std::string CMacGame::HostAddressText()
+{
+  // The first IPv4 address of an interface that is up and not the loopback.
+  std::string text = "127.0.0.1";
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0)
+    return text;
+  for (const ifaddrs* entry = list; entry; entry = entry->ifa_next)
+  {
+    if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET || (entry->ifa_flags & IFF_LOOPBACK) ||
+        !(entry->ifa_flags & IFF_UP))
+      continue;
+    char buffer[INET_ADDRSTRLEN] = {};
+    const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+    if (inet_ntop(AF_INET, &address->sin_addr, buffer, sizeof buffer))
+    {
+      text = buffer;
+      break;
+    }
+  }
+  freeifaddrs(list);
+  return text;
+}
+
+int32_t CMacGame::MultiplayerHostStart() { return smMacGame ? smMacGame->mGameRanger.HostStart() : 0; }
+bool CMacGame::MultiplayerIsHost() { return smMacGame && smMacGame->mGameRanger.IsHost(); }
+bool CMacGame::MultiplayerIsClient() { return smMacGame && smMacGame->mGameRanger.IsClient(); }
+int32_t CMacGame::MultiplayerLaunchBrowser() { return smMacGame ? smMacGame->mGameRanger.LaunchBrowser() : -50; }
+int32_t CMacGame::MultiplayerGetHostMaxPlayers() { return smMacGame ? smMacGame->mGameRanger.GetHostMaxPlayers() : 8; }
+CString CMacGame::MultiplayerGetPlayerName()
+{
+  return smMacGame ? smMacGame->mGameRanger.GetGamePlayerName() : CString();
 }

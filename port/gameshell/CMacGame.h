@@ -222,7 +222,19 @@ class CMacGame : public CMsgListener {
   virtual int32_t InitialiseSelf() { return 0; }
   virtual int32_t InitialiseDisplay();
   virtual int32_t InitialiseMouse();
-  virtual int32_t InitialiseMultiplayer(CGameRanger& gameRanger) { (void)gameRanger; return 0; }
+  // Hands the launch command to the network layer as lobby information.
+  virtual int32_t InitialiseMultiplayer(CGameRanger& gameRanger);
+  CGameRanger* GetGameRanger() { return &mGameRanger; }
+  // The lobby record of the last multiplayer step and whether it was complete.
+  static const GlwLobbyInfo& GetLobbyInfo() { return smLobbyInfo; }
+  static bool IsConnectedByLobby() { return smConnectedByLobby; }
+  // The launch answers for the game's multiplayer screens.
+  static int32_t MultiplayerHostStart();
+  static bool MultiplayerIsHost();
+  static bool MultiplayerIsClient();
+  static int32_t MultiplayerLaunchBrowser();
+  static int32_t MultiplayerGetHostMaxPlayers();
+  static CString MultiplayerGetPlayerName();
   virtual int32_t FinishInitialiseSelf();
   virtual void RunSelf();
 
@@ -286,6 +298,8 @@ class CMacGame : public CMsgListener {
   static CMacGame* smMacGame;
   static std::string smDataFolder;
   static std::vector<CString> smGameWords;
+  static GlwLobbyInfo smLobbyInfo;
+  static bool smConnectedByLobby;
 
   HWND mGameWindow = nullptr;
   HostDisplayModeBounds mSuspendMode;
@@ -316,6 +330,8 @@ class CMacGame : public CMsgListener {
 
  private:
   void RunTerminationChain();
+  // This machine's address for a hosted game, as dotted text.
+  static std::string HostAddressText();
   void InstallAppEventHandlers();
   static void RemoveAppEventHandlers();
   OSStatus ForwardFullScreenMouse(CCarbonEvent& event);

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -241,4 +243,31 @@ TEST(CMacGame, TestPanelPropertyFollowsTheDefaultCommandLine)
   line->AddArgument(CString("-showtestpanel"));
   EXPECT_EQ(game.GetPropertyNumber(PropertyCode("test")), 1);
   line->ClearArguments();
+}
+
+namespace {
+
+class HostKit : public CGameRangerKit {
+ public:
+  bool IsHostCmd() override { return true; }
+};
+
+}  // namespace
+
+TEST_F(CMacGameChain, LaunchByTheServiceSkipsTheUpdateCheckAndSetsUpMultiplayer)
+{
+  struct Case { bool launched; std::vector<std::string> steps; };
+  std::vector<std::string> launched = kStartup;
+  launched.erase(std::find(launched.begin(), launched.end(), "Updater"));
+  launched.insert(std::find(launched.begin(), launched.end(), "FinishInitialiseSelf"), "Multiplayer");
+  const Case kCases[] = {{false, kStartup}, {true, launched}};
+  for (const Case& c : kCases)
+  {
+    g_Calls.clear();
+    CGameRanger::SetKit(c.launched ? std::make_unique<HostKit>() : nullptr);
+    RecordingGame game;
+    EXPECT_EQ(game.Run(), 0);
+    EXPECT_EQ(g_Calls, Concat(c.steps, kTermination)) << c.launched;
+  }
+  CGameRanger::SetKit(nullptr);
 }
