@@ -8,6 +8,9 @@
 #include "classlib/Carbon/Movies/CQuickTimeMovie.h"
 #include "classlib/Debugging/CDebugLog.h"
 #include "classlib/Carbon/Graphics/CDisplayManager.h"
+#include "classlib/Carbon/Graphics/CImage.h"
+#include "classlib/Carbon/Movies/CHostMovie.h"
+#include "classlib/System/CSoftwareUpdate.h"
 #include "classlib/Carbon/OpenGL/COpenGLUtilities.h"
 #include "classlib/Events/CEventTarget.h"
 #include "classlib/Events/CKeyboardUtilities.h"
@@ -1939,4 +1942,58 @@ int32_t CMacGame::MultiplayerGetHostMaxPlayers() { return smMacGame ? smMacGame-
 CString CMacGame::MultiplayerGetPlayerName()
 {
   return smMacGame ? smMacGame->mGameRanger.GetGamePlayerName() : CString();
+}
+
+// ---- Screenshots ----
+
+namespace {
+
+std::function<bool(CImage&)>& ScreenshotCapture()
+{
+  static std::function<bool(CImage&)> capture;
+  return capture;
+}
+
+}  // namespace
+
+void CMacGame::SetScreenshotCapture(std::function<bool(CImage&)> capture)
+{
+  ScreenshotCapture() = std::move(capture);
+}
+
+void CMacGame::PlayShutterSound()
+{
+  // The shutter's length: 0.2 s of 48 kHz samples. The movie layer keeps its time; there is
+  // no sound track to play through it.
+  static CHostMovie* sShutterMovie = new CHostMovie(48000, 9600);
+  sShutterMovie->SetTime(0);
+  sShutterMovie->Start();
+}
+
+OSStatus CMacGame::DoEventTakeScreenshot()
+{
+  PlayShutterSound();
+  if (ScreenshotCapture())
+  {
+    CImage image;
+    if (ScreenshotCapture()(image))
+      CallbackScreenshot(&image);
+  }
+  return 0;
+}
+
+CFile CMacGame::CallbackScreenshot(CImage* image)
+{
+  if (!smMacGame || !image)
+    return CFile();
+  const char* key = SetupKey();
+  CString name("CMacGame Picture");
+  if (key && Carapace::HaveRegistryValue(HKEY_CURRENT_USER, key, "CGScreenshotName"))
+    name = Carapace::GetRegistryString(HKEY_CURRENT_USER, key, "CGScreenshotName");
+  const char* product = smMacGame->GetPropertyString(PropertyCode("pnam"));
+  // The version resource's first two bytes: major, then minor and bug nibbles.
+  const CString version = CSystemUtilities::GetVersionAsString((GetGameVersionNumber() >> 16) & 0xFFFF);
+  CDisplayRef screen = CDisplayManager::GetScreenDevice();
+  const CString description = CSoftwareUpdate::BuildUserAgent(CString(product ? product : ""), version, &screen);
+  return image->SaveScreenshot(name, CString("Tamsk Screenshot"), description, CString(), CString());
 }

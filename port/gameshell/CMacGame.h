@@ -19,6 +19,7 @@
 #include "winapi/WinTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ class CMacWindow;
 class CDisplayRef;
 class CGameOptionsDialog;
 class CAdvancedOptionsPanel;
+class CImage;
 
 // A card with a known problem on a range of system versions (-1: no bound).
 struct VideoCardIssue {
@@ -78,7 +80,13 @@ class CMacGame : public CMsgListener {
   virtual void ActivateSelf(bool screenChanged) { (void)screenChanged; }
   virtual void DeactivateSelf() {}
   virtual OSStatus DoEventAbout() { return eventNotHandledErr; }
-  virtual OSStatus DoEventTakeScreenshot() { return eventNotHandledErr; }
+  // Plays the shutter and saves the game's picture through the installed capture; 0.
+  virtual OSStatus DoEventTakeScreenshot();
+  // Saves a captured picture on the Desktop under "CGScreenshotName"; the file written.
+  static CFile CallbackScreenshot(CImage* image);
+  // The render device's capture of the current frame (none: screenshots are only heard).
+  static void SetScreenshotCapture(std::function<bool(CImage&)> capture);
+  virtual void PlayShutterSound();
   OSStatus DoEventGameMenu(const HICommandExtended& command);
   // Opened documents have no effect in this game.
   virtual void DoOpenFile(const CFile& file) { (void)file; }
