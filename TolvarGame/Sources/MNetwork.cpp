@@ -5,6 +5,7 @@
 #include "TvExtrapolated.h"
 
 #include "System/InputBuffer.h"
+#include "System/ScriptValue.h"
 #include "System/cCriticalSection.h"
 
 #include <algorithm>
@@ -90,8 +91,7 @@ void MPeerInfo::HandleRcvdTickDiff(int tick)
     }
     const int32_t behind = FoldTickDifference((now & 0xffff) - tick);
     const int32_t gameTick =
-        static_cast<int32_t>(static_cast<int64_t>(TvExtrapolated::GameTimeSum / TvExtrapolated::DefTimeSlice) &
-                             0xffff);
+        SaturatingFloatToInt(TvExtrapolated::GameTimeSum / TvExtrapolated::DefTimeSlice) & 0xffff;
     const int32_t ahead = FoldTickDifference(tick - gameTick);
     float sample = 0.0f;
     if (behind > 0)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -292,6 +293,7 @@ TEST(MPeerInfo, TickDifferenceSamplesLagAndLead) {
         {200, 5.0f, 200, 100.0f},    // game time at tick 100: 100 ahead of it
         {200, 10.0f, 200, 0.0f},
         {70000, 3500.0f, 4460, -4.0f},  // across the 16-bit wrap
+        {200, std::numeric_limits<float>::quiet_NaN(), 200, 200.0f},  // no game time: tick 0
     };
     for (const Case& c : kCases) {
         MPeerInfo peer(nullptr, 0);
