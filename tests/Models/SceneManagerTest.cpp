@@ -292,3 +292,31 @@ TEST_F(SceneManager, MissingFileIsLoggedAndNull)
     ASSERT_EQ(m_Log.size(), 1u);
     EXPECT_NE(m_Log[0].find("nowhere.omod"), std::string::npos);
 }
+
+TEST_F(SceneManager, DumpListsTheLargestLoadFirst)
+{
+    Orn::cSceneManager& manager = Orn::cSceneManager::Instance();
+    Orn::cTable empty = manager.Dump("Models");
+    ASSERT_EQ(empty.GetRowCount(), 1);
+    EXPECT_STREQ(empty[0][3].GetText(), "Size / RefCounter");
+
+    ASSERT_TRUE(Write("small.omod", Model(12, "")));
+    ASSERT_TRUE(Write("large.omod", Model(12, "")));
+    Orn::cSceneObjectTemplate* small = Load("small.omod");
+    Orn::cSceneObjectTemplate* large = Load("large.omod");
+    ASSERT_TRUE(small && large);
+    small->m_Size = 100;
+    small->AddRef();
+    large->m_Size = 300;
+    large->AddRef();
+    large->AddRef();
+    Orn::cTable table = manager.Dump("Models");
+    ASSERT_EQ(table.GetRowCount(), 3);
+    const char* const kRows[2][4] = {{"large.omod", "300", "3", "100"}, {"small.omod", "100", "2", "50"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_STREQ(table[r + 1][c].GetText(), kRows[r][c]) << r << "," << c;
+    small->Release();
+    large->Release();
+    large->Release();
+}

@@ -5,8 +5,11 @@
 #include "System/cChunk.h"
 #include "System/cChunkStream.h"
 #include "System/cFileSystem.h"
+#include "System/cMemory.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace Orn
 {
@@ -21,6 +24,12 @@ cSceneResource* SkipAsNull(cChunk& chunk)
 }
 
 // The first characters of the name, as many as the prefix has, equal it ignoring case.
+int32_t FreeMemory()
+{
+    cMemory* memory = cMemory::s_InstanceDirect;
+    return memory != nullptr ? memory->GetFree() : 0;
+}
+
 bool StartsWithNoCase(const tString<char>& name, const char* prefix)
 {
     return name.Substring(0, static_cast<int>(std::strlen(prefix))) == prefix;
@@ -100,6 +109,7 @@ cSceneObjectTemplate* cSceneManager::Load(tString<char>& name, const cSceneObjec
         cFileSystem::Log("model \"%s\" not loaded: the file cannot be opened", name.GetText());
         return nullptr;
     }
+    const int32_t freeBefore = FreeMemory();
     cChunkStream stream;
     const bool read = stream.OpenFile(file);
     file->Release();
@@ -113,6 +123,7 @@ cSceneObjectTemplate* cSceneManager::Load(tString<char>& name, const cSceneObjec
         {
             m_Cache[name] = loaded;
             m_Current = loaded;
+            loaded->m_Size = freeBefore - FreeMemory();
             return loaded;
         }
     }
@@ -282,6 +293,44 @@ bool cSceneManager::IsCached(const tString<char>& name)
 {
     std::lock_guard<std::recursive_mutex> lock(m_Lock);
     return m_Cache.find(name) != m_Cache.end();
+}
+
+} // namespace Orn
+
+namespace Orn
+{
+
+cTable cSceneManager::Dump(const tString<char>& tag)
+{
+    struct sRecord
+    {
+        const char* name;
+        int32_t size;
+        int32_t references;
+    };
+    std::vector<sRecord> records;
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        for (const auto& entry : m_Cache)
+            records.push_back({entry.second->GetName().GetText(), entry.second->m_Size, entry.second->GetRefCount()});
+    }
+    std::stable_sort(records.begin(), records.end(),
+                     [](const sRecord& a, const sRecord& b) { return a.size > b.size; });
+    cTable table;
+    const char* const kHeader[] = {"Name", "Size", "RefCounter", "Size / RefCounter"};
+    for (int i = 0; i < 4; ++i)
+        table[0][i] = kHeader[i];
+    int row = 1;
+    for (const sRecord& r : records)
+    {
+        table[row][0] = r.name;
+        table[row][1] = tString<char>(static_cast<int>(r.size));
+        table[row][2] = tString<char>(static_cast<int>(r.references));
+        table[row][3] = tString<char>(static_cast<int>(r.references != 0 ? r.size / r.references : 0));
+        ++row;
+    }
+    table.Save(tString<char>("ResourceDump_") + tag + ".csv");
+    return table;
 }
 
 } // namespace Orn

@@ -14,6 +14,7 @@
 // and the cache are guarded by one lock.
 
 #include "System/OrnString.h"
+#include "System/cTable.h"
 #include "System/tSingleton.h"
 
 #include "3D/cSceneResource.h"
@@ -65,6 +66,10 @@ public:
     void Unload(const tString<char>& name, const cSceneObjectTemplate* only = nullptr);
     void UnloadLib();
     bool IsCached(const tString<char>& name);
+
+    // The memory report of the cached models, largest load first: name, size, references and
+    // size per reference, under a header row. Saved as "ResourceDump_<tag>.csv" and returned.
+    cTable Dump(const tString<char>& tag);
 
     // Reads a model's top chunk into `into`; false (with the reason) for damaged content.
     bool ReadModel(cChunk& top, cSceneObjectTemplate& into, const char*& reason);
