@@ -13,6 +13,29 @@
 #include <cmath>
 
 MVehicle::VehicleLink MVehicle::s_VehicleLink;
+
+const char* const MVehicle::VehicleRoleStateNames[VRS_COUNT] = {
+    "look", "aarole", "aaflakrole", "artilleryrole", "torpedorole", "depthchargerole", "invalid",
+};
+
+bool MVehicle::IsFunctionInState(int function, VehicleRoleState state)
+{
+    switch (state)
+    {
+    case VRS_AAROLE:
+        return function == 1 || function == 5 || function == 6;
+    case VRS_AAFLAKROLE:
+        return function == 5 || function == 6;
+    case VRS_ARTILLERYROLE:
+        return function == 2 || function == 3 || function == 4 || function == 6;
+    case VRS_TORPEDOROLE:
+        return function == 7;
+    case VRS_DEPTHCHARGEROLE:
+        return function == 8 || function == 9;
+    default:
+        return false;
+    }
+}
 MVehicle::EquipmentLink MVehicle::s_EquipmentLink;
 
 namespace

@@ -32,6 +32,23 @@ public:
     static constexpr int kLaunchedSlots = 10;
     static constexpr const char* kInferiorFailure = "InferiorFailure";
 
+    // The roles a player may take on a unit's guns; slots 2/3 anti-aircraft, 4 artillery,
+    // 5 torpedoes, 7 depth charges.
+    enum VehicleRoleState : int
+    {
+        VRS_LOOK = 0,
+        VRS_AAROLE = 1,
+        VRS_AAFLAKROLE = 2,
+        VRS_ARTILLERYROLE = 3,
+        VRS_TORPEDOROLE = 4,
+        VRS_DEPTHCHARGEROLE = 5,
+        VRS_INVALID = 6,
+        VRS_COUNT = 7,
+    };
+    static const char* const VehicleRoleStateNames[VRS_COUNT];
+    // Whether a gun of the function (0 plane gun ... 11 catapult) serves the role.
+    static bool IsFunctionInState(int function, VehicleRoleState state);
+
     // What a command building's type tells the units it commands.
     struct SuperiorInfo
     {
