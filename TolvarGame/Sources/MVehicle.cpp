@@ -37,6 +37,7 @@ bool MVehicle::IsFunctionInState(int function, VehicleRoleState state)
     }
 }
 MVehicle::EquipmentLink MVehicle::s_EquipmentLink;
+MVehicle::ArtilleryThrow MVehicle::s_ArtilleryThrow;
 
 namespace
 {
@@ -59,6 +60,9 @@ bool IsPlayerAI(int player)
 
 MVehicle::MVehicle(unsigned short id, MVehicleClass* type)
     : TvFragile(id)
+    , m_ThrowMul(1.0f)
+    , m_HoldStamp(0.0f)
+    , m_Holding(0)
     , m_BotExit(0)
     , m_Age(0.0f)
     , m_StaticShadowFactor(0.0f)
@@ -277,8 +281,41 @@ void MVehicle::DamageEffectCheck()
     m_LastDamageEfxFraction = h;
 }
 
+void MVehicle::ManagePlayerArtilleryThrowMul(float dt)
+{
+    const int local = LocalPlayerIndex();
+    if (local < 0 || mRoleOwner[4] != local)
+    {
+        m_ThrowMul = 1.0f;
+        return;
+    }
+    const float now = TvExtrapolated::CalcTimeSum;
+    const bool held = s_VehicleLink.artilleryFireHeld != nullptr && s_VehicleLink.artilleryFireHeld();
+    float elapsed;
+    if (held && (m_Holding != 0 || !(m_LastHeavyGunFireTime < m_HoldStamp)))
+    {
+        m_Holding = 1;
+        m_HoldStamp = now;
+        elapsed = 0.0f;
+    }
+    else
+    {
+        m_Holding = 0;
+        elapsed = now - m_HoldStamp;
+    }
+    const ArtilleryThrow& t = s_ArtilleryThrow;
+    if (elapsed <= t.m_AfterShotFireTime && m_ThrowMul < 1.0f)
+    {
+        const bool target = s_VehicleLink.viewHasTarget != nullptr && s_VehicleLink.viewHasTarget();
+        m_ThrowMul = std::min(1.0f, m_ThrowMul + dt * (target ? t.m_IncrementHasTarget : t.m_IncrementNoTarget));
+    }
+    else if (elapsed > t.m_AfterShotFireTime + t.m_AfterShotWaitTime && m_ThrowMul > 0.0f)
+        m_ThrowMul = std::max(0.0f, m_ThrowMul - dt * t.m_Decrement);
+}
+
 void MVehicle::MoveCalcMovement(float dt)
 {
+    ManagePlayerArtilleryThrowMul(dt);
     for (float& timer : m_Countdown)
         if (timer > 0.0f)
             timer -= dt;

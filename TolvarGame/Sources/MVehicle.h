@@ -82,14 +82,30 @@ public:
         bool (*movieScreenShown)() = nullptr;
         // The player-damage factor of a difficulty: 1 / its "PlayerCheatMultipliers" entry.
         float (*playerDamageFactor)(int difficulty) = nullptr;
+        // The artillery fire input (logical input 153) is held; the view shows a current target.
+        bool (*artilleryFireHeld)() = nullptr;
+        bool (*viewHasTarget)() = nullptr;
         // Warning of a failure of an air field or shipyard: the unit, its name, the timer.
         void (*reportFailure)(MVehicle& unit, const char* name, float timer) = nullptr;
     };
     static VehicleLink s_VehicleLink;
+
+    // "PlayerArtilleryThrow" of the ship globals: how the local player's artillery dispersion
+    // tightens while he fires and loosens after he stops.
+    struct ArtilleryThrow
+    {
+        float m_AfterShotFireTime = 0.0f;     // "AfterShot_FireTime"
+        float m_AfterShotWaitTime = 0.0f;     // "AfterShot_WaitTime"
+        float m_IncrementHasTarget = 0.0f;    // "ThrowIncrementTime_HasTarget", per second
+        float m_IncrementNoTarget = 0.0f;     // "ThrowIncrementTime_NoTarget"
+        float m_Decrement = 0.0f;             // "ThrowDecrementTime"
+    };
+    static ArtilleryThrow s_ArtilleryThrow;
     static void ResetVehicleLink()
     {
         s_VehicleLink = VehicleLink();
         s_EquipmentLink = EquipmentLink();
+        s_ArtilleryThrow = ArtilleryThrow();
     }
 
     MVehicle(unsigned short id, MVehicleClass* type);
@@ -103,6 +119,8 @@ public:
     virtual bool IsReloadEnabled() const;
     virtual void ManageDamage(float dt);
     virtual void ActualizePrePhase();
+    // The dispersion multiplier of the local player's artillery, every tick.
+    virtual void ManagePlayerArtilleryThrowMul(float dt);
     // The superior's figures, answered by command buildings; zeros here.
     virtual SuperiorInfo GetSuperiorInfo() const;
 
@@ -177,6 +195,9 @@ public:
     // The unit's place changes; the server tells its clients (see Relocate).
     void SetPlacement(const Orn::cMatrix4x4& local);
 
+    float m_ThrowMul;
+    float m_HoldStamp;
+    uint8_t m_Holding;
     uint8_t m_BotExit;
     float m_Age;
     float m_StaticShadowFactor;
