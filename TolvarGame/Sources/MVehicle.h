@@ -114,11 +114,11 @@ public:
     // Introduced here.
     virtual void InitFromDummyObject(int id);
     virtual void SetBotSkillLevel(MSkillLevel level) override;
-    virtual void MoveCalcMovement(float dt);
+    void MoveCalcMovement(float dt) override;
     virtual void MoveExit(float dt);
     virtual bool IsReloadEnabled() const;
     virtual void ManageDamage(float dt);
-    virtual void ActualizePrePhase();
+    void ActualizePrePhase() override;
     // The dispersion multiplier of the local player's artillery, every tick.
     virtual void ManagePlayerArtilleryThrowMul(float dt);
     // The superior's figures, answered by command buildings; zeros here.
