@@ -4,6 +4,7 @@
 
 #include "MMultiMsg.h"
 #include "MNetwork.h"
+#include "QuietNetwork.h"
 #include "TvExtrapolated.h"
 
 #include "System/InputBuffer.h"
@@ -52,35 +53,17 @@ public:
     unsigned m_State = 0;
 };
 
-class Handler : public MNetworkHandler {
+class Handler : public QuietNetwork::Handler {
 public:
     void ReceiveMsg(MMsg* msg, MMsg::ListStateEnum& state) override
     {
         m_Sum += static_cast<MixedMsg*>(msg)->m_Entity;
         state = MMsg::LS_DONE;
     }
-    void AddMsg(MMsg* msg) override { delete msg; }
-    void CreateServerEnumData(MServerInfo*&, unsigned long&) override {}
-    void CreateClientConnectData(MConnectData*&, unsigned long&) override {}
-    void CreateDLCFailMessage(MConnectData*, unsigned long, Orn::tString<unsigned short>&) override {}
-    int CheckConnectData(MConnectData*, unsigned long) override { return 0; }
-    void HandleConnectAborted() override {}
-    void SetLocalPlayerTalking(bool) override {}
-    void SetRemotePlayerTalking(unsigned int, bool) override {}
     unsigned m_Sum = 0;
 };
 
-class Network : public MNetworkBase {
-public:
-    using MNetworkBase::MNetworkBase;
-    bool Init() override { return true; }
-    float GetNetworkLatency(MPeerInfo*) override { return 0.0f; }
-    int GetBufferOverflow(MPeerInfo*) override { return 0; }
-    float GetSyncSendWeight(MPeerInfo*) override { return 1.0f; }
-    void CalcStatsInner() override {}
-    void SendBufferTo(MPeerInfo&, OutputBuffer&, MMsg::SendModeEnum) override {}
-    void SendBufferToInner(MPeerInfo&, OutputBuffer&, MMsg::SendModeEnum) override {}
-};
+using Network = QuietNetwork::Network;
 
 std::vector<MixedMsg> Messages()
 {
