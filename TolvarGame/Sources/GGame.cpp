@@ -18,6 +18,8 @@
 #include "GUI/cLocKit.h"
 #include "Input/cInputSystem.h"
 #include "RenderApi/cRender.h"
+#include "3D/cSceneManager.h"
+#include "3D/cSceneObjectTemplate.h"
 #include "Sound/cSoundSystem.h"
 #include "System/CPropTreeLibrary.h"
 #include "System/Win32/OrnRenderWindowWin32.h"
@@ -58,8 +60,8 @@ void RunLog(const std::string& line)
     CDebugLog::GetDebugLog().LogLine(line);
 }
 
-// The in-game precache's loaders: samples through the sound system; templates and textures
-// have no loader until the scene manager and the render device provide one.
+// The in-game precache's loaders: samples through the sound system, model templates through
+// the scene manager; textures have none until the render device provides one.
 class GamePrecacheLoaders : public cPrecacheLoaders
 {
 public:
@@ -77,7 +79,11 @@ public:
         const int handle = sound != nullptr ? sound->LoadSample(name) : 0;
         return handle != 0 ? new SampleRef(handle) : nullptr;
     }
-    Orn::cRefCounter* CreateTemplateFromFile(const Orn::tString<char>&) override { return nullptr; }
+    Orn::cRefCounter* CreateTemplateFromFile(const Orn::tString<char>& name) override
+    {
+        Orn::tString<char> cached = name;
+        return Orn::cSceneManager::Instance().Load(cached);
+    }
     void Progress(int, float) override {}
 };
 
