@@ -520,6 +520,9 @@ void GGame::UpdateGUIGamePart()
 
 void GGame::ToggleShowPause()
 {
+    // A bounded run is measured in battle ticks: the runner's pause menu would stop them.
+    if (RunBoundTicks() > 0)
+        return;
     SetPaused(!m_Paused, false, true);
 }
 

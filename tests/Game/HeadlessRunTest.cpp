@@ -86,3 +86,18 @@ TEST_F(HeadlessRun, WithoutTheRunnerTheSceneWaitsForAPress)
     EXPECT_EQ(m_Game->GetGameState(), S::GS_BATTLE);
     EXPECT_EQ(gvSpace->m_SceneInit, nullptr);
 }
+
+TEST_F(HeadlessRun, TheRunnersPauseWaitsForAnUnboundedRun)
+{
+    struct Case { int32_t ticks; float seconds; bool paused; };
+    const Case kCases[] = {{0, 0.0f, true}, {100, 0.0f, false}, {0, 3.0f, false}};
+    for (const Case& c : kCases)
+    {
+        GGame::s_TickBound = c.ticks;
+        GGame::s_SecondsBound = c.seconds;
+        SetState(S::GS_BATTLE);
+        m_Game->SetPaused(false, false, false);
+        static_cast<cAuto::cGameLink&>(*m_Game).ToggleShowPause();
+        EXPECT_EQ(m_Game->m_Paused, c.paused) << c.ticks << " ticks, " << c.seconds << " s";
+    }
+}
