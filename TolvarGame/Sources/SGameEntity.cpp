@@ -1,19 +1,30 @@
 #include "SGameEntity.h"
 
 #include "InnerComm.h"
+#include "MCommand.h"
+#include "MGameUnit.h"
 #include "SScene.h"
 #include "TvExtrapolated.h"
+#include "TvLuaLockHolder.h"
+#include "cTvLua.h"
 
 #include "System/LoadInterface.h"
 #include "System/SaveInterface.h"
 #include "System/cCriticalSection.h"
 
+#include <lua.hpp>
+
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 UniqueIdCont SGameEntity::mEntIdCont(0, 4096);
 UniqueIdCont SGameEntity::mLocalIdCont(4096, 4096);
 int (*SGameEntity::PlayerParty)(int) = nullptr;
+cTvLua* SGameEntity::ScriptHost = nullptr;
+float SGameEntity::ThinkTime = 0.0f;
+CLIST<SGameEntity> SGameEntity::Scripteds;
+CLIST<SGameEntity> SGameEntity::NewScripteds;
 void (*SGameEntity::UsageReport)(int, SGameEntity*, float) = nullptr;
 
 namespace
@@ -24,6 +35,51 @@ constexpr unsigned int kMsgRolesChanged = 5;
 bool IsPlayerValue(int player)
 {
     return player >= 0 && player <= SGameEntity::PLAYER_ANY;
+}
+
+lua_State* ScriptState()
+{
+    return SGameEntity::ScriptHost != nullptr ? SGameEntity::ScriptHost->GetState() : nullptr;
+}
+
+// Pushes the global "thisTable", made when it is missing.
+void PushThisTable(lua_State* L)
+{
+    lua_getglobal(L, "thisTable");
+    if (lua_istable(L, -1))
+        return;
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_pushvalue(L, -1);
+    lua_setglobal(L, "thisTable");
+}
+
+// Pushes thisTable[key]; false (nothing pushed) when it is not a table.
+bool PushEntityTable(lua_State* L, const Orn::tString<char>& key)
+{
+    PushThisTable(L);
+    lua_pushstring(L, key.GetText());
+    lua_rawget(L, -2);
+    lua_remove(L, -2);
+    if (lua_istable(L, -1))
+        return true;
+    lua_pop(L, 1);
+    return false;
+}
+
+void SetField(lua_State* L, const char* name)
+{
+    lua_pushstring(L, name);
+    lua_insert(L, -2);
+    lua_rawset(L, -3);
+}
+
+char* CopyText(const char* text)
+{
+    const size_t n = std::strlen(text);
+    char* copy = new char[n + 1];
+    std::memcpy(copy, text, n + 1);
+    return copy;
 }
 } // namespace
 
@@ -44,6 +100,9 @@ SGameEntity::SGameEntity(bool networked, uint16_t requestedId)
 
 SGameEntity::~SGameEntity()
 {
+    // The think lists hold plain pointers.
+    Scripteds.Remove(this);
+    NewScripteds.Remove(this);
     if (mId != 0)
         (mId < kFirstLocalId ? mEntIdCont : mLocalIdCont).ReleaseId(mId);
     delete[] mThinkFunction;
@@ -67,9 +126,263 @@ void SGameEntity::SetHierarchy(SEntity* parent, SScene* scene, const Orn::cMatri
 
 void SGameEntity::OnSetKill()
 {
+    if (lua_State* L = ScriptState(); L != nullptr && !mThisTableKey.IsEmpty())
+    {
+        Orn::cCriticalSectionLocker lock(TvLuaLockHolder::Instance().m_Lock);
+        if (PushEntityTable(L, mThisTableKey))
+        {
+            lua_pushlightuserdata(L, nullptr);
+            SetField(L, "Ptr");
+            const Orn::cVector3 p = ValidateWorld().GetRow(3);
+            lua_newtable(L);
+            lua_pushnumber(L, p.x);
+            SetField(L, "x");
+            lua_pushnumber(L, p.y);
+            SetField(L, "y");
+            lua_pushnumber(L, p.z);
+            SetField(L, "z");
+            SetField(L, "LastPosition");
+            lua_pop(L, 1);
+        }
+    }
     if (mScene != nullptr)
         RemoveFromTypeList();
     SEntity::OnSetKill();
+}
+
+void SGameEntity::OnSetDeadMeat()
+{
+    ReportUnitUsage();
+    SetupThisTable();
+    SendScriptDeadMeat();
+    SEntity::OnSetDeadMeat();
+}
+
+void SGameEntity::SetPartyRace(_Party party, int race, const PartyChangeProps& props)
+{
+    SEntity::SetPartyRace(party, race, props);
+    lua_State* L = ScriptState();
+    if (L == nullptr || mThisTableKey.IsEmpty())
+        return;
+    Orn::cCriticalSectionLocker lock(TvLuaLockHolder::Instance().m_Lock);
+    if (!PushEntityTable(L, mThisTableKey))
+        return;
+    lua_pushinteger(L, mRace);
+    SetField(L, "Race");
+    lua_pushinteger(L, mParty);
+    SetField(L, "Party");
+    lua_pop(L, 1);
+}
+
+void SGameEntity::InitParentChildren()
+{
+    SEntity::InitParentChildren();
+    // An entity without an id cannot be named by scripts: it gets no table.
+    if (mId == 0)
+        return;
+    char key[8];
+    std::snprintf(key, sizeof(key), "%u", static_cast<unsigned>(mId));
+    mThisTableKey = key;
+    lua_State* L = ScriptState();
+    if (L == nullptr)
+        return;
+    Orn::cCriticalSectionLocker lock(TvLuaLockHolder::Instance().m_Lock);
+    PushThisTable(L);
+    const bool restoring = mInitEnv != nullptr && mInitEnv->mKind == InitEnv::KIND_SAVEDATA;
+    lua_pushstring(L, key);
+    lua_rawget(L, -2);
+    const bool exists = lua_istable(L, -1);
+    lua_pop(L, 1);
+    if (!restoring || !exists)
+    {
+        lua_pushstring(L, key);
+        lua_newtable(L);
+        lua_pushstring(L, key);
+        SetField(L, "ID");
+        lua_pushboolean(L, 0);
+        SetField(L, "Dead");
+        lua_rawset(L, -3);
+    }
+    lua_pushstring(L, key);
+    lua_rawget(L, -2);
+    lua_pushlightuserdata(L, this);
+    SetField(L, "Ptr");
+    lua_pop(L, 2);
+}
+
+void SGameEntity::PostInit()
+{
+    SEntity::PostInit();
+    // A restored entity reads its record through LoadGameEntityRecord; its table is the saved one.
+    if (mInitEnv == nullptr || mInitEnv->mKind != InitEnv::KIND_SAVEDATA)
+        SetupThisTable();
+}
+
+void SGameEntity::SetupThisTable()
+{
+    lua_State* L = ScriptState();
+    if (L == nullptr || mThisTableKey.IsEmpty())
+        return;
+    Orn::cCriticalSectionLocker lock(TvLuaLockHolder::Instance().m_Lock);
+    if (!PushEntityTable(L, mThisTableKey))
+        return;
+    lua_pushinteger(L, mRace);
+    SetField(L, "Race");
+    lua_pushinteger(L, mParty);
+    SetField(L, "Party");
+    const char* name = GetName();
+    if (name != nullptr && name[0] != '\0')
+    {
+        lua_pushstring(L, name);
+        SetField(L, "Name");
+    }
+    const char* type = mType >= 0 && mType < ET_COUNT ? EtTypeNames[mType] : nullptr;
+    if (type != nullptr)
+    {
+        lua_pushstring(L, type);
+        SetField(L, "Type");
+    }
+    lua_pop(L, 1);
+}
+
+void SGameEntity::LuaInitClassName(int classId, const char* name)
+{
+    lua_State* L = ScriptState();
+    if (L == nullptr || mThisTableKey.IsEmpty())
+        return;
+    Orn::cCriticalSectionLocker lock(TvLuaLockHolder::Instance().m_Lock);
+    if (!PushEntityTable(L, mThisTableKey))
+        return;
+    lua_pushinteger(L, classId);
+    SetField(L, "ClassID");
+    lua_pushstring(L, name != nullptr ? name : "");
+    SetField(L, "Name");
+    lua_getglobal(L, "VehicleClass");
+    if (lua_istable(L, -1))
+    {
+        lua_rawgeti(L, -1, classId);
+        lua_remove(L, -2);
+    }
+    else
+    {
+        lua_pop(L, 1);
+        lua_pushnil(L);
+    }
+    SetField(L, "Class");
+    lua_pop(L, 1);
+}
+
+void SGameEntity::PushLuaEnt(lua_State* L) const
+{
+    char key[8];
+    std::snprintf(key, sizeof(key), "%u", static_cast<unsigned>(mId));
+    PushThisTable(L);
+    lua_pushstring(L, key);
+    lua_rawget(L, -2);
+    lua_remove(L, -2);
+}
+
+int SGameEntity::Call(const Orn::tString<char>& function, const tScriptParamArray* params, int first, int last)
+{
+    if (ScriptHost == nullptr)
+        return 0;
+    return ScriptHost->Call(&mThisTableKey, function, params, first, last);
+}
+
+void SGameEntity::Think()
+{
+    if (mThinkFunction != nullptr)
+        Call(Orn::tString<char>(mThinkFunction), nullptr, 0, -1);
+}
+
+void SGameEntity::Message(const tScriptParamArray& params)
+{
+    if (mThinkFunction != nullptr)
+        Call(Orn::tString<char>(mThinkFunction), &params, 0, -1);
+}
+
+void SGameEntity::SendScriptDeadMeat()
+{
+    if (mThisTableKey.IsEmpty())
+        return;
+    if (lua_State* L = ScriptState())
+    {
+        Orn::cCriticalSectionLocker lock(TvLuaLockHolder::Instance().m_Lock);
+        if (PushEntityTable(L, mThisTableKey))
+        {
+            lua_pushboolean(L, 1);
+            SetField(L, "Dead");
+            const int reason = mKillReason >= KR_NONE && mKillReason <= KR_EDITOR ? mKillReason : KR_NONE;
+            lua_pushstring(L, KillReasonNames[reason]);
+            SetField(L, "KillReason");
+            lua_pop(L, 1);
+        }
+    }
+    if (mThinkFunction == nullptr)
+        return;
+    tScriptParamArray params;
+    cScriptParam notice;
+    cScriptParam::tMap& table = notice.SetTable();
+    table[cScriptParamMapKey("Message")] = cScriptParam(0);
+    table[cScriptParamMapKey("ID")] = cScriptParam(mThisTableKey);
+    params.PushBack(notice);
+    Message(params);
+    Scripteds.Remove(this);
+    NewScripteds.Remove(this);
+    delete[] mThinkFunction;
+    mThinkFunction = nullptr;
+}
+
+void SGameEntity::SetThinkFunction(const char* name)
+{
+    const bool had = mThinkFunction != nullptr;
+    delete[] mThinkFunction;
+    mThinkFunction = name != nullptr ? CopyText(name) : nullptr;
+    mTimingSet = false;
+    if (!had && mThinkFunction != nullptr && NewScripteds.Find(this) == nullptr)
+        NewScripteds.AddTail(this);
+}
+
+void SGameEntity::SetWait(float seconds)
+{
+    mTimingSet = true;
+    mTiming = seconds > kMinWait ? seconds : kMinWait;
+}
+
+void SGameEntity::DoScript(float dt)
+{
+    ThinkTime -= dt;
+    for (auto* node = Scripteds.GetHead(); node != nullptr;)
+    {
+        auto* next = node->m_Next;
+        SGameEntity* e = node->m_Item;
+        if (!e->mActive || e->mDeadMeat || e->mDeadMeatRequested || e->mKilled || e->mThinkFunction == nullptr)
+            Scripteds.Unlink(node);
+        else if (e->mTimingSet && e->mTiming > 0.0f)
+        {
+            e->mTiming -= dt;
+            if (e->mTiming <= 0.0f)
+                e->Think();
+        }
+        else if (ThinkTime < 0.0f)
+            e->Think();
+        node = next;
+    }
+    // Low-memory garbage collection is the memory manager's to ask for once it reports it.
+    if (ThinkTime < 0.0f)
+        ThinkTime += kThinkPeriod;
+    while (auto* node = NewScripteds.GetHead())
+    {
+        Scripteds.AddTail(node->m_Item);
+        NewScripteds.Unlink(node);
+    }
+}
+
+void SGameEntity::ResetThinking()
+{
+    Scripteds.RemoveAll();
+    NewScripteds.RemoveAll();
+    ThinkTime = 0.0f;
 }
 
 MGameUnit* SGameEntity::GetGameUnitData()
@@ -211,13 +524,7 @@ void SGameEntity::LoadGameEntityRecord(LoadInterface& l)
     Orn::tString<char> think;
     l.LoadValue("thinkFunction", think, Orn::tString<char>());
     if (!think.IsEmpty())
-    {
-        delete[] mThinkFunction;
-        const size_t n = static_cast<size_t>(think.GetLength());
-        mThinkFunction = new char[n + 1];
-        std::memcpy(mThinkFunction, think.GetText(), n + 1);
-        mTimingSet = false;
-    }
+        SetThinkFunction(think.GetText());
     float timing = 0.0f;
     l.LoadValue("timing", timing, 0.0f);
     if (timing != 0.0f)

@@ -6,8 +6,10 @@
 //
 // Ids are never reused while their entity lives; when a range is exhausted the entity gets id
 // 0 (none): it works locally but no message, save or script can name it.
+#include "CLIST.h"
 #include "SEntity.h"
 #include "UniqueIdCont.h"
+#include "cScriptParam.h"
 
 #include "System/LoadInterface.h"
 
@@ -15,6 +17,8 @@
 
 class MGameUnit;
 class SaveInterface;
+class cTvLua;
+struct lua_State;
 
 class SGameEntityLockHolder : public Orn::tLockHolder<SGameEntityLockHolder>
 {
@@ -38,6 +42,10 @@ public:
     bool IsA(EntityTypes type) const override;
     void SetHierarchy(SEntity* parent, SScene* scene, const Orn::cMatrix4x4& local) override;
     void OnSetKill() override;
+    void OnSetDeadMeat() override;
+    void SetPartyRace(_Party party, int race, const PartyChangeProps& props) override;
+    void InitParentChildren() override;
+    void PostInit() override;
 
     virtual MGameUnit* GetGameUnitData();
     virtual void Relocate(const Orn::cVector3& position);
@@ -72,6 +80,37 @@ public:
     // Reads the "_gameEntity" sub-record of a saved game entity from the reader's current
     // table (the restore of a kind-3 environment).
     void LoadGameEntityRecord(LoadInterface& l);
+
+    // Scripting. Every game entity has a table in the global "thisTable" of the game's script
+    // state, under its id in decimal, made in the initialisation pass; the kill clears its "Ptr"
+    // and records "LastPosition", dead meat sets "Dead" and "KillReason". Nothing is written
+    // while the entity has no key or there is no script host.
+    static constexpr float kThinkPeriod = 3.0f;
+    static constexpr float kMinWait = 0.5f;
+
+    // Replaces the think function (null: none); a first one joins the new thinkers. Clears
+    // the entity's own delay.
+    void SetThinkFunction(const char* name);
+    // An own delay of at least kMinWait seconds before the next think.
+    void SetWait(float seconds);
+    void SetupThisTable();
+    void LuaInitClassName(int classId, const char* name);
+    // Pushes thisTable[key] (nil when there is none) on the state's stack.
+    void PushLuaEnt(lua_State* L) const;
+    // Calls a script function with the entity's table first; 1 when made or queued.
+    int Call(const Orn::tString<char>& function, const tScriptParamArray* params, int first, int last);
+    void Think();
+    void Message(const tScriptParamArray& params);
+    void SendScriptDeadMeat();
+    // The think pass of the zero-time cycle.
+    static void DoScript(float dt);
+    // Forgets every thinker and resets the clock (scene start, tests).
+    static void ResetThinking();
+
+    static cTvLua* ScriptHost;
+    static float ThinkTime;
+    static CLIST<SGameEntity> Scripteds;
+    static CLIST<SGameEntity> NewScripteds;
 
     // Hooks of the game object, null while it has none: the party of the player record of a
     // slot 0-7, and the scoring of a usage period (owner slot, entity, seconds).

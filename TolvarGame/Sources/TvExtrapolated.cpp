@@ -1,8 +1,10 @@
 #include "TvExtrapolated.h"
 
 #include "SEntity.h"
+#include "SGameEntity.h"
 #include "SScene.h"
 #include "TvExtrapolatedProcess.h"
+#include "cTvLua.h"
 
 #include "System/cCriticalSection.h"
 #include "System/cMultitask.h"
@@ -348,10 +350,10 @@ void TvExtrapolated::ExtrStep(float dt)
 
 void TvExtrapolated::ZeroTimeCycle(bool zeroTime)
 {
-    if (s_Hooks.PostponedCalls != nullptr)
-        s_Hooks.PostponedCalls();
-    if (!zeroTime && s_Hooks.Think != nullptr)
-        s_Hooks.Think(DefTimeSlice);
+    if (SGameEntity::ScriptHost != nullptr)
+        SGameEntity::ScriptHost->MakePostponedCalls();
+    if (!zeroTime)
+        SGameEntity::DoScript(DefTimeSlice);
     SScene* scene = SScene::GameScene;
     if (scene != nullptr && scene->mAlive)
     {

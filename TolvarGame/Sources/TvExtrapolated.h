@@ -34,8 +34,6 @@ struct TvExtrapolatedHooks
     void (*Physics)(float dt) = nullptr;
     void (*Debris)(float dt) = nullptr;
     void (*HitScene)(float dt) = nullptr;
-    void (*PostponedCalls)() = nullptr;
-    void (*Think)(float dt) = nullptr;
     void (*NetworkBeforeInit)(float dt) = nullptr;
     void (*ClientInitAll)() = nullptr;
     void (*NetworkAfterInit)(float dt, bool ticked) = nullptr;

@@ -209,8 +209,6 @@ TEST_F(TvExtrapolatedTest, PassesRunOrderByOrderAndTheTickEndsInOrder)
     TvExtrapolated::s_Hooks.Physics = [](float) { Log("physics"); };
     TvExtrapolated::s_Hooks.Debris = [](float) { Log("debris"); };
     TvExtrapolated::s_Hooks.HitScene = [](float) { Log("hitscene"); };
-    TvExtrapolated::s_Hooks.PostponedCalls = [] { Log("calls"); };
-    TvExtrapolated::s_Hooks.Think = [](float) { Log("think"); };
     TvExtrapolated::s_Hooks.NetworkBeforeInit = [](float) { Log("netbefore"); };
     TvExtrapolated::s_Hooks.ClientInitAll = [] { Log("clientinit"); };
     TvExtrapolated::s_Hooks.NetworkAfterInit = [](float, bool ticked) { Log(ticked ? "netafter1" : "netafter0"); };
@@ -218,7 +216,7 @@ TEST_F(TvExtrapolatedTest, PassesRunOrderByOrderAndTheTickEndsInOrder)
     c.onExclusive = [](Mover*) { Log("excl"); };
     // Registered by a zero-time cycle (no tick): nothing moves, the new list empties.
     TvExtrapolated::ZeroTimeCycle(true);
-    EXPECT_EQ(g_Log, "calls netbefore clientinit netafter0 ");
+    EXPECT_EQ(g_Log, "netbefore clientinit netafter0 ");
     EXPECT_EQ(TvExtrapolated::CountNew(), 0);
     EXPECT_EQ(TvExtrapolated::CountInOrder(0), 2);
     EXPECT_EQ(TvExtrapolated::CountInOrder(3), 1);
@@ -226,7 +224,7 @@ TEST_F(TvExtrapolatedTest, PassesRunOrderByOrderAndTheTickEndsInOrder)
     TvExtrapolated::ExtrStep(0.05f);
     // One processor runs a batch last-added first.
     EXPECT_EQ(g_Log, "recon b:E b:P a:E a:P c:E c:P b:M a:M c:M physics debris hitscene excl "
-                     "calls think netbefore clientinit netafter1 ");
+                     "netbefore clientinit netafter1 ");
 }
 
 TEST_F(TvExtrapolatedTest, OnlyLiveInitialisedObjectsTickAndNewOnesWaitForTheCycle)

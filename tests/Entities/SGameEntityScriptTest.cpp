@@ -1,0 +1,191 @@
+#include "SGameEntity.h"
+
+#include "LuaTV_Funcs.h"
+#include "SScene.h"
+#include "cTvLua.h"
+
+#include "LuaAPI/cLua.h"
+
+#include <gtest/gtest.h>
+#include <lua.hpp>
+
+#include <string>
+
+namespace
+{
+
+const LuaTV_Func kNoFunctions[] = {{"", nullptr}};
+
+class SGameEntityScriptTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SGameEntity::mEntIdCont.Reset();
+        SGameEntity::mLocalIdCont.Reset();
+        SGameEntity::ResetThinking();
+        Orn::cLua::SetFundamentals("", 0);
+        ASSERT_TRUE(host.Init(kNoFunctions));
+        SGameEntity::ScriptHost = &host;
+        // Each call of a think function is logged as "<ID>" or "<ID>:<Message>".
+        Run("log = '' "
+            "function Count(t, m) "
+            "  log = log .. t.ID .. (m and (':' .. m.Message .. ':' .. m.ID) or '') .. ' ' "
+            "end");
+    }
+    void TearDown() override
+    {
+        SGameEntity::ScriptHost = nullptr;
+        SGameEntity::ResetThinking();
+        SEntity::mCreatedEntityPtrList.clear();
+        Orn::cLua::SetFundamentals(nullptr, 0);
+    }
+    void Run(const char* text)
+    {
+        lua_State* L = host.GetState();
+        ASSERT_EQ(luaL_dostring(L, text), 0) << lua_tostring(L, -1);
+    }
+    std::string Text(const char* expression)
+    {
+        lua_State* L = host.GetState();
+        const std::string code = std::string("return tostring(") + expression + ")";
+        if (luaL_dostring(L, code.c_str()) != 0)
+            return "error";
+        std::string out = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return out;
+    }
+    void* Ptr(const std::string& key)
+    {
+        lua_State* L = host.GetState();
+        lua_getglobal(L, "thisTable");
+        lua_getfield(L, -1, key.c_str());
+        lua_getfield(L, -1, "Ptr");
+        void* p = lua_touserdata(L, -1);
+        lua_pop(L, 3);
+        return p;
+    }
+    SGameEntity* Make(uint16_t id, const char* name = "")
+    {
+        auto* e = new SGameEntity(true, id);
+        e->mName = name;
+        e->SetHierarchy(nullptr, &scene, Orn::cMatrix4x4::Identity());
+        SEntity::InitAll(false);
+        return e;
+    }
+    cTvLua host;
+    SScene scene;
+};
+
+TEST_F(SGameEntityScriptTest, TablesAreMadeFilledAndMarked)
+{
+    SGameEntity* e = Make(305, "Hood");
+    e->SetPartyRace(SEntity::PARTY_1, 4, {});
+    EXPECT_EQ(e->mThisTableKey, Orn::tString<char>("305"));
+    struct Case { const char* expression; const char* value; };
+    const Case kCases[] = {
+        {"thisTable['305'].ID", "305"}, {"thisTable['305'].Dead", "false"}, {"thisTable['305'].Race", "4"},
+        {"thisTable['305'].Party", "1"}, {"thisTable['305'].Name", "Hood"}, {"thisTable['305'].Type", "GAMEENTITY"},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(Text(c.expression), c.value) << c.expression;
+    EXPECT_EQ(Ptr("305"), e);
+
+    // Initialised again (not restoring): a fresh table.
+    Run("thisTable['305'].Mine = 1");
+    e->InitParentChildren();
+    EXPECT_EQ(Text("thisTable['305'].Mine"), "nil");
+    // Restoring keeps the saved table and only sets the pointer.
+    Run("thisTable['305'].Mine = 2; thisTable['305'].Ptr = nil");
+    e->mInitEnv = new InitEnv(1);
+    e->InitParentChildren();
+    delete e->mInitEnv;
+    e->mInitEnv = nullptr;
+    EXPECT_EQ(Text("thisTable['305'].Mine"), "2");
+    EXPECT_EQ(Ptr("305"), e);
+
+    e->Relocate({10, 20, 30});
+    e->mKillReason = SEntity::KR_SELL;
+    e->SetKill(SEntity::KR_SELL);
+    SEntity::GarbageCollection();
+    EXPECT_EQ(Ptr("305"), nullptr);
+    EXPECT_EQ(Text("thisTable['305'].LastPosition.y"), "20");
+    EXPECT_EQ(Text("thisTable['305'].Dead"), "true");
+    EXPECT_EQ(Text("thisTable['305'].KillReason"), "sell");
+}
+
+TEST_F(SGameEntityScriptTest, ThinkingEveryThreeSecondsOrAfterAnOwnDelay)
+{
+    SGameEntity* plain = Make(11);
+    SGameEntity* waiting = Make(12);
+    plain->SetThinkFunction("Count");
+    waiting->SetThinkFunction("Count");
+    SGameEntity::DoScript(0.0f);  // both join the thinkers; the clock stays at 0
+    waiting->SetWait(0.2f);       // raised to half a second
+    EXPECT_EQ(waiting->mTiming, 0.5f);
+    std::string passes;
+    for (int pass = 1; pass <= 121; ++pass)
+    {
+        Run("log = ''");
+        SGameEntity::DoScript(0.05f);
+        const std::string log = Text("log");
+        if (!log.empty())
+            passes += std::to_string(pass) + ":" + log;
+    }
+    // The plain one at once and every 60 passes; the waiting one after 10 passes, then with all.
+    EXPECT_EQ(passes, "1:11 10:12 61:11 12 121:11 12 ");
+}
+
+TEST_F(SGameEntityScriptTest, DroppedThinkersAndTheDeadMeatNotice)
+{
+    SGameEntity* e = Make(21);
+    e->SetThinkFunction("Count");
+    SGameEntity::DoScript(0.0f);
+    e->mActive = false;
+    SGameEntity::DoScript(3.0f);
+    e->mActive = true;
+    Run("log = ''");
+    SGameEntity::DoScript(3.0f);
+    EXPECT_EQ(Text("log"), "");  // dropped for good
+    e->SetThinkFunction("Count");  // still has one: no comeback
+    SGameEntity::DoScript(3.0f);
+    SGameEntity::DoScript(3.0f);
+    EXPECT_EQ(Text("log"), "");
+    e->SetThinkFunction(nullptr);
+    e->SetThinkFunction("Count");
+    SGameEntity::DoScript(0.0f);
+    SGameEntity::DoScript(3.0f);
+    EXPECT_EQ(Text("log"), "21 ");
+
+    Run("log = ''");
+    e->SetDeadMeat(false);
+    SEntity::GarbageCollection();
+    EXPECT_EQ(Text("log"), "21:0:21 ");
+    EXPECT_EQ(e->mThinkFunction, nullptr);
+    EXPECT_EQ(SGameEntity::Scripteds.GetCount(), 0);
+    EXPECT_EQ(Text("thisTable['21'].KillReason"), "harm");
+}
+
+TEST_F(SGameEntityScriptTest, NoTableForAnEntityWithoutAnIdAndNoCallsOnAClient)
+{
+    SGameEntity* e = Make(31);
+    e->SetThinkFunction("Count");
+    SGameEntity::DoScript(0.0f);
+    cTvLua::SetNetworkClientTest([] { return true; });
+    SGameEntity::DoScript(3.0f);
+    cTvLua::SetNetworkClientTest(nullptr);
+    EXPECT_EQ(Text("log"), "");
+
+    SGameEntity::mEntIdCont.Reset();
+    for (int i = 1; i < 4096; ++i)
+        SGameEntity::mEntIdCont.AllocId(0, e);
+    auto* none = new SGameEntity(true, 0);
+    ASSERT_EQ(none->mId, 0);
+    none->SetHierarchy(nullptr, &scene, Orn::cMatrix4x4::Identity());
+    SEntity::InitAll(false);
+    EXPECT_TRUE(none->mThisTableKey.IsEmpty());
+    EXPECT_EQ(Text("thisTable['0']"), "nil");
+    SGameEntity::mEntIdCont.Reset();
+}
+
+} // namespace
