@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 UniqueIdCont SGameEntity::mEntIdCont(0, 4096);
@@ -331,6 +332,29 @@ void SGameEntity::SendScriptDeadMeat()
     NewScripteds.Remove(this);
     delete[] mThinkFunction;
     mThinkFunction = nullptr;
+}
+
+SGameEntity* SGameEntity::FromScriptTable(lua_State* L, int index)
+{
+    if (L == nullptr || !lua_istable(L, index))
+        return nullptr;
+    lua_pushvalue(L, index);
+    lua_pushstring(L, "ID");
+    lua_rawget(L, -2);
+    const char* key = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : nullptr;
+    char* end = nullptr;
+    const unsigned long id = key != nullptr ? std::strtoul(key, &end, 10) : 0;
+    const bool numeric = key != nullptr && key[0] >= '0' && key[0] <= '9' && end != nullptr && *end == '\0';
+    lua_pop(L, 1);
+    lua_pushstring(L, "Ptr");
+    lua_rawget(L, -2);
+    const void* ptr = lua_type(L, -1) == LUA_TLIGHTUSERDATA ? lua_touserdata(L, -1) : nullptr;
+    lua_pop(L, 2);
+    if (!numeric || id == 0 || id > 0xffff || ptr == nullptr)
+        return nullptr;
+    // The pointer is only compared, never followed: the id names the entity.
+    SGameEntity* e = FromId(static_cast<uint16_t>(id));
+    return e != nullptr && e == ptr && !e->mKilled ? e : nullptr;
 }
 
 void SGameEntity::SetThinkFunction(const char* name)

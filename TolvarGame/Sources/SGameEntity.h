@@ -102,6 +102,10 @@ public:
     void Think();
     void Message(const tScriptParamArray& params);
     void SendScriptDeadMeat();
+    // The live entity an entity table at the stack index stands for: its "ID" must name a
+    // live, not killed entity whose address is the table's "Ptr". Null otherwise (a stale,
+    // forged or foreign table).
+    static SGameEntity* FromScriptTable(lua_State* L, int index);
     // The think pass of the zero-time cycle.
     static void DoScript(float dt);
     // Forgets every thinker and resets the clock (scene start, tests).

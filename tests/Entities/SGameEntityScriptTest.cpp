@@ -166,6 +166,40 @@ TEST_F(SGameEntityScriptTest, DroppedThinkersAndTheDeadMeatNotice)
     EXPECT_EQ(Text("thisTable['21'].KillReason"), "harm");
 }
 
+TEST_F(SGameEntityScriptTest, ScriptTablesNameOnlyLiveEntities)
+{
+    SGameEntity* a = Make(41);
+    SGameEntity* b = Make(42);
+    Run("copy = { ID = '41', Ptr = thisTable['42'].Ptr } "
+        "bad = { ID = '41x', Ptr = thisTable['41'].Ptr } "
+        "noptr = { ID = '41' } "
+        "number = { ID = 41, Ptr = thisTable['41'].Ptr }");
+    struct Case { const char* global; SGameEntity* found; };
+    const Case kCases[] = {
+        {"thisTable['41']", a}, {"thisTable['42']", b}, {"copy", nullptr}, {"bad", nullptr},
+        {"noptr", nullptr}, {"number", nullptr}, {"thisTable['99']", nullptr}, {"log", nullptr},
+    };
+    lua_State* L = host.GetState();
+    for (const Case& c : kCases)
+    {
+        const std::string code = std::string("probe = ") + c.global;
+        Run(code.c_str());
+        lua_getglobal(L, "probe");
+        EXPECT_EQ(SGameEntity::FromScriptTable(L, -1), c.found) << c.global;
+        lua_pop(L, 1);
+    }
+    // After the kill the table stays, but names nothing.
+    a->SetKill(SEntity::KR_HARM);
+    SEntity::GarbageCollection();
+    lua_getglobal(L, "thisTable");
+    lua_getfield(L, -1, "41");
+    EXPECT_EQ(SGameEntity::FromScriptTable(L, -1), nullptr);
+    lua_pushlightuserdata(L, a);  // even with its own address put back
+    lua_setfield(L, -2, "Ptr");
+    EXPECT_EQ(SGameEntity::FromScriptTable(L, -1), nullptr);
+    lua_pop(L, 2);
+}
+
 TEST_F(SGameEntityScriptTest, NoTableForAnEntityWithoutAnIdAndNoCallsOnAClient)
 {
     SGameEntity* e = Make(31);
