@@ -1,5 +1,7 @@
 #include "MGameUnitMsg.h"
 
+#include "MResumeAIControlCmdMsg.h"
+
 #include "MCommand.h"
 #include "MGameUnit.h"
 #include "SGameEntity.h"
@@ -150,6 +152,32 @@ TEST_F(MGameUnitMsgTest, OtherMessagesRoundTripBitExact)
         ASSERT_EQ(second.GetBitsUsed(), first.GetBitsUsed()) << c.what;
         EXPECT_EQ(std::memcmp(first.GetData(), second.GetData(), first.GetBytesUsed()), 0) << c.what;
     }
+}
+
+TEST_F(MGameUnitMsgTest, ResumeAIControlIsTheHeadAlone)
+{
+    MResumeAIControlCmdMsg::Register();
+    struct Case { uint16_t id; bool urgent; uint16_t arrives; };
+    for (const Case& c : {Case{17, false, 17}, Case{4095, true, 4095}, Case{4100, false, 0}})
+    {
+        MResumeAIControlCmdMsg msg(c.id);
+        msg.mUrgent = c.urgent;
+        size_t bits = 0;
+        auto back = RoundTrip(msg, &bits);
+        ASSERT_NE(back, nullptr) << c.id;
+        EXPECT_EQ(bits, 22u);
+        const auto& m = static_cast<const MResumeAIControlCmdMsg&>(*back);
+        EXPECT_EQ(m.mEntityId, c.arrives) << c.id;
+        EXPECT_EQ(m.mUrgent, c.urgent) << c.id;
+        EXPECT_TRUE(m.mCommand);
+        EXPECT_TRUE(m.IsA(MMultiMsg::MT_CMD) && m.IsA(MMultiMsg::MT_NETENT));
+        EXPECT_FALSE(m.IsA(MMultiMsg::MT_GAMEUNITMSG));
+    }
+    OutputBuffer cut(4);
+    cut.WriteUInt(MMultiMsg::MT_RESUME_AI_CONTROL, 8);
+    cut.WriteMUID(3, 12);
+    InputBuffer in(cut.GetData(), 2, true);  // the flags are missing
+    EXPECT_EQ(MMultiMsg::Create(in), nullptr);
 }
 
 TEST_F(MGameUnitMsgTest, LocalIdsNeverEnterTheTwelveBitHead)
