@@ -2,6 +2,7 @@
 
 #include "LuaTV_Funcs.h"
 #include "SScene.h"
+#include "SScriptEntity.h"
 #include "cTvLua.h"
 
 #include "LuaAPI/cLua.h"
@@ -220,6 +221,27 @@ TEST_F(SGameEntityScriptTest, NoTableForAnEntityWithoutAnIdAndNoCallsOnAClient)
     EXPECT_TRUE(none->mThisTableKey.IsEmpty());
     EXPECT_EQ(Text("thisTable['0']"), "nil");
     SGameEntity::mEntIdCont.Reset();
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(SGameEntityScriptTest, ScriptEntitiesAreLocalAndTakeTheirTableAlong)
+{
+    auto* s = new SScriptEntity;
+    s->SetHierarchy(nullptr, &scene, Orn::cMatrix4x4::Identity());
+    SEntity::InitEntity(s, false);
+    EXPECT_GE(s->mId, 4097);
+    struct Case { EntityTypes type; bool is; };
+    for (const Case& c : {Case{ET_NULL, true}, Case{ET_GAMEENTITY, true}, Case{ET_SCRIPTENTITY, true},
+                          Case{ET_NETENTITY, false}, Case{ET_SHIP, false}})
+        EXPECT_EQ(s->IsA(c.type), c.is) << c.type;
+    const std::string key = s->mThisTableKey.GetText();
+    EXPECT_EQ(Text(("thisTable['" + key + "'].Type").c_str()), "SCRIPTENTITY");
+    delete s;
+    EXPECT_EQ(Text(("thisTable['" + key + "']").c_str()), "nil");
 }
 
 } // namespace
