@@ -195,3 +195,30 @@ TEST(CFileUtilities, DiskImagesAnswerWithoutATool) {
   EXPECT_EQ(CFileUtilities::MountDiskImage(image, nullptr, 0, false, U(t.Path("no/mount"))), fnfErr);
   EXPECT_EQ(CFileUtilities::EjectDiskImage(image, true), noErr);
 }
+
+TEST(CFileUtilities, PropertyListKeys) {
+  TempTree tree;
+  tree.Write("Info.plist",
+             "<?xml version=\"1.0\"?>\n<plist version=\"1.0\"><dict>\n"
+             "<key>TamskVersionType</key><string>2</string>\n"
+             "<key>Count</key><integer>7</integer>\n"
+             "<key>DocumentationNames</key><array><string>Manual.pdf</string></array>\n"
+             "<key>Nested</key><dict><key>Inner</key><string>no</string></dict>\n"
+             "<key>Last</key>\n"
+             "</dict></plist>\n");
+  tree.Write("Broken.plist", "<plist><dict><key>TamskVersionType</key><string>2</dict>");
+  struct Case { const char* file; const char* key; const char* value; };
+  const Case kCases[] = {
+      {"Info.plist", "TamskVersionType", "2"}, {"Info.plist", "Count", "7"},
+      {"Info.plist", "DocumentationNames", ""},  // an array is not a text value
+      {"Info.plist", "Inner", ""},               // only the top dictionary's keys
+      {"Info.plist", "Last", ""},                // a key with nothing after it
+      {"Info.plist", "Missing", ""},
+      {"Broken.plist", "TamskVersionType", ""},  // not well-formed: nothing is read
+      {"Absent.plist", "TamskVersionType", ""},
+  };
+  for (const Case& c : kCases) {
+    CFile file = Posix(tree.Path(c.file));
+    EXPECT_EQ(S(CFileUtilities::GetPListKeyValue(file, U(c.key))), c.value) << c.file << " " << c.key;
+  }
+}

@@ -1,5 +1,6 @@
 #include "classlib/Files/CFileUtilities.h"
 
+#include "classlib/Registry/CCFXMLTree.h"
 #include "classlib/System/CMemBuffer.h"
 #include "classlib/Text/CString.h"
 #include "host/HostFolders.h"
@@ -192,8 +193,55 @@ CFile CFileUtilities::GetFileInResourcesOrAppFolder(const CString& name) {
   return resource.Exists() ? resource : GetFileInAppFolder(name);
 }
 
-// No Info.plist exists for a Linux executable: every key is absent.
-CString CFileUtilities::GetBundleInfoPListKeyValue(const CString&) { return CString(); }
+namespace {
+
+struct PListLookup {
+  CString key;
+  bool matched = false;
+  bool done = false;
+  CString value;
+};
+
+// Walks the top dictionary's children in order: a <key> names the element that follows it.
+void VisitPListEntry(CCFXMLTree& node, uint32_t, void* data) {
+  auto& lookup = *static_cast<PListLookup*>(data);
+  if (lookup.done || node.GetType() != kCFXMLNodeTypeElement)
+    return;
+  const CString name = node.GetData();
+  if (name == CString("key")) {
+    lookup.matched = node.GetElementEnclosedText(false) == lookup.key;
+    return;
+  }
+  if (lookup.matched) {
+    lookup.done = true;
+    if (name == CString("string") || name == CString("integer") || name == CString("real"))
+      lookup.value = node.GetElementEnclosedText(false);
+  }
+}
+
+}  // namespace
+
+// The Info.plist in the resources folder beside the executable (an XML property list); a
+// missing file, key or a value that is not text answers empty.
+CString CFileUtilities::GetBundleInfoPListKeyValue(const CString& key) {
+  CFile file = GetBundleResource(CString("Info"), CString("plist"), CString());
+  return GetPListKeyValue(file, key);
+}
+
+CString CFileUtilities::GetPListKeyValue(CFile& file, const CString& key) {
+  if (!file.Exists())
+    return CString();
+  CCFXMLTree tree;
+  if (tree.ParseTree(file) != noErr)
+    return CString();
+  CCFXMLTree dict = tree.GetChildElement(CString("plist")).GetChildElement(CString("dict"));
+  if (!dict.IsValid())
+    return CString();
+  PListLookup lookup;
+  lookup.key = key;
+  dict.ProcessTree(&VisitPListEntry, false, &lookup);
+  return lookup.value;
+}
 
 // --- whole files ---
 

@@ -64,6 +64,9 @@ class CFileUtilities {
   static CFile GetBundleResource(const CString& name, const CString& type, const CString& subFolder);
   static CFile GetFileInResourcesOrAppFolder(const CString& name);
   static CString GetBundleInfoPListKeyValue(const CString& key);
+  // The text value of a key of an XML property list's top dictionary; empty when the file,
+  // the key or a text value is missing.
+  static CString GetPListKeyValue(CFile& file, const CString& key);
 
   // Whole files.
   static OSErr ReadData(CFile& file, CMemBuffer& buffer);
