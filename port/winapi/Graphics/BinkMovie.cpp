@@ -285,7 +285,7 @@ bool CountFrames(const std::string& path, uint32_t& samples, double& seconds)
     return ok && stream >= 0;
 }
 
-std::string HostPath(const char* name)
+std::string MovieHostPath(const char* name)
 {
     std::string path = name ? name : "";
     for (char& c : path)
@@ -298,7 +298,7 @@ std::string HostPath(const char* name)
 
 HBINK BinkOpen(const char* name, unsigned long)
 {
-    const std::string path = HostPath(name);
+    const std::string path = MovieHostPath(name);
     struct stat info;
     if (path.empty() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return nullptr; // a missing movie ends at once

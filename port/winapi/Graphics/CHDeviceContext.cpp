@@ -27,7 +27,7 @@ CHObject* gStockObjects[21] = {};
 
 namespace {
 
-int16_t Trunc16(float v)
+int16_t TruncTo16Bits(float v)
 {
     return int16_t(int32_t(v));
 }
@@ -266,7 +266,7 @@ void CHDeviceContext::EffectiveClip(CHRegion& out, const CGPoint& origin)
         out.Set(RECT{-32767, -32767, 32767, 32767});
     if (!mSystemClip->IsEmpty())
         out.Combine(&out, mSystemClip, RGN_AND);
-    out.Offset(Trunc16(origin.x), Trunc16(origin.y));
+    out.Offset(TruncTo16Bits(origin.x), TruncTo16Bits(origin.y));
 }
 
 int CHDeviceContext::DrawRect(const CGRect& rect, bool frame, bool fill, uint32_t rop)
@@ -279,7 +279,7 @@ int CHDeviceContext::DrawRect(const CGRect& rect, bool frame, bool fill, uint32_
     if (port) {
         CHRegion clip;
         EffectiveClip(clip, origin);
-        const int32_t left = Trunc16(origin.x + rect.origin.x), top = Trunc16(origin.y + rect.origin.y);
+        const int32_t left = TruncTo16Bits(origin.x + rect.origin.x), top = TruncTo16Bits(origin.y + rect.origin.y);
         const int32_t right = int16_t(left + int32_t(rect.size.width));
         const int32_t bottom = int16_t(top + int32_t(rect.size.height));
         if (fill && !Current().nullBrush) {
@@ -335,7 +335,7 @@ int CHDeviceContext::InvertRegion(const CHRegion* region)
         EffectiveClip(clip, origin);
         CHRegion area;
         area.Combine(region, nullptr, RGN_COPY);
-        area.Offset(Trunc16(origin.x), Trunc16(origin.y));
+        area.Offset(TruncTo16Bits(origin.x), TruncTo16Bits(origin.y));
         area.Combine(&area, &clip, RGN_AND);
         uint8_t pattern[4];
         // Inverting flips the colour bits; alpha bytes stay.
@@ -384,7 +384,7 @@ void CHDeviceContext::DrawBitmapSimple(CImageBuffer* dest, CHBitmap* bitmap, con
     const bool same = bitmap == mLockedBitmap;
     CImageBuffer* sourcePort = same ? dest : bitmap->LockBitmap(true, true);
     if (sourcePort) {
-        const int32_t dl = Trunc16(dst.origin.x), dt = Trunc16(dst.origin.y);
+        const int32_t dl = TruncTo16Bits(dst.origin.x), dt = TruncTo16Bits(dst.origin.y);
         const int32_t dw = int32_t(dst.size.width), dh = int32_t(dst.size.height);
         const int32_t sl = int32_t(src.origin.x), st = int32_t(src.origin.y);
         const int32_t sw = int32_t(src.size.width), sh = int32_t(src.size.height);
@@ -435,7 +435,7 @@ void CHDeviceContext::DrawBitmapComplex(CHDeviceContext* source, CImageBuffer* d
         return;
     }
     const int32_t sx0 = int32_t(src.origin.x), sy0 = int32_t(src.origin.y);
-    const int32_t dx0 = Trunc16(dst.origin.x), dy0 = Trunc16(dst.origin.y);
+    const int32_t dx0 = TruncTo16Bits(dst.origin.x), dy0 = TruncTo16Bits(dst.origin.y);
     for (int32_t i = 0; i < rows; ++i) {
         for (int32_t x = 0; x < width; ++x) {
             const int32_t sx = sx0 + x, sy = sy0 + i, dx = dx0 + x, dy = dy0 + i;

@@ -38,7 +38,7 @@ std::u16string Lower(const std::u16string& s)
     return out;
 }
 
-std::u16string Widen(const char* s)
+std::u16string WidenUtf8(const char* s)
 {
     return CString(s ? s : "", -1, kCFStringEncodingUTF8).GetText();
 }
@@ -69,8 +69,8 @@ FontCatalogue& Catalogue()
                 FT_Face face = nullptr;
                 if (FT_New_Face(c.library, file.c_str(), 0, &face) != 0)
                     continue;
-                const std::u16string family = Widen(face->family_name);
-                const std::u16string style = Widen(face->style_name);
+                const std::u16string family = WidenUtf8(face->family_name);
+                const std::u16string style = WidenUtf8(face->style_name);
                 FT_Done_Face(face);
                 Family* entry = nullptr;
                 for (Family& f : c.families)
@@ -89,7 +89,7 @@ FontCatalogue& Catalogue()
     return *s_catalogue;
 }
 
-int16_t LookUp(const std::u16string& name)
+int16_t LookUpFamily(const std::u16string& name)
 {
     const std::u16string wanted = Lower(name);
     FontCatalogue& c = Catalogue();
@@ -146,19 +146,19 @@ int16_t CHFont::FindFontFamily(const std::u16string& name)
 {
     if (name.empty())
         return 1;
-    int16_t family = LookUp(name);
+    int16_t family = LookUpFamily(name);
     if (family != -1)
         return family;
-    family = LookUp(name + u" Bold");
+    family = LookUpFamily(name + u" Bold");
     if (family != -1)
         return family;
-    return LookUp(name + u" Italic");
+    return LookUpFamily(name + u" Italic");
 }
 
 void CHFont::MeasureFont()
 {
     if (mThemeFont) {
-        const std::u16string face = Widen(GetThemeFontName());
+        const std::u16string face = WidenUtf8(GetThemeFontName());
         const size_t n = std::min<size_t>(face.size(), 31);
         std::copy(face.begin(), face.begin() + long(n), mLogFont.lfFaceName);
         mLogFont.lfFaceName[n] = 0;

@@ -32,7 +32,7 @@ const Named kNamedKeys[] = {
 
 const uint8_t kFunctionKeys[16] = {122, 120, 99, 118, 96, 97, 98, 100, 101, 109, 103, 111, 105, 107, 113, 106};
 
-std::u16string Widen(const std::string& s)
+std::u16string WidenBytes(const std::string& s)
 {
     return std::u16string(s.begin(), s.end());
 }
@@ -74,7 +74,7 @@ std::u16string GetKeyName(uint32_t index)
 {
     if (index == 0 || index >= sizeof kKeyNames / sizeof kKeyNames[0] || !kKeyNames[index])
         return {};
-    return Widen(kKeyNames[index]);
+    return WidenBytes(kKeyNames[index]);
 }
 
 std::u16string ConvertMacScanToUI(uint32_t v)
@@ -98,7 +98,7 @@ std::u16string ConvertMacScanToUI(uint32_t v)
             if (named.index == 58) {
                 char text[256];
                 std::snprintf(text, sizeof text, kKeyNames[58], c);
-                return Widen(text);
+                return WidenBytes(text);
             }
             return GetKeyName(named.index);
         }

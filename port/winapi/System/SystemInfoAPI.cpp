@@ -49,7 +49,7 @@ bool ReadNumber(const std::string& path, int64_t& value) {
     return true;
 }
 
-std::string HostPath(const char* path) {
+std::string ForwardSlashed(const char* path) {
     std::string host(path);
     for (char& c : host)
         if (c == '\\')
@@ -140,7 +140,7 @@ BOOL GetDiskFreeSpaceExA(LPCSTR path, ULONGLONG* freeToCaller, ULONGLONG* total,
     struct statvfs info;
     bool found = false;
     if (path && *path)
-        found = statvfs(HostPath(path).c_str(), &info) == 0;
+        found = statvfs(ForwardSlashed(path).c_str(), &info) == 0;
     if (!found)
         found = statvfs(HostFolders::Desktop().c_str(), &info) == 0 || statvfs(HostFolders::Home().c_str(), &info) == 0;
     if (!found)

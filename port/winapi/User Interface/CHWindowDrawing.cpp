@@ -12,7 +12,7 @@
 
 namespace {
 
-int32_t Trunc16(float v)
+int32_t WrapTo16Bits(float v)
 {
     return int32_t(int16_t(int32_t(v)));
 }
@@ -60,7 +60,7 @@ void CHWindow::SetUpdateRegion(const CHRegion* region, bool invalidate)
                 area.Combine(region, nullptr, RGN_COPY);
             else
                 area.Set(RECT{0, 0, LONG(mFrame.size.width), LONG(mFrame.size.height)});
-            area.Offset(Trunc16(mFrame.origin.x), Trunc16(mFrame.origin.y));
+            area.Offset(WrapTo16Bits(mFrame.origin.x), WrapTo16Bits(mFrame.origin.y));
             mParent->SetUpdateRegion(&area, false);
         }
         return;
@@ -75,7 +75,7 @@ void CHWindow::SetUpdateRegion(const CHRegion* region, bool invalidate)
         if (!IntersectRect(&overlap, &childRect, &box))
             continue;
         CHRegion area(overlap);
-        area.Offset(-Trunc16(child->mFrame.origin.x), -Trunc16(child->mFrame.origin.y));
+        area.Offset(-WrapTo16Bits(child->mFrame.origin.x), -WrapTo16Bits(child->mFrame.origin.y));
         child->SetUpdateRegion(&area, true);
     }
     if (mRoot->mDrawingAllowed && mVisible) {
