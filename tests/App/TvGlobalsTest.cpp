@@ -12,7 +12,7 @@ namespace {
 
 std::string g_File;
 bool g_HaveFile = true;
-std::vector<std::string> g_Logged;
+std::vector<std::string> g_GlobalsLogged;
 
 bool ReadFile(const char* path, std::string& out)
 {
@@ -22,14 +22,14 @@ bool ReadFile(const char* path, std::string& out)
     return true;
 }
 
-void Catch(const char* message)
+void CatchGlobalsMessage(const char* message)
 {
-    g_Logged.emplace_back(message);
+    g_GlobalsLogged.emplace_back(message);
 }
 
 bool Logged(const char* text)
 {
-    for (const std::string& line : g_Logged)
+    for (const std::string& line : g_GlobalsLogged)
         if (line.find(text) != std::string::npos)
             return true;
     return false;
@@ -60,12 +60,12 @@ class TvGlobalsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        g_Logged.clear();
+        g_GlobalsLogged.clear();
         g_HaveFile = true;
         Orn::sLuaFileSystem fs;
         fs.ReadFile = ReadFile;
         Orn::cLua::SetFileSystem(fs);
-        Orn::cLua::SetLogFunction(Catch);
+        Orn::cLua::SetLogFunction(CatchGlobalsMessage);
     }
     void TearDown() override
     {
@@ -78,7 +78,7 @@ TEST_F(TvGlobalsTest, MissingKeysTakeTheirDefaults)
 {
     g_File = Complete("Globals.SpawnAttemptDelay = '2' Globals.LimboMinTime = '2'");
     TvGlobals g;
-    ASSERT_TRUE(g.InitGlobals()) << (g_Logged.empty() ? "" : g_Logged[0]);
+    ASSERT_TRUE(g.InitGlobals()) << (g_GlobalsLogged.empty() ? "" : g_GlobalsLogged[0]);
     struct Case { const char* name; float got; float expected; };
     const Case kCases[] = {
         {"SpawnPlaneDelayRange", g.m_SpawnPlaneDelayRange, 300.0f},
@@ -189,12 +189,12 @@ TEST_F(TvGlobalsTest, BadDataIsRefusedWithAClearMessage)
     };
     for (const Case& c : kCases)
     {
-        g_Logged.clear();
+        g_GlobalsLogged.clear();
         g_File = c.file;
         g_HaveFile = c.haveFile;
         TvGlobals g;
         EXPECT_FALSE(g.InitGlobals()) << c.name;
-        EXPECT_TRUE(Logged(c.message)) << c.name << ": " << (g_Logged.empty() ? "" : g_Logged[0]);
+        EXPECT_TRUE(Logged(c.message)) << c.name << ": " << (g_GlobalsLogged.empty() ? "" : g_GlobalsLogged[0]);
         for (float f : g.m_Difficulty.m_HPMultipliers)
             EXPECT_FLOAT_EQ(f, f == 0.5f ? 0.5f : 1.0f) << c.name;
         for (float f : g.m_Difficulty.m_PlayerCheatMultipliers)

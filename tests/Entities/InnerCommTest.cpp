@@ -21,9 +21,9 @@ struct TestSender : Sender
 };
 
 // Logs every notice as "<name><K|D|M<code>> " and runs an optional action on it.
-struct Probe : Receiver
+struct CommProbe : Receiver
 {
-    Probe(std::string n, std::string* l)
+    CommProbe(std::string n, std::string* l)
         : name(std::move(n))
         , log(l)
     {
@@ -50,9 +50,9 @@ struct World
     {
         a = std::make_unique<TestSender>();
         for (const char* n : {"b1", "b2", "b3", "b4"})
-            b.push_back(std::make_unique<Probe>(n, &log));
+            b.push_back(std::make_unique<CommProbe>(n, &log));
     }
-    Probe& B(int i) { return *b[i - 1]; }
+    CommProbe& B(int i) { return *b[i - 1]; }
     void Link(int i) { InnerComm::Connect(a.get(), &B(i)); }
     void Unlink(int i) { InnerComm::Disconnect(a.get(), &B(i)); }
     bool Linked(int i) { return InnerComm::IsConnected(a.get(), &B(i)); }
@@ -60,7 +60,7 @@ struct World
 
     std::string log;
     std::unique_ptr<TestSender> a;
-    std::vector<std::unique_ptr<Probe>> b;
+    std::vector<std::unique_ptr<CommProbe>> b;
 };
 
 struct Case
@@ -220,12 +220,12 @@ TEST(InnerComm, DeliveryEdgeCases)
 TEST(InnerComm, ListsGrowTwiceCountPlusTwoAndFindEitherWay)
 {
     TestSender s;
-    std::vector<std::unique_ptr<Probe>> r;
+    std::vector<std::unique_ptr<CommProbe>> r;
     std::string log;
     const uint32_t capacities[] = {2, 2, 6, 6, 6, 6, 14};
     for (int i = 0; i < 7; ++i)
     {
-        r.push_back(std::make_unique<Probe>("r", &log));
+        r.push_back(std::make_unique<CommProbe>("r", &log));
         InnerComm::Connect(&s, r.back().get());
         EXPECT_EQ(s.m_Connections.m_Capacity, capacities[i]) << i;
         EXPECT_EQ(r.back()->m_Connections.m_Capacity, 2u);
@@ -258,10 +258,10 @@ TEST(MEntityPtr, NullFromItsOwnTurnOfTheKilledNotice)
 {
     TestSender entity;
     std::string log;
-    Probe before("before", &log);
+    CommProbe before("before", &log);
     InnerComm::Connect(&entity, &before);
     MEntityPtr<TestSender> ptr(&entity);
-    Probe after("after", &log);
+    CommProbe after("after", &log);
     InnerComm::Connect(&entity, &after);
     EXPECT_TRUE(ptr.m_IsEntityPtr);
     EXPECT_FALSE(before.m_IsEntityPtr);
@@ -294,7 +294,7 @@ TEST(MEntityPtr, DyingSenderNullsItsWatchers)
     auto ptr = std::make_unique<MEntityPtr<TestSender>>(entity.get());
     MEntityPtr<TestSender> second(entity.get());
     std::string log;
-    Probe plain("plain", &log);
+    CommProbe plain("plain", &log);
     InnerComm::Connect(entity.get(), &plain);
     plain.action = [&](Sender*) { entity.reset(); };
     InnerComm::Message(entity.get(), 1, nullptr);  // destroyed inside its own delivery
@@ -318,7 +318,7 @@ TEST(InnerComm, LinkingFromTwoThreadsKeepsCountsExact)
     static constexpr int kRounds = 2000;
     auto work = [&shared] {
         std::string log;
-        Probe mine("t", &log);
+        CommProbe mine("t", &log);
         for (int i = 0; i < kRounds; ++i)
         {
             InnerComm::Connect(&shared, &mine);

@@ -33,7 +33,7 @@ protected:
     }
 };
 
-void PutU32(Bytes& b, size_t at, uint32_t v)
+void PutPakU32(Bytes& b, size_t at, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         b[at + i] = static_cast<uint8_t>(v >> (8 * i));
@@ -154,7 +154,7 @@ TEST_F(PakArchiveTest, MalformedPaksAreRefusedAtMount)
     }
     {
         Bytes b = good;
-        PutU32(b, 4, 0xFFFFFFF0u);
+        PutPakU32(b, 4, 0xFFFFFFF0u);
         cases.push_back({"table lengths", b, "table lengths"});
     }
     {
@@ -170,7 +170,7 @@ TEST_F(PakArchiveTest, MalformedPaksAreRefusedAtMount)
     {
         Bytes b = good;
         // The copy offset is the last field of the only TOC record.
-        PutU32(b, 16 + 4 + 2 + 4 + 4 + 1 + 1 + 8 + 1 + 2, 0x00FFFFFFu);
+        PutPakU32(b, 16 + 4 + 2 + 4 + 4 + 1 + 1 + 8 + 1 + 2, 0x00FFFFFFu);
         cases.push_back({"copy offset", b, "past the end"});
     }
     {

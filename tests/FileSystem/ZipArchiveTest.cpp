@@ -43,18 +43,18 @@ void PutU16(Bytes& b, size_t at, uint16_t v)
     b[at + 1] = static_cast<uint8_t>(v >> 8);
 }
 
-void PutU32(Bytes& b, size_t at, uint32_t v)
+void PutZipU32(Bytes& b, size_t at, uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-uint32_t GetU32(const Bytes& b, size_t at)
+uint32_t GetZipU32(const Bytes& b, size_t at)
 {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
-uint16_t GetU16(const Bytes& b, size_t at)
+uint16_t GetZipU16(const Bytes& b, size_t at)
 {
     return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
 }
@@ -89,12 +89,12 @@ std::vector<EntryLayout> Layout(const Bytes& image)
 {
     const size_t eocd = image.size() - 22;
     std::vector<EntryLayout> entries;
-    size_t central = GetU32(image, eocd + 16);
-    for (uint16_t i = 0; i < GetU16(image, eocd + 10); ++i)
+    size_t central = GetZipU32(image, eocd + 16);
+    for (uint16_t i = 0; i < GetZipU16(image, eocd + 10); ++i)
     {
-        const size_t local = GetU32(image, central + 42);
-        entries.push_back({central, local, local + 30 + GetU16(image, local + 26) + GetU16(image, local + 28)});
-        central += 46 + GetU16(image, central + 28) + GetU16(image, central + 30) + GetU16(image, central + 32);
+        const size_t local = GetZipU32(image, central + 42);
+        entries.push_back({central, local, local + 30 + GetZipU16(image, local + 26) + GetZipU16(image, local + 28)});
+        central += 46 + GetZipU16(image, central + 28) + GetZipU16(image, central + 30) + GetZipU16(image, central + 32);
     }
     return entries;
 }
@@ -323,9 +323,9 @@ TEST_F(ZipArchiveTest, MalformedPackagesAreRefusedAtMount)
     writer.AddEntry("one.txt", ToBytes("first entry"), false);
     writer.AddEntry("two.txt", Compressible(5000, 9), true);
     const Bytes good = Image(writer);
-    ASSERT_EQ(GetU16(good, Layout(good)[1].central + 10), 8); // deflated
+    ASSERT_EQ(GetZipU16(good, Layout(good)[1].central + 10), 8); // deflated
     const size_t eocd = good.size() - 22;
-    const uint32_t cdOffset = GetU32(good, eocd + 16);
+    const uint32_t cdOffset = GetZipU32(good, eocd + 16);
 
     struct Case
     {
@@ -346,24 +346,24 @@ TEST_F(ZipArchiveTest, MalformedPackagesAreRefusedAtMount)
     }
     {
         Bytes b = good;
-        PutU32(b, eocd + 12, 0xFFFFFF00u); // directory size larger than the package
+        PutZipU32(b, eocd + 12, 0xFFFFFF00u); // directory size larger than the package
         cases.push_back({"directory size", b, "central directory"});
     }
     {
         Bytes b = good;
-        PutU32(b, cdOffset + 42, 0x7FFFFFF0u); // local header offset past the end
+        PutZipU32(b, cdOffset + 42, 0x7FFFFFF0u); // local header offset past the end
         cases.push_back({"local offset", b, "past the end"});
     }
     {
         Bytes b = good;
-        PutU32(b, cdOffset + 20, 0x7FFFFFF0u); // compressed size past the end
+        PutZipU32(b, cdOffset + 20, 0x7FFFFFF0u); // compressed size past the end
         cases.push_back({"entry size", b, "past the end"});
     }
     {
         Bytes b = good;
         // The second record's uncompressed size: far more than its deflated bytes can hold.
         const size_t second = cdOffset + 46 + 7;
-        PutU32(b, second + 24, 0x7FFFFFF0u);
+        PutZipU32(b, second + 24, 0x7FFFFFF0u);
         cases.push_back({"inflated size", b, "does not fit its compressed data"});
     }
     {
@@ -396,7 +396,7 @@ TEST_F(ZipArchiveTest, FailedInflateIsAFailedOpen)
     writer.AddEntry("good.txt", ToBytes("good"), false);
     writer.AddEntry("bad.bin", Compressible(3000, 4), true);
     Bytes image = Image(writer);
-    ASSERT_EQ(GetU16(image, Layout(image)[1].central + 10), 8); // deflated
+    ASSERT_EQ(GetZipU16(image, Layout(image)[1].central + 10), 8); // deflated
     // The deflated data follows the second local header (30 bytes + name).
     const size_t second = 30 + 8 + 4;
     const size_t data = second + 30 + 7;
@@ -448,12 +448,12 @@ TEST_F(ZipArchiveTest, EntriesFailingTheirCrcDoNotOpen)
     writer.AddEntry("empty.txt", Bytes(), false);
     const Bytes good = Image(writer);
     const std::vector<EntryLayout> at = Layout(good);
-    ASSERT_EQ(GetU16(good, at[3].central + 10), 8);
+    ASSERT_EQ(GetZipU16(good, at[3].central + 10), 8);
 
     // A byte of the deflate stream whose change still inflates to the full size, with other
     // bytes: the damage that only the CRC can tell.
     size_t silent = 0;
-    const uint32_t packedSize = GetU32(good, at[3].central + 20);
+    const uint32_t packedSize = GetZipU32(good, at[3].central + 20);
     for (size_t i = at[3].data + packedSize / 2; i < at[3].data + packedSize && silent == 0; ++i)
     {
         Bytes probe(good.begin() + at[3].data, good.begin() + at[3].data + packedSize);
@@ -561,7 +561,7 @@ TEST_F(ZipArchiveTest, Zip64ArchivesAreRefused)
         if (width == 2)
             PutU16(b, field, static_cast<uint16_t>(value));
         else
-            PutU32(b, field, value);
+            PutZipU32(b, field, value);
         return b;
     };
     cases.push_back({"entries on this disk", mutated(eocd + 8, 0xFFFF, 2), "zip64 not supported"});
@@ -604,7 +604,7 @@ TEST_F(ZipArchiveTest, UnsupportedMethodsAreNamed)
         Bytes image = good;
         PutU16(image, at[1].central + 10, method);
         PutU16(image, at[1].local + 8, method);
-        PutU32(image, at[1].central + 24, 0x7FFFFFF0u); // more than deflate could give
+        PutZipU32(image, at[1].central + 24, 0x7FFFFFF0u); // more than deflate could give
         const std::string package = "method" + std::to_string(method) + ".opkg";
         ASSERT_NE(MountPackage(image, package.c_str(), 1000 + method), nullptr) << method;
         m_Log.clear();

@@ -8,7 +8,7 @@ using namespace Orn;
 
 namespace
 {
-constexpr float kPi = 3.14159265f;
+constexpr float kPiF = 3.14159265f;
 
 void ExpectVec(const cVector3& v, float x, float y, float z, float tol = 1e-5f)
 {
@@ -40,7 +40,7 @@ TEST(cMatrix4x4, ProductsAndRowVectors)
 
 TEST(cMatrix4x4, ProjectionsMapTheirVolume)
 {
-    const cMatrix4x4 p = PerspectiveFov(kPi / 2, 4.0f / 3.0f, 1.0f, 101.0f);
+    const cMatrix4x4 p = PerspectiveFov(kPiF / 2, 4.0f / 3.0f, 1.0f, 101.0f);
     EXPECT_NEAR(p.m[0][0], 0.75f, 1e-6f);
     EXPECT_NEAR(p.m[1][1], 1.0f, 1e-6f);
     EXPECT_NEAR(p.m[2][2], 1.01f, 1e-6f);
@@ -92,10 +92,10 @@ TEST(cMatrix4x4, ObjectMatricesPitchInOppositeSenses)
         cVector3 forward;
     };
     const Case kCases[] = {
-        {true, cEuler(kPi / 2, 0, 0), {1, 0, 0}},
-        {true, cEuler(0, kPi / 2, 0), {0, -1, 0}},
-        {false, cEuler(0, kPi / 2, 0), {0, 1, 0}},
-        {false, cEuler(kPi / 2, 0, 0), {1, 0, 0}},
+        {true, cEuler(kPiF / 2, 0, 0), {1, 0, 0}},
+        {true, cEuler(0, kPiF / 2, 0), {0, -1, 0}},
+        {false, cEuler(0, kPiF / 2, 0), {0, 1, 0}},
+        {false, cEuler(kPiF / 2, 0, 0), {1, 0, 0}},
     };
     for (const Case& c : kCases)
     {
@@ -166,9 +166,9 @@ TEST(cMatrix4x4, RotationRecoversLightwaveAngles)
         EXPECT_NEAR(r.z, e.z, 1e-4f);
     }
     // Looking straight down: bank folds into the heading.
-    const cEuler r = LightwaveObjectMatrix4x4({}, cEuler(0.4f, kPi / 2, 0), {1, 1, 1}).Rotation();
+    const cEuler r = LightwaveObjectMatrix4x4({}, cEuler(0.4f, kPiF / 2, 0), {1, 1, 1}).Rotation();
     EXPECT_EQ(r.z, 0.0f);
-    EXPECT_NEAR(r.y, kPi / 2, 1e-3f);
+    EXPECT_NEAR(r.y, kPiF / 2, 1e-3f);
 }
 
 TEST(OrnMath, ASinAndSmallHelpers)
@@ -178,7 +178,7 @@ TEST(OrnMath, ASinAndSmallHelpers)
         float in;
         float out;
     };
-    const Case kCases[] = {{1.5f, 1.5707964f}, {-1.5f, -1.5707964f}, {NAN, -1.5707964f}, {0.5f, kPi / 6}, {0, 0}};
+    const Case kCases[] = {{1.5f, 1.5707964f}, {-1.5f, -1.5707964f}, {NAN, -1.5707964f}, {0.5f, kPiF / 6}, {0, 0}};
     for (const Case& c : kCases)
         EXPECT_NEAR(ASin(c.in), c.out, 1e-6f) << c.in;
     EXPECT_EQ(Length({3, 4, 12}), 13.0f);

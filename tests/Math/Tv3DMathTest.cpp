@@ -10,7 +10,7 @@ using Orn::cVector3;
 
 namespace
 {
-constexpr float kPi = 3.14159265f;
+constexpr float kHalfTurn = 3.14159265f;
 
 void ExpectVec(const cVector3& v, const cVector3& e, float tol = 1e-5f)
 {
@@ -118,9 +118,9 @@ TEST(Tv3DMath, TriangleTests)
 TEST(Tv3DMath, VectorAndMatrixRotations)
 {
     cVector3 out;
-    RotateVector(out, {1, 0, 0}, {0, 1, 0}, kPi / 2);
+    RotateVector(out, {1, 0, 0}, {0, 1, 0}, kHalfTurn / 2);
     ExpectVec(out, {0, 0, -1});
-    RotateVector(out, {0, 2, 0}, {0, 1, 0}, kPi / 2);
+    RotateVector(out, {0, 2, 0}, {0, 1, 0}, kHalfTurn / 2);
     EXPECT_EQ(out, cVector3(0, 2, 0));
 
     const cMatrix4x4 rigid = Orn::LightwaveObjectMatrix4x4({1, 2, 3}, Orn::cEuler(0.4f, 0.2f, -0.3f), {1, 1, 1});
@@ -133,7 +133,7 @@ TEST(Tv3DMath, VectorAndMatrixRotations)
 
     // General rotation with a rotation vector turns the other way round from RotateVector.
     cMatrix4x4 dst;
-    GeneralMatrixRotation(dst, cVector3(0, kPi / 2, 0), cMatrix4x4::Identity(), 1.0f);
+    GeneralMatrixRotation(dst, cVector3(0, kHalfTurn / 2, 0), cMatrix4x4::Identity(), 1.0f);
     ExpectVec(dst.GetRow(0), {0, 0, 1});
     EXPECT_TRUE(IsOrthonormal(dst));
     GeneralMatrixRotation(dst, cVector3(0, 0, 0), rigid, 1.0f);
@@ -146,13 +146,13 @@ TEST(Tv3DMath, VectorAndMatrixRotations)
     cMatrix4x4 about = cMatrix4x4::Identity();
     about.SetRow(3, {2, 0, 0});
     cMatrix4x4 turned = cMatrix4x4::Identity();
-    GeneralMatrixRotation(turned, about, {1, 0, 0}, {0, 1, 0}, kPi / 2);
+    GeneralMatrixRotation(turned, about, {1, 0, 0}, {0, 1, 0}, kHalfTurn / 2);
     ExpectVec(turned.GetTranslation(), {1, 0, -1});
     ExpectVec(turned.GetRow(2), {1, 0, 0});
     EXPECT_TRUE(IsOrthonormal(turned));
     cMatrix4x4 anglesOnly = cMatrix4x4::Identity();
     anglesOnly.SetRow(3, {7, 7, 7});
-    GeneralMatrixRotationAngles(anglesOnly, about, {0, 1, 0}, kPi / 2);
+    GeneralMatrixRotationAngles(anglesOnly, about, {0, 1, 0}, kHalfTurn / 2);
     ExpectVec(anglesOnly.GetRow(2), {1, 0, 0});
     EXPECT_EQ(anglesOnly.GetTranslation(), cVector3(7, 7, 7));
 }

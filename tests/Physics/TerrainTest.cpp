@@ -53,7 +53,7 @@ struct TerrainFixture
     }
 };
 
-bool RunPair(const ShapeIntersect& it, ShapeIntersectInfo& info, Shape* a, Shape* b)
+bool RunTerrainPair(const ShapeIntersect& it, ShapeIntersectInfo& info, Shape* a, Shape* b)
 {
     return it.TestIntersect(&info, a, a->body->GetPosition(), b, b->body->GetPosition());
 }
@@ -71,7 +71,7 @@ TEST(TerrainConvexMeshIntersect, VertexContactsOnAFlatGrid)
     {
         Shape* cube = f.Cube(Vector(8, c.cubeY, 8));
         ShapeIntersectInfo info;
-        EXPECT_EQ(RunPair(gTerrainConvexMeshIntersect, info, terrain, cube), c.contacts > 0) << c.cubeY;
+        EXPECT_EQ(RunTerrainPair(gTerrainConvexMeshIntersect, info, terrain, cube), c.contacts > 0) << c.cubeY;
         ASSERT_EQ(info.numContacts, c.contacts) << c.cubeY;
         for (int i = 0; i < info.numContacts; ++i)
         {
@@ -82,7 +82,7 @@ TEST(TerrainConvexMeshIntersect, VertexContactsOnAFlatGrid)
         }
         // Terrain as shape B: points swapped, normals negated.
         ShapeIntersectInfo swapped;
-        RunPair(gTerrainConvexMeshIntersect, swapped, cube, terrain);
+        RunTerrainPair(gTerrainConvexMeshIntersect, swapped, cube, terrain);
         ASSERT_EQ(swapped.numContacts, c.contacts);
         for (int i = 0; i < swapped.numContacts; ++i)
         {
@@ -100,14 +100,14 @@ TEST(TerrainConvexMeshIntersect, HolesAndOffGridVertices)
     Shape* terrain = f.Terrain(grid.data(), 1, 5, 4.0f);
     ShapeIntersectInfo info;
     // Over the hole the surface drops to -1000: no contact although the cube is sunk.
-    EXPECT_FALSE(RunPair(gTerrainConvexMeshIntersect, info, terrain, f.Cube(Vector(8, 2.5f, 8))));
+    EXPECT_FALSE(RunTerrainPair(gTerrainConvexMeshIntersect, info, terrain, f.Cube(Vector(8, 2.5f, 8))));
     // Over solid ground at the corner the lower vertices inside the grid touch.
-    EXPECT_TRUE(RunPair(gTerrainConvexMeshIntersect, info, terrain, f.Cube(Vector(1.5f, 2.5f, 1.5f))));
+    EXPECT_TRUE(RunTerrainPair(gTerrainConvexMeshIntersect, info, terrain, f.Cube(Vector(1.5f, 2.5f, 1.5f))));
     EXPECT_EQ(info.numContacts, 4);
     // Vertices at negative grid coordinates are skipped.
-    EXPECT_TRUE(RunPair(gTerrainConvexMeshIntersect, info, terrain, f.Cube(Vector(0.5f, 2.5f, 1.5f))));
+    EXPECT_TRUE(RunTerrainPair(gTerrainConvexMeshIntersect, info, terrain, f.Cube(Vector(0.5f, 2.5f, 1.5f))));
     EXPECT_EQ(info.numContacts, 2);
-    EXPECT_FALSE(RunPair(gTerrainConvexMeshIntersect, info, terrain, f.Cube(Vector(-3, 2.5f, -3))));
+    EXPECT_FALSE(RunTerrainPair(gTerrainConvexMeshIntersect, info, terrain, f.Cube(Vector(-3, 2.5f, -3))));
 }
 
 TEST(TerrainConvexMeshIntersect, SlopedCellNormalAndEightContactLimit)
@@ -120,7 +120,7 @@ TEST(TerrainConvexMeshIntersect, SlopedCellNormalAndEightContactLimit)
             ramp[size_t(x + 3 * z)] = float(x) * 4.0f * 0.25f;
     Shape* terrain = f.Terrain(ramp.data(), 0, 3, 4.0f);
     ShapeIntersectInfo info;
-    ASSERT_TRUE(RunPair(gTerrainConvexMeshIntersect, info, terrain, f.Cube(Vector(4, 1.5f, 4))));
+    ASSERT_TRUE(RunTerrainPair(gTerrainConvexMeshIntersect, info, terrain, f.Cube(Vector(4, 1.5f, 4))));
     const Vector expected = Vector(-0.25f, 1, 0).Normalized();
     EXPECT_TRUE(Near(info.contacts[0].normal, expected, 1e-5f));
 
@@ -138,7 +138,7 @@ TEST(TerrainConvexMeshIntersect, SlopedCellNormalAndEightContactLimit)
     desc.position = At(4, 0.5f, 4);
     desc.shapes = {&d};
     Shape* slab = f.scene->CreateBody(&desc)->GetShape();
-    ASSERT_TRUE(RunPair(gTerrainConvexMeshIntersect, info, ground, slab));
+    ASSERT_TRUE(RunTerrainPair(gTerrainConvexMeshIntersect, info, ground, slab));
     EXPECT_EQ(info.numContacts, 8);
 }
 
@@ -149,15 +149,15 @@ TEST(TerrainConvexIntersect, TrianglesUnderTheShapeAndEmptyRanges)
     Shape* terrain = f.Terrain(flat.data(), 0, 5, 4.0f);
     Shape* sunk = PhysicsTest::AddBox(f.scene, Vector(6, 0.45f, 6), Vector(0.5f, 0.5f, 0.5f), false)->GetShape();
     ShapeIntersectInfo info;
-    ASSERT_TRUE(RunPair(gTerrainConvexIntersect, info, terrain, sunk));
+    ASSERT_TRUE(RunTerrainPair(gTerrainConvexIntersect, info, terrain, sunk));
     EXPECT_GT(info.numContacts, 0);
     EXPECT_TRUE(Near(info.contacts[0].normal, Vector(0, 1, 0), 1e-3f));
     ShapeIntersectInfo swapped;
-    ASSERT_TRUE(RunPair(gTerrainConvexIntersect, swapped, sunk, terrain));
+    ASSERT_TRUE(RunTerrainPair(gTerrainConvexIntersect, swapped, sunk, terrain));
     EXPECT_TRUE(Near(swapped.contacts[0].normal, Vector(0, -1, 0), 1e-3f));
     // A box ending a spacing or more before the grid: nothing tested.
     Shape* outside = PhysicsTest::AddBox(f.scene, Vector(-6, 0.4f, 6), Vector(0.5f, 0.5f, 0.5f), false)->GetShape();
-    EXPECT_FALSE(RunPair(gTerrainConvexIntersect, info, terrain, outside));
+    EXPECT_FALSE(RunTerrainPair(gTerrainConvexIntersect, info, terrain, outside));
 }
 
 TEST(TerrainConvexMeshIntersect, SceneKeepsAHullOnTheGroundAndLetsItFallThroughAHole)

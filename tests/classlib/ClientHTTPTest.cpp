@@ -6,6 +6,7 @@
 #include "LoopbackHttpServer.h"
 #include "TempTree.h"
 
+#include "Utf8Text.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,7 +18,6 @@
 
 namespace {
 
-CString C(const std::string& s) { return CString(s.c_str(), -1, kCFStringEncodingUTF8); }
 
 std::string Body(const CMemBuffer& b) {
   return b.GetBufferSize() ? std::string(static_cast<const char*>(b.GetBufferData(0)), b.GetBufferSize()) : "";
@@ -56,16 +56,16 @@ class ClientHTTP : public ::testing::Test {
 }  // namespace
 
 TEST_F(ClientHTTP, HeadersMerge) {
-  CClientHTTP_CF client(C("Agent/1"));
+  CClientHTTP_CF client(Utf8("Agent/1"));
   EXPECT_EQ(client.GetTimeoutSeconds(), 0xFFFFFFFFu);
-  EXPECT_EQ(client.GetHeader(C("User-Agent")), C("Agent/1"));
-  client.SetHeader(C("X"), C("a"), HTTPHeaderAppendComma);
-  client.SetHeader(C("X"), C("b"), HTTPHeaderAppendComma);
-  client.SetHeader(C("Y"), C("a"), HTTPHeaderReplace);
-  client.SetHeader(C("Y"), C("b"), HTTPHeaderMode(7));
-  EXPECT_EQ(client.GetHeader(C("X")), C("a, b"));
-  EXPECT_EQ(client.GetHeader(C("Y")), C("a; b"));
-  EXPECT_TRUE(client.GetHeader(C("x")).IsEmpty());  // names match exactly
+  EXPECT_EQ(client.GetHeader(Utf8("User-Agent")), Utf8("Agent/1"));
+  client.SetHeader(Utf8("X"), Utf8("a"), HTTPHeaderAppendComma);
+  client.SetHeader(Utf8("X"), Utf8("b"), HTTPHeaderAppendComma);
+  client.SetHeader(Utf8("Y"), Utf8("a"), HTTPHeaderReplace);
+  client.SetHeader(Utf8("Y"), Utf8("b"), HTTPHeaderMode(7));
+  EXPECT_EQ(client.GetHeader(Utf8("X")), Utf8("a, b"));
+  EXPECT_EQ(client.GetHeader(Utf8("Y")), Utf8("a; b"));
+  EXPECT_TRUE(client.GetHeader(Utf8("x")).IsEmpty());  // names match exactly
 }
 
 TEST_F(ClientHTTP, StatusCodesAndBodies) {
@@ -75,17 +75,17 @@ TEST_F(ClientHTTP, StatusCodesAndBodies) {
   const Case kCases[] = {
       {"/ok", 0, "hello"}, {"/missing", 404, "not here"}, {"/moved", 302, ""}, {"/nolength", 0, "abc"},
   };
-  CClientHTTP_CF client(C("Agent/1"));
+  CClientHTTP_CF client(Utf8("Agent/1"));
   for (const Case& c : kCases) {
     CMemBuffer buffer;
-    EXPECT_EQ(client.GetURL(C(server.Url(c.path)), buffer), c.result) << c.path;
+    EXPECT_EQ(client.GetURL(Utf8(server.Url(c.path)), buffer), c.result) << c.path;
     EXPECT_EQ(Body(buffer), c.body) << c.path;
     EXPECT_FALSE(client.IsBusy());
   }
   Recorder recorder;
   client.AddListener(&recorder);
   CMemBuffer big;
-  EXPECT_EQ(client.GetURL(C(server.Url("/big")), big), 0);
+  EXPECT_EQ(client.GetURL(Utf8(server.Url("/big")), big), 0);
   EXPECT_EQ(big.GetBufferSize(), 3000u);
   EXPECT_EQ(recorder.mLastExpected, 3000);
   EXPECT_EQ(recorder.mLastPercent, 100);
@@ -137,12 +137,12 @@ TEST(CHTTPReplyHeaders, KeepsAtMostItsLimitOfFieldBytes) {
 TEST_F(ClientHTTP, ContentLengthBeyond32BitsReportsTheLargestCount) {
   LoopbackHttpServer server;
   ASSERT_NE(server.Port(), 0) << "no loopback socket available";
-  CClientHTTP_CF client(C("Agent/1"));
+  CClientHTTP_CF client(Utf8("Agent/1"));
   for (const char* length : {"3000000000", "4294967301"}) {
     Recorder recorder;
     client.AddListener(&recorder);
     CMemBuffer buffer;
-    EXPECT_EQ(client.GetURL(C(server.Url(std::string("/length/") + length)), buffer), -1) << length;  // cut short
+    EXPECT_EQ(client.GetURL(Utf8(server.Url(std::string("/length/") + length)), buffer), -1) << length;  // cut short
     EXPECT_EQ(recorder.mLastExpected, INT32_MAX) << length;
     EXPECT_EQ(recorder.mLastPercent, 0) << length;
     client.RemoveListener(&recorder);
@@ -152,13 +152,13 @@ TEST_F(ClientHTTP, ContentLengthBeyond32BitsReportsTheLargestCount) {
 TEST_F(ClientHTTP, ReplyLongerThanTheResponseLimitFailsTheAttempt) {
   LoopbackHttpServer server;
   ASSERT_NE(server.Port(), 0) << "no loopback socket available";
-  CClientHTTP_CF client(C("Agent/1"));
+  CClientHTTP_CF client(Utf8("Agent/1"));
   client.SetResponseLimit(1000);
   CMemBuffer buffer;
-  EXPECT_EQ(client.GetURL(C(server.Url("/big")), buffer), -1);
+  EXPECT_EQ(client.GetURL(Utf8(server.Url("/big")), buffer), -1);
   EXPECT_EQ(buffer.GetBufferSize(), 0u);
   client.SetResponseLimit(3000);
-  EXPECT_EQ(client.GetURL(C(server.Url("/big")), buffer), 0);
+  EXPECT_EQ(client.GetURL(Utf8(server.Url("/big")), buffer), 0);
   EXPECT_EQ(buffer.GetBufferSize(), 3000u);
 }
 
@@ -166,15 +166,15 @@ TEST_F(ClientHTTP, RequestShapeAndLogWithoutCredentials) {
   LoopbackHttpServer server;
   ASSERT_NE(server.Port(), 0);
   TempTree t;
-  CFile log(C(t.Path("http.log")), kCFURLPOSIXPathStyle);
-  CClientHTTP_CF client(C("Agent/1"));
+  CFile log(Utf8(t.Path("http.log")), kCFURLPOSIXPathStyle);
+  CClientHTTP_CF client(Utf8("Agent/1"));
   client.SetDebugFile(&log, true);
-  client.SetHeader(C("Authorization"), C("Basic c2VjcmV0"), HTTPHeaderReplace);
-  client.SetHeader(C("Host"), C("ignored.example"), HTTPHeaderReplace);
-  client.SetMessageBody(C("a=1&b=2"));
+  client.SetHeader(Utf8("Authorization"), Utf8("Basic c2VjcmV0"), HTTPHeaderReplace);
+  client.SetHeader(Utf8("Host"), Utf8("ignored.example"), HTTPHeaderReplace);
+  client.SetMessageBody(Utf8("a=1&b=2"));
   CMemBuffer buffer;
   const std::string url = "http://user:pa55word@127.0.0.1:" + std::to_string(server.Port()) + "/ok";
-  EXPECT_EQ(client.GetURL(C(url), buffer, HTTPMethodPost), 0);
+  EXPECT_EQ(client.GetURL(Utf8(url), buffer, HTTPMethodPost), 0);
   const std::vector<std::string> requests = server.Requests();
   ASSERT_EQ(requests.size(), 1u);
   const std::string& r = requests[0];
@@ -190,7 +190,7 @@ TEST_F(ClientHTTP, RequestShapeAndLogWithoutCredentials) {
     EXPECT_EQ(text.find(secret), std::string::npos) << secret;
 
   client.SetMessageBody(CString());
-  EXPECT_EQ(client.GetURL(C(server.Url("/ok")), buffer, HTTPMethodPost), 0);
+  EXPECT_EQ(client.GetURL(Utf8(server.Url("/ok")), buffer, HTTPMethodPost), 0);
   const std::string empty = server.Requests().back();
   EXPECT_EQ(empty.find("Content-Length"), std::string::npos);  // an empty POST sends no length
 }
@@ -201,12 +201,12 @@ TEST_F(ClientHTTP, StallRetriesThroughTheNextProxy) {
   ASSERT_NE(server.Port(), 0);
   const std::vector<std::string> proxies = {"http://127.0.0.1:" + std::to_string(stalling.Port()), "none"};
   CClientHTTP_CF::SetProxyListOverride(&proxies);
-  CClientHTTP_CF client(C("Agent/1"));
+  CClientHTTP_CF client(Utf8("Agent/1"));
   client.SetTimeoutSeconds(1);
   Recorder recorder;
   client.AddListener(&recorder);
   CMemBuffer buffer;
-  EXPECT_EQ(client.GetURL(C(server.Url("/ok")), buffer), 0);  // attempt 1 stalls, attempt 2 goes direct
+  EXPECT_EQ(client.GetURL(Utf8(server.Url("/ok")), buffer), 0);  // attempt 1 stalls, attempt 2 goes direct
   EXPECT_EQ(Body(buffer), "hello");
   EXPECT_EQ(stalling.Requests().size(), 1u);
   EXPECT_EQ(std::count(recorder.mEvents.begin(), recorder.mEvents.end(), "status 0"), 2);
@@ -216,7 +216,7 @@ TEST_F(ClientHTTP, StallRetriesThroughTheNextProxy) {
   const std::vector<std::string> dead = {"http://127.0.0.1:" + std::to_string(stalling.Port())};
   CClientHTTP_CF::SetProxyListOverride(&dead);
   CMemBuffer none;
-  EXPECT_EQ(client.GetURL(C(server.Url("/stall")), none), -1);
+  EXPECT_EQ(client.GetURL(Utf8(server.Url("/stall")), none), -1);
   EXPECT_EQ(none.GetBufferSize(), 0u);
 }
 
@@ -225,11 +225,11 @@ TEST_F(ClientHTTP, CancelAndDestroyWhileBusy) {
   ASSERT_NE(server.Port(), 0);
   Recorder recorder;
   {
-    CClientHTTP_CF client(C("Agent/1"));
+    CClientHTTP_CF client(Utf8("Agent/1"));
     client.AddListener(&recorder);
     client.Cancel(true);  // idle: no message
     EXPECT_TRUE(recorder.mEvents.empty());
-    ASSERT_EQ(client.GetURL(C(server.Url("/stall")), HTTPMethodGet), 0);
+    ASSERT_EQ(client.GetURL(Utf8(server.Url("/stall")), HTTPMethodGet), 0);
     client.Cancel(false);
     EXPECT_TRUE(client.IsBusy());
   }
@@ -244,12 +244,12 @@ TEST_F(ClientHTTP, BlockingFormWorksOffTheMainThread) {
   int result = -99;
   std::string body;
   std::thread worker([&] {
-    CClientHTTP_CF client(C("Agent/1"));
+    CClientHTTP_CF client(Utf8("Agent/1"));
     CMemBuffer buffer;
-    result = client.GetURL(C(server.Url("/ok")), buffer);
+    result = client.GetURL(Utf8(server.Url("/ok")), buffer);
     body = Body(buffer);
-    EXPECT_EQ(client.GetURL(C(server.Url("/missing")), HTTPMethodGet), 0);
-    EXPECT_EQ(client.GetURL(C(server.Url("/ok")), HTTPMethodGet), paramErr);  // still busy
+    EXPECT_EQ(client.GetURL(Utf8(server.Url("/missing")), HTTPMethodGet), 0);
+    EXPECT_EQ(client.GetURL(Utf8(server.Url("/ok")), HTTPMethodGet), paramErr);  // still busy
   });
   worker.join();
   EXPECT_EQ(result, 0);

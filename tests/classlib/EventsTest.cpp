@@ -13,9 +13,9 @@
 
 namespace {
 
-class Recorder : public CMsgListener {
+class EventRecorder : public CMsgListener {
  public:
-  Recorder(std::vector<std::string>& log, std::string name) : mLog(log), mName(std::move(name)) {}
+  EventRecorder(std::vector<std::string>& log, std::string name) : mLog(log), mName(std::move(name)) {}
   void DoMessage(uint32_t message, void* data) override {
     mLog.push_back(mName + (message == kMsgBroadcasterDied ? ":ebde" : ""));
     if (mAction)
@@ -33,7 +33,7 @@ class Recorder : public CMsgListener {
 TEST(CMsgBroadcaster, DeliveryFollowsChangesMadeByHandlers) {
   std::vector<std::string> log;
   CMsgBroadcaster b;
-  Recorder first(log, "1"), second(log, "2"), third(log, "3"), late(log, "late");
+  EventRecorder first(log, "1"), second(log, "2"), third(log, "3"), late(log, "late");
   b.AddListener(&first);
   b.AddListener(&second);
   b.AddListener(&third);
@@ -54,7 +54,7 @@ TEST(CMsgBroadcaster, DeliveryFollowsChangesMadeByHandlers) {
 TEST(CMsgBroadcaster, DestructionInsideADelivery) {
   std::vector<std::string> log;
   auto* b = new CMsgBroadcaster;
-  Recorder killer(log, "k"), after(log, "a");
+  EventRecorder killer(log, "k"), after(log, "a");
   b->AddListener(&killer);
   b->AddListener(&after);
   killer.mAction = [&](void* data) {
@@ -69,7 +69,7 @@ TEST(CMsgBroadcaster, DestructionInsideADelivery) {
   {
     CMsgBroadcaster other;
     {
-      Recorder gone(log, "gone");
+      EventRecorder gone(log, "gone");
       other.AddListener(&gone);
     }
     other.BroadcastMessage(1, nullptr);  // a destroyed listener is detached

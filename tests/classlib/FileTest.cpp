@@ -3,18 +3,13 @@
 
 #include "TempTree.h"
 
+#include "Utf8Text.h"
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <cstring>
 #include <string>
 
-namespace {
-
-CString U(const std::string& s) { return CString(s.c_str(), -1, kCFStringEncodingUTF8); }
-std::string S(const CString& s) { return s.GetStdString(kCFStringEncodingUTF8); }
-
-}  // namespace
 
 TEST(CFile, PathStyleTranslationTable) {
   struct Case { const char* path; int style; const char* posix; };
@@ -28,12 +23,12 @@ TEST(CFile, PathStyleTranslationTable) {
   };
   for (const Case& c : kCases) {
     std::string posix;
-    ASSERT_TRUE(CFile::PathToPOSIX(U(c.path), c.style, posix)) << c.path;
+    ASSERT_TRUE(CFile::PathToPOSIX(Utf8(c.path), c.style, posix)) << c.path;
     EXPECT_EQ(posix, c.posix) << c.path;
   }
   std::string posix;
-  EXPECT_FALSE(CFile::PathToPOSIX(U("NoSuchVolume:x"), kCFURLHFSPathStyle, posix));
-  EXPECT_FALSE(CFile::PathToPOSIX(U("relative/x"), kCFURLPOSIXPathStyle, posix));
+  EXPECT_FALSE(CFile::PathToPOSIX(Utf8("NoSuchVolume:x"), kCFURLHFSPathStyle, posix));
+  EXPECT_FALSE(CFile::PathToPOSIX(Utf8("relative/x"), kCFURLPOSIXPathStyle, posix));
   // A zero unit inside a path is refused in every style, never taken as its end.
   const Case kZeroCases[] = {{"Root:tmp:x\0y", kCFURLHFSPathStyle, ""},
                              {"\\tmp\\x\0y", kCFURLWindowsPathStyle, ""},
@@ -48,12 +43,12 @@ TEST(CFile, PathStyleTranslationTable) {
     EXPECT_FALSE(f.IsSpecified()) << c.path;
   }
 
-  EXPECT_EQ(S(CFile::POSIXToPath("/a:b/c", kCFURLHFSPathStyle, false)), "Root:a/b:c");
-  EXPECT_EQ(S(CFile::POSIXToPath("/usr", kCFURLHFSPathStyle, true)), "Root:usr:");
-  EXPECT_EQ(S(CFile::POSIXToPath("/usr", kCFURLWindowsPathStyle, true)), "\\usr\\");
-  CFile::AddVolume(U("Data Disk"), "/mnt/data");
-  EXPECT_EQ(S(CFile::POSIXToPath("/mnt/data/m.bik", kCFURLHFSPathStyle, false)), "Data Disk:m.bik");
-  ASSERT_TRUE(CFile::PathToPOSIX(U("Data Disk:Movies:m.bik"), kCFURLHFSPathStyle, posix));
+  EXPECT_EQ(FromUtf8(CFile::POSIXToPath("/a:b/c", kCFURLHFSPathStyle, false)), "Root:a/b:c");
+  EXPECT_EQ(FromUtf8(CFile::POSIXToPath("/usr", kCFURLHFSPathStyle, true)), "Root:usr:");
+  EXPECT_EQ(FromUtf8(CFile::POSIXToPath("/usr", kCFURLWindowsPathStyle, true)), "\\usr\\");
+  CFile::AddVolume(Utf8("Data Disk"), "/mnt/data");
+  EXPECT_EQ(FromUtf8(CFile::POSIXToPath("/mnt/data/m.bik", kCFURLHFSPathStyle, false)), "Data Disk:m.bik");
+  ASSERT_TRUE(CFile::PathToPOSIX(Utf8("Data Disk:Movies:m.bik"), kCFURLHFSPathStyle, posix));
   EXPECT_EQ(posix, "/mnt/data/Movies/m.bik");
 }
 
@@ -63,9 +58,9 @@ TEST(CFile, PendingItemBecomesResolvedByItsOwnCreation) {
   CFile f(hfs, kCFURLHFSPathStyle);
   EXPECT_TRUE(f.IsSpecified());
   EXPECT_FALSE(f.Exists());
-  EXPECT_EQ(S(f.GetFileName()), "new.txt");
+  EXPECT_EQ(FromUtf8(f.GetFileName()), "new.txt");
   EXPECT_EQ(f.GetFullPath(kCFURLHFSPathStyle), hfs);
-  EXPECT_EQ(f.GetExtension(), U("txt"));
+  EXPECT_EQ(f.GetExtension(), Utf8("txt"));
 
   // Another object creates the item: this one has looked already and does not see it.
   CFile other(hfs, kCFURLHFSPathStyle);
@@ -95,26 +90,26 @@ TEST(CFile, LookupsIgnoreCaseAndTakeEitherSeparator) {
       {t.Root() + "/data/foo.lua", kCFURLPOSIXPathStyle},
       {t.Root() + "\\data\\foo.lua", kCFURLWindowsPathStyle},
       {t.Root() + "/DATA\\FOO.lua", kCFURLWindowsPathStyle},
-      {S(CFile::POSIXToPath(t.Root(), kCFURLHFSPathStyle, false)) + ":dAtA:fOo.LuA", kCFURLHFSPathStyle},
+      {FromUtf8(CFile::POSIXToPath(t.Root(), kCFURLHFSPathStyle, false)) + ":dAtA:fOo.LuA", kCFURLHFSPathStyle},
   };
   for (const Case& c : kCases) {
-    CFile f(U(c.path), c.style);
+    CFile f(Utf8(c.path), c.style);
     EXPECT_TRUE(f.FileExists()) << c.path;
     EXPECT_EQ(f.GetPOSIXPath(), t.Path("Data/Foo.LUA")) << c.path;
   }
-  EXPECT_TRUE(CFile(U(t.Root()), kCFURLPOSIXPathStyle).GetChild(U("DATA")).DirectoryExists());
+  EXPECT_TRUE(CFile(Utf8(t.Root()), kCFURLPOSIXPathStyle).GetChild(Utf8("DATA")).DirectoryExists());
 }
 
 TEST(CFile, OverLongPathsAreRefusedNotCut) {
   TempTree t;
   const std::string longPath = t.Root() + "/" + std::string(4000 - t.Root().size(), 'a') + "/b.txt";
   CFile f;
-  EXPECT_EQ(f.SetFullPath(U(longPath), kCFURLPOSIXPathStyle), fnfErr);
+  EXPECT_EQ(f.SetFullPath(Utf8(longPath), kCFURLPOSIXPathStyle), fnfErr);
   EXPECT_FALSE(f.IsSpecified());
-  EXPECT_EQ(f.SetFullPath(U(t.Root() + "/" + std::string(256, 'n')), kCFURLPOSIXPathStyle), fnfErr);
-  const CFile folder(U(t.Root()), kCFURLPOSIXPathStyle);
-  EXPECT_FALSE(folder.GetChild(U(std::string(300, 'n'))).IsSpecified());
-  EXPECT_TRUE(folder.GetChild(U(std::string(255, 'n'))).IsSpecified());
+  EXPECT_EQ(f.SetFullPath(Utf8(t.Root() + "/" + std::string(256, 'n')), kCFURLPOSIXPathStyle), fnfErr);
+  const CFile folder(Utf8(t.Root()), kCFURLPOSIXPathStyle);
+  EXPECT_FALSE(folder.GetChild(Utf8(std::string(300, 'n'))).IsSpecified());
+  EXPECT_TRUE(folder.GetChild(Utf8(std::string(255, 'n'))).IsSpecified());
 }
 
 TEST(CFile, ChildAndRenameTakeOneNameNeverAPath) {
@@ -124,20 +119,20 @@ TEST(CFile, ChildAndRenameTakeOneNameNeverAPath) {
   t.Write("top/sub/inner.txt", "i");
   t.Write("outside.txt", "o");
   t.Write("top/a.txt", "a");
-  const CFile top(U(t.Path("top")), kCFURLPOSIXPathStyle);
+  const CFile top(Utf8(t.Path("top")), kCFURLPOSIXPathStyle);
   const std::string withZero("sub\0inner.txt", 13);
-  const CString kNames[] = {U("sub:inner.txt"), U("..:outside.txt"), U(":sub"), CString(withZero.c_str(), 13, kCFStringEncodingUTF8)};
+  const CString kNames[] = {Utf8("sub:inner.txt"), Utf8("..:outside.txt"), Utf8(":sub"), CString(withZero.c_str(), 13, kCFStringEncodingUTF8)};
   for (const CString& name : kNames) {
     const CFile child = top.GetChild(name);
-    EXPECT_FALSE(child.IsSpecified()) << S(name);
-    EXPECT_FALSE(child.Exists()) << S(name);
+    EXPECT_FALSE(child.IsSpecified()) << FromUtf8(name);
+    EXPECT_FALSE(child.Exists()) << FromUtf8(name);
   }
-  EXPECT_TRUE(top.GetChild(U("sub:")).DirectoryExists());  // a trailing colon only marks a folder
-  EXPECT_TRUE(top.GetChild(U("a/b")).IsSpecified());        // "/" is part of an HFS name
+  EXPECT_TRUE(top.GetChild(Utf8("sub:")).DirectoryExists());  // a trailing colon only marks a folder
+  EXPECT_TRUE(top.GetChild(Utf8("a/b")).IsSpecified());        // "/" is part of an HFS name
 
-  CFile a = top.GetChild(U("a.txt"));
+  CFile a = top.GetChild(Utf8("a.txt"));
   for (const char* target : {"sub:moved.txt", "..:moved.txt"}) {
-    EXPECT_EQ(a.Rename(U(target), false), bdNamErr) << target;
+    EXPECT_EQ(a.Rename(Utf8(target), false), bdNamErr) << target;
     EXPECT_EQ(t.Read("top/a.txt"), "a") << target;
   }
   EXPECT_FALSE(t.Exists("top/sub/moved.txt"));
@@ -147,7 +142,7 @@ TEST(CFile, ChildAndRenameTakeOneNameNeverAPath) {
 TEST(CFile, ForkStatesReadsAndWrites) {
   TempTree t;
   t.Write("f.bin", "");
-  CFile f(U(t.Path("f.bin")), kCFURLPOSIXPathStyle);
+  CFile f(Utf8(t.Path("f.bin")), kCFURLPOSIXPathStyle);
   EXPECT_EQ(f.CloseFork(kFileForkData), fnfErr);
   const int32_t first = f.OpenFork(kFileForkData, fsRdWrPerm, true);  // an existing empty file opens
   ASSERT_NE(first, -1);
@@ -185,7 +180,7 @@ TEST(CFile, RecursiveDeleteSparesLinkTargets) {
   t.Write("tree/sub/a.txt", "a");
   t.Write("tree/b.txt", "b");
   ASSERT_EQ(::symlink(t.Path("keep").c_str(), t.Path("tree/sub/link").c_str()), 0);
-  CFile tree(U(t.Path("tree")), kCFURLPOSIXPathStyle);
+  CFile tree(Utf8(t.Path("tree")), kCFURLPOSIXPathStyle);
   EXPECT_EQ(tree.Delete(false), fBsyErr);  // a folder with contents
   EXPECT_EQ(tree.Delete(true), noErr);
   EXPECT_FALSE(t.Exists("tree"));
@@ -197,11 +192,11 @@ TEST(CFile, RecursiveDeleteSparesLinkTargets) {
   EXPECT_TRUE(tree.DirectoryExists());
   EXPECT_EQ(tree.CreateNewDirectory(), dupFNErr);
   EXPECT_TRUE(tree.DirectoryExists());
-  EXPECT_EQ(S(tree.GetFullPath(kCFURLPOSIXPathStyle)).back(), '/');
-  EXPECT_EQ(S(tree.GetFullPath(kCFURLHFSPathStyle)).back(), ':');
+  EXPECT_EQ(FromUtf8(tree.GetFullPath(kCFURLPOSIXPathStyle)).back(), '/');
+  EXPECT_EQ(FromUtf8(tree.GetFullPath(kCFURLHFSPathStyle)).back(), ':');
 
   t.Write("open.txt", "busy");
-  CFile open(U(t.Path("open.txt")), kCFURLPOSIXPathStyle);
+  CFile open(Utf8(t.Path("open.txt")), kCFURLPOSIXPathStyle);
   ASSERT_NE(open.OpenFork(kFileForkData, fsRdPerm, false), -1);
   EXPECT_EQ(open.Delete(false), noErr);
   EXPECT_FALSE(t.Exists("open.txt"));
@@ -215,18 +210,18 @@ TEST(CFile, RenameMoveAndCopy) {
   t.MakeDir("dst");
   t.Write("a.txt", "A");
   t.Write("b.txt", "B");
-  CFile a(U(t.Path("a.txt")), kCFURLPOSIXPathStyle);
-  EXPECT_EQ(a.Rename(U("b.txt"), false), dupFNErr);
-  EXPECT_EQ(a.Rename(U("b.txt"), true), noErr);
+  CFile a(Utf8(t.Path("a.txt")), kCFURLPOSIXPathStyle);
+  EXPECT_EQ(a.Rename(Utf8("b.txt"), false), dupFNErr);
+  EXPECT_EQ(a.Rename(Utf8("b.txt"), true), noErr);
   EXPECT_EQ(t.Read("b.txt"), "A");
-  const CFile dst(U(t.Path("dst")), kCFURLPOSIXPathStyle);
+  const CFile dst(Utf8(t.Path("dst")), kCFURLPOSIXPathStyle);
   EXPECT_EQ(a.MoveTo(dst), noErr);
   EXPECT_EQ(a.GetPOSIXPath(), t.Path("dst/b.txt"));
-  const CFile copy = dst.GetChild(U("c.txt"));
+  const CFile copy = dst.GetChild(Utf8("c.txt"));
   EXPECT_EQ(CFileUtilities::CopyTo(a, copy), noErr);
   EXPECT_EQ(t.Read("dst/c.txt"), "A");
   EXPECT_EQ(CFileUtilities::CopyTo(a, copy), dupFNErr);
-  const CFile treeCopy = CFile(U(t.Root()), kCFURLPOSIXPathStyle).GetChild(U("dst2"));
+  const CFile treeCopy = CFile(Utf8(t.Root()), kCFURLPOSIXPathStyle).GetChild(Utf8("dst2"));
   EXPECT_EQ(CFileUtilities::CopyTo(dst, treeCopy), noErr);
   EXPECT_EQ(t.Read("dst2/b.txt"), "A");
 }
@@ -238,9 +233,9 @@ TEST(CFile, ChecksumCoversTheWholeFile) {
     for (size_t i = 0; i < size; ++i)
       bytes[i] = char(i * 7 + 3);
     t.Write("sum.bin", bytes);
-    CFile f(U(t.Path("sum.bin")), kCFURLPOSIXPathStyle);
+    CFile f(Utf8(t.Path("sum.bin")), kCFURLPOSIXPathStyle);
     const uint32_t expect = uint32_t(adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(bytes.data()), uInt(size)));
     EXPECT_EQ(f.GetAdler32Checksum(), expect) << size;
   }
-  EXPECT_EQ(CFile(U(t.Root()), kCFURLPOSIXPathStyle).GetAdler32Checksum(), 0u);
+  EXPECT_EQ(CFile(Utf8(t.Root()), kCFURLPOSIXPathStyle).GetAdler32Checksum(), 0u);
 }

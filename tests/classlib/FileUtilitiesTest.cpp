@@ -4,19 +4,13 @@
 
 #include "TempTree.h"
 
+#include "Utf8Text.h"
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-namespace {
-
-CString U(const std::string& s) { return CString(s.c_str(), -1, kCFStringEncodingUTF8); }
-std::string S(const CString& s) { return s.GetStdString(kCFStringEncodingUTF8); }
-CFile Posix(const std::string& p) { return CFile(U(p), kCFURLPOSIXPathStyle); }
-
-}  // namespace
 
 TEST(CFileUtilities, PathStrings) {
   struct Case { const char* path; int style; const char* name; const char* stripped; };
@@ -25,47 +19,47 @@ TEST(CFileUtilities, PathStrings) {
       {"/x/y/", kCFURLPOSIXPathStyle, "y", "/x/y"}, {"plain", kCFURLPOSIXPathStyle, "plain", "plain"},
   };
   for (const Case& c : kCases) {
-    EXPECT_EQ(S(CFileUtilities::GetFileNameFromPath(U(c.path), c.style)), c.name) << c.path;
-    CString p = U(c.path);
+    EXPECT_EQ(FromUtf8(CFileUtilities::GetFileNameFromPath(Utf8(c.path), c.style)), c.name) << c.path;
+    CString p = Utf8(c.path);
     CFileUtilities::StripTrailingSeparator(p, c.style);
-    EXPECT_EQ(S(p), c.stripped) << c.path;
+    EXPECT_EQ(FromUtf8(p), c.stripped) << c.path;
   }
   CString empty;
   CFileUtilities::AddTrailingSeparator(empty, kCFURLHFSPathStyle);
-  EXPECT_EQ(S(empty), ":");
+  EXPECT_EQ(FromUtf8(empty), ":");
   struct Ext { const char* path; const char* ext; const char* result; };
   const Ext kExt[] = {{"/a.b/c.tar.gz", "txt", "/a.b/c.txt"}, {"/a/c", ".lua", "/a/c.lua"}, {"/a/c.x", "", "/a/c"}};
   for (const Ext& e : kExt) {
-    CString p = U(e.path);
-    CFileUtilities::SetPathExtension(p, U(e.ext), kCFURLPOSIXPathStyle);
-    EXPECT_EQ(S(p), e.result);
+    CString p = Utf8(e.path);
+    CFileUtilities::SetPathExtension(p, Utf8(e.ext), kCFURLPOSIXPathStyle);
+    EXPECT_EQ(FromUtf8(p), e.result);
   }
-  EXPECT_EQ(S(CFileUtilities::GetExtensionFromPath(U("x.tar.gz"), 0)), "gz");
+  EXPECT_EQ(FromUtf8(CFileUtilities::GetExtensionFromPath(Utf8("x.tar.gz"), 0)), "gz");
 }
 
 TEST(CFileUtilities, UniqueNames) {
   TempTree t;
   t.Write("report.txt", "");
   t.Write("report 1.txt", "");
-  const CFile folder = Posix(t.Root());
-  EXPECT_EQ(S(CFileUtilities::GenerateUniqueName(folder, U("report.txt"), true, false).GetFileName()), "report 2.txt");
-  EXPECT_EQ(S(CFileUtilities::GenerateUniqueName(folder, U("report.txt"), false, false).GetFileName()), "report.txt 1");
-  EXPECT_EQ(S(CFileUtilities::GenerateUniqueName(folder, U("free.txt"), true, true).GetFileName()), "free 1.txt");
-  EXPECT_EQ(S(CFileUtilities::GenerateUniqueName(folder, U("free.txt"), true, false).GetFileName()), "free.txt");
+  const CFile folder = PosixFile(t.Root());
+  EXPECT_EQ(FromUtf8(CFileUtilities::GenerateUniqueName(folder, Utf8("report.txt"), true, false).GetFileName()), "report 2.txt");
+  EXPECT_EQ(FromUtf8(CFileUtilities::GenerateUniqueName(folder, Utf8("report.txt"), false, false).GetFileName()), "report.txt 1");
+  EXPECT_EQ(FromUtf8(CFileUtilities::GenerateUniqueName(folder, Utf8("free.txt"), true, true).GetFileName()), "free 1.txt");
+  EXPECT_EQ(FromUtf8(CFileUtilities::GenerateUniqueName(folder, Utf8("free.txt"), true, false).GetFileName()), "free.txt");
   const std::string base(125, 'b');
-  const std::string got = S(CFileUtilities::GenerateUniqueName(folder, U(base + ".txt"), true, true).GetFileName());
+  const std::string got = FromUtf8(CFileUtilities::GenerateUniqueName(folder, Utf8(base + ".txt"), true, true).GetFileName());
   EXPECT_EQ(got, std::string(122, 'b') + " 1.txt");
 }
 
 TEST(CFileUtilities, DirectoriesFromPathAndListing) {
   TempTree t;
-  const CFile base = Posix(t.Root());
+  const CFile base = PosixFile(t.Root());
   CFile made;
   bool existed = true;
-  EXPECT_EQ(CFileUtilities::CreateNewDirectoryFromPath(base, U("a:b:c"), made, &existed, kCFURLHFSPathStyle), noErr);
+  EXPECT_EQ(CFileUtilities::CreateNewDirectoryFromPath(base, Utf8("a:b:c"), made, &existed, kCFURLHFSPathStyle), noErr);
   EXPECT_FALSE(existed);
   EXPECT_TRUE(t.Exists("a/b/c"));
-  EXPECT_EQ(CFileUtilities::CreateNewDirectoryFromPath(base, U("a:b:c:"), made, &existed, kCFURLHFSPathStyle), noErr);
+  EXPECT_EQ(CFileUtilities::CreateNewDirectoryFromPath(base, Utf8("a:b:c:"), made, &existed, kCFURLHFSPathStyle), noErr);
   EXPECT_TRUE(existed);
   t.Write("a/b/c/f.txt", "f");
 
@@ -83,17 +77,17 @@ TEST(CFileUtilities, DirectoriesFromPathAndListing) {
 TEST(CFileUtilities, WholeFilesAndLines) {
   TempTree t;
   t.Write("text.txt", "a much longer old content");
-  CFile f = Posix(t.Path("text.txt"));
-  EXPECT_EQ(CFileUtilities::WriteText(f, U("new \xC3\xA9"), kCFStringEncodingUTF8), noErr);
+  CFile f = PosixFile(t.Path("text.txt"));
+  EXPECT_EQ(CFileUtilities::WriteText(f, Utf8("new \xC3\xA9"), kCFStringEncodingUTF8), noErr);
   EXPECT_EQ(t.Read("text.txt"), "new \xC3\xA9");
-  EXPECT_EQ(S(CFileUtilities::ReadText(f, kCFStringEncodingUTF8)), "new \xC3\xA9");
-  CFile missing = Posix(t.Path("missing.bin"));
+  EXPECT_EQ(FromUtf8(CFileUtilities::ReadText(f, kCFStringEncodingUTF8)), "new \xC3\xA9");
+  CFile missing = PosixFile(t.Path("missing.bin"));
   CMemBuffer buffer;
   EXPECT_EQ(CFileUtilities::ReadData(missing, buffer), noErr);
   EXPECT_EQ(buffer.GetBufferSize(), 0u);
 
   t.Write("lines.txt", std::string(2000, 'x') + "\r\nnext\rlast\n");
-  FILE* in = CFileUtilities::OpenStdioFile(Posix(t.Path("lines.txt")), "rb");
+  FILE* in = CFileUtilities::OpenStdioFile(PosixFile(t.Path("lines.txt")), "rb");
   ASSERT_NE(in, nullptr);
   char line[1024];
   ASSERT_NE(CFileUtilities::ReadLine(line, sizeof(line), in), nullptr);
@@ -111,38 +105,38 @@ TEST(CFileUtilities, WholeFilesAndLines) {
 TEST(CFileUtilities, AtomicWriteReplacesWholeAndLeavesNoTemporary) {
   TempTree t;
   t.Write("prefs.xml", "old contents that are longer");
-  CFile f = Posix(t.Path("prefs.xml"));
+  CFile f = PosixFile(t.Path("prefs.xml"));
   const std::string bytes = "new";
   EXPECT_EQ(CFileUtilities::WriteDataAtomically(f, bytes.data(), bytes.size()), noErr);
   EXPECT_EQ(t.Read("prefs.xml"), "new");
-  const CFileList entries(Posix(t.Root()), false);
+  const CFileList entries(PosixFile(t.Root()), false);
   EXPECT_EQ(entries.size(), 1u);  // the temporary file was renamed, not left behind
-  CFile gone = Posix(t.Path("nofolder/x.xml"));
+  CFile gone = PosixFile(t.Path("nofolder/x.xml"));
   EXPECT_NE(CFileUtilities::WriteDataAtomically(gone, bytes.data(), bytes.size()), noErr);
 
   // Any legal name can be written, the longest included: the temporary name must fit too.
   for (size_t length : {size_t(1), size_t(200), size_t(244), size_t(255)}) {
     const std::string name(length, 'n');
-    CFile target = Posix(t.Path(name));
+    CFile target = PosixFile(t.Path(name));
     ASSERT_TRUE(target.IsSpecified()) << length;
     EXPECT_EQ(CFileUtilities::WriteDataAtomically(target, bytes.data(), bytes.size()), noErr) << length;
     EXPECT_EQ(t.Read(name), "new") << length;
     ::unlink(t.Path(name).c_str());
   }
-  EXPECT_EQ(CFileList(Posix(t.Root()), false).size(), 1u);
+  EXPECT_EQ(CFileList(PosixFile(t.Root()), false).size(), 1u);
 }
 
 TEST(CFileUtilities, PermissionsTemporaryFilesAndTrash) {
   TempTree t;
   t.Write("p.txt", "");
-  CFile p = Posix(t.Path("p.txt"));
+  CFile p = PosixFile(t.Path("p.txt"));
   EXPECT_TRUE(CFileUtilities::SetPermissionsOfFile(p, AccessClass{}, AccessClass{}, AccessClass{}));
   AccessClass revoke{kAccessUnchanged, kAccessRevoke, kAccessUnchanged};
   EXPECT_TRUE(CFileUtilities::SetPermissionsOfFile(p, revoke, revoke, revoke));
   struct stat st;
   ::stat(t.Path("p.txt").c_str(), &st);
   EXPECT_EQ(st.st_mode & 0222, 0u);
-  EXPECT_FALSE(CFileUtilities::SetPermissionsOfFile(Posix(t.Path("none")), revoke, revoke, revoke));
+  EXPECT_FALSE(CFileUtilities::SetPermissionsOfFile(PosixFile(t.Path("none")), revoke, revoke, revoke));
 
   const char* oldTmp = std::getenv("TMPDIR");
   const std::string savedTmp = oldTmp ? oldTmp : "";
@@ -150,8 +144,8 @@ TEST(CFileUtilities, PermissionsTemporaryFilesAndTrash) {
   CFile temp1, temp2;
   EXPECT_TRUE(CFileUtilities::CreateTemporaryFile(temp1, kUnknownType, kUnknownType, false));
   EXPECT_TRUE(CFileUtilities::CreateTemporaryFile(temp2, kUnknownType, kUnknownType, true));
-  EXPECT_EQ(S(temp1.GetFileName()), "QL_tmp");
-  EXPECT_EQ(S(temp2.GetFileName()), "QL_tmp 1");
+  EXPECT_EQ(FromUtf8(temp1.GetFileName()), "QL_tmp");
+  EXPECT_EQ(FromUtf8(temp2.GetFileName()), "QL_tmp 1");
   EXPECT_TRUE(temp2.DirectoryExists());
   {
     // A planted link under the temporary name is never followed: creation is exclusive.
@@ -170,7 +164,7 @@ TEST(CFileUtilities, PermissionsTemporaryFilesAndTrash) {
   const std::string savedData = oldData ? oldData : "";
   ::setenv("XDG_DATA_HOME", t.Path("xdg").c_str(), 1);
   t.Write("doomed.txt", "d");
-  CFile doomed = Posix(t.Path("doomed.txt"));
+  CFile doomed = PosixFile(t.Path("doomed.txt"));
   EXPECT_EQ(CFileUtilities::MoveFileToTrash(doomed), noErr);  // no trash folder: nothing happens
   EXPECT_TRUE(t.Exists("doomed.txt"));
   t.MakeDir("xdg");
@@ -185,14 +179,14 @@ TEST(CFileUtilities, PermissionsTemporaryFilesAndTrash) {
 TEST(CFileUtilities, DiskImagesAnswerWithoutATool) {
   TempTree t;
   t.Write("data.dmg", "image bytes");
-  CFile image = Posix(t.Path("data.dmg"));
-  CFile missing = Posix(t.Path("none.dmg"));
+  CFile image = PosixFile(t.Path("data.dmg"));
+  CFile missing = PosixFile(t.Path("none.dmg"));
   CFile volume;
   EXPECT_EQ(CFileUtilities::MountDiskImage(missing, &volume, 0, false, CString()), fnfErr);
-  EXPECT_EQ(CFileUtilities::MountDiskImage(image, &volume, 12345, false, U(t.Root())), checksumErr);
-  EXPECT_EQ(CFileUtilities::MountDiskImage(image, &volume, image.GetAdler32Checksum(), true, U(t.Root())), noErr);
+  EXPECT_EQ(CFileUtilities::MountDiskImage(image, &volume, 12345, false, Utf8(t.Root())), checksumErr);
+  EXPECT_EQ(CFileUtilities::MountDiskImage(image, &volume, image.GetAdler32Checksum(), true, Utf8(t.Root())), noErr);
   EXPECT_EQ(volume.GetPOSIXPath(), t.Root());
-  EXPECT_EQ(CFileUtilities::MountDiskImage(image, nullptr, 0, false, U(t.Path("no/mount"))), fnfErr);
+  EXPECT_EQ(CFileUtilities::MountDiskImage(image, nullptr, 0, false, Utf8(t.Path("no/mount"))), fnfErr);
   EXPECT_EQ(CFileUtilities::EjectDiskImage(image, true), noErr);
 }
 
@@ -218,7 +212,7 @@ TEST(CFileUtilities, PropertyListKeys) {
       {"Absent.plist", "TamskVersionType", ""},
   };
   for (const Case& c : kCases) {
-    CFile file = Posix(tree.Path(c.file));
-    EXPECT_EQ(S(CFileUtilities::GetPListKeyValue(file, U(c.key))), c.value) << c.file << " " << c.key;
+    CFile file = PosixFile(tree.Path(c.file));
+    EXPECT_EQ(FromUtf8(CFileUtilities::GetPListKeyValue(file, Utf8(c.key))), c.value) << c.file << " " << c.key;
   }
 }

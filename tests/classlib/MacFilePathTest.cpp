@@ -3,25 +3,24 @@
 
 #include "TempTree.h"
 
+#include "Utf8Text.h"
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
 
-CString C(const std::string& s) { return CString(s.c_str(), -1, kCFStringEncodingUTF8); }
-std::string S(const CString& s) { return s.GetStdString(kCFStringEncodingUTF8); }
 
 class MacFilePathTables : public ::testing::Test {
  protected:
   void SetUp() override {
     CMacFilePath::ResetTables();
-    CMacFilePath::sm_MacVolumeList = {C("HD"), C("Data Disk")};
-    CMacFilePath::SetCurrentDir(C("HD:Apps:Game:Data"), true, CMacFilePath::kConvertPath);
+    CMacFilePath::sm_MacVolumeList = {Utf8("HD"), Utf8("Data Disk")};
+    CMacFilePath::SetCurrentDir(Utf8("HD:Apps:Game:Data"), true, CMacFilePath::kConvertPath);
   }
   void TearDown() override { CMacFilePath::ResetTables(); }
   static std::string Translate(const char* path) {
-    return S(CMacFilePath(C(path), CMacFilePath::kConvertPath).GetPath());
+    return FromUtf8(CMacFilePath(Utf8(path), CMacFilePath::kConvertPath).GetPath());
   }
 };
 
@@ -34,23 +33,23 @@ TEST_F(MacFilePathTables, NormaliseAndFindInList) {
       {"plain", false, "plain"}, {"a/b", true, "a:b:"}, {"a/b/", false, "a:b:"},
   };
   for (const Case& c : kCases)
-    EXPECT_EQ(S(CMacFilePath::NormalisePath(C(c.path), 0, c.trailing, u':')), c.expect) << c.path;
-  const std::vector<CString> list = {C(""), C("HD:Apps:")};
-  EXPECT_EQ(CMacFilePath::FindPathInList(C("hd:apps:x"), list), 7u);
-  EXPECT_EQ(CMacFilePath::FindPathInList(C("HD:Other:x"), list), 0u);
-  CString dos = C("a/b/../c");
+    EXPECT_EQ(FromUtf8(CMacFilePath::NormalisePath(Utf8(c.path), 0, c.trailing, u':')), c.expect) << c.path;
+  const std::vector<CString> list = {Utf8(""), Utf8("HD:Apps:")};
+  EXPECT_EQ(CMacFilePath::FindPathInList(Utf8("hd:apps:x"), list), 7u);
+  EXPECT_EQ(CMacFilePath::FindPathInList(Utf8("HD:Other:x"), list), 0u);
+  CString dos = Utf8("a/b/../c");
   EXPECT_TRUE(CMacFilePath::PathAsDOS(dos));
-  EXPECT_EQ(S(dos), "a\\c");
+  EXPECT_EQ(FromUtf8(dos), "a\\c");
   // Paths past the work buffers are left whole, never cut.
   const std::string huge(4000, 'p');
-  EXPECT_EQ(CMacFilePath::NormalisePath(C(huge + "/x"), 0, false, u':').GetLength(), 4002u);
+  EXPECT_EQ(CMacFilePath::NormalisePath(Utf8(huge + "/x"), 0, false, u':').GetLength(), 4002u);
 }
 
 TEST_F(MacFilePathTables, TranslationTable) {
-  CMacFilePath::SetAppFolderMapping(C("HD:Apps:Game"), C("HD:Apps:Game:Data"));
+  CMacFilePath::SetAppFolderMapping(Utf8("HD:Apps:Game"), Utf8("HD:Apps:Game:Data"));
   CMacFilePath::NameMap dirs;
-  dirs[C("Movies")] = C("HD:Big:Movies:");
-  dirs[C("Movies2")] = C("HD:Other:M2:");
+  dirs[Utf8("Movies")] = Utf8("HD:Big:Movies:");
+  dirs[Utf8("Movies2")] = Utf8("HD:Other:M2:");
   CMacFilePath::SetDirectoryMappings(dirs);
   struct Case { const char* in; const char* out; };
   const Case kCases[] = {
@@ -70,18 +69,18 @@ TEST_F(MacFilePathTables, TranslationTable) {
 
   CMacFilePath::SetMapAllFilenames(true);
   CMacFilePath::NameMap ext;
-  ext[C("tga")] = C("png");
+  ext[Utf8("tga")] = Utf8("png");
   CMacFilePath::SetExtensionMappings(ext);
   CMacFilePath::NameMap files;
-  files[C("OLD.DAT")] = C("new.dat");
+  files[Utf8("OLD.DAT")] = Utf8("new.dat");
   CMacFilePath::SetFileMappings(files);
   EXPECT_EQ(Translate("Art\\sky.tga"), "HD:Apps:Game:Data:Art:sky.png");
   EXPECT_EQ(Translate("Art\\old.dat"), "HD:Apps:Game:Data:Art:new.dat");
-  CMacFilePath::AppendToEditableFileMappings(C("HD:Apps:Game:Data:cfg.txt"), C("HD:Prefs:cfg.txt"));
-  CMacFilePath::AppendToEditableFileMappings(C("HD:Apps:Game:Data:cfg.txt"), C("ignored"));
+  CMacFilePath::AppendToEditableFileMappings(Utf8("HD:Apps:Game:Data:cfg.txt"), Utf8("HD:Prefs:cfg.txt"));
+  CMacFilePath::AppendToEditableFileMappings(Utf8("HD:Apps:Game:Data:cfg.txt"), Utf8("ignored"));
   EXPECT_EQ(Translate("cfg.txt"), "HD:Prefs:cfg.txt");
-  EXPECT_EQ(S(CMacFilePath(C("keep\\me"), CMacFilePath::kDontConvertPath).GetPath()), "keep\\me");
-  EXPECT_EQ(S(CMacFilePath(C("keep\\me"), CMacFilePath::kConvertPathIfLibraryConverts).GetPath()), "keep\\me");
+  EXPECT_EQ(FromUtf8(CMacFilePath(Utf8("keep\\me"), CMacFilePath::kDontConvertPath).GetPath()), "keep\\me");
+  EXPECT_EQ(FromUtf8(CMacFilePath(Utf8("keep\\me"), CMacFilePath::kConvertPathIfLibraryConverts).GetPath()), "keep\\me");
 }
 
 TEST_F(MacFilePathTables, WithoutAbsolutePaths) {
@@ -98,9 +97,9 @@ TEST_F(MacFilePathTables, FilesFoundIgnoringCaseAndCurrentDir) {
   CMacFilePath::UpdateVolumeList(true);
   const CString root = CFile::POSIXToPath(t.Root(), kCFURLHFSPathStyle, false);
   EXPECT_TRUE(CMacFilePath::SetCurrentDir(root, false, CMacFilePath::kConvertPath));
-  EXPECT_FALSE(CMacFilePath::SetCurrentDir(C("missing\\folder"), false, CMacFilePath::kConvertPath));
+  EXPECT_FALSE(CMacFilePath::SetCurrentDir(Utf8("missing\\folder"), false, CMacFilePath::kConvertPath));
   EXPECT_EQ(CMacFilePath::GetCurrentDir(), root);
-  const CFile f = CMacFilePath(C("data\\foo.lua"), CMacFilePath::kConvertPath).GetFile();
+  const CFile f = CMacFilePath(Utf8("data\\foo.lua"), CMacFilePath::kConvertPath).GetFile();
   EXPECT_TRUE(f.FileExists());
   EXPECT_EQ(f.GetPOSIXPath(), t.Path("Data/Foo.LUA"));
 }

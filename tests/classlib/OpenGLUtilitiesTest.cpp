@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kSkip = 77;
 
-std::string S(const CString& s) { return s.GetStdString(); }
+std::string Narrow(const CString& s) { return s.GetStdString(); }
 
 // EGL drivers keep allocations for the life of the process; GL work runs in a child so the
 // sanitizers of the test program see none of them. The child answers 0, kSkip without any EGL
@@ -109,7 +109,7 @@ TEST(COpenGLUtilities, RendererComesFromAScratchContextAndThePreviousOneReturns)
     EXPECT_CHILD_PASSES([] {
         // Nothing current before: a renderer, and nothing current after.
         const CString renderer = COpenGLUtilities::GetGraphicsCardRenderer(MainDisplay());
-        std::fprintf(stderr, "renderer: %s\n", S(renderer).c_str());
+        std::fprintf(stderr, "renderer: %s\n", Narrow(renderer).c_str());
         CHILD_CHECK(1, renderer.IsNotEmpty());
         CHILD_CHECK(2, Host::HostGLContext::SaveCurrent().context == nullptr);
         CHILD_CHECK(3, COpenGLUtilities::GetCurrentContext() == nullptr);
@@ -118,7 +118,7 @@ TEST(COpenGLUtilities, RendererComesFromAScratchContextAndThePreviousOneReturns)
         COpenGLContext context;
         CHILD_CHECK(4, context.Create());
         CHILD_CHECK(5, COpenGLUtilities::SetCurrentContext(&context));
-        CHILD_CHECK(6, S(COpenGLUtilities::GetGraphicsCardRenderer(MainDisplay())) == S(renderer));
+        CHILD_CHECK(6, Narrow(COpenGLUtilities::GetGraphicsCardRenderer(MainDisplay())) == Narrow(renderer));
         CHILD_CHECK(7, context.IsCurrent());
         CHILD_CHECK(8, COpenGLUtilities::GetCurrentContext() == &context);
 
@@ -184,23 +184,23 @@ TEST(CSoftwareUpdate, DisplayFormCarriesTheRendererAndVideoMemory)
         CHILD_CHECK(1, renderer.IsNotEmpty());
         const CString expected = CSoftwareUpdate::BuildUserAgent(CString("P"), CString("1.0"), &renderer,
                                                                  CDisplayManager::GetTotalVRAM(display));
-        CHILD_CHECK(2, S(agent) == S(expected));
+        CHILD_CHECK(2, Narrow(agent) == Narrow(expected));
         // "; <video memory in MB>; <renderer without vendor words, at most 31 characters>)"
         CString name = renderer;
         name.ReplaceAll(CString("ATI "), CString());
         name.ReplaceAll(CString("NVIDIA "), CString());
         name.ReplaceAll(CString(" OpenGL Engine"), CString());
         const std::string tail =
-            "; " + std::to_string(CDisplayManager::GetTotalVRAM(display) >> 20) + "; " + S(name.Left(31)) + ")";
-        const std::string text = S(agent);
+            "; " + std::to_string(CDisplayManager::GetTotalVRAM(display) >> 20) + "; " + Narrow(name.Left(31)) + ")";
+        const std::string text = Narrow(agent);
         CHILD_CHECK(3, text.size() > tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0);
         CHILD_CHECK(4, text.find("; 768; ") != std::string::npos ||
                            COpenGLUtilities::GetVideoMemorySize(display) != (uint64_t(768) << 20));
         // Without a display there is no graphics part.
         const CString plain = CSoftwareUpdate::BuildUserAgent(CString("P"), CString("1.0"), nullptr, 0);
         CDisplayRef* noDisplay = nullptr;
-        CHILD_CHECK(5, S(CSoftwareUpdate::BuildUserAgent(CString("P"), CString("1.0"), noDisplay)) == S(plain));
-        CHILD_CHECK(6, S(agent).size() > S(plain).size());
+        CHILD_CHECK(5, Narrow(CSoftwareUpdate::BuildUserAgent(CString("P"), CString("1.0"), noDisplay)) == Narrow(plain));
+        CHILD_CHECK(6, Narrow(agent).size() > Narrow(plain).size());
         return 0;
     });
 }

@@ -8,6 +8,7 @@
 
 #include "TempTree.h"
 
+#include "Utf8Text.h"
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -16,7 +17,6 @@
 
 namespace {
 
-CString C(const std::string& s) { return CString(s.c_str(), -1, kCFStringEncodingUTF8); }
 
 struct EventCount {
   int pauses = 0;
@@ -35,7 +35,7 @@ struct EventCount {
   }
 };
 
-class CountingPlayer : public CSoundPlayer {
+class CountingSoundPlayer : public CSoundPlayer {
  public:
   bool IsMovieValid() const override { return true; }
   bool IsMovieDone() const override { return false; }
@@ -53,7 +53,7 @@ class CountingPlayer : public CSoundPlayer {
 TEST(CProcessUtilities, PauseAndResumeSendEventsOnce) {
   ASSERT_TRUE(Host::HostEventLoop::IsMainThread());
   EventCount events;
-  CountingPlayer player;
+  CountingSoundPlayer player;
   ASSERT_EQ(player.Play(1500), noErr);
   CProcessUtilities::UnpauseApplication();  // not paused: nothing happens
   EXPECT_EQ(events.resumes, 0);
@@ -105,7 +105,7 @@ TEST(CProcessUtilities, OpenerGetsEachPathAsOneArgument) {
   const std::string opener = t.Path("opener.sh");
   const char* saved = CProcessUtilities::sOpenCommand;
   CProcessUtilities::sOpenCommand = opener.c_str();
-  const CFile folder(C(t.Path(odd)), kCFURLPOSIXPathStyle);
+  const CFile folder(Utf8(t.Path(odd)), kCFURLPOSIXPathStyle);
   EXPECT_EQ(CProcessUtilities::FinderOpenFile(folder), noErr);
   for (int i = 0; i < 200 && t.Read("args.txt").empty(); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -117,27 +117,27 @@ TEST(CProcessUtilities, OpenerGetsEachPathAsOneArgument) {
 
 TEST(CCommandLine, WordsFlagsAndJoins) {
   CCommandLine line;
-  line.AddMultipleArguments(C("  -host  \"my server\" "));
+  line.AddMultipleArguments(Utf8("  -host  \"my server\" "));
   ASSERT_EQ(line.GetCount(), 3u);
-  EXPECT_EQ(line.GetArgument(1), C("\"my"));
+  EXPECT_EQ(line.GetArgument(1), Utf8("\"my"));
   EXPECT_TRUE(line.GetArgument(9).IsEmpty());
-  EXPECT_TRUE(line.HasArgument(C("-host")));
-  EXPECT_FALSE(line.HasArgument(C("-Host")));
-  EXPECT_EQ(line.GetFlagValueAsString(C("-host")), C("\"my"));
-  EXPECT_TRUE(line.GetFlagValueAsString(C("server\"")).IsEmpty());
-  EXPECT_EQ(line.GetFlagValueAsInteger(C("server\"")), 0);
+  EXPECT_TRUE(line.HasArgument(Utf8("-host")));
+  EXPECT_FALSE(line.HasArgument(Utf8("-Host")));
+  EXPECT_EQ(line.GetFlagValueAsString(Utf8("-host")), Utf8("\"my"));
+  EXPECT_TRUE(line.GetFlagValueAsString(Utf8("server\"")).IsEmpty());
+  EXPECT_EQ(line.GetFlagValueAsInteger(Utf8("server\"")), 0);
   CCommandLine abc;
   for (const char* a : {"a", "b", "c"})
-    abc.AddArgument(C(a));
+    abc.AddArgument(Utf8(a));
   struct Case { uint32_t first; int32_t count; const char* text; };
   const Case kCases[] = {{0, 5, "a b c  "}, {1, -1, "b c"}, {3, -1, ""}, {0, 1, "a"}, {2, -2, ""}, {1, 0, ""}};
   for (const Case& c : kCases)
     EXPECT_EQ(abc.GetArguments(c.first, c.count).GetStdString(), c.text) << c.first << "," << c.count;
-  abc.AddApplicationNameArgument(C("Game App"));
+  abc.AddApplicationNameArgument(Utf8("Game App"));
   EXPECT_EQ(abc.GetArguments(0).GetStdString(), "Game App b c");
   CCommandLine empty;
   empty.AddApplicationNameArgument(CString());
   ASSERT_EQ(empty.GetCount(), 1u);
-  EXPECT_FALSE(empty.GetArgument(0).Contains(C(" ")));
+  EXPECT_FALSE(empty.GetArgument(0).Contains(Utf8(" ")));
   EXPECT_TRUE(empty.GetArgument(0).IsNotEmpty());
 }

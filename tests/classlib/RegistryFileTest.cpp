@@ -6,6 +6,7 @@
 
 #include "TempTree.h"
 
+#include "Utf8Text.h"
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -17,8 +18,6 @@
 
 namespace {
 
-CString C(const char* s) { return CString(s, -1, kCFStringEncodingUTF8); }
-CFile Posix(const std::string& p) { return CFile(C(p.c_str()), kCFURLPOSIXPathStyle); }
 
 void Record(CCFXMLTree& node, uint32_t depth, void* data) {
   auto* seen = static_cast<std::vector<std::pair<std::string, uint32_t>>*>(data);
@@ -29,19 +28,19 @@ void Record(CCFXMLTree& node, uint32_t depth, void* data) {
 
 TEST(CCFXMLTree, QueriesAttributesAndVisits) {
   CCFXMLTree doc;
-  ASSERT_EQ(doc.ParseTree(C("<!--c--><a><b x=\"a&amp;lt;b\" q=\"&quot;x&quot;\">\n  <c/>  <d>t<![CDATA[<raw>]]>u</d></b>"
+  ASSERT_EQ(doc.ParseTree(Utf8("<!--c--><a><b x=\"a&amp;lt;b\" q=\"&quot;x&quot;\">\n  <c/>  <d>t<![CDATA[<raw>]]>u</d></b>"
                             "<item/><item id=\"07\"/><item id=\"7\" n=\"third\"/></a>")), noErr);
-  const CCFXMLTree a = doc.GetChildElement(C("A"));
+  const CCFXMLTree a = doc.GetChildElement(Utf8("A"));
   ASSERT_TRUE(a.IsValid());
-  const CCFXMLTree b = a.GetChildElement(C("b"));
-  EXPECT_EQ(b.GetElementAttribute(C("x")), C("a&lt;b"));
-  EXPECT_EQ(b.GetElementAttribute(C("q")), C("\"x\""));
-  EXPECT_TRUE(b.GetElementAttribute(C("none")).IsEmpty());
-  EXPECT_EQ(a.GetChildElement(C("item[@id='7']")).GetElementAttribute(C("n")), C("third"));
-  EXPECT_FALSE(a.GetChildElement(C("item[@id='8']")).IsValid());
-  const CCFXMLTree d = b.GetChildElement(C("d"));
-  EXPECT_EQ(d.GetElementEnclosedText(false), C("tu"));
-  EXPECT_EQ(d.GetElementEnclosedText(true), C("t<raw>u"));
+  const CCFXMLTree b = a.GetChildElement(Utf8("b"));
+  EXPECT_EQ(b.GetElementAttribute(Utf8("x")), Utf8("a&lt;b"));
+  EXPECT_EQ(b.GetElementAttribute(Utf8("q")), Utf8("\"x\""));
+  EXPECT_TRUE(b.GetElementAttribute(Utf8("none")).IsEmpty());
+  EXPECT_EQ(a.GetChildElement(Utf8("item[@id='7']")).GetElementAttribute(Utf8("n")), Utf8("third"));
+  EXPECT_FALSE(a.GetChildElement(Utf8("item[@id='8']")).IsValid());
+  const CCFXMLTree d = b.GetChildElement(Utf8("d"));
+  EXPECT_EQ(d.GetElementEnclosedText(false), Utf8("tu"));
+  EXPECT_EQ(d.GetElementEnclosedText(true), Utf8("t<raw>u"));
 
   std::vector<std::pair<std::string, uint32_t>> seen;
   doc.ProcessTree(&Record, true, &seen);
@@ -54,33 +53,33 @@ TEST(CCFXMLTree, QueriesAttributesAndVisits) {
   EXPECT_EQ(seen.size(), 2u);
 
   // A failed parse keeps the previous document.
-  EXPECT_EQ(doc.ParseTree(C("<a><b></a>")), paramErr);
+  EXPECT_EQ(doc.ParseTree(Utf8("<a><b></a>")), paramErr);
   EXPECT_TRUE(doc.IsValid());
-  EXPECT_TRUE(doc.GetChildElement(C("a")).IsValid());
+  EXPECT_TRUE(doc.GetChildElement(Utf8("a")).IsValid());
   CCFXMLTree empty;
-  EXPECT_EQ(empty.ParseTree(C("")), paramErr);
+  EXPECT_EQ(empty.ParseTree(Utf8("")), paramErr);
   EXPECT_EQ(empty.GetType(), 0u);
   std::string deep;
   for (int i = 0; i < 300; ++i) deep += "<x>";
   for (int i = 0; i < 300; ++i) deep += "</x>";
-  EXPECT_EQ(empty.ParseTree(C(deep.c_str())), paramErr);
+  EXPECT_EQ(empty.ParseTree(Utf8(deep.c_str())), paramErr);
 }
 
 TEST(CRegistry, WritesTheDocumentByteForByte) {
   TempTree t;
   CRegistry reg;
-  ASSERT_EQ(reg.Open(Posix(t.Path("reg.xml"))), noErr);
+  ASSERT_EQ(reg.Open(PosixFile(t.Path("reg.xml"))), noErr);
   CRegistryKey* root = reg.GetRoot();
-  root->SetDouble(C("tiny"), 1.0e-7);
-  root->SetDouble(C("Half"), 2.5);
-  root->SetInteger(C("neg"), -1);
-  root->SetBoolean(C("On"), 1);
-  root->SetString(C("a<b"), C("Tom & \"Jerry\" \xC3\xA9"));
-  root->SetBinary(C("bin"), 3, "\x0a\xff\x00");
-  root->SetBinary(C("empty"), 0, nullptr);
-  CRegistryKey* sub = root->CreateSubKey(C("Sub"));
-  sub->SetInteger(C("x"), 1);
-  sub->CreateSubKey(C("deep"));
+  root->SetDouble(Utf8("tiny"), 1.0e-7);
+  root->SetDouble(Utf8("Half"), 2.5);
+  root->SetInteger(Utf8("neg"), -1);
+  root->SetBoolean(Utf8("On"), 1);
+  root->SetString(Utf8("a<b"), Utf8("Tom & \"Jerry\" \xC3\xA9"));
+  root->SetBinary(Utf8("bin"), 3, "\x0a\xff\x00");
+  root->SetBinary(Utf8("empty"), 0, nullptr);
+  CRegistryKey* sub = root->CreateSubKey(Utf8("Sub"));
+  sub->SetInteger(Utf8("x"), 1);
+  sub->CreateSubKey(Utf8("deep"));
   EXPECT_EQ(reg.Flush(), noErr);
   EXPECT_EQ(t.Read("reg.xml"),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -101,20 +100,20 @@ TEST(CRegistry, WritesTheDocumentByteForByte) {
   EXPECT_EQ(reg.Close(), noErr);
 
   CRegistry again;
-  ASSERT_EQ(again.Open(Posix(t.Path("reg.xml"))), noErr);
+  ASSERT_EQ(again.Open(PosixFile(t.Path("reg.xml"))), noErr);
   CRegistryKey* r = again.GetRoot();
-  EXPECT_EQ(r->GetString(C("A<B"), C("")), C("Tom & \"Jerry\" \xC3\xA9"));
-  EXPECT_DOUBLE_EQ(r->GetDouble(C("half"), 0), 2.5);
-  EXPECT_EQ(r->GetDouble(C("tiny"), 9), 0.0);
-  EXPECT_EQ(r->GetInteger(C("neg"), 0), -1);
-  EXPECT_FALSE(r->HasValue(C("empty")));  // a binary value without bytes does not come back
+  EXPECT_EQ(r->GetString(Utf8("A<B"), Utf8("")), Utf8("Tom & \"Jerry\" \xC3\xA9"));
+  EXPECT_DOUBLE_EQ(r->GetDouble(Utf8("half"), 0), 2.5);
+  EXPECT_EQ(r->GetDouble(Utf8("tiny"), 9), 0.0);
+  EXPECT_EQ(r->GetInteger(Utf8("neg"), 0), -1);
+  EXPECT_FALSE(r->HasValue(Utf8("empty")));  // a binary value without bytes does not come back
   uint32_t size = 0;
-  const auto* bytes = static_cast<const uint8_t*>(r->GetBinary(C("bin"), size));
+  const auto* bytes = static_cast<const uint8_t*>(r->GetBinary(Utf8("bin"), size));
   ASSERT_EQ(size, 3u);
   EXPECT_EQ(bytes[1], 0xFF);
-  EXPECT_NE(r->FindSubKey(C("sub\\DEEP"), '\\'), nullptr);
+  EXPECT_NE(r->FindSubKey(Utf8("sub\\DEEP"), '\\'), nullptr);
   again.SetMutable(false);
-  r->DeleteSubKey(C("Sub"));
+  r->DeleteSubKey(Utf8("Sub"));
 }
 
 TEST(CRegistry, ControlCharactersNeverSpoilTheFile) {
@@ -127,20 +126,20 @@ TEST(CRegistry, ControlCharactersNeverSpoilTheFile) {
   };
   {
     CRegistry reg;
-    ASSERT_EQ(reg.Open(Posix(t.Path("ctl.xml"))), noErr);
+    ASSERT_EQ(reg.Open(PosixFile(t.Path("ctl.xml"))), noErr);
     CRegistryKey* sub = reg.GetRoot()->CreateSubKey(CString(u"key\twith\ntabs"));
     for (const Case& c : kCases)
       sub->SetString(CString(c.name), CString(c.value));
     EXPECT_EQ(reg.Close(), noErr);
   }
   CRegistry again;
-  ASSERT_EQ(again.Open(Posix(t.Path("ctl.xml"))), noErr);
+  ASSERT_EQ(again.Open(PosixFile(t.Path("ctl.xml"))), noErr);
   EXPECT_FALSE(t.Exists("ctl.xml.bad"));
   const CRegistryKey* sub = again.GetRoot()->GetSubKey(CString(u"key\twith\ntabs"));
   ASSERT_NE(sub, nullptr);
-  EXPECT_EQ(sub->GetString(CString(u"tab\there"), C("?")).GetText(), kCases[0].readBack);
-  EXPECT_EQ(sub->GetString(CString(u"line\nfeed"), C("?")).GetText(), kCases[1].readBack);
-  EXPECT_EQ(sub->GetString(CString(u"bell"), C("?")).GetText(), kCases[2].readBack);
+  EXPECT_EQ(sub->GetString(CString(u"tab\there"), Utf8("?")).GetText(), kCases[0].readBack);
+  EXPECT_EQ(sub->GetString(CString(u"line\nfeed"), Utf8("?")).GetText(), kCases[1].readBack);
+  EXPECT_EQ(sub->GetString(CString(u"bell"), Utf8("?")).GetText(), kCases[2].readBack);
   again.SetMutable(false);
 }
 
@@ -157,21 +156,21 @@ TEST(CRegistry, ReaderCaseRulesAndOddValues) {
           "<key name=\"k\"><value name=\"second\" type=\"string\">s</value></key>"
           "</Registry>\n");
   CRegistry reg;
-  ASSERT_EQ(reg.Open(Posix(t.Path("r.xml"))), noErr);
+  ASSERT_EQ(reg.Open(PosixFile(t.Path("r.xml"))), noErr);
   CRegistryKey* r = reg.GetRoot();
-  EXPECT_EQ(r->GetBoolean(C("b1"), 1), 0);
-  EXPECT_EQ(r->GetBoolean(C("b2"), 1), 0);
-  EXPECT_EQ(r->GetInteger(C(""), 0), 4);
-  EXPECT_FALSE(r->HasValue(C("nt")));
-  EXPECT_FALSE(r->HasValue(C("u")));
-  EXPECT_FALSE(r->HasValue(C("x")));
-  EXPECT_FALSE(r->HasValue(C("skipped")));
-  EXPECT_EQ(r->GetValueType(C("dup")), CRegistryValue::kTypeInteger);
-  EXPECT_EQ(r->GetInteger(C("dup"), 0), 2);
+  EXPECT_EQ(r->GetBoolean(Utf8("b1"), 1), 0);
+  EXPECT_EQ(r->GetBoolean(Utf8("b2"), 1), 0);
+  EXPECT_EQ(r->GetInteger(Utf8(""), 0), 4);
+  EXPECT_FALSE(r->HasValue(Utf8("nt")));
+  EXPECT_FALSE(r->HasValue(Utf8("u")));
+  EXPECT_FALSE(r->HasValue(Utf8("x")));
+  EXPECT_FALSE(r->HasValue(Utf8("skipped")));
+  EXPECT_EQ(r->GetValueType(Utf8("dup")), CRegistryValue::kTypeInteger);
+  EXPECT_EQ(r->GetInteger(Utf8("dup"), 0), 2);
   EXPECT_EQ(r->GetSubKeyCount(), 1u);
-  EXPECT_EQ(r->GetSubKey(C("k"))->GetString(C("in"), C("")), C("a < b"));
+  EXPECT_EQ(r->GetSubKey(Utf8("k"))->GetString(Utf8("in"), Utf8("")), Utf8("a < b"));
   uint32_t size = 0;
-  const auto* odd = static_cast<const uint8_t*>(r->GetBinary(C("odd"), size));
+  const auto* odd = static_cast<const uint8_t*>(r->GetBinary(Utf8("odd"), size));
   ASSERT_EQ(size, 1u);
   EXPECT_EQ(odd[0], 0x0A);
   reg.SetMutable(false);
@@ -181,18 +180,18 @@ TEST(CRegistry, MissingEmptyAndCorruptFiles) {
   TempTree t;
   {
     CRegistry reg;
-    EXPECT_EQ(reg.Open(Posix(t.Path("none.xml"))), noErr);
+    EXPECT_EQ(reg.Open(PosixFile(t.Path("none.xml"))), noErr);
     EXPECT_EQ(reg.GetRoot()->GetSubKeyCount(), 0u);
     EXPECT_EQ(reg.Close(), noErr);
     EXPECT_FALSE(t.Exists("none.xml"));  // nothing written for an empty tree
   }
   {
     CRegistry reg;
-    ASSERT_EQ(reg.Open(Posix(t.Path("e.xml"))), noErr);
-    reg.GetRoot()->SetInteger(C("v"), 1);
+    ASSERT_EQ(reg.Open(PosixFile(t.Path("e.xml"))), noErr);
+    reg.GetRoot()->SetInteger(Utf8("v"), 1);
     EXPECT_EQ(reg.Flush(), noErr);
     EXPECT_TRUE(t.Exists("e.xml"));
-    reg.GetRoot()->DeleteValue(C("v"));
+    reg.GetRoot()->DeleteValue(Utf8("v"));
     EXPECT_EQ(reg.Flush(), noErr);
     EXPECT_FALSE(t.Exists("e.xml"));  // emptied tree: the file is deleted
   }
@@ -201,9 +200,9 @@ TEST(CRegistry, MissingEmptyAndCorruptFiles) {
   for (const std::string& text : bad) {
     t.Write("c.xml", text);
     CRegistry reg;
-    EXPECT_EQ(reg.Open(Posix(t.Path("c.xml"))), paramErr);
+    EXPECT_EQ(reg.Open(PosixFile(t.Path("c.xml"))), paramErr);
     EXPECT_EQ(t.Read("c.xml.bad"), text);  // kept aside
-    reg.GetRoot()->SetInteger(C("fresh"), 2);
+    reg.GetRoot()->SetInteger(Utf8("fresh"), 2);
     EXPECT_EQ(reg.Close(), noErr);
     EXPECT_NE(t.Read("c.xml").find("fresh"), std::string::npos);
     EXPECT_EQ(t.Read("c.xml.bad"), text);  // never overwritten by the write
@@ -213,7 +212,7 @@ TEST(CRegistry, MissingEmptyAndCorruptFiles) {
     t.Write("d.xml", text);
     CRegistry defaults;
     defaults.SetMutable(false);
-    EXPECT_EQ(defaults.Open(Posix(t.Path("d.xml"))), paramErr);
+    EXPECT_EQ(defaults.Open(PosixFile(t.Path("d.xml"))), paramErr);
     EXPECT_EQ(defaults.GetRoot()->GetValueCount(), 0u);
     EXPECT_EQ(defaults.Close(), noErr);
     EXPECT_EQ(t.Read("d.xml"), text);
@@ -226,8 +225,8 @@ TEST(CRegistry, WriteErrorsAreReportedAndOldFileSurvives) {
   t.MakeDir("ro");
   t.Write("ro/r.xml", "<registry><value name=\"k\" type=\"integer\">1</value></registry>");
   CRegistry reg;
-  ASSERT_EQ(reg.Open(Posix(t.Path("ro/r.xml"))), noErr);
-  reg.GetRoot()->SetInteger(C("k"), 2);
+  ASSERT_EQ(reg.Open(PosixFile(t.Path("ro/r.xml"))), noErr);
+  reg.GetRoot()->SetInteger(Utf8("k"), 2);
   ::chmod(t.Path("ro").c_str(), 0555);
   const bool canStillWrite = ::access(t.Path("ro").c_str(), W_OK) == 0;  // root ignores modes
   if (!canStillWrite) {
@@ -251,7 +250,7 @@ TEST(CRegistry, WriteErrorsAreReportedAndOldFileSurvives) {
     ::signal(SIGXFSZ, oldHandler);
     EXPECT_EQ(err, fnfErr);
     EXPECT_EQ(t.Read("ro/r.xml"), "<registry><value name=\"k\" type=\"integer\">1</value></registry>");
-    EXPECT_EQ(CFileList(Posix(t.Path("ro")), false).size(), 1u);
+    EXPECT_EQ(CFileList(PosixFile(t.Path("ro")), false).size(), 1u);
   }
   EXPECT_EQ(reg.Close(), noErr);
   EXPECT_NE(t.Read("ro/r.xml").find(">2<"), std::string::npos);
@@ -259,8 +258,8 @@ TEST(CRegistry, WriteErrorsAreReportedAndOldFileSurvives) {
   // A folder that vanished under an open registry: the write fails and says so.
   t.MakeDir("gone");
   CRegistry lost;
-  ASSERT_EQ(lost.Open(Posix(t.Path("gone/r.xml"))), noErr);
-  lost.GetRoot()->SetInteger(C("k"), 3);
+  ASSERT_EQ(lost.Open(PosixFile(t.Path("gone/r.xml"))), noErr);
+  lost.GetRoot()->SetInteger(Utf8("k"), 3);
   ::rmdir(t.Path("gone").c_str());
   EXPECT_EQ(lost.Flush(), fnfErr);
   EXPECT_FALSE(t.Exists("gone"));
@@ -268,8 +267,8 @@ TEST(CRegistry, WriteErrorsAreReportedAndOldFileSurvives) {
 
   // A folder took the file's place: nothing can be written there, and the folder stays.
   CRegistry blocked;
-  ASSERT_EQ(blocked.Open(Posix(t.Path("taken.xml"))), noErr);
-  blocked.GetRoot()->SetInteger(C("k"), 4);
+  ASSERT_EQ(blocked.Open(PosixFile(t.Path("taken.xml"))), noErr);
+  blocked.GetRoot()->SetInteger(Utf8("k"), 4);
   t.MakeDir("taken.xml");
   t.Write("taken.xml/inside", "x");
   EXPECT_EQ(blocked.Flush(), fnfErr);
@@ -284,15 +283,15 @@ TEST(CRegistry, OpenByFolderMakesThePath) {
   ::setenv("XDG_DATA_HOME", t.Root().c_str(), 1);
   {
     CRegistry reg;
-    ASSERT_EQ(reg.Open(C("Game:Prefs:registry.xml"), kUserDomain, kApplicationSupportFolderType, kUnknownType,
+    ASSERT_EQ(reg.Open(Utf8("Game:Prefs:registry.xml"), kUserDomain, kApplicationSupportFolderType, kUnknownType,
                        FourCC("pref")),
               noErr);
-    reg.GetRoot()->CreateSubKey(C("HKEY_CURRENT_USER"))->SetString(C("Name"), C("v"));
+    reg.GetRoot()->CreateSubKey(Utf8("HKEY_CURRENT_USER"))->SetString(Utf8("Name"), Utf8("v"));
     EXPECT_EQ(reg.Close(), noErr);
   }
   EXPECT_TRUE(t.Exists("sundera/Game/Prefs/registry.xml"));
   CRegistry missing;
-  EXPECT_EQ(missing.Open(C("x.xml"), kUserDomain, 0x6E6F6E65 /* unknown folder type */, 0, 0), dirNFErr);
+  EXPECT_EQ(missing.Open(Utf8("x.xml"), kUserDomain, 0x6E6F6E65 /* unknown folder type */, 0, 0), dirNFErr);
   if (old) ::setenv("XDG_DATA_HOME", saved.c_str(), 1); else ::unsetenv("XDG_DATA_HOME");
 }
 
@@ -310,7 +309,7 @@ TEST(CRegistry, MutatedDocumentsNeverCrashTheReader) {
     t.Write("m.xml", bytes);
     CRegistry reg;
     reg.SetMutable(false);
-    const OSErr err = reg.Open(Posix(t.Path("m.xml")));
+    const OSErr err = reg.Open(PosixFile(t.Path("m.xml")));
     EXPECT_TRUE(err == noErr || err == paramErr);
     ASSERT_NE(reg.GetRoot(), nullptr);
     ::unlink(t.Path("m.xml.bad").c_str());

@@ -25,21 +25,21 @@
 
 namespace {
 
-struct Probe {
+struct ThreadProbe {
     std::atomic<int> runs{0};
     std::atomic<DWORD> seenId{0};
     DWORD result = 0;
 };
 
 DWORD WINAPI RecordAndReturn(LPVOID parameter) {
-    auto* probe = static_cast<Probe*>(parameter);
+    auto* probe = static_cast<ThreadProbe*>(parameter);
     probe->seenId = GetCurrentThreadId();
     ++probe->runs;
     return probe->result;
 }
 
 DWORD WINAPI ExitEarly(LPVOID parameter) {
-    auto* probe = static_cast<Probe*>(parameter);
+    auto* probe = static_cast<ThreadProbe*>(parameter);
     ++probe->runs;
     ExitThread(probe->result);
     ++probe->runs; // never reached
@@ -50,7 +50,7 @@ TEST(Thread, RoutineResultBecomesExitCodeAndIdMatchesInsideThread) {
     struct Case { DWORD flags; DWORD result; };
     const Case cases[] = {{0, 7}, {CREATE_SUSPENDED, 0xFFFFFFFEu}};
     for (const Case& c : cases) {
-        Probe probe;
+        ThreadProbe probe;
         probe.result = c.result;
         DWORD id = 0;
         HANDLE thread = CreateThread(nullptr, 0, RecordAndReturn, &probe, c.flags, &id);
@@ -70,7 +70,7 @@ TEST(Thread, RoutineResultBecomesExitCodeAndIdMatchesInsideThread) {
 }
 
 TEST(Thread, SuspendedThreadRunsOnlyAfterResume) {
-    Probe probe;
+    ThreadProbe probe;
     HANDLE thread = CreateThread(nullptr, 0, RecordAndReturn, &probe, CREATE_SUSPENDED, nullptr);
     for (int i = 0; i < 200; ++i)
         sched_yield();
@@ -83,7 +83,7 @@ TEST(Thread, SuspendedThreadRunsOnlyAfterResume) {
 }
 
 TEST(Thread, ExitThreadEndsTheRoutineWithItsCode) {
-    Probe probe;
+    ThreadProbe probe;
     probe.result = 42;
     HANDLE thread = CreateThread(nullptr, 0, ExitEarly, &probe, 0, nullptr);
     EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
@@ -97,7 +97,7 @@ TEST(Thread, ExitThreadEndsTheRoutineWithItsCode) {
 TEST(Thread, ExitThreadRightAtTheStartOfManyThreadsEndsEachRoutine) {
     // Routines that exit at once, while their creator is still inside CreateThread.
     constexpr int kThreads = 48;
-    std::vector<Probe> probes(kThreads);
+    std::vector<ThreadProbe> probes(kThreads);
     std::vector<HANDLE> threads;
     for (int i = 0; i < kThreads; ++i) {
         probes[size_t(i)].result = DWORD(100 + i);
@@ -144,7 +144,7 @@ TEST(Thread, ExitThreadOnTheMainThreadReturns) {
 }
 
 TEST(Thread, TimedWaitOnAThreadTimesOutAtOnceEvenWhenEnded) {
-    Probe probe;
+    ThreadProbe probe;
     HANDLE thread = CreateThread(nullptr, 0, RecordAndReturn, &probe, 0, nullptr);
     while (probe.runs.load() == 0)
         sched_yield();
@@ -163,7 +163,7 @@ TEST(Thread, IdsAreDistinctAndUnknownThreadsGetZero) {
     DWORD foreign = 1;
     std::thread([&] { foreign = GetCurrentThreadId(); }).join();
     EXPECT_EQ(foreign, 0u);
-    Probe a, b;
+    ThreadProbe a, b;
     DWORD idA = 0, idB = 0;
     HANDLE ta = CreateThread(nullptr, 0, RecordAndReturn, &a, 0, &idA);
     HANDLE tb = CreateThread(nullptr, 0, RecordAndReturn, &b, 0, &idB);

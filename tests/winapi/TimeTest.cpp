@@ -25,16 +25,16 @@ void CALLBACK Record(UINT id, UINT message, DWORD_PTR user, DWORD_PTR, DWORD_PTR
     s_firings.push_back({id, message, user, GetCurrentThreadId()});
 }
 
-uint64_t InMilliseconds(uint64_t ms) {
+uint64_t DeadlineIn(uint64_t ms) {
     return Host::HostEventLoop::NowMicroseconds() + ms * 1000u;
 }
 
 // Runs the main loop until the predicate holds or a generous limit passes.
 template <typename Predicate>
 void RunUntil(Predicate done, uint64_t limitMs = 5000) {
-    const uint64_t limit = InMilliseconds(limitMs);
+    const uint64_t limit = DeadlineIn(limitMs);
     while (!done() && Host::HostEventLoop::NowMicroseconds() < limit)
-        Host::HostEventLoop::Get().RunUntil(InMilliseconds(5));
+        Host::HostEventLoop::Get().RunUntil(DeadlineIn(5));
 }
 
 class MultimediaTimer : public ::testing::Test {
@@ -115,7 +115,7 @@ TEST_F(MultimediaTimer, OneShotFiresOnceOnTheMainThreadWithItsId) {
     const UINT id = timeSetEvent(20, 1, Record, 77, TIME_ONESHOT);
     ASSERT_GT(id, MMSYSERR_INVALPARAM);
     RunUntil([] { return !s_firings.empty(); });
-    Host::HostEventLoop::Get().RunUntil(InMilliseconds(60));
+    Host::HostEventLoop::Get().RunUntil(DeadlineIn(60));
     ASSERT_EQ(s_firings.size(), 1u);
     EXPECT_EQ(s_firings[0].id, id);
     EXPECT_EQ(s_firings[0].message, 0u);
@@ -130,7 +130,7 @@ TEST_F(MultimediaTimer, PeriodicFiresUntilKilled) {
     EXPECT_GE(s_firings.size(), 3u);
     EXPECT_EQ(timeKillEvent(id), 0u);
     const size_t fired = s_firings.size();
-    Host::HostEventLoop::Get().RunUntil(InMilliseconds(30));
+    Host::HostEventLoop::Get().RunUntil(DeadlineIn(30));
     EXPECT_EQ(s_firings.size(), fired);
 }
 
@@ -180,7 +180,7 @@ TEST_F(MultimediaTimer, PausedTimersHoldTheirFirings) {
     CProcessUtilities::sPauseTimers = true;
     const UINT periodic = timeSetEvent(5, 1, Record, 1, TIME_PERIODIC);
     const UINT oneShot = timeSetEvent(5, 1, Record, 2, TIME_ONESHOT);
-    Host::HostEventLoop::Get().RunUntil(InMilliseconds(60));
+    Host::HostEventLoop::Get().RunUntil(DeadlineIn(60));
     EXPECT_TRUE(s_firings.empty());
     CProcessUtilities::sIsPaused = false;
     // The one-shot timer fires at its one-second re-arm point; the periodic one resumes.
