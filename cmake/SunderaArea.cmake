@@ -1,3 +1,19 @@
+# sundera_unity(<target>): with SUNDERA_UNITY, the target's sources compile in batches of
+# SUNDERA_UNITY_BATCH, one translation unit each, so that shared headers are parsed once a batch.
+# File-local names must then be distinct within a target.
+function(sundera_unity target)
+  if(SUNDERA_UNITY)
+    set_target_properties(${target} PROPERTIES
+      UNITY_BUILD ON
+      UNITY_BUILD_BATCH_SIZE ${SUNDERA_UNITY_BATCH})
+    # GCC takes the sources a batch includes for headers and warns of every class built on a
+    # file-local type; within one translation unit that is no fault.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()
+
 # sundera_area(<target> DIRS <dir>... INCLUDE <dir>... [DEPS <target>...])
 #
 # One static library per area of the source tree. Sources are globbed (recursively) so that
@@ -13,6 +29,7 @@ function(sundera_area target)
   endforeach()
   if(sources)
     add_library(${target} STATIC ${sources})
+    sundera_unity(${target})
     target_include_directories(${target} PUBLIC ${A_INCLUDE})
     target_link_libraries(${target} PUBLIC ${A_DEPS})
   else()
@@ -35,10 +52,12 @@ function(sundera_tests area)
     return()
   endif()
   set(exe tests_${area})
-  # TestEnvironment.cpp makes every test program headless and keeps it out of the user's folders.
-  add_executable(${exe} ${sources} "${CMAKE_CURRENT_SOURCE_DIR}/common/TestEnvironment.cpp"
-    "${CMAKE_CURRENT_SOURCE_DIR}/common/LoopbackGuard.cpp")
-  target_link_libraries(${exe} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main Threads::Threads ${CMAKE_DL_LIBS})
+  # sundera_test_environment makes every test program headless, keeps it out of the user's
+  # folders and off the network beyond the loopback.
+  add_executable(${exe} ${sources})
+  target_link_libraries(${exe} PRIVATE sundera_test_environment ${T_LIBS} GTest::gmock GTest::gtest_main
+    Threads::Threads ${CMAKE_DL_LIBS})
+  sundera_unity(${exe})
   # Paths to the trees come from TestPaths.h at run time, never from a -D on every file.
   target_include_directories(${exe} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/${area}"
     "${CMAKE_CURRENT_SOURCE_DIR}/common" "${CMAKE_CURRENT_BINARY_DIR}/generated")
