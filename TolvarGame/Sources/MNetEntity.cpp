@@ -21,7 +21,7 @@ uint8_t MNetEntity::sOnMapSyncCount = 0;
 
 namespace
 {
-bool IsPlayerValue(int player)
+bool IsPlayerNumber(int player)
 {
     return player >= 0 && player <= SGameEntity::PLAYER_ANY;
 }
@@ -188,13 +188,13 @@ void MNetEntity::SetRoleOwner(unsigned int role, int player)
 
 void MNetEntity::SetOwnerPlayer(int player)
 {
-    if (IsPlayerValue(player))
+    if (IsPlayerNumber(player))
         mOwnerPlayer = static_cast<_Players>(player);
 }
 
 void MNetEntity::ChangeRoleAvailableFlags(unsigned int mask, int from, int to)
 {
-    if (!IsPlayerValue(to))
+    if (!IsPlayerNumber(to))
         return;
     unsigned int moved = 0;
     for (int i = 0; i < kRoleCount; ++i)

@@ -14,7 +14,7 @@
 namespace
 {
 
-class TestClass : public TvFragileClass
+class FragileTestClass : public TvFragileClass
 {
 public:
     const char* GetTypeStr() const override { return "TEST"; }
@@ -65,7 +65,7 @@ protected:
         link.reportHPEvent = [](TvFragile&, const char* kind, float from, float to) {
             g_World->events.push_back(std::string(kind) + " " + std::to_string(from) + " " + std::to_string(to));
         };
-        type = new TestClass;
+        type = new FragileTestClass;
         type->m_HP = 100.0f;
         type->m_Armour = 5.0f;
         type->m_Underwater = 20.0f;
@@ -93,7 +93,7 @@ protected:
     }
 
     World world;
-    TestClass* type = nullptr;
+    FragileTestClass* type = nullptr;
     SScene scene;
     std::vector<TvFragile*> made;
 };
