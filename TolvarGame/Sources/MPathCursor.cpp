@@ -8,7 +8,7 @@
 
 namespace
 {
-constexpr float kPi = 3.14159265358979f;
+constexpr float kPathPi = 3.14159265358979f;
 }
 
 Orn::cVector3 MPathCursor::GetPos(int i) const
@@ -164,9 +164,9 @@ bool MPathCursor::UpdateCursorPos(const Orn::cVector2& pos, float reach, bool lo
         bool hit = d2 < reach * reach;
         if (hit && sideFactor > 0.0f && sideFactor < 1.0f)
         {
-            float bearing = kPi / 2.0f - std::atan2(dz, dx);
+            float bearing = kPathPi / 2.0f - std::atan2(dz, dx);
             if (bearing < 0.0f)
-                bearing += 2.0f * kPi;
+                bearing += 2.0f * kPathPi;
             const float r = ((1.0f - sideFactor) * std::fabs(std::sin(AngleSub(heading, bearing))) + sideFactor) * reach;
             hit = d2 < r * r;
         }

@@ -8,16 +8,16 @@
 namespace
 {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 6.28318531f;
+constexpr float kPlatformPi = 3.14159265f;
+constexpr float kPlatformTwoPi = 6.28318531f;
 
 float Wrap(float angle)
 {
-    float r = std::fmod(angle, kTwoPi);
-    if (r <= -kPi)
-        r += kTwoPi;
-    else if (r > kPi)
-        r -= kTwoPi;
+    float r = std::fmod(angle, kPlatformTwoPi);
+    if (r <= -kPlatformPi)
+        r += kPlatformTwoPi;
+    else if (r > kPlatformPi)
+        r -= kPlatformTwoPi;
     return r;
 }
 
@@ -25,7 +25,7 @@ float Wrap(float angle)
 
 bool FireWindow::IsHorzAngleInside(float angle) const
 {
-    angle = std::clamp(angle, -kPi, kPi);
+    angle = std::clamp(angle, -kPlatformPi, kPlatformPi);
     return angle + MPlatform::kTolerance >= minHorzAngle && angle - MPlatform::kTolerance <= maxHorzAngle;
 }
 
@@ -155,7 +155,7 @@ float MPlatform::CanFireNearDirection(float horz, float maxDeviation) const
 
     bool found = false;
     float candidate = 0.0f;
-    float backDistance = kTwoPi;
+    float backDistance = kPlatformTwoPi;
     for (int i = (start + count - 1) % count; i != start; i = (i + count - 1) % count)
     {
         const FireWindow& w = fireWindows[i];

@@ -18,7 +18,7 @@ Orn::cRefCounter* (*s_CreateDeviceClass)(int id) = nullptr;
 constexpr float kQuarterPi = 0.7853982f;
 constexpr float kTwentyDegrees = 0.34906587f;
 constexpr float kRaisedVert = 0.78714347f;
-constexpr float kPi = 3.1415927f;
+constexpr float kClassPi = 3.1415927f;
 
 // An integer key of a data table within [low, high]; logs and answers false otherwise.
 bool IndexKey(const Orn::cLua::cVariable& key, int low, int high, const std::string& path, int& out)
@@ -275,7 +275,7 @@ void MVehicleClass::ReadPlatforms(const Orn::cLua::cVariable& platforms)
                     w.maxVertAngle = kRaisedVert;
                 // A span just over half a turn would wrap into a sliver; keep it inside.
                 const float span = w.maxHorzAngle - w.minHorzAngle;
-                if (span > kPi && span < kPi + 0.001f)
+                if (span > kClassPi && span < kClassPi + 0.001f)
                     w.maxHorzAngle -= 0.001f;
                 if (!platform->AddFireWindow(w))
                     Orn::cLua::Log("%s.Windows: window overlaps an earlier one; ignored", path.c_str());

@@ -112,7 +112,7 @@ Orn::cLua::cVariable Entry(int id)
     return table.GetVariable(id);
 }
 
-int IntKey(const Orn::cLua::cVariable& entry, const char* key, int def)
+int RegistryIntKey(const Orn::cLua::cVariable& entry, const char* key, int def)
 {
     const Orn::cLua::cVariable v = entry.GetVariable(key);
     return v.IsFloat() ? v.GetInt() : def;
@@ -120,7 +120,7 @@ int IntKey(const Orn::cLua::cVariable& entry, const char* key, int def)
 
 void RegisterRaceParty(int id, const Orn::cLua::cVariable& entry)
 {
-    const int race = IntKey(entry, "Race", 0);
+    const int race = RegistryIntKey(entry, "Race", 0);
     MVehicleClass::AddParty(id, race == 1 || race == 4 ? 1 : 0);
 }
 
@@ -190,7 +190,7 @@ MVehicleClass* MVehicleClass::Get(int index, bool registerParty)
     const Orn::tString<char> type(typeVar.IsString() ? typeVar.GetString() : "");
 
     r.building[id] = true;
-    const int landingShip = IntKey(entry, "LandingShip", 0);
+    const int landingShip = RegistryIntKey(entry, "LandingShip", 0);
     if (landingShip != 0)
         Get(landingShip, true);
     Mark(entry, id);
@@ -212,7 +212,7 @@ MVehicleClass* MVehicleClass::Get(int index, bool registerParty)
         RegisterRaceParty(id, entry);
     description->m_ClassId = id;
     description->m_TypeStr = type;
-    description->m_NumEngines = IntKey(entry, "NumEngines", 0);
+    description->m_NumEngines = RegistryIntKey(entry, "NumEngines", 0);
     description->m_TablePath = Orn::tString<char>(("VehicleClass[" + std::to_string(id) + "]").c_str());
 
     const Orn::tString<char> packName = GetOpakName(id);
@@ -332,7 +332,7 @@ void MVehicleClass::AddClassOrderID(int index)
         AddClassOrderID_(index);
         return;
     }
-    const int landingShip = IntKey(entry, "LandingShip", 0);
+    const int landingShip = RegistryIntKey(entry, "LandingShip", 0);
     if (landingShip != 0)
         AddClassOrderID_(landingShip);
     AddClassOrderID_(index);
@@ -342,7 +342,7 @@ void MVehicleClass::AddClassOrderID(int index)
         const Orn::cLua::cVariable catapult = entry.GetVariable("Catapult");
         if (catapult.IsTable())
         {
-            const int launched = IntKey(catapult, "LaunchedClass", -1);
+            const int launched = RegistryIntKey(catapult, "LaunchedClass", -1);
             if (launched >= 0)
                 AddClassOrderID_(launched);
         }

@@ -79,7 +79,7 @@ sWindowPos WindowPos = {0, 0};
 namespace
 {
 
-void RunLog(const std::string& line)
+void AppRunLog(const std::string& line)
 {
     CDebugLog::GetDebugLog().LogLine(line);
 }
@@ -147,14 +147,14 @@ void cSkeletonAppTolvar::Init(void* instance, const char* commandLine)
         std::string folder = CMacGame::GetDataFolder();
         if (!folder.empty() && folder.back() != '/')
             folder += '/';
-        RunLog("data folder: " + (folder.empty() ? std::string("(none)") : folder));
+        AppRunLog("data folder: " + (folder.empty() ? std::string("(none)") : folder));
         fs->Mount(folder.c_str(), ".", 0, true, -1);
         fs->Mount(folder.c_str(), "persistent_data", 99, true, -1);
         fs->Mount("filestore", ".", 300, false, -1);
         MountZip();
         MountZip();
         for (const auto& mount : fs->GetMountTable())
-            RunLog("mount: " + std::string(mount.second.m_MountPoint.GetLength() ? mount.second.m_MountPoint.GetText()
+            AppRunLog("mount: " + std::string(mount.second.m_MountPoint.GetLength() ? mount.second.m_MountPoint.GetText()
                                                                                   : ".") +
                    " priority " + std::to_string(mount.first) + " " + mount.second.m_Archive->GetName().GetText());
     }
@@ -204,7 +204,7 @@ void cSkeletonAppTolvar::Init(void* instance, const char* commandLine)
     render->SetDisplayMode(static_cast<cRenderWindowWin32*>(cRenderWindow::s_InstanceDirect)->GetHWND(),
                            Options.Fullscreen, Options.ScreenW, Options.ScreenH, 21, 1, Options.FSAALevel, 75,
                            Options.VSync, 0);
-    RunLog("window: " + std::to_string(Options.ScreenW) + "x" + std::to_string(Options.ScreenH));
+    AppRunLog("window: " + std::to_string(Options.ScreenW) + "x" + std::to_string(Options.ScreenH));
 
     XenonSystemManager* xenon = new XenonSystemManager(&PresenceClearCallback, &PresenceSelectInputCallback);
     xenon->SetProfileNameChangedCallback(&ProfileNameChangedCallback);
@@ -244,7 +244,7 @@ void cSkeletonAppTolvar::Init(void* instance, const char* commandLine)
 
     m_Game = new GGame(CmdLine);
     m_Game->m_MemLimit = m_MemLimit;
-    RunLog("game object created");
+    AppRunLog("game object created");
 
     cFileStore* store = cFileStoreHandler::InstancePtr()->GetFileStore();
     const char* const kPreloaded[] = {
@@ -261,7 +261,7 @@ void cSkeletonAppTolvar::Init(void* instance, const char* commandLine)
     new MMetricsSystem();
     initBlock->Release();
     new cParalellizer<FlagProcess>();
-    RunLog("start-up complete");
+    AppRunLog("start-up complete");
 }
 
 void cSkeletonAppTolvar::Update()
@@ -278,7 +278,7 @@ void cSkeletonAppTolvar::Update()
 
     if (m_FirstFrame)
     {
-        RunLog("first frame");
+        AppRunLog("first frame");
         m_FirstFrame = false;
     }
     if (g_QuitImmediately)
@@ -362,7 +362,7 @@ void cSkeletonAppTolvar::Deinit()
     cInputWrapper::ResetInstance();
     cPakArchive::DoneExtendedPreRead();
     DeleteDirect<MMetricsSystem>();
-    RunLog("services released");
+    AppRunLog("services released");
 }
 
 // Registers the folders each kind of file is also looked for in, in search order.
@@ -452,7 +452,7 @@ void cSkeletonAppTolvar::MountZip()
         int32_t priority = 1000;
         if (!PackagePriority(name, priority))
         {
-            RunLog(std::string("package not mounted, patch number too large: ") + name.GetText());
+            AppRunLog(std::string("package not mounted, patch number too large: ") + name.GetText());
             continue;
         }
         if (fs->GetMountArchive(name) == nullptr)
@@ -512,7 +512,7 @@ void cSkeletonAppTolvar::ProcCmdLine()
             // The address buffer keeps its zero byte: a longer address is refused whole, as a
             // cut one would name another machine.
             if (address.size() >= MMultiPlayer::kConnectIPSize)
-                RunLog("ip: address of " + std::to_string(address.size()) + " characters refused (at most " +
+                AppRunLog("ip: address of " + std::to_string(address.size()) + " characters refused (at most " +
                        std::to_string(MMultiPlayer::kConnectIPSize - 1) + ")");
             else
                 std::memcpy(MMultiPlayer::ConnectIP, address.c_str(), address.size() + 1);

@@ -7,33 +7,33 @@
 namespace
 {
 
-using Var = Orn::cLua::cVariable;
+using MultiVar = Orn::cLua::cVariable;
 
 const char* const kFileName = "Scripts\\datatables\\MultiGlobals.lua";
 
 // A number field of an entry table; a missing or non-number value takes the default and is
 // logged by its path.
-float ReadNumber(const Var& table, const char* tableName, int index, const char* field, float def)
+float ReadNumber(const MultiVar& table, const char* tableName, int index, const char* field, float def)
 {
-    const Var v = table.GetVariable(field);
+    const MultiVar v = table.GetVariable(field);
     if (v.IsFloat())
         return v.GetFloat();
     Orn::cLua::Log("MultiGlobals: %s.%d.%s missing, using %g", tableName, index, field, static_cast<double>(def));
     return def;
 }
 
-int ReadInt(const Var& table, const char* tableName, const char* field, int def)
+int ReadInt(const MultiVar& table, const char* tableName, const char* field, int def)
 {
-    const Var v = table.GetVariable(field);
+    const MultiVar v = table.GetVariable(field);
     if (v.IsFloat())
         return v.GetInt();
     Orn::cLua::Log("MultiGlobals: %s.%s missing, using %d", tableName, field, def);
     return def;
 }
 
-float ReadNumber(const Var& table, const char* tableName, const char* field, float def)
+float ReadNumber(const MultiVar& table, const char* tableName, const char* field, float def)
 {
-    const Var v = table.GetVariable(field);
+    const MultiVar v = table.GetVariable(field);
     if (v.IsFloat())
         return v.GetFloat();
     Orn::cLua::Log("MultiGlobals: %s.%s missing, using %g", tableName, field, static_cast<double>(def));
@@ -41,16 +41,16 @@ float ReadNumber(const Var& table, const char* tableName, const char* field, flo
 }
 
 // The table under a global; logged when absent or of another kind.
-Var GlobalTable(const Var& globals, const char* name)
+MultiVar GlobalTable(const MultiVar& globals, const char* name)
 {
-    Var v = globals.GetVariable(name);
+    MultiVar v = globals.GetVariable(name);
     if (!v.IsTable())
         Orn::cLua::Log("MultiGlobals: %s missing or not a table", name);
     return v;
 }
 
 // The integer index of a walk key; false (logged) for keys that are no whole number in range.
-bool LevelIndex(const Var& key, const char* tableName, int first, int last, int& index)
+bool LevelIndex(const MultiVar& key, const char* tableName, int first, int last, int& index)
 {
     if (key.IsInt())
     {
@@ -66,7 +66,7 @@ bool LevelIndex(const Var& key, const char* tableName, int first, int last, int&
     return false;
 }
 
-Orn::tString<char> AsText(const Var& v)
+Orn::tString<char> AsText(const MultiVar& v)
 {
     const char* text = v.GetString();
     return Orn::tString<char>(text != nullptr ? text : "");
@@ -92,12 +92,12 @@ void MapMission(void* context, const char* id, const char* title)
     g.m_OptionNumbers[1][n] = walk.m_Count;
 }
 
-void ReadOption(TvMultiGlobals& g, int s, int o, const Var& w)
+void ReadOption(TvMultiGlobals& g, int s, int o, const MultiVar& w)
 {
     const bool hidden = !w.GetVariable("MenuDIS").IsNil();
     const bool isDefault = !w.GetVariable("Default").IsNil();
-    Var k;
-    Var v;
+    MultiVar k;
+    MultiVar v;
     for (w.Begin(k, v); !w.End(k); w.Next(k, v))
     {
         g.m_OptionShownInMenu[s][o] = !hidden;
@@ -150,9 +150,9 @@ void TvMultiGlobals::ReadTables(const Orn::cLua::cVariable& globals)
     const sLinks& links = Links();
 
     {
-        const Var levels = GlobalTable(globals, "LatencyLevel");
-        Var key;
-        Var t;
+        const MultiVar levels = GlobalTable(globals, "LatencyLevel");
+        MultiVar key;
+        MultiVar t;
         for (levels.Begin(key, t); !levels.End(key); levels.Next(key, t))
         {
             if (!key.IsInt() || !t.IsTable())
@@ -171,14 +171,14 @@ void TvMultiGlobals::ReadTables(const Orn::cLua::cVariable& globals)
     }
 
     {
-        const Var bandwidth = GlobalTable(globals, "BandwithLevels");
-        Var key;
-        Var v;
+        const MultiVar bandwidth = GlobalTable(globals, "BandwithLevels");
+        MultiVar key;
+        MultiVar v;
         int n = 0;
         for (bandwidth.Begin(key, v); !bandwidth.End(key); bandwidth.Next(key, v))
             if (LevelIndex(key, "BandwithLevels", 1, kLevelCount, n))
                 m_BandwidthLevels[n - 1] = v.GetInt();
-        const Var ping = GlobalTable(globals, "PingLevelsForLobby");
+        const MultiVar ping = GlobalTable(globals, "PingLevelsForLobby");
         for (ping.Begin(key, v); !ping.End(key); ping.Next(key, v))
             if (LevelIndex(key, "PingLevelsForLobby", 1, kLevelCount, n))
                 m_LobbyPingLevels[n - 1] = v.GetFloat();
@@ -187,16 +187,16 @@ void TvMultiGlobals::ReadTables(const Orn::cLua::cVariable& globals)
     for (int& option : m_DefaultOption)
         option = 0;
     {
-        const Var settings = GlobalTable(globals, "MultiLobbySettings");
-        Var sKey;
-        Var sValue;
+        const MultiVar settings = GlobalTable(globals, "MultiLobbySettings");
+        MultiVar sKey;
+        MultiVar sValue;
         int s = 0;
         for (settings.Begin(sKey, sValue); !settings.End(sKey); settings.Next(sKey, sValue))
         {
             if (!sValue.IsTable() || !LevelIndex(sKey, "MultiLobbySettings", 0, kSettingCount - 1, s))
                 continue;
-            Var oKey;
-            Var w;
+            MultiVar oKey;
+            MultiVar w;
             for (sValue.Begin(oKey, w); !sValue.End(oKey); sValue.Next(oKey, w))
                 if (w.IsTable() && oKey.IsInt())
                     ReadOption(*this, s, oKey.GetInt(), w);
@@ -210,7 +210,7 @@ void TvMultiGlobals::ReadTables(const Orn::cLua::cVariable& globals)
     }
 
     {
-        const Var dropRate = GlobalTable(globals, "DropRateSettings");
+        const MultiVar dropRate = GlobalTable(globals, "DropRateSettings");
         m_DropRatePlayedMinimum = 0;
         m_HighDropRateFraction = 0.1f;
         if (dropRate.IsTable())
@@ -218,7 +218,7 @@ void TvMultiGlobals::ReadTables(const Orn::cLua::cVariable& globals)
             m_DropRatePlayedMinimum = ReadInt(dropRate, "DropRateSettings", "DropRatePlayedMinimum", 0);
             m_HighDropRateFraction = ReadNumber(dropRate, "DropRateSettings", "HighDropRatePercent", 0.1f);
         }
-        const Var capture = GlobalTable(globals, "CaptureSettings");
+        const MultiVar capture = GlobalTable(globals, "CaptureSettings");
         m_FallbackCapturePower = 20.0f;
         if (capture.IsTable())
             m_FallbackCapturePower = ReadNumber(capture, "CaptureSettings", "FallbackCapturePower", 20.0f);

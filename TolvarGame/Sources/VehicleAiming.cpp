@@ -9,16 +9,16 @@ namespace
 {
 
 constexpr float kGravity = 9.81f;
-constexpr float kPi = 3.14159265f;
-constexpr float kTwoPi = 6.28318531f;
+constexpr float kAimPi = 3.14159265f;
+constexpr float kAimTwoPi = 6.28318531f;
 
-float Wrap(float a)
+float WrapAimAngle(float a)
 {
-    a = std::fmod(a, kTwoPi);
-    if (a <= -kPi)
-        a += kTwoPi;
-    else if (a > kPi)
-        a -= kTwoPi;
+    a = std::fmod(a, kAimTwoPi);
+    if (a <= -kAimPi)
+        a += kAimTwoPi;
+    else if (a > kAimPi)
+        a -= kAimTwoPi;
     return a;
 }
 
@@ -50,20 +50,20 @@ bool GetArtilleryAngles(MVehicle* unit, const Orn::cVector3& target, const Orn::
     const float k = speed > 0.0f ? r2 * kGravity / (2.0f * speed * speed) : 0.0f;
     const float disc = r2 - 4.0f * k * (d.y + k);
     bool reached = speed > 0.0f && k > 0.0f && disc >= 0.0f;
-    float worldElevation = kPi / 4.0f;
+    float worldElevation = kAimPi / 4.0f;
     if (reached)
         worldElevation = std::atan((r - std::sqrt(disc)) / (2.0f * k));
     if (unit == nullptr)
     {
-        traverse = Wrap(-heading);
-        elevation = Wrap(worldElevation);
+        traverse = WrapAimAngle(-heading);
+        elevation = WrapAimAngle(worldElevation);
         return reached;
     }
     const Orn::cVector3 world(std::cos(worldElevation) * std::sin(heading), std::sin(worldElevation),
                               std::cos(worldElevation) * std::cos(heading));
     const Orn::cVector3 local = unit->IXFWorld().TransformVector(world);
-    elevation = Wrap(SafeAsin(local.y));
-    traverse = Wrap(-std::atan2(local.x, local.z));
+    elevation = WrapAimAngle(SafeAsin(local.y));
+    traverse = WrapAimAngle(-std::atan2(local.x, local.z));
     return reached;
 }
 

@@ -100,7 +100,7 @@ const sRunningBox kRunningBoxes[] = {
     {"spanish", u"Stormharbor: Sundera ya está en marcha.", u"Error"},
 };
 
-void RunLog(const std::string& line)
+void MainRunLog(const std::string& line)
 {
     CDebugLog::GetDebugLog().LogLine(line);
 }
@@ -125,7 +125,7 @@ void ShowAlreadyRunning()
             box = &candidate;
             break;
         }
-    RunLog("already running: refused");
+    MainRunLog("already running: refused");
     MessageBoxW(nullptr, box->m_Text, box->m_Caption, 16);
 }
 
@@ -215,13 +215,13 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showM
     std::string words = "cachedload";
     if (commandLine != nullptr && commandLine[0] != '\0')
         words += std::string(" ") + commandLine;
-    RunLog("game command line: " + words);
+    MainRunLog("game command line: " + words);
     {
         Orn::cSkeletonAppTolvar app;
         app.Init(nullptr, words.c_str());
-        RunLog("main loop");
+        MainRunLog("main loop");
         app.Go();
-        RunLog("main loop ended");
+        MainRunLog("main loop ended");
         app.Deinit();
     }
     if (Orn::tBaseSingleton<Orn::cMasterSingleton>::s_InstanceBase.load() != nullptr)

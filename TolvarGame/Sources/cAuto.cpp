@@ -28,7 +28,7 @@ void AssertHookText(const char* text)
 }
 
 // A whole decimal number, saturated to int; false for anything else.
-bool ReadNumber(const char* text, int& out)
+bool ReadAutoNumber(const char* text, int& out)
 {
     char* end = nullptr;
     errno = 0;
@@ -91,7 +91,7 @@ void cAuto::InitializeTest(const Orn::tString<char>& description)
         if (argument.GetCount() > 1)
         {
             int mission = 0;
-            if (ReadNumber(argument[1].GetText(), mission))
+            if (ReadAutoNumber(argument[1].GetText(), mission))
                 m_Mission = mission == INT_MIN ? INT_MIN : mission - 1;
             else
                 Orn::cLua::Log("auto test: mission \"%s\" is not a number", argument[1].GetText());

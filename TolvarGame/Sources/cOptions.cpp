@@ -50,7 +50,7 @@ void RunOnce(void (*&callback)())
     run();
 }
 
-bool SameText(const char* a, const char* b)
+bool SameOptionText(const char* a, const char* b)
 {
     return std::strlen(a) == std::strlen(b) && Orn::tString<char>(a) == b;
 }
@@ -371,7 +371,7 @@ void cOptions::ResolveLanguageID(const char* id)
     m_LanguageIndex = 0;
     const auto& list = Languages();
     for (size_t i = 0; id && i < list.size(); ++i) {
-        if (SameText(list[i].m_ID.c_str(), id)) {
+        if (SameOptionText(list[i].m_ID.c_str(), id)) {
             m_LanguageIndex = static_cast<int>(i);
             return;
         }
@@ -384,7 +384,7 @@ int cOptions::LanguageCode(const char* id)
         {"english", 0}, {"french", 1}, {"german", 2}, {"italian", 3}, {"spanish", 6},
     };
     for (const auto& code : kCodes)
-        if (id && SameText(code.m_ID, id))
+        if (id && SameOptionText(code.m_ID, id))
             return code.m_Code;
     return -1;
 }

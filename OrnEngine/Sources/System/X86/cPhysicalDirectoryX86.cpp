@@ -20,7 +20,7 @@ namespace
 constexpr uint32_t kAlignment = 65536;
 constexpr uint32_t kSlack = 131072; // room for aligning both the buffer and the read length
 
-std::string LowerAscii(std::string text)
+std::string LowerAsciiPath(std::string text)
 {
     for (char& c : text)
         if (c >= 'A' && c <= 'Z')
@@ -93,7 +93,7 @@ const std::map<std::string, std::string>& cPhysicalDirectoryX86::FolderIndex(con
     if (find != INVALID_HANDLE_VALUE)
     {
         do
-            index.emplace(LowerAscii(data.cFileName), data.cFileName);
+            index.emplace(LowerAsciiPath(data.cFileName), data.cFileName);
         while (FindNextFileA(find, &data));
         FindClose(find);
     }
@@ -115,7 +115,7 @@ std::string cPhysicalDirectoryX86::ResolveCase(const std::string& relative) cons
         std::string actual = part;
         if (onDisk && !part.empty())
         {
-            const std::string key = LowerAscii(part);
+            const std::string key = LowerAsciiPath(part);
             const auto* index = &FolderIndex(resolved, false);
             auto found = index->find(key);
             if (found == index->end())
