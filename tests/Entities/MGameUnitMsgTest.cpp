@@ -234,16 +234,16 @@ TEST_F(MGameUnitMsgTest, BadInputIsRefused)
     }
 }
 
-struct UnitEntity : SGameEntity, TvExtrapolated
+struct MsgUnitEntity : SGameEntity, TvExtrapolated
 {
-    UnitEntity()
+    MsgUnitEntity()
         : SGameEntity(true, 0)
         , TvExtrapolated(this, ORDER_0)
     {
     }
 };
 
-struct TestUnit : MGameUnit
+struct MsgTestUnit : MGameUnit
 {
     using MGameUnit::MGameUnit;
     void CheckCommandsReady() override {}
@@ -253,16 +253,16 @@ TEST_F(MGameUnitMsgTest, CreationRecordCarriesStancesAndTheCurrentOrders)
 {
     SScene scene;
     auto make = [&scene] {
-        auto* e = new UnitEntity;
+        auto* e = new MsgUnitEntity;
         e->SetHierarchy(nullptr, &scene, Orn::cMatrix4x4::Identity());
         e->Init();
         return e;
     };
-    UnitEntity* serverShip = make();
-    UnitEntity* clientShip = make();
-    UnitEntity* target = make();
-    TestUnit server(serverShip);
-    TestUnit client(clientShip);
+    MsgUnitEntity* serverShip = make();
+    MsgUnitEntity* clientShip = make();
+    MsgUnitEntity* target = make();
+    MsgTestUnit server(serverShip);
+    MsgTestUnit client(clientShip);
     CmdTarget on;
     on.Init(target, 0.0f);
 
@@ -332,10 +332,10 @@ TEST_F(MGameUnitMsgTest, CreationRecordCarriesStancesAndTheCurrentOrders)
 TEST_F(MGameUnitMsgTest, DispatchAppliesMessagesOfLiveUnitsOnly)
 {
     SScene scene;
-    auto* e = new UnitEntity;
+    auto* e = new MsgUnitEntity;
     e->SetHierarchy(nullptr, &scene, Orn::cMatrix4x4::Identity());
     e->Init();
-    TestUnit unit(e);
+    MsgTestUnit unit(e);
     MGameUnitSetCmdMsg set(true, &Command_MoveTo, CmdTarget::Point({5, 0, 5}));
     unit.Dispatch(set);
     EXPECT_EQ(unit.GetNumPrimaryCommands(), 1);

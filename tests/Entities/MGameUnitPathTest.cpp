@@ -15,16 +15,16 @@
 namespace
 {
 
-struct UnitEntity : SGameEntity, TvExtrapolated
+struct PathUnitEntity : SGameEntity, TvExtrapolated
 {
-    UnitEntity()
+    PathUnitEntity()
         : SGameEntity(true, 0)
         , TvExtrapolated(this, ORDER_0)
     {
     }
 };
 
-struct TestUnit : MGameUnit
+struct PathTestUnit : MGameUnit
 {
     using MGameUnit::MGameUnit;
     void CheckCommandsReady() override {}
@@ -41,12 +41,12 @@ protected:
         SGameEntity::mLocalIdCont.Reset();
         g_Resumes = 0;
         MGameUnit::ResumeAIControl = [](SGameEntity*) { ++g_Resumes; };
-        entity = new UnitEntity;
+        entity = new PathUnitEntity;
         Orn::cMatrix4x4 m = Orn::cMatrix4x4::Identity();
         m.SetRow(3, {0.0f, 0.0f, 0.0f});
         entity->SetHierarchy(nullptr, &scene, m);
         entity->Init();
-        unit = std::make_unique<TestUnit>(entity);
+        unit = std::make_unique<PathTestUnit>(entity);
     }
     void TearDown() override
     {
@@ -70,8 +70,8 @@ protected:
         return xs;
     }
     SScene scene;
-    UnitEntity* entity = nullptr;
-    std::unique_ptr<TestUnit> unit;
+    PathUnitEntity* entity = nullptr;
+    std::unique_ptr<PathTestUnit> unit;
 };
 
 TEST_F(MGameUnitPathTest, PointsStartExtendOrStartAnotherPath)
@@ -156,7 +156,7 @@ TEST_F(MGameUnitPathTest, PointsBeyondTheBorderAreBentToIt)
 
 TEST_F(MGameUnitPathTest, PathEntityOrdersAreNeverExtended)
 {
-    auto* path = new UnitEntity;
+    auto* path = new PathUnitEntity;
     path->SetHierarchy(nullptr, &scene, Orn::cMatrix4x4::Identity());
     path->Init();
     MGameUnitMoveOnPathMsg msg;

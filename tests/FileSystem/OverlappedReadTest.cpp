@@ -27,7 +27,7 @@ struct sArrival
 };
 std::vector<sArrival> g_Arrivals;
 
-void Arrived(Orn::Mac_cFile* file, const tString<char>& name, const tString<char>& userText)
+void ReadArrived(Orn::Mac_cFile* file, const tString<char>& name, const tString<char>& userText)
 {
     g_Arrivals.push_back({file != nullptr, ReadAll(file), name.GetText(), userText.GetText()});
 }
@@ -71,7 +71,7 @@ protected:
     }
     bool Start(const char* name)
     {
-        return m_Folder->OpenFileOverlapped(name, "user", &Arrived, cFileBase::eOpenExisting);
+        return m_Folder->OpenFileOverlapped(name, "user", &ReadArrived, cFileBase::eOpenExisting);
     }
 
     fs::path m_Root;

@@ -62,17 +62,17 @@ TEST(ProjectileDamage, PenetrationAndMeanDamage)
     EXPECT_EQ(flat.PenetrationFactor(100.0f), 1.0f);
 }
 
-class TestKind : public MVehicleClass
+class DamageTestKind : public MVehicleClass
 {
 public:
     const char* GetTypeStr() const override { return "TestKind"; }
     float GetUnderwaterArmour() const override { return 35.0f; }
 };
 
-class Unit : public MVehicle
+class DamageUnit : public MVehicle
 {
 public:
-    explicit Unit(MVehicleClass* type) : MVehicle(0, type) {}
+    explicit DamageUnit(MVehicleClass* type) : MVehicle(0, type) {}
     bool DoCmdSwitch(const MNetEntMsg&) override { return false; }
     void ServerSendCreate(MPlayerInfo*) override {}
     void ServerSendSync(MPlayerData*) override {}
@@ -84,7 +84,7 @@ class DamageTaken : public ::testing::Test
 protected:
     void SetUp() override
     {
-        type = new TestKind;
+        type = new DamageTestKind;
         type->m_HP = 100.0f;
         type->m_Armour = 20.0f;
         TvFragile::s_GameLink.difficulty = [] { return 2; };
@@ -94,7 +94,7 @@ protected:
     }
     void TearDown() override
     {
-        for (Unit* u : made)
+        for (DamageUnit* u : made)
             delete u;
         type->Release();
         TvFragile::ResetGameLink();
@@ -103,9 +103,9 @@ protected:
         SEntity::mCreatedEntityPtrList.clear();
         SEntity::DeadMeatEntities.clear();
     }
-    Unit* Make(int owner, int party)
+    DamageUnit* Make(int owner, int party)
     {
-        auto* u = new Unit(type);
+        auto* u = new DamageUnit(type);
         u->SetHierarchy(nullptr, &scene, Orn::cMatrix4x4::Identity());
         u->Init();
         u->mRoleOwner[0] = static_cast<SGameEntity::_Players>(owner);
@@ -113,9 +113,9 @@ protected:
         made.push_back(u);
         return u;
     }
-    TestKind* type = nullptr;
+    DamageTestKind* type = nullptr;
     SScene scene;
-    std::vector<Unit*> made;
+    std::vector<DamageUnit*> made;
 };
 
 TEST_F(DamageTaken, PlayersOwnUnitTakesBothDifficultyFactors)
@@ -133,7 +133,7 @@ TEST_F(DamageTaken, PlayersOwnUnitTakesBothDifficultyFactors)
     for (const Case& c : kCases)
     {
         game.m_MultiPlayer.SetNetworkMode(c.mode);
-        Unit* u = Make(c.owner, c.party);
+        DamageUnit* u = Make(c.owner, c.party);
         u->AddDamage(80.0f);
         EXPECT_FLOAT_EQ(u->GetHP(), c.hp) << c.mode << " " << c.owner << " " << c.party;
     }
@@ -142,7 +142,7 @@ TEST_F(DamageTaken, PlayersOwnUnitTakesBothDifficultyFactors)
 
 TEST_F(DamageTaken, RunningInferiorFailureDropsDamage)
 {
-    Unit* u = Make(8, 1);
+    DamageUnit* u = Make(8, 1);
     u->m_InferiorFailure = 1;
     u->m_FailureTimer = 2.0f;
     u->AddDamage(30.0f);
@@ -154,7 +154,7 @@ TEST_F(DamageTaken, RunningInferiorFailureDropsDamage)
 
 TEST_F(DamageTaken, HitsToDie)
 {
-    Unit* u = Make(8, 1);
+    DamageUnit* u = Make(8, 1);
     ProjectileDamage shell;
     shell.m_DamageMin = 20.0f;
     shell.m_DamageMax = 60.0f;

@@ -14,16 +14,16 @@
 namespace
 {
 
-class TestKind : public MVehicleClass
+class EquipTestKind : public MVehicleClass
 {
 public:
     const char* GetTypeStr() const override { return "TestKind"; }
 };
 
-class Unit : public MVehicle
+class EquipUnit : public MVehicle
 {
 public:
-    explicit Unit(MVehicleClass* type) : MVehicle(0, type) {}
+    explicit EquipUnit(MVehicleClass* type) : MVehicle(0, type) {}
     bool DoCmdSwitch(const MNetEntMsg&) override { return false; }
     void ServerSendCreate(MPlayerInfo*) override {}
     void ServerSendSync(MPlayerData*) override {}
@@ -65,7 +65,7 @@ protected:
         UnitsTest::Script s("T = { Platforms = { [0] = { Gun = { 10 } }, [2] = { Gun = { 20, 21 } },"
                             " [3] = { Gun = { 41, 42 } }, [5] = { Gun = {} } },"
                             " Equipments = { { [2] = 0, [3] = 42 }, { [3] = 99, [0] = 10 } } }");
-        type = new TestKind;
+        type = new EquipTestKind;
         Orn::cLua::cVariable t = s.Global("T");
         type->ProcessParams(t);
     }
@@ -77,15 +77,15 @@ protected:
         MNetEntity::ResetStatics();
         SEntity::mCreatedEntityPtrList.clear();
     }
-    Unit* Make()
+    EquipUnit* Make()
     {
-        unit = new Unit(type);
+        unit = new EquipUnit(type);
         unit->SetHierarchy(nullptr, &scene, Orn::cMatrix4x4::Identity());
         return unit;
     }
     SScene scene;
-    TestKind* type = nullptr;
-    Unit* unit = nullptr;
+    EquipTestKind* type = nullptr;
+    EquipUnit* unit = nullptr;
 };
 
 CLIST<EqPlace>* Variant(MVehicleClass* type, int n)
@@ -153,7 +153,7 @@ TEST_F(EquipmentTest, MaskAndMissingPlatformsAndNoDefaults)
 }
 
 // A flat key store serving both ends of a save.
-struct Store : SaveInterface, LoadInterface
+struct EquipStore : SaveInterface, LoadInterface
 {
     void PushTable(const ScriptKey&) override {}
     void ExitTable() override {}
@@ -182,7 +182,7 @@ TEST_F(EquipmentTest, GenerateParametersRoundTripWithoutTheOwner)
 {
     Make();
     TorpedoGenerateParam torpedo(1.25f, 4.5f, unit);
-    Store store;
+    EquipStore store;
     torpedo.Save(store);
     Orn::tString<char> kind;
     ScriptLeftValue(kind).Store(store.values["type"]);
@@ -195,7 +195,7 @@ TEST_F(EquipmentTest, GenerateParametersRoundTripWithoutTheOwner)
     EXPECT_EQ(torpedo.m_Owner.Get(), unit);
 
     FlakGenerateParam flak(12.0f);
-    Store flakStore;
+    EquipStore flakStore;
     flak.Save(flakStore);
     ScriptLeftValue(kind).Store(flakStore.values["type"]);
     EXPECT_STREQ(kind.GetText(), "flak");

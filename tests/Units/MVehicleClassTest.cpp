@@ -10,7 +10,7 @@
 namespace
 {
 
-class TestKind : public MVehicleClass
+class ClassTestKind : public MVehicleClass
 {
 public:
     const char* GetTypeStr() const override { return "TestKind"; }
@@ -35,27 +35,27 @@ protected:
     }
     void TearDown() override
     {
-        for (TestKind* k : made)
+        for (ClassTestKind* k : made)
             k->Release();
         MVehicleClass::ResetRegistry();
     }
-    TestKind* Read(const std::string& body)
+    ClassTestKind* Read(const std::string& body)
     {
         UnitsTest::Script s(("T = " + body).c_str());
         EXPECT_TRUE(s.Ran()) << body;
-        auto* k = new TestKind;
+        auto* k = new ClassTestKind;
         k->m_TablePath = "VehicleClass[5]";
         Orn::cLua::cVariable t = s.Global("T");
         k->ProcessParams(t);
         made.push_back(k);
         return k;
     }
-    std::vector<TestKind*> made;
+    std::vector<ClassTestKind*> made;
 };
 
 TEST_F(MVehicleClassTest, AllDefaults)
 {
-    TestKind* k = Read("{}");
+    ClassTestKind* k = Read("{}");
     EXPECT_EQ(k->m_Width, 0.0f);
     EXPECT_EQ(k->m_Length, 0.0f);
     EXPECT_EQ(k->m_Height, 0.0f);
@@ -95,13 +95,13 @@ TEST_F(MVehicleClassTest, ScalarKeys)
     };
     for (const Case& c : kCases)
     {
-        TestKind* k = Read(c.body);
+        ClassTestKind* k = Read(c.body);
         EXPECT_FLOAT_EQ(k->m_TotalHeight, c.total) << c.body;
         EXPECT_FLOAT_EQ(k->m_ReconModifierSq, c.reconSq) << c.body;
         EXPECT_EQ(k->m_SpecRole, c.role) << c.body;
         EXPECT_FLOAT_EQ(k->m_Mass, c.mass) << c.body;
     }
-    TestKind* k = Read("{ Catapult = { LaunchedClass = 41, Equipment = 2, LaunchStock = 6, MaxLaunchedPlanes = 3 },"
+    ClassTestKind* k = Read("{ Catapult = { LaunchedClass = 41, Equipment = 2, LaunchStock = 6, MaxLaunchedPlanes = 3 },"
                        " Repair = false, Cost = 75, ReconClass = 4, CockpitCameraPos = { 1, 2, 3 },"
                        " SoundEfx = { EngineSoundEfx = 12, SonarPing = 7, WindEfx = 2.5, Ambient = 'sea' } }");
     EXPECT_EQ(k->m_LaunchedClass, 41);
@@ -130,7 +130,7 @@ TEST_F(MVehicleClassTest, PlatformGunsAndTheirDeviceClasses)
     for (const Case& c : kCases)
     {
         g_DeviceClasses.clear();
-        TestKind* k = Read(c.body);
+        ClassTestKind* k = Read(c.body);
         MPlatform* p = k->GetPlatform(0);
         ASSERT_NE(p, nullptr) << c.body;
         EXPECT_EQ(p->defaultGun, c.defaultGun) << c.body;
@@ -141,7 +141,7 @@ TEST_F(MVehicleClassTest, PlatformGunsAndTheirDeviceClasses)
 
 TEST_F(MVehicleClassTest, PlatformFlagsAimAndRestAngles)
 {
-    TestKind* k = Read("{ Platforms = { [2] = { PilotFires = false, ForwardAim = 300, Name = 'aft' },"
+    ClassTestKind* k = Read("{ Platforms = { [2] = { PilotFires = false, ForwardAim = 300, Name = 'aft' },"
                        " [4] = { PilotFires = true, ForwardAim = 250, UseBayDoor = true, MainPlatform = 1,"
                        " RestAngles = { 1.5, 0.2 }, DirectorFollowPlatforms = { 2, 0 } } } }");
     ASSERT_EQ(k->m_Platforms.size(), 5u);
@@ -177,7 +177,7 @@ TEST_F(MVehicleClassTest, WindowAdjustments)
     };
     for (const Case& c : kCases)
     {
-        TestKind* k = Read(std::string("{ Platforms = { [0] = { Windows = { ") + c.window + " } } } }");
+        ClassTestKind* k = Read(std::string("{ Platforms = { [0] = { Windows = { ") + c.window + " } } } }");
         const MPlatform* p = k->GetPlatform(0);
         ASSERT_NE(p, nullptr);
         ASSERT_EQ(p->fireWindows.size(), 3u) << c.window;
@@ -190,7 +190,7 @@ TEST_F(MVehicleClassTest, WindowAdjustments)
 
 TEST_F(MVehicleClassTest, EquipmentForms)
 {
-    TestKind* k = Read("{ Equipments = { { [0] = 7 }, { [2] = { Platform = 9, Ammo = 4 } },"
+    ClassTestKind* k = Read("{ Equipments = { { [0] = 7 }, { [2] = { Platform = 9, Ammo = 4 } },"
                        " { [1] = { 12, 3, 15 }, [3] = { 13, 2 } } } }");
     ASSERT_EQ(k->GetEquipmentCount(), 3);
     struct Item { int platform; int device; int ammo; float reload; };
@@ -223,7 +223,7 @@ TEST_F(MVehicleClassTest, EquipmentForms)
             EXPECT_TRUE(found) << n << " platform " << e.platform;
         }
     }
-    TestKind* hole = Read("{ Equipments = { { [0] = 7 }, nil, { [0] = 8 } } }");
+    ClassTestKind* hole = Read("{ Equipments = { { [0] = 7 }, nil, { [0] = 8 } } }");
     EXPECT_EQ(hole->GetEquipmentCount(), 1);
 }
 
@@ -235,7 +235,7 @@ TEST_F(MVehicleClassTest, GetEquipmentFallsBackToTheDefault)
     };
     for (const Case& c : kCases)
     {
-        TestKind* k = Read("{ DefaultEquipment = " + std::to_string(c.defaultEquipment) +
+        ClassTestKind* k = Read("{ DefaultEquipment = " + std::to_string(c.defaultEquipment) +
                            ", Equipments = { { [0] = 1 }, { [0] = 2 } } }");
         CLIST<EqPlace>* got = k->GetEquipment(c.n);
         CLIST<EqPlace>* want = c.variant == 0 ? nullptr : k->m_Equipments[c.variant - 1];
@@ -245,7 +245,7 @@ TEST_F(MVehicleClassTest, GetEquipmentFallsBackToTheDefault)
 
 TEST_F(MVehicleClassTest, FlagSlotsGrowToTheLargestNumber)
 {
-    TestKind* k = Read("{ Flags = { [3] = {} } }");
+    ClassTestKind* k = Read("{ Flags = { [3] = {} } }");
     ASSERT_EQ(k->m_Flags.size(), 3u);
     EXPECT_EQ(k->m_Flags[0].SizeHorizontal, 0.0f);
     EXPECT_EQ(k->m_Flags[1].SizeVertical, 0.0f);
@@ -257,7 +257,7 @@ TEST_F(MVehicleClassTest, FlagSlotsGrowToTheLargestNumber)
 TEST_F(MVehicleClassTest, OutOfRangeKeysAllocateNothing)
 {
     UnitsTest::LogCapture log;
-    TestKind* k = Read("{ Flags = { [1e9] = {}, [0] = {}, [2] = { ForcedTexture = 'flag.tga' } },"
+    ClassTestKind* k = Read("{ Flags = { [1e9] = {}, [0] = {}, [2] = { ForcedTexture = 'flag.tga' } },"
                        " Platforms = { [-1] = {}, [1e6] = {}, [1.5] = {}, x = {} },"
                        " Equipments = { { [-3] = 1, [70000] = 2 } },"
                        " MovieCameraPositions = { Positions = { [0] = {}, [5e8] = {} },"
@@ -278,7 +278,7 @@ TEST_F(MVehicleClassTest, OutOfRangeKeysAllocateNothing)
 TEST_F(MVehicleClassTest, MalformedEntriesLogAndGoOn)
 {
     UnitsTest::LogCapture log;
-    TestKind* k = Read("{ Platforms = { [0] = 'gun', [1] = { Gun = 4, Windows = { 3 } } },"
+    ClassTestKind* k = Read("{ Platforms = { [0] = 'gun', [1] = { Gun = 4, Windows = { 3 } } },"
                        " Equipments = { 'none', { [0] = 'x', [1] = 6 } }, SoundEfx = 5,"
                        " GunDelayGroups = { 7, { 1, 'a', 2 } }, Width = 'wide', Cost = 12 }");
     EXPECT_EQ(k->GetPlatform(0), nullptr);
@@ -299,7 +299,7 @@ TEST_F(MVehicleClassTest, MalformedEntriesLogAndGoOn)
 
 TEST_F(MVehicleClassTest, MovieCameraPositionsAndCuts)
 {
-    TestKind* k = Read("{ MovieCameraPositions = { Positions = {"
+    ClassTestKind* k = Read("{ MovieCameraPositions = { Positions = {"
                        " [2] = { Name = 'bridge', MinHorzAngle = -1 },"
                        " [3] = { PureSnitt = true, Name = 'ignored', MinVertAngle = 0.1 } },"
                        " SnittPositions = { Bow = { [1] = 3, [3] = 2 }, bow = { [2] = 1 } } } }");
@@ -319,7 +319,7 @@ TEST_F(MVehicleClassTest, MovieCameraPositionsAndCuts)
     const std::vector<int>& block = k->m_MovieCameraPositions->m_Cuts.begin()->second;
     EXPECT_TRUE(block == (std::vector<int>{2, 0, 1}) || block == (std::vector<int>{0, 0})) << block.size();
 
-    TestKind* none = Read("{ MovieCameraPositions = 4 }");
+    ClassTestKind* none = Read("{ MovieCameraPositions = 4 }");
     EXPECT_EQ(none->m_MovieCameraPositions, nullptr);
 }
 

@@ -10,10 +10,10 @@
 namespace
 {
 
-class Unit : public MVehicle
+class ExtrapUnit : public MVehicle
 {
 public:
-    Unit() : MVehicle(0, nullptr) {}
+    ExtrapUnit() : MVehicle(0, nullptr) {}
     bool DoCmdSwitch(const MNetEntMsg&) override { return false; }
     void ServerSendCreate(MPlayerInfo*) override {}
     void ServerSendSync(MPlayerData*) override {}
@@ -33,9 +33,9 @@ protected:
         MNetEntity::ResetStatics();
         SEntity::mCreatedEntityPtrList.clear();
     }
-    Unit* Make(Unit* parent = nullptr, float x = 0.0f)
+    ExtrapUnit* Make(ExtrapUnit* parent = nullptr, float x = 0.0f)
     {
-        auto* u = new Unit;
+        auto* u = new ExtrapUnit;
         Orn::cMatrix4x4 local = Orn::cMatrix4x4::Identity();
         local.m[3][0] = x;
         u->SetHierarchy(parent, &scene, local);
@@ -43,12 +43,12 @@ protected:
         return u;
     }
     SScene scene;
-    std::vector<Unit*> made;
+    std::vector<ExtrapUnit*> made;
 };
 
 TEST_F(RenderExtrapolation, OffsetShrinksToZeroOverTheRemainingTime)
 {
-    Unit* u = Make();
+    ExtrapUnit* u = Make();
     u->m_CorrectionTime = 0.3f;
     u->m_PosRate = Orn::cVector3(10.0f, 0.0f, 0.0f);
     u->GfxCalcMovement(0.0f);
@@ -63,8 +63,8 @@ TEST_F(RenderExtrapolation, OffsetShrinksToZeroOverTheRemainingTime)
 
 TEST_F(RenderExtrapolation, PositionOnlyCorrectionMovesTheTranslationInTheParentsFrame)
 {
-    Unit* parent = Make(nullptr, 100.0f);
-    Unit* u = Make(parent, 5.0f);
+    ExtrapUnit* parent = Make(nullptr, 100.0f);
+    ExtrapUnit* u = Make(parent, 5.0f);
     u->m_PosOffset = Orn::cVector3(2.0f, 1.0f, 0.0f);
     u->GfxExtrapolate();
     EXPECT_EQ(u->m_DisplayPose, 1);
@@ -82,7 +82,7 @@ TEST_F(RenderExtrapolation, PositionOnlyCorrectionMovesTheTranslationInTheParent
 
 TEST_F(RenderExtrapolation, NoOffsetLeavesThePoseAlone)
 {
-    Unit* u = Make(nullptr, 5.0f);
+    ExtrapUnit* u = Make(nullptr, 5.0f);
     u->GfxExtrapolate();
     EXPECT_EQ(u->m_DisplayPose, 0);
     EXPECT_FLOAT_EQ(u->mLocal.m[3][0], 5.0f);
@@ -94,7 +94,7 @@ TEST_F(RenderExtrapolation, AngleOffsetsWrapAndRebuildTheRotation)
     const Case kCases[] = {{0.0f, 0.5f, 0.0f}, {0.2f, 0.0f, 0.0f}, {0.0f, 0.0f, -0.3f}, {0.0f, 3.0f, 0.0f}};
     for (const Case& c : kCases)
     {
-        Unit* u = Make(nullptr, 5.0f);
+        ExtrapUnit* u = Make(nullptr, 5.0f);
         u->m_AngleOffset = Orn::cVector3(c.pitch, c.yaw, c.roll);
         u->GfxExtrapolate();
         const Orn::cMatrix4x4& m = u->mLocal;
@@ -106,7 +106,7 @@ TEST_F(RenderExtrapolation, AngleOffsetsWrapAndRebuildTheRotation)
         EXPECT_FLOAT_EQ(m.m[3][0], 5.0f);
     }
     // Yaw pi - 0.1 plus 0.3 wraps past pi to the negative side.
-    Unit* u = Make();
+    ExtrapUnit* u = Make();
     u->m_AngleOffset = Orn::cVector3(0.0f, 3.0415927f, 0.0f);
     u->GfxExtrapolate();
     EXPECT_NEAR(std::atan2(u->mLocal.m[2][0], u->mLocal.m[2][2]), 3.0415927f, 1e-5f);
@@ -118,7 +118,7 @@ TEST_F(RenderExtrapolation, AngleOffsetsWrapAndRebuildTheRotation)
 
 TEST_F(RenderExtrapolation, PredictionIsStraightOrCircular)
 {
-    Unit* u = Make(nullptr, 10.0f);
+    ExtrapUnit* u = Make(nullptr, 10.0f);
     EXPECT_FLOAT_EQ(u->ProjectedPos(0.0f).x, 10.0f);
     u->velocity = Orn::cVector3(0.0f, 0.0f, 100.0f);
     struct Case { float sideways; float t; Orn::cVector3 expected; };

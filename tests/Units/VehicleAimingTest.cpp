@@ -39,10 +39,10 @@ TEST(VehicleAiming, ArtilleryElevationOfTheFlatTrajectory)
     }
 }
 
-class Unit : public MVehicle
+class AimUnit : public MVehicle
 {
 public:
-    Unit() : MVehicle(0, nullptr) {}
+    AimUnit() : MVehicle(0, nullptr) {}
     bool DoCmdSwitch(const MNetEntMsg&) override { return false; }
     void ServerSendCreate(MPlayerInfo*) override {}
     void ServerSendSync(MPlayerData*) override {}
@@ -52,7 +52,7 @@ public:
 TEST(VehicleAiming, AnglesInTheUnitsFrame)
 {
     SScene scene;
-    auto* unit = new Unit;
+    auto* unit = new AimUnit;
     // The unit faces +x: its heading is pi/2.
     Orn::cMatrix4x4 local = Orn::cMatrix4x4::Identity();
     local.m[0][0] = 0.0f;
@@ -75,7 +75,7 @@ TEST(VehicleAiming, AnglesInTheUnitsFrame)
 
 TEST(VehicleAiming, TorpedoDeviationCycles)
 {
-    auto* unit = new Unit;
+    auto* unit = new AimUnit;
     std::vector<float> seen;
     for (int i = 0; i < 12; ++i)
     {
