@@ -36,7 +36,7 @@ const CPropValue* Find(const CPropTree* tree, const char* name)
     return tree != nullptr ? tree->finditem(name) : nullptr;
 }
 
-int ReadInt(const CPropTree* tree, const char* name, int fallback)
+int ReadFilerInt(const CPropTree* tree, const char* name, int fallback)
 {
     const CPropValue* value = Find(tree, name);
     return value != nullptr && value->IsNumber() ? value->GetInt() : fallback;
@@ -144,13 +144,13 @@ void CEdFiler::LoadSceneRootProps(const CPropTree* root, SceneDef* def, bool gen
     if (def == nullptr)
         return;
     def->mGroundCollision = ReadBool(root, "GroundCollision", def->mGroundCollision);
-    def->mDummyAIEnabled = ReadInt(root, "DummyAIEnabled", 3);
+    def->mDummyAIEnabled = ReadFilerInt(root, "DummyAIEnabled", 3);
     ReadString(root, "FileSystemLua", def->mFileSystemLua);
     ReadString(root, "Title", def->mTitle);
     ReadString(root, "LocKitPaths", def->mLocKitPaths);
     // The slot table has eight places: a larger count would index past it.
-    def->mMaxPlayerNum = std::clamp(ReadInt(root, "MaxPlayerNum", SceneDef::kMaxPlayers), 0, SceneDef::kMaxPlayers);
-    def->mCompetitiveModeParty = ReadInt(root, "CompetitiveModeParty", 0);
+    def->mMaxPlayerNum = std::clamp(ReadFilerInt(root, "MaxPlayerNum", SceneDef::kMaxPlayers), 0, SceneDef::kMaxPlayers);
+    def->mCompetitiveModeParty = ReadFilerInt(root, "CompetitiveModeParty", 0);
 
     Orn::tString<char> islandCapture;
     ReadString(root, "StageScriptIslandCapture", islandCapture);
@@ -167,7 +167,7 @@ void CEdFiler::LoadSceneRootProps(const CPropTree* root, SceneDef* def, bool gen
         ReadString(root, "StageScript", def->mStageScripts[SceneDef::kSoloStage]);
 
     ReadString(root, "g_Environment.Skybox", def->mSkyBox);
-    def->mSkyBoxRotate = ReadInt(root, "g_Environment.SkyboxRotate", def->mSkyBoxRotate);
+    def->mSkyBoxRotate = ReadFilerInt(root, "g_Environment.SkyboxRotate", def->mSkyBoxRotate);
     def->mSkyBoxLuminance = ReadFloat(root, "g_Environment.SkyboxLuminance", def->mSkyBoxLuminance);
     ReadString(root, "g_Environment.Sun", def->mSunEffect);
     ReadString(root, "g_Environment.ThunderStorm", def->mThunderStormEffect);

@@ -13,7 +13,7 @@ std::u16string cNetworkClient::sRefusalText;
 namespace
 {
 
-uint32_t ReadLE32(const uint8_t* p)
+uint32_t ReadClientLE32(const uint8_t* p)
 {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
@@ -120,7 +120,7 @@ bool cNetworkClient::ParseLanReply(const uint8_t* reply, int length, const uint8
 {
     if (reply == nullptr || length != static_cast<int>(kReplySize) || reply[0] != kReplyMarker ||
         std::memcmp(reply + kEchoOffset, request + 1, kRequestSize - 1) != 0 ||
-        ReadLE32(reply + kInfoLengthOffset) != kServerInfoSize)
+        ReadClientLE32(reply + kInfoLengthOffset) != kServerInfoSize)
         return false;
     std::memcpy(address.m_Bytes, reply + kAddressOffset, sizeof(address.m_Bytes));
     // A server that knows no address of its own, or names a loopback address other than the

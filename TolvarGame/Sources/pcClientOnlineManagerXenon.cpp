@@ -11,15 +11,15 @@
 namespace
 {
 
-int32_t ReadLE32(const uint8_t* p)
+int32_t ReadOnlineLE32(const uint8_t* p)
 {
     return static_cast<int32_t>(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) |
                                 (uint32_t(p[3]) << 24));
 }
 
-uint64_t ReadLE64(const uint8_t* p)
+uint64_t ReadOnlineLE64(const uint8_t* p)
 {
-    return uint64_t(uint32_t(ReadLE32(p))) | (uint64_t(uint32_t(ReadLE32(p + 4))) << 32);
+    return uint64_t(uint32_t(ReadOnlineLE32(p))) | (uint64_t(uint32_t(ReadOnlineLE32(p + 4))) << 32);
 }
 
 } // namespace
@@ -214,10 +214,10 @@ void pcClientOnlineManagerXenon::BuildLanSessions()
         s.m_Options[0] = b[45];
         s.m_Options[1] = b[44];
         for (int i = 0; i < 14; ++i)
-            s.m_Settings[i] = ReadLE32(b + 48 + 4 * i);
-        s.m_Pairs[0] = ReadLE64(b + 112);
-        s.m_Pairs[1] = ReadLE64(b + 120);
-        s.m_Pairs[2] = ReadLE64(b + 128);
+            s.m_Settings[i] = ReadOnlineLE32(b + 48 + 4 * i);
+        s.m_Pairs[0] = ReadOnlineLE64(b + 112);
+        s.m_Pairs[1] = ReadOnlineLE64(b + 120);
+        s.m_Pairs[2] = ReadOnlineLE64(b + 128);
         m_sessions.push_back(s);
     }
 }

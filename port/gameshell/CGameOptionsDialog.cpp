@@ -17,7 +17,7 @@ std::unique_ptr<CDialogPresenter>& Presenter()
   return presenter;
 }
 
-const char* SetupKey(const CMacGame* game)
+const char* DialogSetupKey(const CMacGame* game)
 {
   return game ? game->GetPropertyString(PropertyCode("regk")) : nullptr;
 }
@@ -40,7 +40,7 @@ CGameOptionsDialog::~CGameOptionsDialog()
 void CGameOptionsDialog::Initialise()
 {
   // The box shows the stored choice once the dialog has been closed before, else on.
-  const char* key = SetupKey(mGame);
+  const char* key = DialogSetupKey(mGame);
   mShowAtStart = true;
   if (key && Carapace::GetRegistryDWord(HKEY_CURRENT_USER, key, "GameOptionsDialogShown") != 0)
     mShowAtStart = Carapace::GetRegistryDWord(HKEY_CURRENT_USER, key, "GameOptionsDialogShouldShow") != 0;
@@ -69,7 +69,7 @@ void CGameOptionsDialog::SelectTab(uint32_t tab)
 bool CGameOptionsDialog::DoDialog()
 {
   mResult = false;
-  const char* key = SetupKey(mGame);
+  const char* key = DialogSetupKey(mGame);
   SelectTab(key ? Carapace::GetRegistryDWord(HKEY_CURRENT_USER, key, "GameOptionsDialogLastTab") : 0);
   const uint32_t command = Presenter()->Run(*this);
   // A presenter that ends without a button counts as Quit.
@@ -97,7 +97,7 @@ void CGameOptionsDialog::SaveAll(bool& relaunch)
 
 void CGameOptionsDialog::RememberState()
 {
-  const char* key = SetupKey(mGame);
+  const char* key = DialogSetupKey(mGame);
   if (!key)
     return;
   Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key, "GameOptionsDialogShown", 1);

@@ -60,7 +60,7 @@ char CMacGame::sSetUpRegistryKey[256] = {};
 
 namespace {
 
-const char* SetupKey()
+const char* GameSetupKey()
 {
   const CMacGame* game = CMacGame::GetMacGame();
   return game ? game->GetPropertyString(PropertyCode("regk")) : nullptr;
@@ -68,19 +68,19 @@ const char* SetupKey()
 
 bool HaveSetupValue(const char* name)
 {
-  const char* key = SetupKey();
+  const char* key = GameSetupKey();
   return key && Carapace::HaveRegistryValue(HKEY_CURRENT_USER, key, name);
 }
 
 void WriteMissingFlag(const char* name, bool value)
 {
   if (!HaveSetupValue(name))
-    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, SetupKey(), name, value ? 1 : 0);
+    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, GameSetupKey(), name, value ? 1 : 0);
 }
 
 bool SetupFlag(const char* name)
 {
-  const char* key = SetupKey();
+  const char* key = GameSetupKey();
   return key && Carapace::GetRegistryDWord(HKEY_CURRENT_USER, key, name) != 0;
 }
 
@@ -107,7 +107,7 @@ int32_t CMacGame::Run()
     mLaunchedByMatchmaking = mGameRanger.IsHostOrClient();
     // A quit the service asked for in an earlier run must not end this one.
     if (!mLaunchedByMatchmaking)
-      if (const char* key = SetupKey())
+      if (const char* key = GameSetupKey())
         Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key, "GameRangerQuit", 0);
     if (mLaunchedByMatchmaking)
       unsetenv("DYLD_INSERT_LIBRARIES");
@@ -205,7 +205,7 @@ int32_t CMacGame::StartInitialiseSelf()
   WriteMissingFlag("ShowAssertAlerts", false);
   WriteMissingFlag("QuitClosesWindow", false);
   if (!HaveSetupValue("CGScreenshotName"))
-    Carapace::SetRegistryString(HKEY_CURRENT_USER, SetupKey(), "CGScreenshotName",
+    Carapace::SetRegistryString(HKEY_CURRENT_USER, GameSetupKey(), "CGScreenshotName",
                                 appName + CString(" Picture"));
   WriteMissingFlag("PauseOnSuspend", true);
   WriteMissingFlag("PauseTimersOnSuspend", true);
@@ -216,8 +216,8 @@ int32_t CMacGame::StartInitialiseSelf()
   {
     const char* model = GetPropertyString(PropertyCode("mmna"));
     const bool laptop = model && CString(model).Contains(CString("Book"), true);
-    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, SetupKey(), "PortableDeviceIsLaptop", laptop ? 1 : 0);
-    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, SetupKey(), "PortableDeviceCheck", 1);
+    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, GameSetupKey(), "PortableDeviceIsLaptop", laptop ? 1 : 0);
+    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, GameSetupKey(), "PortableDeviceCheck", 1);
   }
 
   CProcessUtilities::SetShouldPauseTimers(SetupFlag("PauseTimersOnSuspend"));
@@ -232,7 +232,7 @@ int32_t CMacGame::InitializeExtras()
     mPauseiTunes = SetupFlag("PauseiTunes");
   if (HaveSetupValue("SetiChatAway"))
     mSetiChatAway = SetupFlag("SetiChatAway");
-  const char* key = SetupKey();
+  const char* key = GameSetupKey();
   miChatAwayMessage = key ? Carapace::GetRegistryString(HKEY_CURRENT_USER, key, "iChatAwayMessage") : CString();
   return 0;
 }
@@ -351,7 +351,7 @@ void* CMacGame::GetPropertyData(uint32_t code) const
 
 uint32_t CMacGame::GetGameFlag(const CString& name)
 {
-  const char* key = SetupKey();
+  const char* key = GameSetupKey();
   if (!key)
     return 0;
   const std::string narrow = name.GetStdString(CTextUtilities::GetDefaultTextEncoding());
@@ -561,7 +561,7 @@ int32_t CMacGame::InitialiseToolbox()
   }
 
   DWORD timer = 1;
-  if (const char* key = SetupKey())
+  if (const char* key = GameSetupKey())
     Carapace::GetRegistryDWord(HKEY_CURRENT_USER, key, "Timer", timer);
   CTimeUtilities::InitialiseTimeUtils(timer == 1 ? kTimeUtilUpTime : kTimeUtilMicroseconds);
   return 0;
@@ -592,7 +592,7 @@ int32_t CMacGame::InitialisePreferences()
   Carapace::SetRegistryFlag(HKEY_CURRENT_USER, "Software\\Carapace\\Config", "RemapWinVirtKeysByLocale",
                             GetPropertyNumber(PropertyCode("rwvk")) != 0);
 
-  const char* key = SetupKey();
+  const char* key = GameSetupKey();
   if (!key)
     return 0;
   DWORD stored = 0;
@@ -607,14 +607,14 @@ int32_t CMacGame::InitialisePreferences()
 
 int32_t CMacGame::ReEvaluatePrefs()
 {
-  if (const char* key = SetupKey())
+  if (const char* key = GameSetupKey())
     Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key, "GameVersion", GetGameVersionNumber());
   return 0;
 }
 
 int32_t CMacGame::InitialiseCommandLine()
 {
-  const char* key = SetupKey();
+  const char* key = GameSetupKey();
   const CString stored = key ? Carapace::GetRegistryString(HKEY_CURRENT_USER, key, "GameCommandLine") : CString();
   CCommandLine* line = CCommandLine::GetDefaultCommandLine();
   line->ClearArguments();
@@ -643,7 +643,7 @@ CString CMacGame::GetLanguageCode() const
   if (GetPropertyNumber(PropertyCode("bloc")) != 0)
     return GetPreferredLanguageCode(true);
   DWORD language = 0;
-  if (const char* key = SetupKey())
+  if (const char* key = GameSetupKey())
     if (Carapace::GetRegistryDWord(HKEY_CURRENT_USER, key, "Language", language))
       return CString(long(int32_t(language)));
   return CString("0");
@@ -711,7 +711,7 @@ CString CMacGame::LocalisationNameForLocale(const char* locale)
 
 std::vector<CString> CMacGame::GetPreferredLanguageNames() const
 {
-  if (const char* key = SetupKey())
+  if (const char* key = GameSetupKey())
   {
     const CString chosen = Carapace::GetRegistryString(HKEY_CURRENT_USER, key, kAppleLanguages);
     if (chosen.IsNotEmpty())
@@ -768,7 +768,7 @@ void CMacGame::SetLanguageCode(const CString& code)
   if (IsJapaneseBuild())
     return;
   TerminateRegion();
-  const char* key = SetupKey();
+  const char* key = GameSetupKey();
   const int32_t number = code.GetSInt32Value();
   if (key)
   {
@@ -1336,7 +1336,7 @@ constexpr int32_t kCheckFailed = -27;
 
 uint32_t SetupDWordOr(const char* name, uint32_t fallback)
 {
-  const char* key = SetupKey();
+  const char* key = GameSetupKey();
   if (!key || !Carapace::HaveRegistryValue(HKEY_CURRENT_USER, key, name))
     return fallback;
   return Carapace::GetRegistryDWord(HKEY_CURRENT_USER, key, name);
@@ -1427,7 +1427,7 @@ int32_t CMacGame::CheckDisplayVRAM(CDisplayRef display)
       !DisplayModeFitsVRAM(display, storedW, storedH, storedD, extra))
   {
     DoErrorDialog(10, CString(), CString());
-    const char* key = SetupKey();
+    const char* key = GameSetupKey();
     if (key)
     {
       Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key, "UseDesktopRes", 0);
@@ -1542,7 +1542,7 @@ std::string Named(const char* name, const CString& suffix)
 
 bool ReadSetupDWord(const std::string& name, uint32_t& value)
 {
-  const char* key = SetupKey();
+  const char* key = GameSetupKey();
   if (!key || !Carapace::HaveRegistryValue(HKEY_CURRENT_USER, key, name.c_str()))
     return false;
   value = Carapace::GetRegistryDWord(HKEY_CURRENT_USER, key, name.c_str());
@@ -1551,7 +1551,7 @@ bool ReadSetupDWord(const std::string& name, uint32_t& value)
 
 void WriteSetupDWord(const char* name, uint32_t value, bool force)
 {
-  const char* key = SetupKey();
+  const char* key = GameSetupKey();
   if (key && (force || !Carapace::HaveRegistryValue(HKEY_CURRENT_USER, key, name)))
     Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key, name, value);
 }
@@ -1596,7 +1596,7 @@ int32_t CMacGame::LoadDisplayOptions(VideoOptions& options, const CString& suffi
 
 int32_t CMacGame::SaveDisplayOptions(const VideoOptions& options, const CString& suffix)
 {
-  const char* key = SetupKey();
+  const char* key = GameSetupKey();
   if (!key)
     return 0;
   Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key, Named("UseDesktopRes", suffix).c_str(), options.useDesktopRes);
@@ -1654,7 +1654,7 @@ int32_t CMacGame::CheckDisplayRes()
 int32_t CMacGame::VideoCardHasChanged(CDisplayRef display)
 {
   (void)display;
-  const char* key = SetupKey();
+  const char* key = GameSetupKey();
   HKEY setup = nullptr;
   const LONG opened = key ? RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, 0, &setup) : LONG(2);
   if (opened != 0)
@@ -1678,7 +1678,7 @@ int32_t CMacGame::InitialiseDisplay()
   const uint32_t vendor = 0;
   const uint32_t device = 0;
   const CString renderer = GetDisplayRenderer(display);
-  const char* key = SetupKey();
+  const char* key = GameSetupKey();
   if (key && Carapace::HaveRegistryValue(HKEY_CURRENT_USER, key, "CardVendorID") &&
       Carapace::HaveRegistryValue(HKEY_CURRENT_USER, key, "CardDeviceID") &&
       Carapace::HaveRegistryValue(HKEY_CURRENT_USER, key, "CardRenderer"))
@@ -1835,7 +1835,7 @@ CGameOptionsDialog* CMacGame::CreateStartupDialog()
 
 int32_t CMacGame::DoStartupDialog()
 {
-  const char* key = SetupKey();
+  const char* key = GameSetupKey();
   // The only display is the main one; a stored display that is not it was lost.
   const CDisplayRef main(CDisplayRef::GetMainDevice());
   const uint32_t picked = ReadPickedDisplayID();
@@ -1986,7 +1986,7 @@ CFile CMacGame::CallbackScreenshot(CImage* image)
 {
   if (!smMacGame || !image)
     return CFile();
-  const char* key = SetupKey();
+  const char* key = GameSetupKey();
   CString name("CMacGame Picture");
   if (key && Carapace::HaveRegistryValue(HKEY_CURRENT_USER, key, "CGScreenshotName"))
     name = Carapace::GetRegistryString(HKEY_CURRENT_USER, key, "CGScreenshotName");

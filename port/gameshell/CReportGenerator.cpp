@@ -130,7 +130,7 @@ std::vector<std::string> SortedEntries(const std::string& folder)
   return names;
 }
 
-std::string Narrow(const CString& text)
+std::string NarrowReportText(const CString& text)
 {
   return text.GetStdString(kCFStringEncodingUTF8);
 }
@@ -248,9 +248,9 @@ void CReportGenerator::AppendHeader()
     ChecksumFile(app + "/" + mGameName, checksum);
 
   const uint32_t versionNumber = (CMacGame::GetGameVersionNumber() >> 16) & 0xFFFF;
-  const std::string version = Narrow(CSystemUtilities::GetVersionAsString(versionNumber));
+  const std::string version = NarrowReportText(CSystemUtilities::GetVersionAsString(versionNumber));
   std::vector<std::string> lines{version};
-  const std::string label = version + Narrow(CFileUtilities::GetBundleInfoPListKeyValue(CString("TamskVersionSuffix")));
+  const std::string label = version + NarrowReportText(CFileUtilities::GetBundleInfoPListKeyValue(CString("TamskVersionSuffix")));
   if (const CMacGame* game = CMacGame::GetMacGame())
   {
     AddFileToBuildInfo(game->GetGameResources(CString("BuildTag.txt"), false).GetPOSIXPath(), lines, label);
@@ -267,7 +267,7 @@ void CReportGenerator::AppendHeader()
   for (size_t i = 1; i < lines.size(); ++i)
     mReport += "             " + lines[i] + "\n";
   mReport += "App Version: " + version + "\n";
-  mReport += " OS Version: " + Narrow(CSystemUtilities::GetVersionAsString(CSystemUtilities::GetSystemVersion())) + "\n";
+  mReport += " OS Version: " + NarrowReportText(CSystemUtilities::GetVersionAsString(CSystemUtilities::GetSystemVersion())) + "\n";
   mReport += "   Checksum: " + Hex8(checksum) + "\n\n";
   mReport += kMinorSeparator;
   mReport += CSystemUtilities::IsClassicRunning() ? "Classic is active.\n\n" : "Classic is not active.\n\n";
@@ -393,7 +393,7 @@ void CReportGenerator::AppendDisplayReport()
     height = mode.height;
   }
   const std::string renderer = mSources.rendererName.empty()
-                                   ? Narrow(COpenGLUtilities::GetGraphicsCardRenderer(CDisplayManager::GetScreenDevice()))
+                                   ? NarrowReportText(COpenGLUtilities::GetGraphicsCardRenderer(CDisplayManager::GetScreenDevice()))
                                    : mSources.rendererName;
   mReport += "Displays: 1\n";
   mReport += kMinorSeparator;
