@@ -12,7 +12,7 @@ using S = GGame::GameStateEnum;
 
 namespace {
 
-std::vector<int> Queue(const GGame& game)
+std::vector<int> StateQueue(const GGame& game)
 {
     return std::vector<int>(game.GetStateQueue().begin(), game.GetStateQueue().end());
 }
@@ -46,7 +46,7 @@ TEST_F(GameFixture, QueueEntriesAreAppliedInOrderUpToBattleOrQuit)
             m_Game->PushGameState(s);
         m_Game->HandleGameSatateChanges();
         EXPECT_EQ(m_Game->GetGameState(), c.state) << "first queued " << c.queued[0];
-        EXPECT_EQ(Queue(*m_Game), c.left) << "first queued " << c.queued[0];
+        EXPECT_EQ(StateQueue(*m_Game), c.left) << "first queued " << c.queued[0];
         EXPECT_EQ(g_QuitImmediately, c.quit) << "first queued " << c.queued[0];
         EXPECT_EQ(m_GameState, c.state != 0 ? 1 : 0);
     }
@@ -71,7 +71,7 @@ TEST_F(GameFixture, EndSceneInputInBattleQueuesLeavingWithoutQuit)
     m_Game->HandleGameSatateChanges();
     EXPECT_EQ(m_Game->GetGameState(), S::GS_BATTLE);
     EXPECT_FALSE(m_Game->m_Quit);
-    EXPECT_EQ(Queue(*m_Game), std::vector<int>{16});
+    EXPECT_EQ(StateQueue(*m_Game), std::vector<int>{16});
 }
 
 TEST_F(GameFixture, NextSceneWrapsAndAnEmptyListDoesNothing)
@@ -108,7 +108,7 @@ TEST_F(GameFixture, LeavingASinglePlayerBattleOpensTheMainMenu)
         m_Game->PushGameState(S::GS_LEAVE_BATTLE);
         m_Game->HandleGameSatateChanges();
         EXPECT_EQ(m_Game->GetGameState(), S::GS_MAINMENU) << "quit " << c.quit;
-        EXPECT_TRUE(Queue(*m_Game).empty());
+        EXPECT_TRUE(StateQueue(*m_Game).empty());
         EXPECT_EQ(GVMainMenu::initMode, c.initMode) << "quit " << c.quit;
         EXPECT_FALSE(m_Game->m_MultiPlayer.m_SceneTermSent);
         EXPECT_EQ(m_Game->m_MultiPlayer.m_QuitsSent + m_Game->m_MultiPlayer.m_SceneTermsSent, 0);
@@ -134,7 +134,7 @@ TEST_F(GameFixture, LeavingANetworkBattleReturnsToTheMultiplayerMenuAtOnce)
         m_Game->PushGameState(S::GS_MAINMENU_REQUEST);
         m_Game->HandleGameSatateChanges();
         EXPECT_EQ(m_Game->GetGameState(), S::GS_MULTIMENU) << "quit " << c.quit;
-        EXPECT_EQ(Queue(*m_Game), std::vector<int>{4}) << "quit " << c.quit;
+        EXPECT_EQ(StateQueue(*m_Game), std::vector<int>{4}) << "quit " << c.quit;
         EXPECT_EQ(m_Game->m_MultiPlayer.m_QuitsSent, c.quits);
         EXPECT_EQ(m_Game->m_MultiPlayer.m_SceneTermsSent, c.terms);
         EXPECT_EQ(m_Game->m_NetworkErrorState, 0);
@@ -193,7 +193,7 @@ TEST_F(GameFixture, StartUpDecision)
         GGame game(c.line);
         game.OnInitLogos();
         EXPECT_EQ(game.GetGameState(), c.state) << c.line;
-        EXPECT_EQ(Queue(game), c.queued) << c.line;
+        EXPECT_EQ(StateQueue(game), c.queued) << c.line;
         EXPECT_EQ(skipLogos, !c.logos) << c.line;
     }
     m_Game = std::make_unique<GGame>("cachedload");

@@ -14,7 +14,7 @@ using S = GGame::GameStateEnum;
 
 namespace {
 
-std::vector<int> Queue(const GGame& game)
+std::vector<int> SceneQueue(const GGame& game)
 {
     return std::vector<int>(game.GetStateQueue().begin(), game.GetStateQueue().end());
 }
@@ -49,7 +49,7 @@ TEST_F(GameFixture, EndSceneQueuesTheLeavingStateInBattleOnly)
         m_Game->m_MultiPlayer.SetNetworkMode(c.network);
         SetState(c.state);
         m_Game->EndScene(c.quit);
-        EXPECT_EQ(Queue(*m_Game), c.queued) << c.network << " " << c.state << " quit " << c.quit;
+        EXPECT_EQ(SceneQueue(*m_Game), c.queued) << c.network << " " << c.state << " quit " << c.quit;
         EXPECT_EQ(m_Game->m_MultiPlayer.m_SceneTermsSent, c.termsSent) << c.network << " " << c.state;
         EXPECT_EQ(m_Game->m_Quit, c.quit);
         EXPECT_TRUE(m_Game->m_SceneScored);
@@ -61,10 +61,10 @@ TEST_F(GameFixture, AnAutomaticRunQuitsAtItsFirstSceneEnd)
     cAuto::Instance().m_Mode = cAuto::MODE_TEST;
     SetState(S::GS_BATTLE);
     m_Game->EndScene(false);
-    EXPECT_EQ(Queue(*m_Game), (std::vector<int>{16, 19}));
+    EXPECT_EQ(SceneQueue(*m_Game), (std::vector<int>{16, 19}));
     m_Game->m_StateQueue.clear();
     m_Game->EndScene(false);
-    EXPECT_EQ(Queue(*m_Game), (std::vector<int>{16}));
+    EXPECT_EQ(SceneQueue(*m_Game), (std::vector<int>{16}));
     cAuto::ResetInstance();
 }
 

@@ -18,8 +18,8 @@
 
 namespace {
 
-constexpr uint32_t kServerIp = cNetAddress::MakeIPv4(127, 0, 0, 1);
-constexpr uint32_t kClientIp = cNetAddress::MakeIPv4(127, 0, 0, 2);
+constexpr uint32_t kRealServerIp = cNetAddress::MakeIPv4(127, 0, 0, 1);
+constexpr uint32_t kRealClientIp = cNetAddress::MakeIPv4(127, 0, 0, 2);
 
 class RealSocketGame : public ::testing::Test {
 protected:
@@ -28,23 +28,23 @@ protected:
         SizedTestMsg::Register();
         online.SetOnlineState(OiClientOnlineManager::OS_LAN);
         onlineManager = &online;
-        const uint16_t game = LoopbackPorts::Free({kServerIp, kClientIp});
-        const uint16_t lan = LoopbackPorts::Free({kServerIp, kClientIp}, game);
+        const uint16_t game = LoopbackPorts::Free({kRealServerIp, kRealClientIp});
+        const uint16_t lan = LoopbackPorts::Free({kRealServerIp, kRealClientIp}, game);
         if (game == 0 || lan == 0)
             GTEST_SKIP() << "no free ports on 127.0.0.1 and 127.0.0.2";
         cNetworkConsole::Settings s;
         s.m_GamePort = game;
         s.m_BroadcastPort = lan;
         s.m_ReachabilityForced = true;
-        s.m_BindAddress = kServerIp;
-        s.m_BroadcastTarget = kClientIp;
+        s.m_BindAddress = kRealServerIp;
+        s.m_BroadcastTarget = kRealClientIp;
         cNetworkConsole::sSettings = s;
         serverSend = std::make_unique<cNetworkConsoleSend>(nullptr, true);
         server = std::make_unique<MNetworkServerXLive>(serverHandler, serverSend.get());
         ASSERT_TRUE(server->Init());
         server->MNetworkServer::mClientState = MNetworkServer::SS_LOBBY;
-        s.m_BindAddress = kClientIp;
-        s.m_BroadcastTarget = kServerIp;
+        s.m_BindAddress = kRealClientIp;
+        s.m_BroadcastTarget = kRealServerIp;
         cNetworkConsole::sSettings = s;
         clientSend = std::make_unique<cNetworkConsoleSend>(nullptr, true);
         client = std::make_unique<MNetworkClientXLive>(clientHandler, clientSend.get());
