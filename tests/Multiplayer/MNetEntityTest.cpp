@@ -1,5 +1,7 @@
 #include "MNetEntity.h"
 
+#include "NetTestSupport.h"
+
 #include "GGame.h"
 #include "SScene.h"
 #include "TvExtrapolated.h"
@@ -12,21 +14,7 @@
 namespace
 {
 
-// The smallest concrete networked entity: the pure operations do nothing.
-class TestEntity : public MNetEntity
-{
-public:
-    explicit TestEntity(uint16_t id = 0, EntityTypes type = ET_NETENTITY)
-        : MNetEntity(id)
-    {
-        if (type != ET_NETENTITY)
-            mType = type;
-    }
-    bool DoCmdSwitch(const MNetEntMsg&) override { return false; }
-    void ServerSendCreate(MPlayerInfo*) override {}
-    void ServerSendSync(MPlayerData*) override {}
-    void ReceiveSync(MNetEntSyncMsg&) override {}
-};
+using nettest::TestEntity;
 
 class MNetEntityTest : public ::testing::Test
 {

@@ -104,6 +104,12 @@ public:
     const uint8_t* GetData() const { return m_Data; }
     uint8_t* GetData() { return m_Data; }
     bool HasError() const { return m_Error; }
+    // True when `bits` more bits can be read (or written) and no error is set: a reader checks
+    // a count against it before allocating for the count.
+    bool Fits(size_t bits) const { return !m_Error && bits <= GetRemainingBits(); }
+    // Marks the data bad, as an over-read does: a reader that finds a value out of its range
+    // refuses the rest of the packet the same way.
+    void SetError() { m_Error = true; }
 
 protected:
     void WriteText(const char* text, size_t length);
@@ -112,7 +118,6 @@ protected:
     bool PutBits(uint64_t value, int bits);
     // Reads `bits` bits (0..64); 0 and the error flag when they are not there.
     uint64_t GetBits(int bits);
-    bool Fits(size_t bits) const { return !m_Error && bits <= GetRemainingBits(); }
 
     uint8_t* m_Data = nullptr;
     size_t m_CapacityBytes = 0;

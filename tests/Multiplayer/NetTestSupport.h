@@ -1,0 +1,90 @@
+#pragma once
+// Small concrete classes and helpers shared by the multiplayer tests.
+
+#include "MNetEntCreateMsg.h"
+#include "MNetEntity.h"
+
+#include "System/InputBuffer.h"
+#include "System/OutputBuffer.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace nettest
+{
+
+// The smallest concrete networked entity: the class-specific operations do nothing.
+class TestEntity : public MNetEntity
+{
+public:
+    explicit TestEntity(uint16_t id = 0, EntityTypes type = ET_NETENTITY)
+        : MNetEntity(id)
+    {
+        if (type != ET_NETENTITY)
+            mType = type;
+    }
+    bool DoCmdSwitch(const MNetEntMsg& msg) override
+    {
+        switched.push_back(msg.GetType());
+        return true;
+    }
+    void ServerSendCreate(MPlayerInfo*) override {}
+    void ServerSendSync(MPlayerData*) override {}
+    void ReceiveSync(MNetEntSyncMsg&) override {}
+
+    std::vector<int> switched;
+};
+
+// A creation message that builds nothing: the base layout alone.
+class TestCreateMsg : public MNetEntCreateMsg
+{
+public:
+    using MNetEntCreateMsg::MNetEntCreateMsg;
+    MNetEntity* ClientReceiveCreate() override { return nullptr; }
+};
+
+// Writes fields least significant bit first, back to back, as the wire does; the tests spell
+// a layout as a list of (value, width) with it, independently of the message code.
+class BitImage
+{
+public:
+    BitImage& Put(uint64_t value, int bits)
+    {
+        for (int i = 0; i < bits; ++i)
+            m_Bits.push_back(((value >> i) & 1u) != 0);
+        return *this;
+    }
+    BitImage& PutFloat(float value)
+    {
+        uint32_t raw = 0;
+        static_assert(sizeof raw == sizeof value);
+        __builtin_memcpy(&raw, &value, sizeof raw);
+        return Put(raw, 32);
+    }
+    size_t Size() const { return m_Bits.size(); }
+    std::string Text() const
+    {
+        std::string s;
+        for (bool b : m_Bits)
+            s += b ? '1' : '0';
+        return s;
+    }
+
+private:
+    std::vector<bool> m_Bits;
+};
+
+// The bits a message writes, as a text of '0' and '1' in stream order.
+inline std::string BitsOf(const MMultiMsg& msg)
+{
+    OutputBuffer out(2048);
+    msg.Send(out);
+    std::string s;
+    const uint8_t* data = out.GetData();
+    for (size_t i = 0; i < out.GetBitsUsed(); ++i)
+        s += ((data[i / 8] >> (i % 8)) & 1u) != 0 ? '1' : '0';
+    return s;
+}
+
+} // namespace nettest
