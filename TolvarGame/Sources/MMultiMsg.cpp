@@ -1,5 +1,7 @@
 #include "MMultiMsg.h"
 
+#include "GGame.h"
+
 #include "System/InputBuffer.h"
 #include "System/OutputBuffer.h"
 
@@ -12,6 +14,7 @@ namespace
 
 std::array<std::atomic<MMultiMsg::FactoryFn>, MMultiMsg::MT_LAST> s_Factories{};
 std::mutex s_RegisterMutex;
+std::atomic<unsigned int> s_RefusedPackets{0};
 
 MMultiMsg* CreateShortMsg(MMultiMsg::MsgTypeEnum type)
 {
@@ -267,6 +270,35 @@ MMultiMsg::MMultiMsg(MsgTypeEnum type)
     : mType(type)
     , mSender(nullptr)
 {
+    // A message built here speaks for the local player, once he has a slot.
+    if (type != MT_INVALID && Game != nullptr)
+        mSender = Game->m_MultiPlayer.GetPlayer(Game->m_MultiPlayer.GetMyPlayerIndex());
+}
+
+const char* MMultiMsg::TypeName(unsigned int type)
+{
+    return type <= MT_LAST ? mMsgTypeStr[type] : "MT_UNKNOWN";
+}
+
+bool MMultiMsg::RemainsMessage(const InputBuffer& in)
+{
+    // The last byte's unused bits are padding: a message needs at least its 8-bit id.
+    return !in.HasError() && in.GetRemainingBits() >= 8;
+}
+
+void MMultiMsg::CountRefused()
+{
+    s_RefusedPackets.fetch_add(1, std::memory_order_relaxed);
+}
+
+unsigned int MMultiMsg::GetRefusedPackets()
+{
+    return s_RefusedPackets.load(std::memory_order_relaxed);
+}
+
+void MMultiMsg::ResetRefusedPackets()
+{
+    s_RefusedPackets.store(0, std::memory_order_relaxed);
 }
 
 void MMultiMsg::Send(OutputBuffer& out) const

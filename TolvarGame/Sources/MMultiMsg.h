@@ -286,13 +286,55 @@ public:
     static bool IsBuildableType(unsigned int type);
     // Registers the classes of this file: ids 1 and 2 (plain short messages).
     static void RegisterBaseMsgs();
+    // Registers every class of the game's table, subsystem by subsystem; the session calls it
+    // when it is built, before any packet is parsed. Registering twice changes nothing.
+    static void RegisterGameMsgs();
+    // The factory of a class with a default constructor.
+    template <class M>
+    static MMultiMsg* MakeMsg(MsgTypeEnum)
+    {
+        return new M();
+    }
+
+    // Parses a whole packet: appends each message to `out` (the caller owns them) until the
+    // data ends. An id that builds nothing, or a message that reads past the data or out of
+    // its ranges, ends the parse: the messages before it are kept and the event is counted.
+    // Returns false when the packet was cut short so.
+    template <class List>
+    static bool CreateAll(InputBuffer& in, List& out);
+    // Packets whose parse ended early since start-up (or the last reset).
+    static unsigned int GetRefusedPackets();
+    static void ResetRefusedPackets();
 
     static const char* const mMsgTypeStr[MT_LAST + 1];
+    // The name of an id; "MT_UNKNOWN" above the table.
+    static const char* TypeName(unsigned int type);
 
     MsgTypeEnum mType;
-    // The player that sent the message; none until the session sets it.
+    // The player that sent the message: the local player's record for a message built here,
+    // the source peer's player for a received one.
     MPlayerInfo* mSender;
+
+private:
+    static bool RemainsMessage(const InputBuffer& in);
+    static void CountRefused();
 };
+
+template <class List>
+bool MMultiMsg::CreateAll(InputBuffer& in, List& out)
+{
+    while (RemainsMessage(in))
+    {
+        MMultiMsg* msg = Create(in);
+        if (msg == nullptr)
+        {
+            CountRefused();
+            return false;
+        }
+        out.push_back(msg);
+    }
+    return true;
+}
 
 // Family bases that fix the send mode and answer IsA for the type they carry.
 class MShortMsg : public MMultiMsg

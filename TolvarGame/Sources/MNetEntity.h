@@ -67,7 +67,14 @@ private:
 class MNetEntity : public SGameEntity, public MReconData
 {
 public:
+    class MActivateMsg;
     class MCmdMsg;
+    class MGiveUnitMsg;
+    class MJoinFormationCmdMsg;
+    class MLeaveFormationCmdMsg;
+    class MReconLevelMsg;
+    class MResumeAIControlCmdMsg;
+    class MSetGuiNameMsg;
 
     // One player's replication record of this entity.
     struct MPlayerData

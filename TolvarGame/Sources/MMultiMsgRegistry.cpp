@@ -1,0 +1,13 @@
+// The one place where the game's message classes join the factory. Each subsystem adds the
+// registration of its classes here as they land.
+#include "MMultiMsg.h"
+
+#include "MNetEntityMsgs.h"
+#include "MPlayerInfoChangeMsg.h"
+
+void MMultiMsg::RegisterGameMsgs()
+{
+    RegisterBaseMsgs();
+    RegisterNetEntityMsgs();
+    MPlayerInfoChangeMsg::Register();
+}
