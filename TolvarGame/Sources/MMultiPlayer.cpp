@@ -1,5 +1,582 @@
 #include "MMultiPlayer.h"
 
+#include "GGame.h"
+#include "MNetEntMsg.h"
+#include "MNetEntity.h"
+#include "MNetEntityMsgs.h"
+#include "MPlayerInfoChangeMsg.h"
+#include "TvExtrapolated.h"
+
+#include "System/InputBuffer.h"
+#include "System/OutputBuffer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
 char MMultiPlayer::ConnectIP[MMultiPlayer::kConnectIPSize] = {};
 int32_t MMultiPlayer::LocalPort = 0;
 int32_t MMultiPlayer::ConnectPort = 0;
+
+namespace
+{
+MMultiPlayer::NetworkFactory s_NetworkFactory = nullptr;
+
+int GameState()
+{
+    return Game != nullptr ? static_cast<int>(Game->GetGameState()) : 0;
+}
+
+// Ids a client may legitimately send, with the check that applies; every other id is the
+// server's alone.
+MMultiPlayer::eOrigin OriginOf(unsigned int type)
+{
+    using M = MMultiMsg;
+    switch (type)
+    {
+    case M::MT_PING:
+    case M::MT_CREATED:
+    case M::MT_REFRESHSCENE:
+    case M::MT_SCENELOADED:
+    case M::MT_CHECKSCENELOAD:
+    case M::MT_CONNTEST:
+    case M::MT_SCENETERM:
+    case M::MT_QUIT:
+    case M::MT_SWAPSLOTREQUEST:
+    case M::MT_SWAPSLOTREFUSE:
+    case M::MT_ADDREMOTEVOICE:
+    case M::MT_REMOVEREMOTEVOICE:
+    case M::MT_MUTEREMOTEVOICE:
+    case M::MT_VOICEDATA:
+    case M::MT_CAMERA:
+    case M::MT_PLANE_SYNC_ACK:
+    case M::MT_MULTISELECTUNIT:
+    case M::MT_VOICECHANGE:
+        return MMultiPlayer::ORIGIN_ANY;
+    case M::MT_SELECTPLAYER:
+    case M::MT_SWAPSLOTACCEPT:
+    case M::MT_READYPLAYER:
+    case M::MT_PLAYERSURRENDER:
+    case M::MT_CHAT:
+    case M::MT_PLAYER_PING:
+    case M::MT_PLAYERINFO:
+        return MMultiPlayer::ORIGIN_OWN_SLOT;
+    // The unit changes state only where the server says so.
+    case M::MT_ROLEAVAILABLE:
+    case M::MT_DEADMEAT:
+    case M::MT_DESTROY:
+    case M::MT_ACTIVATE:
+    case M::MT_GIVEUNIT:
+    case M::MT_SETGUINAME:
+    case M::MT_RECONLEVEL:
+    case M::MT_UNITSOLD:
+        return MMultiPlayer::ORIGIN_SERVER;
+    default:
+        break;
+    }
+    // Orders, controls, roles and the syncs of units the sender steers.
+    if (type >= M::MT_NETENT && type < M::MT_LAST && type != M::MT_MNETTABLESYNCENTITY_CREATE &&
+        type != M::MT_MNETTABLESYNCENTITY_SYNC)
+    {
+        switch (type)
+        {
+        case M::MT_ROLEOWNER:
+        case M::MT_COMMAND:
+        case M::MT_RESUME_AI_CONTROL:
+        case M::MT_UNITEXITED:
+        case M::MT_FORMATION_JOIN:
+        case M::MT_FORMATION_LEAVE:
+        case M::MT_FORMATION_SET:
+        case M::MT_ENTITY_RELOCATE:
+        // Slot commands of bases and shipyards the player runs.
+        case M::MT_AIRBASE_SETSLOT:
+        case M::MT_AIRBASE_CHANGESLOTSTATUS:
+        case M::MT_SHIPYARD_CHANGE_SLOT_CLASS:
+        case M::MT_SHIPYARD_CHANGE_SLOT_EQUIPMENT:
+        case M::MT_SHIPYARD_LAUNCH_SLOT:
+            return MMultiPlayer::ORIGIN_OWNER;
+        default:
+            break;
+        }
+        if (type >= M::MT_GAMEUNIT_ATTR && type <= M::MT_GAMEUNIT_SETCURPATHINDEX)
+            return MMultiPlayer::ORIGIN_OWNER;
+    }
+    return MMultiPlayer::ORIGIN_SERVER;
+}
+
+bool OwnsEntity(const MNetEntity& entity, int player)
+{
+    return entity.mOwnerPlayer == player || entity.IsRoleOwnerAny(player);
+}
+} // namespace
+
+MMultiPlayer::MMultiPlayer()
+{
+    MMultiMsg::RegisterGameMsgs();
+    m_Msgs.reserve(kInitialMsgCapacity);
+}
+
+MMultiPlayer::~MMultiPlayer()
+{
+    ClearMsgs();
+    DestroyAll(m_DelayedMsgs);
+    m_Client.reset();
+    m_Server.reset();
+}
+
+MMultiPlayer& MMultiPlayer::operator=(MMultiPlayer&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    DestroyAll(m_Msgs);
+    DestroyAll(m_DelayedMsgs);
+    m_SceneTermSent = other.m_SceneTermSent;
+    m_NetworkMode = other.m_NetworkMode;
+    m_PrevNetworkMode = other.m_PrevNetworkMode;
+    for (int i = 0; i < MPlayerInfo::kPlayerCount; ++i)
+        m_Players[i] = other.m_Players[i];
+    m_MyPlayerIndex = other.m_MyPlayerIndex;
+    m_Skirmish = other.m_Skirmish;
+    m_AllStarted = other.m_AllStarted;
+    m_ServerLoading = other.m_ServerLoading;
+    m_SceneLoading = other.m_SceneLoading;
+    m_CloseTimer = other.m_CloseTimer;
+    m_ProcFakeCalls = other.m_ProcFakeCalls;
+    m_LastProcSeconds = other.m_LastProcSeconds;
+    m_AddRemPeersCalls = other.m_AddRemPeersCalls;
+    m_QuitsSent = other.m_QuitsSent;
+    m_SceneTermsSent = other.m_SceneTermsSent;
+    m_Server = std::move(other.m_Server);
+    m_Client = std::move(other.m_Client);
+    m_Msgs = std::move(other.m_Msgs);
+    other.m_Msgs.clear();
+    m_DelayedMsgs = std::move(other.m_DelayedMsgs);
+    other.m_DelayedMsgs.clear();
+    m_MsgCursor = -1;
+    m_DeferDropped = other.m_DeferDropped;
+    m_RefusedOrigin = other.m_RefusedOrigin;
+    return *this;
+}
+
+void MMultiPlayer::SetNetworkFactory(NetworkFactory factory)
+{
+    s_NetworkFactory = factory;
+}
+
+void MMultiPlayer::SetNetworkMode(int32_t mode)
+{
+    if (mode < NM_NONE || mode > NM_CLIENT || mode == m_NetworkMode)
+        return;
+    m_PrevNetworkMode = m_NetworkMode;
+    m_ServerLoading = false;
+    m_CloseTimer = -1.0f;
+    switch (mode)
+    {
+    case NM_SERVER:
+    case NM_CLIENT:
+        m_Client.reset();
+        m_Server.reset();
+        // A client's own changes go to the server; elsewhere they run here.
+        MNetEntity::sCmdMode = mode == NM_SERVER ? 1 : 2;
+        if (s_NetworkFactory != nullptr)
+        {
+            MSessionNetwork* created = s_NetworkFactory(mode, *this, LocalPort);
+            (mode == NM_SERVER ? m_Server : m_Client).reset(created);
+        }
+        for (MPlayerInfo& player : m_Players)
+            player = MPlayerInfo();
+        break;
+    default:
+        if (m_NetworkMode == NM_CLIENT && m_Client != nullptr && m_Client->GetFirstPeer() != nullptr &&
+            m_Client->GetState() == 7)
+        {
+            // The quit leaves at once: after this frame nothing flushes the client any more.
+            MGuaranteedMsg quit(MMultiMsg::MT_QUIT);
+            m_Client->SendMsgToPeer(m_Client->GetFirstPeer(), quit);
+            m_Client->FlushMsgs();
+        }
+        MNetEntity::sCmdMode = 1;
+        // The network objects live two more seconds so that last messages still leave.
+        if (m_Server != nullptr || m_Client != nullptr)
+            m_CloseTimer = 2.0f;
+        break;
+    }
+    m_NetworkMode = mode;
+}
+
+MPlayerInfo* MMultiPlayer::FindPlayerByPeer(const MPeerInfo* peer)
+{
+    if (peer == nullptr)
+        return nullptr;
+    for (MPlayerInfo& player : m_Players)
+        if (player.m_Peer == peer)
+            return &player;
+    return nullptr;
+}
+
+int MMultiPlayer::PlayerIndexOf(const MPlayerInfo* player) const
+{
+    for (int i = 0; i < MPlayerInfo::kPlayerCount; ++i)
+        if (&m_Players[i] == player)
+            return i;
+    return -1;
+}
+
+void MMultiPlayer::ReceiveMsg(MMsg* msg, MMsg::ListStateEnum& state)
+{
+    auto* game = static_cast<MMultiMsg*>(msg);
+    game->mSender = FindPlayerByPeer(msg->mSourcePeer);
+    // Nothing sends these; a peer that does gets them destroyed on arrival.
+    const bool discarded = game->GetType() == MMultiMsg::MT_CORRTIME || game->GetType() == MMultiMsg::MT_TIME;
+    state = discarded ? MMsg::LS_DONE : MMsg::LS_KEEP;
+}
+
+size_t MMultiPlayer::AddMsg(MMsg* msg)
+{
+    m_Msgs.push_back(msg);
+    return m_Msgs.size();
+}
+
+size_t MMultiPlayer::AddDelayedMsg(MMsg* msg)
+{
+    m_DelayedMsgs.push_back(msg);
+    return m_DelayedMsgs.size();
+}
+
+void MMultiPlayer::Insert(MMsg* msg)
+{
+    if (m_MsgCursor < 0)
+    {
+        m_Msgs.push_back(msg);
+        return;
+    }
+    // Right after the message being handled, and after copies made for it earlier: they run in
+    // the same pass, in call order.
+    m_Msgs.insert(m_Msgs.begin() + m_MsgCursor, msg);
+    ++m_MsgCursor;
+}
+
+void MMultiPlayer::AddSingleNetEntMsg(const MNetEntMsg& msg, const MNetEntity& entity)
+{
+    uint8_t bytes[kLocalCopyBytes];
+    OutputBuffer out(bytes, sizeof bytes);
+    msg.Send(out);
+    if (out.HasError())
+    {
+        std::fprintf(stderr, "multi: %s does not fit a local copy\n", MMultiMsg::TypeName(msg.GetType()));
+        return;
+    }
+    InputBuffer in(bytes, out.GetBytesUsed());
+    MMultiMsg* copy = MMultiMsg::Create(in);
+    auto* entityCopy = dynamic_cast<MNetEntMsg*>(copy);
+    if (entityCopy == nullptr)
+    {
+        std::fprintf(stderr, "multi: no local copy of %s\n", MMultiMsg::TypeName(msg.GetType()));
+        delete copy;
+        return;
+    }
+    entityCopy->mEntityId = entity.mId;
+    copy->SetTimeTick(TvExtrapolated::CalcTimeTick);
+    copy->mSender = msg.mSender;
+    Insert(copy);
+}
+
+void MMultiPlayer::TakeNetworkMsgs()
+{
+    if (m_Server != nullptr)
+        m_Server->AddMsgs(*this);
+    else if (m_Client != nullptr)
+        m_Client->AddMsgs(*this);
+}
+
+MMultiPlayer::eOrigin MMultiPlayer::GetLegalOrigin(unsigned int type)
+{
+    return OriginOf(type);
+}
+
+bool MMultiPlayer::IsLegalOrigin(const MMultiMsg& msg)
+{
+    // Built here (a local copy, a server's own message): no transport stamped a peer.
+    if (msg.mSourcePeer == nullptr)
+        return true;
+    if (m_NetworkMode == NM_CLIENT)
+        return m_Client != nullptr && msg.mSourcePeer == m_Client->GetFirstPeer();
+    if (m_NetworkMode != NM_SERVER)
+        return false;
+    if (m_Server != nullptr && msg.mSourcePeer == m_Server->GetFirstPeer())
+        return true;
+    const MPlayerInfo* player = FindPlayerByPeer(msg.mSourcePeer);
+    const int index = PlayerIndexOf(player);
+    eOrigin origin = OriginOf(msg.GetType());
+    // The syncs and controls of a unit come from whoever steers it, whatever class they are.
+    if (origin == ORIGIN_SERVER && !msg.IsA(MMultiMsg::MT_CREATE) &&
+        (msg.IsA(MMultiMsg::MT_SYNC) || msg.IsA(MMultiMsg::MT_CONTROL)) &&
+        msg.GetType() != MMultiMsg::MT_MNETTABLESYNCENTITY_SYNC)
+        origin = ORIGIN_OWNER;
+    switch (origin)
+    {
+    case ORIGIN_ANY:
+        return true;
+    case ORIGIN_SERVER:
+        return false;
+    case ORIGIN_OWN_SLOT:
+        // The message's own player fields are checked by its handler against this record.
+        return index >= 0;
+    case ORIGIN_OWNER:
+    {
+        const auto* entMsg = dynamic_cast<const MNetEntMsg*>(&msg);
+        if (index < 0 || entMsg == nullptr)
+            return false;
+        if (msg.IsA(MMultiMsg::MT_ROLEOWNER))
+        {
+            // Roles only for the sender himself; owner changes are the server's.
+            const auto& role = static_cast<const MRoleOwnerCmdMsg&>(msg);
+            if (role.mOwnerChange || static_cast<int>(role.mPlayer) != index)
+                return false;
+            // A free role may be taken; the entity's own rules decide the rest.
+            return true;
+        }
+        const MNetEntity* entity = MNetEntity::FromNetId(entMsg->mEntityId);
+        // An entity the server does not know is nobody's: the message could only wait.
+        return entity != nullptr && OwnsEntity(*entity, index);
+    }
+    }
+    return false;
+}
+
+MMsg::ListStateEnum MMultiPlayer::Dispatch(MMsg* msg)
+{
+    auto* game = static_cast<MMultiMsg*>(msg);
+    if (!IsLegalOrigin(*game))
+    {
+        ++m_RefusedOrigin;
+        return MMsg::LS_DONE;
+    }
+    MMsg::ListStateEnum state = MMsg::LS_DONE;
+    if (game->IsA(MMultiMsg::MT_NETENT))
+    {
+        // A class that answers the family without the entity header has nothing to address.
+        if (const auto* entMsg = dynamic_cast<const MNetEntMsg*>(game))
+            MNetEntity::Receive(m_Server != nullptr, *entMsg, &state);
+        return state;
+    }
+    if (game->IsA(MMultiMsg::MT_PLAYERINFO))
+    {
+        const auto& change = static_cast<const MPlayerInfoChangeMsg&>(*game);
+        if (MPlayerInfo::ReceiveSetPimpTextureIndices(change, m_Players, m_NetworkMode) == MPlayerInfo::RR_RELAY)
+            SendMsgToAllClients(change, msg->mSourcePeer);
+        return MMsg::LS_DONE;
+    }
+    // No handler (yet) for the rest: destroyed without effect.
+    return MMsg::LS_DONE;
+}
+
+void MMultiPlayer::Walk(bool network)
+{
+    size_t kept = 0;
+    size_t p = 0;
+    while (p < m_Msgs.size())
+    {
+        MMsg* msg = m_Msgs[p];
+        m_MsgCursor = static_cast<std::ptrdiff_t>(p + 1);
+        MMsg::ListStateEnum state = MMsg::LS_DONE;
+        if (msg != nullptr && Game != nullptr)
+        {
+            if (network)
+                state = Dispatch(msg);
+            else if (const auto* entMsg = dynamic_cast<const MNetEntMsg*>(msg))
+                MNetEntity::Receive(true, *entMsg, &state);
+        }
+        // The handler may have inserted copies: the message is still at p.
+        if (state == MMsg::LS_KEEP && msg != nullptr && GameState() <= GGame::GS_MULTIMENU_HIDE &&
+            msg->mTimeTick > 0)
+        {
+            std::fprintf(stderr, " multi msg (%s) from tick (%d) is dropped in gamestate (%d) just because\n",
+                         MMultiMsg::TypeName(static_cast<MMultiMsg*>(msg)->GetType()), msg->mTimeTick,
+                         GameState());
+            state = MMsg::LS_DONE;
+        }
+        if (state == MMsg::LS_KEEP && kept >= kMaxDeferred)
+        {
+            ++m_DeferDropped;
+            state = MMsg::LS_DONE;
+        }
+        if (state == MMsg::LS_KEEP)
+        {
+            ++kept;
+            ++p;
+            continue;
+        }
+        m_Msgs.erase(m_Msgs.begin() + static_cast<std::ptrdiff_t>(p));
+        if (state == MMsg::LS_DONE)
+            delete msg;
+    }
+    m_MsgCursor = -1;
+}
+
+void MMultiPlayer::NetworkProcMsgs()
+{
+    TakeNetworkMsgs();
+    Walk(true);
+}
+
+void MMultiPlayer::NetworkProcSingleMsgs()
+{
+    if (m_Msgs.empty())
+    {
+        m_MsgCursor = -1;
+        return;
+    }
+    Walk(false);
+}
+
+void MMultiPlayer::DelayedProcMsgs()
+{
+    if (m_Server == nullptr)
+        return;
+    for (MMsg* msg : m_DelayedMsgs)
+        m_Server->SendMsgToAll(*msg);
+    DestroyAll(m_DelayedMsgs);
+}
+
+void MMultiPlayer::DestroyAll(std::vector<MMsg*>& list)
+{
+    for (MMsg* msg : list)
+        delete msg;
+    list.clear();
+}
+
+void MMultiPlayer::ClearMsgs()
+{
+    TakeNetworkMsgs();
+    DestroyAll(m_Msgs);
+}
+
+void MMultiPlayer::ClearNetEntMsgs()
+{
+    TakeNetworkMsgs();
+    std::vector<MMsg*> keep;
+    for (MMsg* msg : m_Msgs)
+    {
+        if (msg != nullptr && static_cast<MMultiMsg*>(msg)->IsA(MMultiMsg::MT_NETENT))
+            delete msg;
+        else
+            keep.push_back(msg);
+    }
+    m_Msgs.swap(keep);
+}
+
+void MMultiPlayer::SendMsgToServer(const MMsg& msg)
+{
+    if (m_Client != nullptr && m_Client->GetFirstPeer() != nullptr)
+        m_Client->SendMsgToPeer(m_Client->GetFirstPeer(), msg);
+}
+
+void MMultiPlayer::SendMsgToClient(MPeerInfo* peer, const MMsg& msg)
+{
+    if (m_Server != nullptr)
+    {
+        if (peer != nullptr && peer != m_Server->GetFirstPeer())
+            m_Server->SendMsgToPeer(peer, msg);
+        return;
+    }
+    // A client talks to other peers only to relay voice.
+    if (m_Client != nullptr && peer != nullptr &&
+        static_cast<const MMultiMsg&>(msg).GetType() == MMultiMsg::MT_VOICEDATA)
+        m_Client->SendMsgToPeer(peer, msg);
+}
+
+void MMultiPlayer::SendMsgToAllClients(const MMsg& msg, MPeerInfo* skip)
+{
+    if (m_Server != nullptr)
+        m_Server->SendMsgToClients(msg, skip);
+}
+
+void MMultiPlayer::NetworkProcBeforeInit(float seconds)
+{
+    if (m_CloseTimer > 0.0f)
+    {
+        m_CloseTimer -= seconds;
+        if (m_CloseTimer <= 0.0f)
+        {
+            m_Server.reset();
+            m_Client.reset();
+            m_CloseTimer = -1.0f;
+        }
+    }
+    if (m_NetworkMode == NM_NONE)
+    {
+        NetworkProcSingleMsgs();
+        return;
+    }
+    if (m_Server != nullptr)
+        m_Server->UpdateNetworkState(seconds);
+    else if (m_Client != nullptr)
+        m_Client->UpdateNetworkState(seconds);
+    NetworkProcCorrTime();
+    NetworkProcMsgs();
+    NetworkProcAddRemPeers();
+}
+
+void MMultiPlayer::NetworkProcAfterInit(float seconds, bool send)
+{
+    (void)seconds;
+    (void)send;
+    if (m_NetworkMode == NM_NONE)
+        return;
+    if (m_Server != nullptr)
+        m_Server->FlushMsgs();
+    else if (m_Client != nullptr)
+        m_Client->FlushMsgs();
+}
+
+void MMultiPlayer::NetworkProcFake(float seconds)
+{
+    m_LastProcSeconds = seconds;
+    ++m_ProcFakeCalls;
+    NetworkProcBeforeInit(seconds);
+    NetworkProcAfterInit(seconds, false);
+}
+
+float MMultiPlayer::CorrTimeModifier(float average)
+{
+    // The client aims to run one tick behind the server's packets.
+    float e = average - -TvExtrapolated::DefTimeSlice;
+    if (e > 0.0f)
+        e *= 1.5f;
+    float b = (std::fabs(e) - 1.5f) * (1.0f / 15.0f) + 1.0f;
+    if (b < 1.0f)
+        b = 1.0f;
+    if (b > 1.1f)
+        b = 1.1f;
+    return e >= 0.0f ? b : 1.0f / b;
+}
+
+void MMultiPlayer::NetworkProcCorrTime()
+{
+    if (Game == nullptr || GameState() != GGame::GS_BATTLE || TvExtrapolated::CalcTimeTick <= 9)
+    {
+        TvExtrapolated::MultiDTMod = 1.0f;
+        return;
+    }
+    if (m_Server != nullptr || m_Client == nullptr || m_Client->GetFirstPeer() == nullptr)
+        return;
+    TvExtrapolated::MultiDTMod = CorrTimeModifier(m_Client->GetAverageTickDiff(m_Client->GetFirstPeer()));
+}
+
+void MMultiPlayer::ServerSendQuit(bool abort)
+{
+    ++m_QuitsSent;
+    if (m_Server == nullptr)
+        return;
+    MGuaranteedMsg quit(MMultiMsg::MT_QUIT);
+    (void)abort;
+    SendMsgToAllClients(quit);
+}
+
+void MMultiPlayer::ServerSendSceneTerm(bool abort)
+{
+    (void)abort;
+    m_SceneTermSent = true;
+    ++m_SceneTermsSent;
+}

@@ -1,14 +1,53 @@
 #pragma once
-// The multiplayer session manager. The command line's multiplayer start values live here. The
-// session as the game object's frame and state changes drive it is null: no network game
-// exists, so the network mode stays as set (0 none, 1 server, 2 client); every frame time is
-// enabled unless the players are marked as not all started; the network steps and the
-// server's scene-end messages are counted for their callers. Routing and the lobby are added
-// by the session's own work.
+// The multiplayer session manager: one per game object. It holds this machine's network mode
+// (none, server, client), the network object of that mode, the eight player records, and the
+// message array through which every received message and every local copy of an entity
+// command is dispatched, in single player too.
+//
+// Dispatch: each pass walks the array in arrival order; a handler answers a list state (0 keep
+// and offer again, 1 taken over, 2 destroy). Kept messages are capped: past kMaxDeferred a
+// message that would wait is dropped and counted. A server checks every message from a peer
+// against the legal origin of its class (server only, the owner of the addressed entity, the
+// sender's own slot) and the player of the transport's source peer, never a player index the
+// message carries; a client takes messages from its server peer only.
+//
+// The network objects come from the network layer through SetNetworkFactory; the session only
+// needs the narrow MSessionNetwork interface below. Everything runs on the main thread.
 
+#include "MMsg.h"
+#include "MMultiMsg.h"
 #include "MPlayerInfo.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+class MNetEntity;
+class MNetEntMsg;
+class MPeerInfo;
+
+// What the session asks of a network object. The server's own peer is the first of its list;
+// a client's first peer is its server.
+class MSessionNetwork
+{
+public:
+    virtual ~MSessionNetwork() = default;
+    virtual MPeerInfo* GetFirstPeer() = 0;
+    // Serialises at once into the peer's buffer of the message's send mode.
+    virtual void SendMsgToPeer(MPeerInfo* peer, const MMsg& msg) = 0;
+    // Every peer but the own one and `skip`.
+    virtual void SendMsgToClients(const MMsg& msg, MPeerInfo* skip) = 0;
+    // Every peer, the own one included.
+    virtual void SendMsgToAll(const MMsg& msg) = 0;
+    // Hands each queued received message whose peer is still connected to session.AddMsg.
+    virtual void AddMsgs(class MMultiPlayer& session) = 0;
+    // The average received tick difference of a peer (positive: packets arrive ahead).
+    virtual float GetAverageTickDiff(MPeerInfo* peer) = 0;
+    // A client's connection state (7 connected); 0 where it has none.
+    virtual int GetState() const = 0;
+    virtual void UpdateNetworkState(float seconds) = 0;
+    virtual void FlushMsgs() = 0;
+};
 
 class MMultiPlayer
 {
@@ -18,10 +57,30 @@ public:
         NETWORK_NONE = 0,
         NETWORK_SERVER = 1,
         NETWORK_CLIENT = 2,
+        NM_NONE = NETWORK_NONE,
+        NM_SERVER = NETWORK_SERVER,
+        NM_CLIENT = NETWORK_CLIENT,
     };
+
+    // Who may send a class of message to a server.
+    enum eOrigin : int32_t
+    {
+        ORIGIN_SERVER = 0,   // the server alone: refused from every client
+        ORIGIN_OWNER = 1,    // a client that owns the addressed entity
+        ORIGIN_OWN_SLOT = 2, // a client speaking for its own slot
+        ORIGIN_ANY = 3,      // any connected client
+    };
+
+    using NetworkFactory = MSessionNetwork* (*)(int mode, MMultiPlayer& session, int localPort);
 
     // Room for the address text and its terminating zero byte.
     static constexpr uint32_t kConnectIPSize = 256;
+    static constexpr size_t kInitialMsgCapacity = 512;
+    // Messages kept waiting beyond this count are dropped: a flood of messages for entities
+    // that never appear must not grow the array without bound.
+    static constexpr size_t kMaxDeferred = 4096;
+    // Room of the local copy of an entity command: its own wire format.
+    static constexpr size_t kLocalCopyBytes = 1024;
 
     // The "ip:" address; empty when none was given.
     static char ConnectIP[kConnectIPSize];
@@ -29,46 +88,113 @@ public:
     static int32_t LocalPort;
     static int32_t ConnectPort;
 
+    MMultiPlayer();
+    ~MMultiPlayer();
+    MMultiPlayer(const MMultiPlayer&) = delete;
+    MMultiPlayer& operator=(const MMultiPlayer&) = delete;
+    // Takes over the other session's state (the game object resets its session so).
+    MMultiPlayer& operator=(MMultiPlayer&& other) noexcept;
+
+    // The network layer installs how network objects are made; without it a mode change makes
+    // none (single player and tests).
+    static void SetNetworkFactory(NetworkFactory factory);
+
     int32_t GetNetworkMode() const { return m_NetworkMode; }
-    void SetNetworkMode(int32_t mode) { m_NetworkMode = mode; }
+    void SetNetworkMode(int32_t mode);
     bool IsSkirmish() const { return m_Skirmish; }
+    void InitSkirmish() { SetNetworkMode(NM_SERVER); }
+    bool IsServer() const { return m_NetworkMode == NM_SERVER; }
+    bool IsClient() const { return m_NetworkMode == NM_CLIENT; }
+    MSessionNetwork* GetServer() { return m_Server.get(); }
+    MSessionNetwork* GetClient() { return m_Client.get(); }
+    // Installs a network object directly (the network layer's creation, tests).
+    void AttachServer(std::unique_ptr<MSessionNetwork> server) { m_Server = std::move(server); }
+    void AttachClient(std::unique_ptr<MSessionNetwork> client) { m_Client = std::move(client); }
 
     // The player records of the eight slots; null outside 0..7.
-    MPlayerInfo* GetPlayer(int index) { return index >= 0 && index < MPlayerInfo::kPlayerCount ? &m_Players[index] : nullptr; }
+    MPlayerInfo* GetPlayer(int index)
+    {
+        return index >= 0 && index < MPlayerInfo::kPlayerCount ? &m_Players[index] : nullptr;
+    }
+    // The record whose peer is `peer`; null for none (or a null peer).
+    MPlayerInfo* FindPlayerByPeer(const MPeerInfo* peer);
+    int PlayerIndexOf(const MPlayerInfo* player) const;
     // This machine's slot: 0..7, or -1 before the local player has one.
     int32_t GetMyPlayerIndex() const { return m_MyPlayerIndex; }
     void SetMyPlayerIndex(int32_t index) { m_MyPlayerIndex = index; }
 
+    // Receiving.
+    void ReceiveMsg(MMsg* msg, MMsg::ListStateEnum& state);
+    size_t AddMsg(MMsg* msg);
+    size_t AddDelayedMsg(MMsg* msg);
+    // Queues a copy of an entity command, made through its own wire format, for the local loop.
+    void AddSingleNetEntMsg(const MNetEntMsg& msg, const MNetEntity& entity);
+    void NetworkProcMsgs();
+    void NetworkProcSingleMsgs();
+    void DelayedProcMsgs();
+    void ClearMsgs();
+    void ClearNetEntMsgs();
+    size_t GetMsgCount() const { return m_Msgs.size(); }
+    MMsg* GetMsg(size_t index) const { return index < m_Msgs.size() ? m_Msgs[index] : nullptr; }
+    // Messages dropped for waiting past kMaxDeferred, and from senders without the right.
+    unsigned int GetDeferDropped() const { return m_DeferDropped; }
+    unsigned int GetRefusedOrigin() const { return m_RefusedOrigin; }
+
+    // Authority.
+    static eOrigin GetLegalOrigin(unsigned int type);
+    // True when the message may act here, given the peer the transport stamped on it.
+    bool IsLegalOrigin(const MMultiMsg& msg);
+
+    // Routing: serialised at once, the caller keeps the message.
+    void SendMsgToServer(const MMsg& msg);
+    void SendMsgToClient(MPeerInfo* peer, const MMsg& msg);
+    void SendMsgToAllClients(const MMsg& msg, MPeerInfo* skip = nullptr);
+
+    // Frame steps.
+    void NetworkProcBeforeInit(float seconds);
+    void NetworkProcAfterInit(float seconds, bool send);
+    void NetworkProcCorrTime();
     // The frame time the session lets the battle run: 0 while the players have not all started.
     float GetEnabledDT(float seconds) const { return m_AllStarted ? seconds : 0.0f; }
-    void NetworkProcFake(float seconds)
-    {
-        m_LastProcSeconds = seconds;
-        ++m_ProcFakeCalls;
-    }
+    void NetworkProcFake(float seconds);
     void NetworkProcAddRemPeers() { ++m_AddRemPeersCalls; }
-    void ServerSendQuit(bool abort)
-    {
-        (void)abort;
-        ++m_QuitsSent;
-    }
-    void ServerSendSceneTerm(bool abort)
-    {
-        (void)abort;
-        m_SceneTermSent = true;
-        ++m_SceneTermsSent;
-    }
+    void ServerSendQuit(bool abort);
+    void ServerSendSceneTerm(bool abort);
+    // The speed factor a client's clock needs for an average tick difference `average`.
+    static float CorrTimeModifier(float average);
+
     // Set when the server has sent the scene termination; leaving the battle clears it.
     bool m_SceneTermSent = false;
 
     int32_t m_NetworkMode = NETWORK_NONE;
+    int32_t m_PrevNetworkMode = NETWORK_NONE;
     MPlayerInfo m_Players[MPlayerInfo::kPlayerCount];
     int32_t m_MyPlayerIndex = -1;
     bool m_Skirmish = false;
     bool m_AllStarted = true;
+    bool m_ServerLoading = false;
+    bool m_SceneLoading = false;
+    float m_CloseTimer = -1.0f;
     int m_ProcFakeCalls = 0;
     float m_LastProcSeconds = 0.0f;
     int m_AddRemPeersCalls = 0;
     int m_QuitsSent = 0;
     int m_SceneTermsSent = 0;
+
+private:
+    // One message of a dispatch pass; answers its list state.
+    MMsg::ListStateEnum Dispatch(MMsg* msg);
+    void Walk(bool network);
+    void Insert(MMsg* msg);
+    void TakeNetworkMsgs();
+    void DestroyAll(std::vector<MMsg*>& list);
+
+    std::unique_ptr<MSessionNetwork> m_Server;
+    std::unique_ptr<MSessionNetwork> m_Client;
+    std::vector<MMsg*> m_Msgs;
+    // While a pass runs: the position after the message being handled; none (-1) otherwise.
+    std::ptrdiff_t m_MsgCursor = -1;
+    std::vector<MMsg*> m_DelayedMsgs;
+    unsigned int m_DeferDropped = 0;
+    unsigned int m_RefusedOrigin = 0;
 };

@@ -2,6 +2,9 @@
 
 #include "CmdTarget.h"
 #include "GGame.h"
+#include "MCommand.h"
+#include "MNetEntCreateMsg.h"
+#include "MNetEntityMsgs.h"
 #include "MPlayerInfo.h"
 #include "SScene.h"
 #include "TvExtrapolated.h"
@@ -30,6 +33,30 @@ int NetworkMode()
 {
     return Game != nullptr ? Game->m_MultiPlayer.GetNetworkMode() : MMultiPlayer::NETWORK_NONE;
 }
+
+bool IsServer()
+{
+    return NetworkMode() == MMultiPlayer::NETWORK_SERVER;
+}
+
+bool IsClient()
+{
+    return NetworkMode() == MMultiPlayer::NETWORK_CLIENT;
+}
+
+// A slot played by the computer.
+bool IsAIPlayer(int player)
+{
+    const MPlayerInfo* record = Game != nullptr ? Game->m_MultiPlayer.GetPlayer(player) : nullptr;
+    return record != nullptr && record->m_AIEnabled;
+}
+
+// Ticks a message may arrive early before it is thrown away: orders are planned far ahead.
+constexpr int kEarlyCmdTicks = 6000;
+constexpr int kEarlyTicks = 60;
+// Ticks a message waits for its entity, and a recon level for its entity.
+constexpr int kLateTicks = 9;
+constexpr int kLateReconTicks = 600;
 } // namespace
 
 Orn::tString<char> ScriptRefPtr::ThisTableKey() const
@@ -52,6 +79,12 @@ MNetEntity::MNetEntity(uint16_t id)
 
 MNetEntity::~MNetEntity()
 {
+    if (sSendCreateDestroy && IsServer())
+    {
+        MDestroyCmdMsg destroy;
+        destroy.mKillReason = static_cast<uint32_t>(mKillReason == KR_SCENEEND ? KR_SOFT : mKillReason);
+        DoCmd(destroy, 4);
+    }
     auto it = std::find(sNetEntityList.begin(), sNetEntityList.end(), this);
     if (it != sNetEntityList.end())
         sNetEntityList.erase(it);
@@ -141,6 +174,379 @@ bool MNetEntity::IsA(EntityTypes type) const
 void MNetEntity::SetGuiName(const Orn::tString<char>& name, bool flag)
 {
     SGameEntity::SetGuiName(name, flag);
+    if (!IsServer())
+        return;
+    MSetGuiNameMsg msg;
+    msg.mName = name;
+    msg.mNameFlag = flag;
+    SendMsgToAllClients(msg);
+}
+
+void MNetEntity::ActivateSpec(bool child)
+{
+    SGameEntity::ActivateSpec(child);
+    // Children follow their root on every machine; only the root is announced.
+    if (child)
+        return;
+    MActivateMsg msg;
+    msg.mActivate = true;
+    SendMsgToAllClients(msg);
+}
+
+void MNetEntity::DeactivateSpec(bool child)
+{
+    SGameEntity::DeactivateSpec(child);
+    if (child)
+        return;
+    MActivateMsg msg;
+    msg.mActivate = false;
+    SendMsgToAllClients(msg);
+}
+
+void MNetEntity::SetDeadMeat(bool flag)
+{
+    if (sSendCreateDestroy && !IsClient())
+    {
+        MDeadMeatCmdMsg msg;
+        msg.mDeadMeat = flag;
+        msg.mKillReason = static_cast<uint32_t>(mKillReason == KR_SCENEEND ? KR_SOFT : mKillReason);
+        SendMsgToAllClients(msg);
+    }
+    SGameEntity::SetDeadMeat(flag);
+}
+
+bool MNetEntity::IsUrgentMsg(const MNetEntMsg& msg)
+{
+    switch (msg.GetType())
+    {
+    case MMultiMsg::MT_AIRBASE_SETSLOT:
+    case MMultiMsg::MT_AIRBASE_CHANGESLOTSTATUS:
+    case MMultiMsg::MT_SHIPYARD_CHANGE_SLOT_CLASS:
+    case MMultiMsg::MT_SHIPYARD_CHANGE_SLOT_EQUIPMENT:
+    case MMultiMsg::MT_SHIPYARD_LAUNCH_SLOT:
+        return true;
+    default:
+        return msg.IsA(MMultiMsg::MT_CONTROL);
+    }
+}
+
+void MNetEntity::DoCmd(const MNetEntMsg& msg, int mode, MMsg::ListStateEnum* state)
+{
+    if (Game == nullptr || Game->GetGameState() <= GGame::GS_MULTIMENU_HIDE)
+        return;
+    if (mode == 0)
+        mode = sCmdMode;
+    const bool server = IsServer();
+    const bool client = IsClient();
+    if (mode == 4 && !server)
+        return;
+    auto& message = const_cast<MNetEntMsg&>(msg);
+    int r = 1;
+    if (server || client)
+    {
+        r = mode;
+        if ((r & 2) != 0 && (r & 1) == 0)
+        {
+            if (IsUrgentMsg(msg) || server)
+                r |= 1;
+        }
+        else if ((r & 4) != 0 && client)
+        {
+            message.mUrgent = true;
+            r = IsUrgentMsg(msg) ? 3 : 2;
+        }
+    }
+    if (client && (r & 2) != 0)
+        SendMsgToServer(msg);
+    if (server && (r & 4) != 0)
+        for (const MPlayerData& data : mPlayerData)
+            SendMsgToClient(data.mPlayer, msg);
+    if ((r & 1) != 0)
+    {
+        Game->m_MultiPlayer.AddSingleNetEntMsg(msg, *this);
+        if (state != nullptr)
+            *state = MMsg::LS_KEEP;
+    }
+}
+
+void MNetEntity::SendMsgToClient(MPlayerInfo* player, const MNetEntMsg& msg) const
+{
+    if (Game == nullptr || player == nullptr)
+        return;
+    const_cast<MNetEntMsg&>(msg).mEntityId = mId;
+    Game->m_MultiPlayer.SendMsgToClient(player->m_Peer, msg);
+}
+
+void MNetEntity::SendMsgToAllClients(const MNetEntMsg& msg, MPlayerInfo* excluded) const
+{
+    if (!IsServer())
+        return;
+    if (excluded == nullptr && IsUrgentMsg(msg))
+        excluded = msg.mSender;
+    for (const MPlayerData& data : mPlayerData)
+        if (data.mPlayer != excluded)
+            SendMsgToClient(data.mPlayer, msg);
+}
+
+void MNetEntity::SendMsgToOther(const MNetEntMsg& msg) const
+{
+    if (IsClient())
+        SendMsgToServer(msg);
+    else
+        SendMsgToAllClients(msg);
+}
+
+void MNetEntity::SendMsgToServer(const MNetEntMsg& msg) const
+{
+    if (Game == nullptr)
+        return;
+    const_cast<MNetEntMsg&>(msg).mEntityId = mId;
+    Game->m_MultiPlayer.SendMsgToServer(msg);
+}
+
+void MNetEntity::Receive(bool server, const MNetEntMsg& msg, MMsg::ListStateEnum* state)
+{
+    (void)server;
+    MMsg::ListStateEnum ignored = MMsg::LS_DONE;
+    MMsg::ListStateEnum& out = state != nullptr ? *state : ignored;
+    if (Game == nullptr || Game->GetGameState() != GGame::GS_BATTLE)
+    {
+        out = MMsg::LS_KEEP;
+        return;
+    }
+    out = MMsg::LS_DONE;
+    if (msg.IsA(MMultiMsg::MT_CREATE))
+    {
+        out = MMsg::LS_TAKEN;
+        sNetEntCreateMsgList.push_back(const_cast<MNetEntCreateMsg*>(static_cast<const MNetEntCreateMsg*>(&msg)));
+        return;
+    }
+    const int now = TvExtrapolated::CalcTimeTick;
+    MNetEntity* entity = FromNetId(msg.mEntityId);
+    if (msg.IsA(MMultiMsg::MT_RECONLEVEL))
+    {
+        const auto& recon = static_cast<const MReconLevelMsg&>(msg);
+        if (entity != nullptr)
+        {
+            if (MReconDataParty* party = entity->GetParty(static_cast<int>(recon.mParty)))
+                party->SetReconLevel(static_cast<MReconDataParty::Levels>(recon.mLevel), entity);
+        }
+        else if (msg.mTimeTick > now - kLateReconTicks)
+            out = MMsg::LS_KEEP;
+        return;
+    }
+    const int d = msg.mTimeTick - now;
+    const int limit = msg.IsA(MMultiMsg::MT_CMD) ? kEarlyCmdTicks : kEarlyTicks;
+    if (d > limit)
+        return;
+    if (d > 0)
+    {
+        out = MMsg::LS_KEEP;
+        return;
+    }
+    if (entity == nullptr)
+    {
+        if (d >= -kLateTicks)
+            out = MMsg::LS_KEEP;
+        return;
+    }
+    if (!entity->mInitialised)
+    {
+        out = MMsg::LS_KEEP;
+        return;
+    }
+    if (msg.IsA(MMultiMsg::MT_SYNC))
+    {
+        entity->ReceiveTimedSync(const_cast<MNetEntSyncMsg&>(static_cast<const MNetEntSyncMsg&>(msg)));
+        return;
+    }
+    entity->ProcessCmd(msg, &out);
+}
+
+void MNetEntity::ReceiveTimedSync(MNetEntSyncMsg& msg)
+{
+    ReceiveSync(msg);
+}
+
+void MNetEntity::ProcessCmd(const MNetEntMsg& msg, MMsg::ListStateEnum* state)
+{
+    if (msg.mUrgent && IsServer())
+        SendMsgToAllClients(msg);
+    if (msg.IsA(MMultiMsg::MT_ROLEOWNER))
+    {
+        const auto& role = static_cast<const MRoleOwnerCmdMsg&>(msg);
+        const int player = static_cast<int>(role.mPlayer);
+        if (role.mOwnerChange)
+        {
+            SetOwnerPlayer(player);
+            SetRoleAvailableFlags(kAllRoles, player);
+            return;
+        }
+        if (role.mTake == 1 && (role.mRoleMask & 2u) != 0 &&
+            (mRoleAvailable[1] == PLAYER_ANY || mRoleAvailable[1] == player))
+            mPlayerInControl = true;
+        if (role.mTake != 1 && (role.mRoleMask & 1u) != 0 && mRoleOwner[0] == player)
+            mPlayerInControl = false;
+        for (unsigned int i = 0; i < static_cast<unsigned int>(kRoleCount); ++i)
+        {
+            if ((role.mRoleMask & (1u << i)) == 0)
+                continue;
+            const int before = mRoleOwner[i];
+            if (role.mTake == 1)
+            {
+                if (role.mSetAvailable)
+                    SetRoleAvailableFlags(role.mRoleMask, player);
+                const bool free = before == PLAYER_NONE || IsAIPlayer(before);
+                if (free && (mRoleAvailable[i] == PLAYER_ANY || mRoleAvailable[i] == player))
+                {
+                    SetRoleOwner(i, player);
+                    SendMsgToAllClients(msg);
+                }
+            }
+            else if (before == player)
+            {
+                SetRoleOwner(i, PLAYER_NONE);
+                SendMsgToAllClients(msg);
+            }
+            if (mRoleOwner[i] != before)
+                DoNetCmdSwitch(msg, state);
+        }
+        return;
+    }
+    if (msg.IsA(MMultiMsg::MT_ROLEAVAILABLE))
+    {
+        const auto& role = static_cast<const MRoleAvailableCmdMsg&>(msg);
+        SetRoleAvailableFlags(role.mRoleMask, static_cast<int>(role.mPlayer));
+        DoNetCmdSwitch(msg, state);
+        return;
+    }
+    if (msg.IsA(MMultiMsg::MT_RESUME_AI_CONTROL))
+    {
+        if (SGameEntity* pilot = GetPilotEntity())
+            pilot->mPlayerInControl = false;
+        return;
+    }
+    if (msg.IsA(MMultiMsg::MT_DEADMEAT))
+    {
+        const auto& dead = static_cast<const MDeadMeatCmdMsg&>(msg);
+        mKillReason = static_cast<KillReason>(dead.mKillReason);
+        SetDeadMeat(dead.mDeadMeat);
+        return;
+    }
+    if (msg.IsA(MMultiMsg::MT_DESTROY))
+    {
+        SetKill(static_cast<KillReason>(static_cast<const MDestroyCmdMsg&>(msg).mKillReason));
+        return;
+    }
+    if (msg.IsA(MMultiMsg::MT_UNITEXITED))
+    {
+        if (Game != nullptr)
+            HandleExit(static_cast<const MExitedCmdMsg&>(msg).mParty);
+        return;
+    }
+    if (msg.IsA(MMultiMsg::MT_ACTIVATE))
+    {
+        if (static_cast<const MActivateMsg&>(msg).mActivate)
+            Activate(false);
+        else
+            Deactivate(false);
+        return;
+    }
+    if (msg.IsA(MMultiMsg::MT_COMMAND))
+    {
+        OrderProcessing(const_cast<MCmdMsg&>(static_cast<const MCmdMsg&>(msg)));
+        return;
+    }
+    DoNetCmdSwitch(msg, state);
+}
+
+bool MNetEntity::DoNetCmdSwitch(const MNetEntMsg& msg, MMsg::ListStateEnum* state)
+{
+    if (!msg.IsProcessable())
+    {
+        if (state != nullptr)
+            *state = MMsg::LS_KEEP;
+        return false;
+    }
+    if (msg.IsA(MMultiMsg::MT_GIVEUNIT))
+    {
+        const int player = static_cast<int>(static_cast<const MGiveUnitMsg&>(msg).mPlayer);
+        if (!IsAIPlayer(player))
+        {
+            SetOwnerPlayer(player);
+            if (IsServer())
+                SendMsgToAllClients(msg);
+        }
+        CorrigRoles();
+        return true;
+    }
+    if (msg.IsA(MMultiMsg::MT_SETGUINAME))
+    {
+        const auto& name = static_cast<const MSetGuiNameMsg&>(msg);
+        SetGuiName(name.mName, name.mNameFlag);
+        return true;
+    }
+    return DoCmdSwitch(msg);
+}
+
+void MNetEntity::ForceRoleOwner(const MNetEntMsg& msg)
+{
+    if (msg.IsA(MMultiMsg::MT_ROLEOWNER))
+    {
+        const auto& role = static_cast<const MRoleOwnerCmdMsg&>(msg);
+        const int player = static_cast<int>(role.mPlayer);
+        if (role.mOwnerChange)
+            SetOwnerPlayer(player);
+        else
+        {
+            if (role.mSetAvailable)
+                SetRoleAvailableFlags(role.mRoleMask, player);
+            SetRoleOwnerFlags(role.mRoleMask, role.mTake == 1 ? player : PLAYER_NONE);
+        }
+    }
+    DoNetCmdSwitch(msg, nullptr);
+}
+
+void MNetEntity::DoRoleCmd(unsigned int mask, unsigned int take)
+{
+    if (Game == nullptr)
+        return;
+    const int state = Game->GetGameState();
+    if (state <= GGame::GS_SCENE_START && !Game->m_MultiPlayer.m_SceneLoading)
+        return;
+    const int local = LocalPlayerIndex();
+    if (NetworkMode() != MMultiPlayer::NETWORK_NONE)
+    {
+        const MPlayerInfo* me = Game->m_MultiPlayer.GetPlayer(local);
+        if ((me != nullptr && me->m_Spectator) || state != GGame::GS_BATTLE)
+            return;
+    }
+    if (local < 0)
+        return;
+    MRoleOwnerCmdMsg msg;
+    msg.mRoleMask = mask;
+    msg.mPlayer = static_cast<uint32_t>(local);
+    msg.mTake = take;
+    DoCmd(msg, 0);
+}
+
+void MNetEntity::DispatchOrder(const MCommand& order, const CmdTarget& target, bool orderFlag)
+{
+    CmdTarget t = target;
+    SGameEntity* targetEntity = t.mHasEntity ? t.Resolve() : nullptr;
+    if (targetEntity != nullptr && targetEntity->IsA(ET_PLANE))
+    {
+        // Orders against a plane address its squadron.
+        SEntity* squadron = targetEntity->SearchParentType(ET_PLANESQUADRON);
+        t = CmdTarget();
+        if (squadron != nullptr)
+            t.Init(static_cast<SGameEntity*>(squadron), target.mRadius);
+    }
+    MCmdMsg msg;
+    msg.mCommand = static_cast<uint32_t>(order.GetId());
+    msg.mOrderFlag = orderFlag;
+    msg.mTarget = t;
+    DoCmd(msg, 0);
 }
 
 void MNetEntity::Init()

@@ -10,6 +10,7 @@
 // across ticks: references go through ScriptRefPtr or the net id.
 
 #include "MEntityPtr.h"
+#include "MMsg.h"
 #include "MReconData.h"
 #include "SGameEntity.h"
 
@@ -18,6 +19,7 @@
 #include <vector>
 
 class CmdTarget;
+class MCommand;
 class MFormation;
 class MNetEntCreateMsg;
 class MNetEntMsg;
@@ -115,6 +117,9 @@ public:
 
     // Overrides of the game entity.
     bool IsA(EntityTypes type) const override;
+    void ActivateSpec(bool child) override;
+    void DeactivateSpec(bool child) override;
+    void SetDeadMeat(bool flag) override;
     void SetGuiName(const Orn::tString<char>& name, bool flag) override;
     void Init() override;
     void InitParentChildren() override;
@@ -134,6 +139,29 @@ public:
     // True when warnings about this unit are muted for the local player: an allied vehicle that
     // another player commands.
     bool WarningsMuted() const;
+
+    // Command routing. Every change other machines must see, and every order, is a message to
+    // the entity. Mode bits: 1 run here (queued for the message loop, never inside the call),
+    // 2 to the server, 4 to the clients; 0 takes sCmdMode. A client never sends to other
+    // clients: it marks the message urgent and the server forwards it.
+    void DoCmd(const MNetEntMsg& msg, int mode = 0, MMsg::ListStateEnum* state = nullptr);
+    static bool IsUrgentMsg(const MNetEntMsg& msg);
+    void SendMsgToClient(MPlayerInfo* player, const MNetEntMsg& msg) const;
+    void SendMsgToAllClients(const MNetEntMsg& msg, MPlayerInfo* excluded = nullptr) const;
+    void SendMsgToOther(const MNetEntMsg& msg) const;
+    void SendMsgToServer(const MNetEntMsg& msg) const;
+    // The arrival filter of every entity message: waits for the battle, the message's tick
+    // and the entity, then hands it on.
+    static void Receive(bool server, const MNetEntMsg& msg, MMsg::ListStateEnum* state);
+    void ProcessCmd(const MNetEntMsg& msg, MMsg::ListStateEnum* state);
+    bool DoNetCmdSwitch(const MNetEntMsg& msg, MMsg::ListStateEnum* state);
+    void ForceRoleOwner(const MNetEntMsg& msg);
+    // The local player takes (1) or gives up (0) the role slots of the mask.
+    void DoRoleCmd(unsigned int mask, unsigned int take);
+    // The order entry point; orderFlag 0 from the command panel, 1 from everyone else.
+    void DispatchOrder(const MCommand& order, const CmdTarget& target, bool orderFlag);
+    // Applies a sync that arrived with its tick.
+    void ReceiveTimedSync(MNetEntSyncMsg& msg);
 
     // Replication records (the records' use is the replication pass's).
     MPlayerData* AddPlayerInfo(MPlayerInfo* player);

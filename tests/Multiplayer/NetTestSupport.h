@@ -2,6 +2,7 @@
 // Small concrete classes and helpers shared by the multiplayer tests.
 
 #include "MNetEntCreateMsg.h"
+#include "MMultiPlayer.h"
 #include "MNetEntity.h"
 
 #include "System/InputBuffer.h"
@@ -35,6 +36,66 @@ public:
 
     std::vector<int> switched;
 };
+
+// A network object that records what the session sends: the type of each message and the peer
+// it went to (null for a broadcast to the clients).
+class FakeNetwork : public MSessionNetwork
+{
+public:
+    struct Sent
+    {
+        int type;
+        MPeerInfo* peer;
+        MPeerInfo* skip;
+        bool urgent;
+        std::string bits;
+    };
+    explicit FakeNetwork(MPeerInfo* first)
+        : first(first)
+    {
+    }
+    MPeerInfo* GetFirstPeer() override { return first; }
+    void SendMsgToPeer(MPeerInfo* peer, const MMsg& msg) override { Record(msg, peer, nullptr); }
+    void SendMsgToClients(const MMsg& msg, MPeerInfo* skip) override { Record(msg, nullptr, skip); }
+    void SendMsgToAll(const MMsg& msg) override { Record(msg, nullptr, nullptr); }
+    void AddMsgs(MMultiPlayer& session) override
+    {
+        for (MMsg* msg : incoming)
+            session.AddMsg(msg);
+        incoming.clear();
+    }
+    float GetAverageTickDiff(MPeerInfo*) override { return averageTickDiff; }
+    int GetState() const override { return state; }
+    void UpdateNetworkState(float) override {}
+    void FlushMsgs() override { ++flushes; }
+
+    MPeerInfo* first;
+    std::vector<Sent> sent;
+    std::vector<MMsg*> incoming;
+    float averageTickDiff = 0.0f;
+    int state = 7;
+    int flushes = 0;
+
+private:
+    void Record(const MMsg& msg, MPeerInfo* peer, MPeerInfo* skip)
+    {
+        const auto& game = static_cast<const MMultiMsg&>(msg);
+        const bool urgent = game.IsA(MMultiMsg::MT_NETENT) && static_cast<const MNetEntMsg&>(msg).mUrgent;
+        OutputBuffer out(2048);
+        msg.Send(out);
+        std::string bits;
+        for (size_t i = 0; i < out.GetBitsUsed(); ++i)
+            bits += ((out.GetData()[i / 8] >> (i % 8)) & 1u) != 0 ? '1' : '0';
+        sent.push_back({game.GetType(), peer, skip, urgent, bits});
+    }
+};
+
+// Distinct peer identities; the session only compares them.
+inline MPeerInfo* Peer(int i)
+{
+    static char tokens[16];
+    return reinterpret_cast<MPeerInfo*>(&tokens[i]);
+}
 
 // A creation message that builds nothing: the base layout alone.
 class TestCreateMsg : public MNetEntCreateMsg
