@@ -47,6 +47,10 @@ public:
     virtual int GetState() const = 0;
     virtual void UpdateNetworkState(float seconds) = 0;
     virtual void FlushMsgs() = 0;
+    // True once the peer reported that it created its scene's entities.
+    virtual bool HasCreatedScene(MPeerInfo* peer) = 0;
+    // How much of the sync traffic a peer's connection takes: 0..1.
+    virtual float GetSyncSendWeight(MPeerInfo* peer) = 0;
 };
 
 class MMultiPlayer

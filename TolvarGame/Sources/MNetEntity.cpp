@@ -10,6 +10,7 @@
 #include "TvExtrapolated.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <strings.h>
 
@@ -21,6 +22,8 @@ int MNetEntity::sCmdMode = 1;
 bool MNetEntity::localPlayerVisibilityForcedGlobally = false;
 uint8_t MNetEntity::sOnMapSyncID = 0;
 uint8_t MNetEntity::sOnMapSyncCount = 0;
+int MNetEntity::sNumSyncMsgsToSend[MNetEntity::kSyncLevels] = {};
+MNetEntity::SyncSlot MNetEntity::sSendSyncMsg[MNetEntity::kSyncLevels][MNetEntity::kSyncSlots] = {};
 
 namespace
 {
@@ -365,6 +368,17 @@ void MNetEntity::Receive(bool server, const MNetEntMsg& msg, MMsg::ListStateEnum
 
 void MNetEntity::ReceiveTimedSync(MNetEntSyncMsg& msg)
 {
+    if (mKilled)
+        return;
+    MPlayerData* record = GetPlayerDataByInfo(msg.mSender);
+    if (record == nullptr)
+        return;
+    // 16-bit ticks: older by up to 30000 is stale, further back is a wrap and so newer.
+    const int t = msg.mTimeTick & 0xffff;
+    const int last = record->mLastTimedSyncTick;
+    if (t < last && last - t <= 30000)
+        return;
+    record->mLastTimedSyncTick = static_cast<uint16_t>(t);
     ReceiveSync(msg);
 }
 
@@ -558,6 +572,15 @@ void MNetEntity::Init()
     }
     SGameEntity::Init();
     mBirthTick = TvExtrapolated::CalcTimeTick;
+    const auto* msg = mInitEnv != nullptr ? dynamic_cast<const MNetEntCreateMsg*>(mInitEnv->GetCreateMsg()) : nullptr;
+    if (msg == nullptr)
+        return;
+    mParty = static_cast<_Party>(msg->mParty);
+    mSpawnId = msg->mSpawnId;
+    mResourceUsage = msg->mResourceUsage;
+    for (int i = 0; i < kRoleCount; ++i)
+        mRoleAvailable[i] = static_cast<_Players>(msg->mRoleAvailable[i]);
+    SetOwnerPlayer(msg->mOwnerPlayer);
 }
 
 void MNetEntity::InitParentChildren()
@@ -637,13 +660,13 @@ bool MNetEntity::WarningsMuted() const
 
 MNetEntity::MPlayerData* MNetEntity::AddPlayerInfo(MPlayerInfo* player)
 {
-    if (MPlayerData* existing = FindPlayerData(player))
-        return existing;
     mPlayerData.emplace_back(player);
+    mPendingCreates.push_back(player);
+    sNeedSendCreate = true;
     return &mPlayerData.back();
 }
 
-MNetEntity::MPlayerData* MNetEntity::FindPlayerData(const MPlayerInfo* player)
+MNetEntity::MPlayerData* MNetEntity::GetPlayerDataByInfo(const MPlayerInfo* player)
 {
     for (MPlayerData& data : mPlayerData)
         if (data.mPlayer == player)
@@ -653,8 +676,226 @@ MNetEntity::MPlayerData* MNetEntity::FindPlayerData(const MPlayerInfo* player)
 
 void MNetEntity::RemovePlayerInfo(const MPlayerInfo* player)
 {
-    mPlayerData.remove_if([player](const MPlayerData& d) { return d.mPlayer == player; });
-    mPendingCreates.remove_if([player](const MPlayerInfo* p) { return p == player; });
+    for (auto it = mPlayerData.begin(); it != mPlayerData.end(); ++it)
+        if (it->mPlayer == player)
+        {
+            mPlayerData.erase(it);
+            break;
+        }
+    for (auto it = mPendingCreates.begin(); it != mPendingCreates.end(); ++it)
+        if (*it == player)
+        {
+            mPendingCreates.erase(it);
+            break;
+        }
+}
+
+void MNetEntity::InitPlayerInfo()
+{
+    if (!IsServer())
+        return;
+    for (int i = 0; i < MPlayerInfo::kPlayerCount; ++i)
+    {
+        MPlayerInfo* player = Game->m_MultiPlayer.GetPlayer(i);
+        if (player != nullptr && player->m_InUse && player->m_NetworkPlayer)
+            AddPlayerInfo(player);
+    }
+}
+
+void MNetEntity::RemoveCreatedPlayerInfo(const MPlayerInfo* player)
+{
+    for (MNetEntity* e : sNetEntityList)
+        e->RemovePlayerInfo(player);
+}
+
+void MNetEntity::AllServerSendCreate()
+{
+    if (!IsServer() || !sNeedSendCreate)
+        return;
+    // Indexed: a create may bring new entities (and their own pending creates) along.
+    for (size_t i = 0; i < sNetEntityList.size(); ++i)
+    {
+        MNetEntity* e = sNetEntityList[i];
+        std::list<MPlayerInfo*> pending;
+        pending.swap(e->mPendingCreates);
+        // While creation is not announced, the entities exist on every machine already.
+        if (sSendCreateDestroy)
+            for (MPlayerInfo* player : pending)
+                e->ServerSendCreate(player);
+    }
+    sNeedSendCreate = false;
+}
+
+bool MNetEntity::SyncNeedSend(MPlayerData* record, bool flag, MRangeTick first, const MRangeTick* bands,
+                              size_t bandCount)
+{
+    if (record == nullptr || record->mPlayer == nullptr)
+        return false;
+    const MPlayerInfo& player = *record->mPlayer;
+    const int now = TvExtrapolated::CalcTimeTick;
+    const bool onMap = player.m_CameraMapFlag;
+    int priority = 0;
+    int rangeIndex = 0;
+    const bool mapTurn = GetOnMapSyncID() == static_cast<int>(sOnMapSyncCount);
+    if (flag && !onMap)
+        priority = kSyncLevels;
+    else if (onMap && !IsA(ET_SHIP) && !flag && !mapTurn)
+        return false;
+    else if (onMap && mapTurn)
+    {
+        priority = kSyncLevels;
+        rangeIndex = 6;
+    }
+    if (priority == 0)
+    {
+        float interval = static_cast<float>(first.ticks);
+        if (!flag)
+        {
+            const Orn::cVector3 pos = WPosition();
+            const Orn::cVector3 cam = player.m_CameraPosition;
+            Orn::cVector3 delta{pos.x - cam.x, pos.y - cam.y, pos.z - cam.z};
+            const float len2 = delta.x * delta.x + delta.y * delta.y + delta.z * delta.z;
+            float d = len2 > 1e-10f ? std::sqrt(len2) : 0.0f;
+            if (d > 150.0f && player.IsCamValid(now))
+            {
+                const Orn::cVector3 dir = player.m_CameraDirection;
+                const float c = (delta.x * dir.x + delta.y * dir.y + delta.z * dir.z) / d;
+                const float angle = c > 1.0f ? 0.0f : (c < -1.0f ? 3.14159265f : std::acos(c));
+                const float a = angle / std::max(player.m_CameraFov, 0.4f);
+                float factor;
+                if (a >= 1.2f)
+                    factor = std::clamp((a - 1.2f) * 2.6666670f + 1.2f, 1.2f, 6.0f);
+                else
+                {
+                    const float k = player.m_CameraFov * 0.47746482f;
+                    factor = std::clamp((1.2f - k) * ((a - 0.5f) * 1.4285713f) + k, std::min(1.2f, k),
+                                        std::max(1.2f, k));
+                }
+                d *= factor;
+            }
+            MRangeTick lo = first;
+            MRangeTick hi = first;
+            const bool capped = mSyncCapUntilTick >= now;
+            for (size_t i = 0; i < bandCount; ++i)
+            {
+                hi = bands[i];
+                rangeIndex = static_cast<int>(i) + 1;
+                if (hi.range > d || (capped && rangeIndex >= 3))
+                    break;
+                lo = hi;
+            }
+            if (hi.range == lo.range)
+                interval = static_cast<float>(lo.ticks);
+            else
+            {
+                interval = static_cast<float>(lo.ticks) +
+                           static_cast<float>(hi.ticks - lo.ticks) * (d - lo.range) / (hi.range - lo.range);
+                interval = std::clamp(interval, static_cast<float>(std::min(lo.ticks, hi.ticks)),
+                                      static_cast<float>(std::max(lo.ticks, hi.ticks)));
+            }
+        }
+        if (interval < 1.0f)
+            interval = 1.0f;
+        const float q = static_cast<float>(now - record->mLastSyncTick) / interval;
+        float w = 1.0f;
+        MSessionNetwork* network = Game != nullptr ? Game->m_MultiPlayer.GetServer() : nullptr;
+        if (network != nullptr)
+            w = network->GetSyncSendWeight(player.m_Peer);
+        if (w < 1.0f)
+            // Long intervals are not slowed further by a weak connection.
+            w = std::clamp(w + (1.0f - w) * (interval - 10.0f) * 0.05f, w, 1.0f);
+        const float scaled = q * w * 8.0f;
+        const float truncated = scaled > 1e6f ? 1e6f : std::trunc(scaled);
+        priority = std::clamp(static_cast<int>(truncated) - 7, 0, kSyncLevels);
+        mSyncPriority = static_cast<int8_t>(priority);
+        if (priority == 0)
+            return false;
+    }
+    int& count = sNumSyncMsgsToSend[priority - 1];
+    if (count >= kSyncSlots)
+        return false;
+    sSendSyncMsg[priority - 1][count] = {this, record, static_cast<uint8_t>(rangeIndex)};
+    ++count;
+    return true;
+}
+
+void MNetEntity::SyncSetSend(MPlayerData* record)
+{
+    if (record != nullptr)
+        record->mLastSyncTick = TvExtrapolated::CalcTimeTick;
+}
+
+void MNetEntity::AllServerSendSync(MSessionNetwork* network)
+{
+    for (int& count : sNumSyncMsgsToSend)
+        count = 0;
+    for (MNetEntity* e : sNetEntityList)
+    {
+        if (!e->mActive)
+            continue;
+        for (MPlayerData& data : e->mPlayerData)
+            if (data.mPlayer != nullptr && network != nullptr && network->HasCreatedScene(data.mPlayer->m_Peer))
+                e->ServerSendSync(&data);
+    }
+    for (int level = kSyncLevels; level >= 1; --level)
+        for (int i = 0; i < sNumSyncMsgsToSend[level - 1]; ++i)
+        {
+            const SyncSlot& slot = sSendSyncMsg[level - 1][i];
+            slot.entity->ServerSendPrioritedSync(slot.record, slot.range);
+        }
+    sOnMapSyncCount = static_cast<uint8_t>(TvExtrapolated::CalcTimeTick % kMapSyncGroups);
+}
+
+size_t MNetEntity::GetQueuedSyncs(int level)
+{
+    return level >= 1 && level <= kSyncLevels ? static_cast<size_t>(sNumSyncMsgsToSend[level - 1]) : 0;
+}
+
+const MNetEntity::SyncSlot* MNetEntity::GetQueuedSync(int level, size_t index)
+{
+    return index < GetQueuedSyncs(level) ? &sSendSyncMsg[level - 1][index] : nullptr;
+}
+
+void MNetEntity::ClientInitAll(SScene* scene)
+{
+    if (sNetEntCreateMsgList.empty())
+        return;
+    std::list<MNetEntCreateMsg*> list;
+    list.swap(sNetEntCreateMsgList);
+    for (MNetEntCreateMsg* msg : list)
+    {
+        if (FromNetId(msg->mNetId) != nullptr)
+        {
+            // A duplicated create: the entity is here already.
+            delete msg;
+            continue;
+        }
+        MNetEntity* entity = msg->ClientReceiveCreate();
+        if (entity == nullptr)
+        {
+            delete msg;
+            continue;
+        }
+        if (msg->mHasRoleOwners)
+            for (unsigned int i = 0; i < static_cast<unsigned int>(kRoleCount); ++i)
+                entity->SetRoleOwner(i, msg->mRoleOwner[i]);
+        entity->AddPlayerInfo(msg->mSender);
+        delete entity->mInitEnv;
+        entity->mInitEnv = new InitEnv(static_cast<InitEnv::CreateMsg*>(msg));
+    }
+    for (SEntity* e : SEntity::mCreatedEntityPtrList)
+        if (e->IsA(ET_NETENTITY))
+            static_cast<MNetEntity*>(e)->Reparent(scene);
+}
+
+void MNetEntity::Reparent(SScene* scene)
+{
+    const auto* msg = mInitEnv != nullptr ? dynamic_cast<const MNetEntCreateMsg*>(mInitEnv->GetCreateMsg()) : nullptr;
+    if (msg == nullptr)
+        return;
+    SGameEntity* parent = msg->mParentId != 0 ? SGameEntity::FromId(msg->mParentId) : nullptr;
+    SetHierarchy(parent, scene, msg->GetLocalMatrix());
+    SetParent(parent);
 }
 
 float MNetEntity::GetAliveTime() const
@@ -692,11 +933,15 @@ int MNetEntity::LocalPlayerIndex()
 void MNetEntity::ResetStatics()
 {
     sNetEntityList.clear();
-    sNetEntCreateMsgList.clear();
     sSendCreateDestroy = true;
     sNeedSendCreate = false;
     sCmdMode = 1;
     localPlayerVisibilityForcedGlobally = false;
     sOnMapSyncID = 0;
     sOnMapSyncCount = 0;
+    for (MNetEntCreateMsg* msg : sNetEntCreateMsgList)
+        delete msg;
+    sNetEntCreateMsgList.clear();
+    for (int& count : sNumSyncMsgsToSend)
+        count = 0;
 }

@@ -25,6 +25,8 @@ class MNetEntCreateMsg;
 class MNetEntMsg;
 class MNetEntSyncMsg;
 class MPlayerInfo;
+class MSessionNetwork;
+class SScene;
 
 namespace Orn
 {
@@ -91,8 +93,24 @@ public:
         std::vector<uint8_t> mBlock;
     };
 
-    static constexpr int kSyncRanges = 64;
+    // A distance band of a class's sync table: up to `range` metres, a sync every `ticks`.
+    struct MRangeTick
+    {
+        float range;
+        int ticks;
+    };
+    // One queued sync of a frame.
+    struct SyncSlot
+    {
+        MNetEntity* entity;
+        MPlayerData* record;
+        uint8_t range;
+    };
+
+    static constexpr int kSyncLevels = 64;
     static constexpr int kSyncSlots = 768;
+    // Map sync groups: ships and planes take turns, one group a sync frame.
+    static constexpr int kMapSyncGroups = 12;
 
     explicit MNetEntity(uint16_t id);
     ~MNetEntity() override;
@@ -163,10 +181,28 @@ public:
     // Applies a sync that arrived with its tick.
     void ReceiveTimedSync(MNetEntSyncMsg& msg);
 
-    // Replication records (the records' use is the replication pass's).
+    // Replication. A record per replicating player (null: the record a client keeps for its
+    // server); adding one also queues the create message for that player.
     MPlayerData* AddPlayerInfo(MPlayerInfo* player);
-    MPlayerData* FindPlayerData(const MPlayerInfo* player);
+    MPlayerData* FindPlayerData(const MPlayerInfo* player) { return GetPlayerDataByInfo(player); }
+    MPlayerData* GetPlayerDataByInfo(const MPlayerInfo* player);
     void RemovePlayerInfo(const MPlayerInfo* player);
+    // Server: a record for every network player of the session.
+    void InitPlayerInfo();
+    static void RemoveCreatedPlayerInfo(const MPlayerInfo* player);
+    static void AllServerSendCreate();
+    static void AllServerSendSync(MSessionNetwork* network);
+    // The sync decision for one player; queues the pair when due. `bands` are the further
+    // entries after `first` in increasing range, the last one's range FLT_MAX.
+    bool SyncNeedSend(MPlayerData* record, bool flag, MRangeTick first, const MRangeTick* bands,
+                      size_t bandCount);
+    void SyncSetSend(MPlayerData* record);
+    // Client: turns the received create messages into entities of `scene`.
+    static void ClientInitAll(SScene* scene);
+    void Reparent(SScene* scene);
+    // The queued syncs of a priority level (1..64) in this frame.
+    static size_t GetQueuedSyncs(int level);
+    static const SyncSlot* GetQueuedSync(int level, size_t index);
 
     float GetAliveTime() const;
     bool IsPlayerControlled() const;
@@ -212,6 +248,8 @@ public:
     static bool localPlayerVisibilityForcedGlobally;
     static uint8_t sOnMapSyncID;
     static uint8_t sOnMapSyncCount;
+    static int sNumSyncMsgsToSend[kSyncLevels];
+    static SyncSlot sSendSyncMsg[kSyncLevels][kSyncSlots];
 
 private:
     bool mListed = false;

@@ -68,11 +68,15 @@ public:
     int GetState() const override { return state; }
     void UpdateNetworkState(float) override {}
     void FlushMsgs() override { ++flushes; }
+    bool HasCreatedScene(MPeerInfo* peer) override { return peer != notCreated; }
+    float GetSyncSendWeight(MPeerInfo*) override { return weight; }
 
     MPeerInfo* first;
     std::vector<Sent> sent;
     std::vector<MMsg*> incoming;
     float averageTickDiff = 0.0f;
+    float weight = 1.0f;
+    MPeerInfo* notCreated = nullptr;
     int state = 7;
     int flushes = 0;
 
