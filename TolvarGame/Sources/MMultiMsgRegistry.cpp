@@ -4,10 +4,12 @@
 
 #include "MNetEntityMsgs.h"
 #include "MPlayerInfoChangeMsg.h"
+#include "MSessionMsgs.h"
 
 void MMultiMsg::RegisterGameMsgs()
 {
     RegisterBaseMsgs();
     RegisterNetEntityMsgs();
     MPlayerInfoChangeMsg::Register();
+    RegisterSessionMsgs();
 }

@@ -1,10 +1,12 @@
 #include "MMultiPlayer.h"
 
+#include "MConnectData.h"
 #include "GGame.h"
 #include "MNetEntMsg.h"
 #include "MNetEntity.h"
 #include "MNetEntityMsgs.h"
 #include "MPlayerInfoChangeMsg.h"
+#include "MSessionMsgs.h"
 #include "TvExtrapolated.h"
 
 #include "System/InputBuffer.h"
@@ -153,6 +155,7 @@ MMultiPlayer& MMultiPlayer::operator=(MMultiPlayer&& other) noexcept
     m_DelayedMsgs = std::move(other.m_DelayedMsgs);
     other.m_DelayedMsgs.clear();
     m_MsgCursor = -1;
+    mServerInfo = other.mServerInfo;
     m_DeferDropped = other.m_DeferDropped;
     m_RefusedOrigin = other.m_RefusedOrigin;
     return *this;
@@ -185,17 +188,24 @@ void MMultiPlayer::SetNetworkMode(int32_t mode)
         }
         for (MPlayerInfo& player : m_Players)
             player = MPlayerInfo();
+        if (mode == NM_CLIENT)
+            mServerInfo.connLevel = 255;
         break;
     default:
         if (m_NetworkMode == NM_CLIENT && m_Client != nullptr && m_Client->GetFirstPeer() != nullptr &&
             m_Client->GetState() == 7)
         {
             // The quit leaves at once: after this frame nothing flushes the client any more.
-            MGuaranteedMsg quit(MMultiMsg::MT_QUIT);
+            MQuitMsg quit;
             m_Client->SendMsgToPeer(m_Client->GetFirstPeer(), quit);
             m_Client->FlushMsgs();
         }
         MNetEntity::sCmdMode = 1;
+        if (m_NetworkMode == NM_CLIENT)
+            ResetServerInfo();
+        mServerInfo.usedSlots = 0;
+        mServerInfo.usedPrivateSlots = 0;
+        mServerInfo.pendingJoins = 0;
         // The network objects live two more seconds so that last messages still leave.
         if (m_Server != nullptr || m_Client != nullptr)
             m_CloseTimer = 2.0f;
@@ -367,7 +377,118 @@ MMsg::ListStateEnum MMultiPlayer::Dispatch(MMsg* msg)
             SendMsgToAllClients(change, msg->mSourcePeer);
         return MMsg::LS_DONE;
     }
-    // No handler (yet) for the rest: destroyed without effect.
+    return DispatchSession(*game);
+}
+
+MMsg::ListStateEnum MMultiPlayer::DispatchSession(MMultiMsg& msg)
+{
+    using M = MMultiMsg;
+    MPlayerInfo* sender = FindPlayerByPeer(msg.mSourcePeer);
+    const bool server = m_NetworkMode == NM_SERVER;
+    switch (msg.GetType())
+    {
+    case M::MT_LOADINGINFO:
+        m_ServerLoading = m_NetworkMode == NM_CLIENT && !static_cast<const MLoadingInfoMsg&>(msg).mFlag;
+        break;
+    case M::MT_SERVERINFO:
+        static_cast<const MServerInfoMsg&>(msg).CopyTo(mServerInfo);
+        break;
+    case M::MT_ADDPLAYER:
+    {
+        const auto& add = static_cast<const MAddPlayerMsg&>(msg);
+        MPlayerInfo* record = GetPlayer(add.mPlayerIndex);
+        if (server || record == nullptr)
+            break;
+        record->m_InUse = true;
+        record->m_PlayerIndex = add.mPlayerIndex;
+        record->m_OnlineId = add.mOnlineId;
+        record->m_OnlineUserByte = static_cast<uint8_t>(add.mOnlineUserByte);
+        record->m_Name = add.mName;
+        record->m_Tag = add.mTag;
+        record->m_HasVoice = add.mHasVoice;
+        record->m_InnerId = add.mInnerId;
+        record->m_Invited = add.mInvited;
+        record->m_Rank = static_cast<uint8_t>(add.mRank);
+        record->m_VoiceState = static_cast<int32_t>(add.mVoiceState);
+        record->m_ContentMask = add.mContentMask;
+        record->m_DropRate[0] = add.mDropRate[0];
+        record->m_DropRate[1] = add.mDropRate[1];
+        break;
+    }
+    case M::MT_REMOVEPLAYER:
+        if (MPlayerInfo* record = GetPlayer(static_cast<const MRemovePlayerMsg&>(msg).mPlayerIndex); record && !server)
+            *record = MPlayerInfo();
+        break;
+    case M::MT_MYPLAYER:
+        if (!server)
+        {
+            const auto& mine = static_cast<const MMyPlayerInfoIndexMsg&>(msg);
+            m_MyPlayerIndex = mine.mPlayerIndex;
+            m_SessionNonce = mine.mSessionNonce;
+        }
+        break;
+    case M::MT_CREATED:
+        if (server && m_Server != nullptr)
+            m_Server->SetPeerCreated(msg.mSourcePeer);
+        break;
+    case M::MT_CHECKSCENELOAD:
+        if (server)
+        {
+            if (sender != nullptr)
+                sender->SetSceneLoadCheck(static_cast<const MCheckSceneLoadMsg&>(msg).mFlag);
+        }
+        else
+        {
+            MCheckSceneLoadMsg answer;
+            answer.mFlag = true;
+            SendMsgToServer(answer);
+        }
+        break;
+    case M::MT_SCENELOADED:
+        if (server)
+        {
+            if (sender != nullptr)
+            {
+                sender->m_SceneLoaded = true;
+                sender->m_LoadingProgress = MPlayerInfo::kLoadingNone;
+                sender->m_SceneLoadMark = 0;
+            }
+        }
+        else
+            m_SceneInitRequested = true;
+        break;
+    case M::MT_LETSPLAY:
+        m_LetsPlayReceived = true;
+        break;
+    case M::MT_SCENETERM:
+        if (server)
+        {
+            if (sender != nullptr)
+                sender->m_SceneTermPending = false;
+        }
+        else
+        {
+            m_ServerLoading = true;
+            MSceneTermMsg answer;
+            SendMsgToServer(answer);
+            if (m_Client != nullptr)
+                m_Client->FlushMsgs();
+        }
+        break;
+    case M::MT_QUIT:
+        if (server)
+        {
+            // The leaving client needs no kicked message.
+            if (m_Server != nullptr && msg.mSourcePeer != nullptr)
+                m_Server->KickPeer(msg.mSourcePeer, false);
+        }
+        else
+            m_ServerQuit = true;
+        break;
+    default:
+        // No handler (yet) for the rest: destroyed without effect.
+        break;
+    }
     return MMsg::LS_DONE;
 }
 
@@ -569,9 +690,10 @@ void MMultiPlayer::ServerSendQuit(bool abort)
     ++m_QuitsSent;
     if (m_Server == nullptr)
         return;
-    MGuaranteedMsg quit(MMultiMsg::MT_QUIT);
-    (void)abort;
+    MQuitMsg quit;
+    quit.mFlag = abort;
     SendMsgToAllClients(quit);
+    m_Server->FlushMsgs();
 }
 
 void MMultiPlayer::ServerSendSceneTerm(bool abort)
@@ -579,4 +701,53 @@ void MMultiPlayer::ServerSendSceneTerm(bool abort)
     (void)abort;
     m_SceneTermSent = true;
     ++m_SceneTermsSent;
+}
+
+int MMultiPlayer::CheckConnectData(const uint8_t* data, size_t length)
+{
+    MConnectData request;
+    if (!request.FromBytes(data, length) || request.protocolVersion != kProtocolVersion)
+        return JOIN_WRONG_PROTOCOL;
+    // The lobby state of the server network: only then are players taken.
+    constexpr int kLobbyState = 3;
+    if (m_Server == nullptr || m_Server->GetState() != kLobbyState)
+        return JOIN_NOT_ACCEPTING;
+    const MServerInfo& info = mServerInfo;
+    if (info.pendingJoins + info.usedSlots >= info.maxSlots)
+        return JOIN_FULL;
+    if (request.invited == 0 &&
+        (info.maxSlots - info.maxPrivateSlots) - (info.usedSlots - info.usedPrivateSlots) <= 0)
+        return JOIN_NO_PUBLIC_SLOT;
+    if ((info.dlcMask & ~request.dlcMask) != 0)
+        return JOIN_MISSING_CONTENT;
+    if (request.rank > static_cast<uint8_t>(info.maxRank) || request.rank < static_cast<uint8_t>(info.minRank))
+        return JOIN_RANK;
+    ++mServerInfo.pendingJoins;
+    return JOIN_OK;
+}
+
+void MMultiPlayer::HandleConnectAborted()
+{
+    if (mServerInfo.pendingJoins > 0)
+        --mServerInfo.pendingJoins;
+}
+
+void MMultiPlayer::CreateServerEnumData(uint8_t (&out)[MServerInfo::kSize]) const
+{
+    MServerInfo copy = mServerInfo;
+    copy.networkState = m_Server != nullptr ? static_cast<uint8_t>(m_Server->GetState()) : 0;
+    copy.ToBytes(out);
+}
+
+void MMultiPlayer::ResetServerInfo()
+{
+    mServerInfo.maxSlots = 8;
+    const MPlayerInfo* me = const_cast<MMultiPlayer*>(this)->GetPlayer(m_MyPlayerIndex);
+    mServerInfo.SetName(me != nullptr ? me->m_Name.GetText() : "");
+    mServerInfo.usedSlots = 0;
+    mServerInfo.usedPrivateSlots = 0;
+    mServerInfo.maxPrivateSlots = 0;
+    mServerInfo.dlcMask = 0;
+    mServerInfo.minRank = 1;
+    mServerInfo.maxRank = 20;
 }

@@ -17,6 +17,7 @@
 #include "MMsg.h"
 #include "MMultiMsg.h"
 #include "MPlayerInfo.h"
+#include "MServerInfo.h"
 
 #include <cstdint>
 #include <memory>
@@ -51,6 +52,10 @@ public:
     virtual bool HasCreatedScene(MPeerInfo* peer) = 0;
     // How much of the sync traffic a peer's connection takes: 0..1.
     virtual float GetSyncSendWeight(MPeerInfo* peer) = 0;
+    // The peer reported that it created its scene: from now on it is replicated to.
+    virtual void SetPeerCreated(MPeerInfo* peer) = 0;
+    // Removes a peer; with `notify` it first gets a kicked message.
+    virtual void KickPeer(MPeerInfo* peer, bool notify) = 0;
 };
 
 class MMultiPlayer
@@ -144,6 +149,26 @@ public:
     unsigned int GetDeferDropped() const { return m_DeferDropped; }
     unsigned int GetRefusedOrigin() const { return m_RefusedOrigin; }
 
+    // Joining. Refusals are codes; the client shows them in its error dialog.
+    enum eJoinResult : int32_t
+    {
+        JOIN_OK = 0,
+        JOIN_NOT_ACCEPTING = 1,   // not in the lobby
+        JOIN_FULL = 2,
+        JOIN_NO_PUBLIC_SLOT = 3,
+        JOIN_MISSING_CONTENT = 4, // with the text of CreateDLCFailMessage
+        JOIN_RANK = 5,            // outside minRank..maxRank
+        JOIN_WRONG_PROTOCOL = 6,  // another protocol version, or not a connect record at all
+    };
+    // The server's join check of a connect record; an accepted one counts as a pending join.
+    int CheckConnectData(const uint8_t* data, size_t length);
+    void HandleConnectAborted();
+    // The record a search answer carries.
+    void CreateServerEnumData(uint8_t (&out)[MServerInfo::kSize]) const;
+    void ResetServerInfo();
+
+    MServerInfo mServerInfo;
+
     // Authority.
     static eOrigin GetLegalOrigin(unsigned int type);
     // True when the message may act here, given the peer the transport stamped on it.
@@ -184,10 +209,16 @@ public:
     int m_AddRemPeersCalls = 0;
     int m_QuitsSent = 0;
     int m_SceneTermsSent = 0;
+    // Client: the server's scene-loaded broadcast and start arrived; the game object acts on them.
+    bool m_SceneInitRequested = false;
+    bool m_LetsPlayReceived = false;
+    bool m_ServerQuit = false;
+    uint64_t m_SessionNonce = 0;
 
 private:
     // One message of a dispatch pass; answers its list state.
     MMsg::ListStateEnum Dispatch(MMsg* msg);
+    MMsg::ListStateEnum DispatchSession(MMultiMsg& msg);
     void Walk(bool network);
     void Insert(MMsg* msg);
     void TakeNetworkMsgs();

@@ -89,6 +89,8 @@ public:
     bool m_Spectator = false;
     bool m_SceneTermPending = false;
     bool m_Surrender = false;
+    // Joined by invitation: the player holds a private slot.
+    bool m_Invited = false;
     int32_t m_PlayerIndex = 0;
     int32_t m_Slot = -1;
     int32_t m_SlotAttribute = 0;

@@ -70,6 +70,8 @@ public:
     void FlushMsgs() override { ++flushes; }
     bool HasCreatedScene(MPeerInfo* peer) override { return peer != notCreated; }
     float GetSyncSendWeight(MPeerInfo*) override { return weight; }
+    void SetPeerCreated(MPeerInfo* peer) override { created.push_back(peer); }
+    void KickPeer(MPeerInfo* peer, bool notify) override { kicked.push_back({peer, notify}); }
 
     MPeerInfo* first;
     std::vector<Sent> sent;
@@ -79,6 +81,8 @@ public:
     MPeerInfo* notCreated = nullptr;
     int state = 7;
     int flushes = 0;
+    std::vector<MPeerInfo*> created;
+    std::vector<std::pair<MPeerInfo*, bool>> kicked;
 
 private:
     void Record(const MMsg& msg, MPeerInfo* peer, MPeerInfo* skip)

@@ -1,0 +1,17 @@
+#pragma once
+// The version of this game's network protocol. A joining client sends it in the two reserved
+// bytes at offset 122 of its connect data (little-endian); a server refuses any other value,
+// so two builds that differ in a message layout never meet in one session.
+//
+// Bump it whenever a message's layout changes. Where this game's messages deliberately differ
+// from the layouts it grew from, the difference is listed here, in one place:
+//  - 111 MT_SHIP_REPAIR_SETTINGS: the repair settings' own layout of the ship repair code.
+//  - 214 MT_COMMANDBUILDING_INFERIORLIST: the list carries a count checked against the packet
+//    before anything is allocated.
+//  - 216 MT_PATH_CREATE: the path's point count is checked the same way.
+//  - 225 MT_MANAGE_DIALOGS: the command is a text that is parsed, never run as script.
+// The subsystems that own these classes keep their layouts; this list says where they differ.
+
+#include <cstdint>
+
+constexpr uint16_t kProtocolVersion = 1;
