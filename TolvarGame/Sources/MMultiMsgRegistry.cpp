@@ -3,6 +3,7 @@
 #include "MMultiMsg.h"
 
 #include "MNetEntityMsgs.h"
+#include "MNetTableSyncEntity.h"
 #include "MPlayerInfoChangeMsg.h"
 #include "MSessionMsgs.h"
 
@@ -12,4 +13,5 @@ void MMultiMsg::RegisterGameMsgs()
     RegisterNetEntityMsgs();
     MPlayerInfoChangeMsg::Register();
     RegisterSessionMsgs();
+    RegisterTableSyncMsgs();
 }
