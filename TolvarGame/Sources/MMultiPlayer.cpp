@@ -494,12 +494,15 @@ MMsg::ListStateEnum MMultiPlayer::DispatchSession(MMultiMsg& msg)
 
 void MMultiPlayer::Walk(bool network)
 {
+    // Kept messages are compacted towards the front as the walk goes (w trails r), so a pass
+    // moves each message at most once. A handler's local copies are inserted right after the
+    // message being handled (position r + 1), beyond everything already compacted.
     size_t kept = 0;
-    size_t p = 0;
-    while (p < m_Msgs.size())
+    size_t w = 0;
+    for (size_t r = 0; r < m_Msgs.size(); ++r)
     {
-        MMsg* msg = m_Msgs[p];
-        m_MsgCursor = static_cast<std::ptrdiff_t>(p + 1);
+        MMsg* msg = m_Msgs[r];
+        m_MsgCursor = static_cast<std::ptrdiff_t>(r + 1);
         MMsg::ListStateEnum state = MMsg::LS_DONE;
         if (msg != nullptr && Game != nullptr)
         {
@@ -508,7 +511,6 @@ void MMultiPlayer::Walk(bool network)
             else if (const auto* entMsg = dynamic_cast<const MNetEntMsg*>(msg))
                 MNetEntity::Receive(true, *entMsg, &state);
         }
-        // The handler may have inserted copies: the message is still at p.
         if (state == MMsg::LS_KEEP && msg != nullptr && GameState() <= GGame::GS_MULTIMENU_HIDE &&
             msg->mTimeTick > 0)
         {
@@ -525,13 +527,12 @@ void MMultiPlayer::Walk(bool network)
         if (state == MMsg::LS_KEEP)
         {
             ++kept;
-            ++p;
-            continue;
+            m_Msgs[w++] = msg;
         }
-        m_Msgs.erase(m_Msgs.begin() + static_cast<std::ptrdiff_t>(p));
-        if (state == MMsg::LS_DONE)
+        else if (state == MMsg::LS_DONE)
             delete msg;
     }
+    m_Msgs.resize(w);
     m_MsgCursor = -1;
 }
 
