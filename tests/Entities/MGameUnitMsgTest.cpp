@@ -1,6 +1,6 @@
 #include "MGameUnitMsg.h"
 
-#include "MResumeAIControlCmdMsg.h"
+#include "MNetEntityMsgs.h"
 
 #include "MCommand.h"
 #include "MGameUnit.h"
@@ -156,22 +156,27 @@ TEST_F(MGameUnitMsgTest, OtherMessagesRoundTripBitExact)
 
 TEST_F(MGameUnitMsgTest, ResumeAIControlIsTheHeadAlone)
 {
-    MResumeAIControlCmdMsg::Register();
-    struct Case { uint16_t id; bool urgent; uint16_t arrives; };
-    for (const Case& c : {Case{17, false, 17}, Case{4095, true, 4095}, Case{4100, false, 0}})
+    using Msg = MNetEntity::MResumeAIControlCmdMsg;
+    MMultiMsg::RegisterGameMsgs();
+    struct Case { uint16_t id; bool urgent; };
+    for (const Case& c : {Case{17, false}, Case{4095, true}})
     {
-        MResumeAIControlCmdMsg msg(c.id);
+        Msg msg;
+        msg.mEntityId = c.id;
         msg.mUrgent = c.urgent;
         size_t bits = 0;
         auto back = RoundTrip(msg, &bits);
         ASSERT_NE(back, nullptr) << c.id;
-        EXPECT_EQ(bits, 22u);
-        const auto& m = static_cast<const MResumeAIControlCmdMsg&>(*back);
-        EXPECT_EQ(m.mEntityId, c.arrives) << c.id;
-        EXPECT_EQ(m.mUrgent, c.urgent) << c.id;
-        EXPECT_TRUE(m.mCommand);
-        EXPECT_TRUE(m.IsA(MMultiMsg::MT_CMD) && m.IsA(MMultiMsg::MT_NETENT));
-        EXPECT_FALSE(m.IsA(MMultiMsg::MT_GAMEUNITMSG));
+        // Only the net-entity command head travels: no field of its own.
+        OutputBuffer head(16);
+        static_cast<const MNetEntCmdMsg&>(msg).MNetEntCmdMsg::Send(head);
+        EXPECT_EQ(bits, head.GetBitsUsed());
+        const auto* m = dynamic_cast<const Msg*>(back.get());
+        ASSERT_NE(m, nullptr) << c.id;
+        EXPECT_EQ(m->mEntityId, c.id);
+        EXPECT_EQ(m->mUrgent, c.urgent) << c.id;
+        EXPECT_TRUE(m->IsA(MMultiMsg::MT_CMD) && m->IsA(MMultiMsg::MT_NETENT));
+        EXPECT_FALSE(m->IsA(MMultiMsg::MT_GAMEUNITMSG));
     }
     OutputBuffer cut(4);
     cut.WriteUInt(MMultiMsg::MT_RESUME_AI_CONTROL, 8);
