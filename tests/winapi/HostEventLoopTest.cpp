@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -151,10 +153,13 @@ TEST(CTimerTask, HeldWhilePaused) {
     HostEventLoop::Get().RunUntil(InMilliseconds(30));
     EXPECT_EQ(repeating.runs, 0);
     EXPECT_EQ(oneShot.runs, 0);
-    EXPECT_GT(HostEventLoop::Get().TimeToNextTimer(), 0u); // the one-shot was re-armed
+    // The one-shot's firing was spent while paused; it runs below only if it was re-armed.
+    // (The next-timer time says nothing here: the 1 ms repeating timer may be overdue.)
     CProcessUtilities::sIsPaused = false;
     CProcessUtilities::sPauseTimers = false;
-    for (int i = 0; i < 400 && (repeating.runs == 0 || oneShot.runs == 0); ++i)
+    // Generous bound: a loaded machine may not run the loop for a long while.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((repeating.runs == 0 || oneShot.runs == 0) && std::chrono::steady_clock::now() < giveUp)
         HostEventLoop::Get().RunUntil(InMilliseconds(5));
     EXPECT_GT(repeating.runs, 0);
     EXPECT_EQ(oneShot.runs, 1);
