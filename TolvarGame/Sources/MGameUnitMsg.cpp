@@ -25,11 +25,6 @@ const MCommand* CommandOf(unsigned int id)
 {
     return id == 0 ? nullptr : MCommand::FindById(static_cast<int>(id));
 }
-
-uint16_t WireId(uint16_t id)
-{
-    return id < SGameEntity::kFirstLocalId ? id : 0;
-}
 } // namespace
 
 MGameUnitMsg::MGameUnitMsg(MsgTypeEnum type)
@@ -40,7 +35,7 @@ MGameUnitMsg::MGameUnitMsg(MsgTypeEnum type)
 void MGameUnitMsg::Send(OutputBuffer& out) const
 {
     MMultiMsg::Send(out);
-    out.WriteMUID(WireId(mEntityId), 12);
+    out.WriteMUID(SGameEntity::WireId(mEntityId), 12);
     out.WriteBool(mUrgent);
     out.WriteBool(mCommand);
 }
@@ -119,7 +114,7 @@ MGameUnitMoveOnPathMsg::MGameUnitMoveOnPathMsg()
 void MGameUnitMoveOnPathMsg::Send(OutputBuffer& out) const
 {
     MGameUnitMsg::Send(out);
-    out.WriteMUID(WireId(mPathId), 16);
+    out.WriteMUID(SGameEntity::WireId(mPathId), 16);
     out.WriteUInt(static_cast<unsigned int>(mFollowMode), 2);
     out.WriteUInt(static_cast<unsigned int>(mStartMode), 4);
 }

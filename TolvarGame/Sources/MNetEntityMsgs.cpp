@@ -24,11 +24,6 @@ unsigned int ReadRanged(InputBuffer& in, int bits, unsigned int limit)
         in.SetError();
     return v;
 }
-
-uint16_t WireId(uint16_t id)
-{
-    return id < 4096 ? id : 0;
-}
 } // namespace
 
 void MRoleOwnerCmdMsg::Send(OutputBuffer& out) const
@@ -224,7 +219,7 @@ void MNetEntity::MReconLevelMsg::Receive(InputBuffer& in)
 void MNetEntity::MJoinFormationCmdMsg::Send(OutputBuffer& out) const
 {
     MNetEntCmdMsg::Send(out);
-    out.WriteUInt(WireId(mTargetId), 12);
+    out.WriteUInt(SGameEntity::WireId(mTargetId), 12);
 }
 
 void MNetEntity::MJoinFormationCmdMsg::Receive(InputBuffer& in)
@@ -236,7 +231,7 @@ void MNetEntity::MJoinFormationCmdMsg::Receive(InputBuffer& in)
 void MNetEntity::MLeaveFormationCmdMsg::Send(OutputBuffer& out) const
 {
     MNetEntCmdMsg::Send(out);
-    out.WriteUInt(WireId(mTargetId), 12);
+    out.WriteUInt(SGameEntity::WireId(mTargetId), 12);
 }
 
 void MNetEntity::MLeaveFormationCmdMsg::Receive(InputBuffer& in)

@@ -138,6 +138,8 @@ public:
     static UniqueIdCont mEntIdCont;
     // Ids below this come from mEntIdCont and fit the 12-bit fields of network messages.
     static constexpr uint16_t kFirstLocalId = 4096;
+    // The id as a message carries it: a local id never enters a 12-bit field, it goes as 0.
+    static constexpr uint16_t WireId(uint16_t id) { return id < kFirstLocalId ? id : 0; }
     static UniqueIdCont mLocalIdCont;
 
     uint16_t mId;
