@@ -19,12 +19,12 @@ namespace
 {
 
 std::mutex g_LogLock;
-std::string g_Log;
+std::string g_TickLog;
 
 void Log(const std::string& what)
 {
     std::lock_guard<std::mutex> guard(g_LogLock);
-    g_Log += what + " ";
+    g_TickLog += what + " ";
 }
 
 // An entity that moves by the tick and logs its calls as "<name>:<call>" when asked to.
@@ -122,7 +122,7 @@ class TvExtrapolatedTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        g_Log.clear();
+        g_TickLog.clear();
         SScene::GameScene = &scene;
         TvExtrapolated::InitTime(0.0f);
         TvExtrapolated::SetTaskManager(&manager);
@@ -216,14 +216,14 @@ TEST_F(TvExtrapolatedTest, PassesRunOrderByOrderAndTheTickEndsInOrder)
     c.onExclusive = [](Mover*) { Log("excl"); };
     // Registered by a zero-time cycle (no tick): nothing moves, the new list empties.
     TvExtrapolated::ZeroTimeCycle(true);
-    EXPECT_EQ(g_Log, "netbefore clientinit netafter0 ");
+    EXPECT_EQ(g_TickLog, "netbefore clientinit netafter0 ");
     EXPECT_EQ(TvExtrapolated::CountNew(), 0);
     EXPECT_EQ(TvExtrapolated::CountInOrder(0), 2);
     EXPECT_EQ(TvExtrapolated::CountInOrder(3), 1);
-    g_Log.clear();
+    g_TickLog.clear();
     TvExtrapolated::ExtrStep(0.05f);
     // One processor runs a batch last-added first.
-    EXPECT_EQ(g_Log, "recon b:E b:P a:E a:P c:E c:P b:M a:M c:M physics debris hitscene excl "
+    EXPECT_EQ(g_TickLog, "recon b:E b:P a:E a:P c:E c:P b:M a:M c:M physics debris hitscene excl "
                      "netbefore clientinit netafter1 ");
 }
 
@@ -243,11 +243,11 @@ TEST_F(TvExtrapolatedTest, OnlyLiveInitialisedObjectsTickAndNewOnesWaitForTheCyc
     live.SignupExclusiveProcess(false);
     live.onExclusive = [](Mover*) { born = std::make_unique<Mover>("born", TvExtrapolated::ORDER_2); };
     TvExtrapolated::ExtrStep(0.06f);
-    EXPECT_EQ(g_Log, "live:E live:P live:M fresh:e live:e born:e ");
+    EXPECT_EQ(g_TickLog, "live:E live:P live:M fresh:e live:e born:e ");
     EXPECT_EQ(TvExtrapolated::CountInOrder(2), 1);
-    g_Log.clear();
+    g_TickLog.clear();
     TvExtrapolated::ExtrStep(0.05f);
-    EXPECT_EQ(g_Log, "live:E live:P born:E born:P live:M born:M fresh:e live:e born:e ");
+    EXPECT_EQ(g_TickLog, "live:E live:P born:E born:P live:M born:M fresh:e live:e born:e ");
     born.reset();
 }
 
@@ -264,9 +264,9 @@ TEST_F(TvExtrapolatedTest, MakeCalcStepRunsWholeTicksAndRefusesBadCounts)
     Mover& m = *m_;
     for (const Case& c : kCases)
     {
-        g_Log.clear();
+        g_TickLog.clear();
         EXPECT_EQ(m.MakeCalcStep(c.n), c.accepted) << c.n;
-        EXPECT_EQ(g_Log, c.log) << c.n;
+        EXPECT_EQ(g_TickLog, c.log) << c.n;
         EXPECT_EQ(TvExtrapolated::CalcTimeTick, 0);
     }
 }
@@ -309,7 +309,7 @@ std::vector<float> RunSimulation(int processors)
 
 TEST_F(TvExtrapolatedTest, WorkerCountsGiveBitIdenticalResults)
 {
-    g_Log.clear();
+    g_TickLog.clear();
     const std::vector<float> alone = RunSimulation(1);
     for (int processors : {2, 4})
     {
@@ -346,7 +346,7 @@ TEST_F(TvExtrapolatedTest, ProcessesMoveInPriorityOrderAndDieInTheirPass)
     p1->killSelf = true;
     p2b->mEnabled = false;
     owner->MoveProcesses(0.05f);
-    EXPECT_EQ(g_Log, "0 1 2a ");
+    EXPECT_EQ(g_TickLog, "0 1 2a ");
     EXPECT_EQ(deaths, std::vector<std::string>{"1"});
     EXPECT_EQ(Order(*owner), "0 2a 2b ");
 
@@ -354,9 +354,9 @@ TEST_F(TvExtrapolatedTest, ProcessesMoveInPriorityOrderAndDieInTheirPass)
     Proc* p3 = new Proc("3", 3, &deaths);
     owner->AddProcess(p3);
     p0->removeOther = p2a;
-    g_Log.clear();
+    g_TickLog.clear();
     owner->MoveProcesses(0.05f);
-    EXPECT_EQ(g_Log, "0 3 ");
+    EXPECT_EQ(g_TickLog, "0 3 ");
     p0->removeOther = nullptr;
 
     p3->mPriority = -1;

@@ -12,13 +12,13 @@
 
 namespace {
 
-constexpr const char* kSetup = "Software\\Advanced Company\\Advanced Game\\Setup";
+constexpr const char* kAdvancedSetup = "Software\\Advanced Company\\Advanced Game\\Setup";
 
 class AdvancedGame : public CMacGame {
  public:
   const char* GetPropertyString(uint32_t code) const override
   {
-    return code == PropertyCode("regk") ? kSetup : CMacGame::GetPropertyString(code);
+    return code == PropertyCode("regk") ? kAdvancedSetup : CMacGame::GetPropertyString(code);
   }
 };
 
@@ -46,26 +46,26 @@ TEST(CAdvancedOptionsPanel, OneShotOptionsWriteWhatTheyName)
     const char* name;
   };
   const Case cases[] = {
-      {"-setreg_name=\"UseVBO\"value=\"1\"", true, kSetup, "UseVBO"},
-      {"-SETREG_NAME=\"Upper\"VALUE=\"-7\"", true, kSetup, "Upper"},
+      {"-setreg_name=\"UseVBO\"value=\"1\"", true, kAdvancedSetup, "UseVBO"},
+      {"-SETREG_NAME=\"Upper\"VALUE=\"-7\"", true, kAdvancedSetup, "Upper"},
       {"-setreg_key=\"d3d\"name=\"FSAALevel\"value=\"4\"", true, kD3D, "FSAALevel"},
       {"-setreg_key=\"D3D\"name=\"Literal\"value=\"4\"", true, "D3D", "Literal"},
-      {"-setreg_name=\"Label\"value=\"hello world\"type=\"string\"", true, kSetup, "Label"},
-      {"-setreg_name=\"Ratio\"value=\"1.5\"type=\"double\"", true, kSetup, "Ratio"},
-      {"-setreg_name=\"Blob\"value=\"0aFF10\"type=\"data\"", true, kSetup, "Blob"},
-      {"-setreg_name=\"Word\"value=\"abc\"", false, kSetup, "Word"},              // not numeric, no type
-      {"-setreg_name=\"Odd\"value=\"abc\"type=\"data\"", false, kSetup, "Odd"},   // odd digit count
-      {"-setreg_name=\"NotHex\"value=\"zz00\"type=\"data\"", false, kSetup, "NotHex"},
-      {"-setreg_name=\"Kind\"value=\"1\"type=\"bool\"", false, kSetup, "Kind"},  // unlisted type
-      {"-setreg_name=\"\"value=\"1\"", false, kSetup, ""},
-      {"-setreg_name=\"NoValue\"", false, kSetup, "NoValue"},
-      {"-setreg_name=\"Unclosed\"value=\"1", false, kSetup, "Unclosed"},
+      {"-setreg_name=\"Label\"value=\"hello world\"type=\"string\"", true, kAdvancedSetup, "Label"},
+      {"-setreg_name=\"Ratio\"value=\"1.5\"type=\"double\"", true, kAdvancedSetup, "Ratio"},
+      {"-setreg_name=\"Blob\"value=\"0aFF10\"type=\"data\"", true, kAdvancedSetup, "Blob"},
+      {"-setreg_name=\"Word\"value=\"abc\"", false, kAdvancedSetup, "Word"},              // not numeric, no type
+      {"-setreg_name=\"Odd\"value=\"abc\"type=\"data\"", false, kAdvancedSetup, "Odd"},   // odd digit count
+      {"-setreg_name=\"NotHex\"value=\"zz00\"type=\"data\"", false, kAdvancedSetup, "NotHex"},
+      {"-setreg_name=\"Kind\"value=\"1\"type=\"bool\"", false, kAdvancedSetup, "Kind"},  // unlisted type
+      {"-setreg_name=\"\"value=\"1\"", false, kAdvancedSetup, ""},
+      {"-setreg_name=\"NoValue\"", false, kAdvancedSetup, "NoValue"},
+      {"-setreg_name=\"Unclosed\"value=\"1", false, kAdvancedSetup, "Unclosed"},
       {"-setreg_key=\"Software\\..\\..\\Escape\"name=\"Up\"value=\"1\"", false, "Software\\..\\..\\Escape", "Up"},
       {"-setreg_key=\"HKEY_LOCAL_MACHINE\\Software\"name=\"Root\"value=\"1\"", false, "HKEY_LOCAL_MACHINE\\Software",
        "Root"},
       {"-setreg_key=\"Software\\\\Double\"name=\"Empty\"value=\"1\"", false, "Software\\\\Double", "Empty"},
-      {"-setreg_name=\"Big\"value=\"99999999999\"", false, kSetup, "Big"},
-      {"-notsetreg_name=\"Other\"value=\"1\"", false, kSetup, "Other"},
+      {"-setreg_name=\"Big\"value=\"99999999999\"", false, kAdvancedSetup, "Big"},
+      {"-notsetreg_name=\"Other\"value=\"1\"", false, kAdvancedSetup, "Other"},
   };
   for (const Case& c : cases)
   {
@@ -76,15 +76,15 @@ TEST(CAdvancedOptionsPanel, OneShotOptionsWriteWhatTheyName)
       EXPECT_EQ(Have(c.key, c.name), c.written) << c.argument;
     }
   }
-  EXPECT_EQ(Carapace::GetRegistryDWord(HKEY_CURRENT_USER, kSetup, "UseVBO"), 1u);
-  EXPECT_EQ(Carapace::GetRegistryDWord(HKEY_CURRENT_USER, kSetup, "Upper"), DWORD(-7));
-  EXPECT_EQ(Carapace::GetRegistryString(HKEY_CURRENT_USER, kSetup, "Label"), CString("hello world"));
-  EXPECT_EQ(Carapace::GetRegistryDouble(HKEY_CURRENT_USER, kSetup, "Ratio"), 1.5);
+  EXPECT_EQ(Carapace::GetRegistryDWord(HKEY_CURRENT_USER, kAdvancedSetup, "UseVBO"), 1u);
+  EXPECT_EQ(Carapace::GetRegistryDWord(HKEY_CURRENT_USER, kAdvancedSetup, "Upper"), DWORD(-7));
+  EXPECT_EQ(Carapace::GetRegistryString(HKEY_CURRENT_USER, kAdvancedSetup, "Label"), CString("hello world"));
+  EXPECT_EQ(Carapace::GetRegistryDouble(HKEY_CURRENT_USER, kAdvancedSetup, "Ratio"), 1.5);
   uint8_t blob[8] = {};
   DWORD size = sizeof blob;
   DWORD type = 0;
   HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kSetup, 0, 0, &key), 0);
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kAdvancedSetup, 0, 0, &key), 0);
   ASSERT_EQ(RegQueryValueExA(key, "Blob", nullptr, &type, blob, &size), 0);
   RegCloseKey(key);
   EXPECT_EQ(type, 3u);
@@ -105,24 +105,24 @@ TEST(CAdvancedOptionsPanel, SavingAppliesAndRemovesOneShotsOnlyWhenTheLineIsUsed
   };
   for (const auto& c : cases)
   {
-    Forget(kSetup, "SavedVBO");
-    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kSetup, "GameUseCommandLine", c.use);
-    Carapace::SetRegistryString(HKEY_CURRENT_USER, kSetup, "GameCommandLine",
+    Forget(kAdvancedSetup, "SavedVBO");
+    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kAdvancedSetup, "GameUseCommandLine", c.use);
+    Carapace::SetRegistryString(HKEY_CURRENT_USER, kAdvancedSetup, "GameCommandLine",
                                 CString("-foo -setreg_name=\"SavedVBO\"value=\"1\" -bar"));
     CAdvancedOptionsPanel panel;
     panel.LoadSettings();
     EXPECT_FALSE(panel.SaveSettings());
-    EXPECT_EQ(Have(kSetup, "SavedVBO"), c.written) << c.use;
-    EXPECT_EQ(Carapace::GetRegistryString(HKEY_CURRENT_USER, kSetup, "GameCommandLine"), CString(c.stored)) << c.use;
+    EXPECT_EQ(Have(kAdvancedSetup, "SavedVBO"), c.written) << c.use;
+    EXPECT_EQ(Carapace::GetRegistryString(HKEY_CURRENT_USER, kAdvancedSetup, "GameCommandLine"), CString(c.stored)) << c.use;
   }
   // A refused option is removed all the same.
-  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kSetup, "GameUseCommandLine", 1);
-  Carapace::SetRegistryString(HKEY_CURRENT_USER, kSetup, "GameCommandLine",
+  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kAdvancedSetup, "GameUseCommandLine", 1);
+  Carapace::SetRegistryString(HKEY_CURRENT_USER, kAdvancedSetup, "GameCommandLine",
                               CString("-setreg_key=\"..\"name=\"X\"value=\"1\" -keep"));
   CAdvancedOptionsPanel panel;
   panel.LoadSettings();
   panel.SaveSettings();
-  EXPECT_EQ(Carapace::GetRegistryString(HKEY_CURRENT_USER, kSetup, "GameCommandLine"), CString("-keep"));
+  EXPECT_EQ(Carapace::GetRegistryString(HKEY_CURRENT_USER, kAdvancedSetup, "GameCommandLine"), CString("-keep"));
 }
 
 TEST(CAdvancedOptionsPanel, RelaunchWhenTheTestPanelSwitchComesOrGoes)
@@ -147,8 +147,8 @@ TEST(CAdvancedOptionsPanel, RelaunchWhenTheTestPanelSwitchComesOrGoes)
   };
   for (const Case& c : cases)
   {
-    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kSetup, "GameUseCommandLine", c.usedBefore);
-    Carapace::SetRegistryString(HKEY_CURRENT_USER, kSetup, "GameCommandLine", CString(c.before));
+    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kAdvancedSetup, "GameUseCommandLine", c.usedBefore);
+    Carapace::SetRegistryString(HKEY_CURRENT_USER, kAdvancedSetup, "GameCommandLine", CString(c.before));
     CAdvancedOptionsPanel panel;
     panel.LoadSettings();
     panel.SetUseCommandLine(c.usedNow);

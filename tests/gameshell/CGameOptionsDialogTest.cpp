@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kSetup = "Software\\Dialog Company\\Dialog Game\\Setup";
+constexpr const char* kDialogSetup = "Software\\Dialog Company\\Dialog Game\\Setup";
 
 std::vector<std::string> g_Log;
 int g_Runs = 0;
@@ -26,7 +26,7 @@ class DialogGame : public CMacGame {
   bool relaunchPanel = false;
   const char* GetPropertyString(uint32_t code) const override
   {
-    return code == PropertyCode("regk") ? kSetup : CMacGame::GetPropertyString(code);
+    return code == PropertyCode("regk") ? kDialogSetup : CMacGame::GetPropertyString(code);
   }
   int32_t Relaunch(uint32_t) override { ++relaunches; return 0; }
   CGameOptionsDialog* CreateStartupDialog() override;
@@ -85,7 +85,7 @@ class StartupDialog : public ::testing::Test {
     g_Log.clear();
     g_Runs = 0;
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kSetup, 0, 0, &key) == 0)
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kDialogSetup, 0, 0, &key) == 0)
     {
       for (const char* name : {"GameOptionsDialogShown", "GameOptionsDialogShouldShow", "GameOptionsDialogLastTab", "Gamma"})
         RegDeleteValueA(key, name);
@@ -98,7 +98,7 @@ class StartupDialog : public ::testing::Test {
     CDisplayManager::RemoveAllModules();
     Host::SetWindowBackend(nullptr);
   }
-  static DWORD Stored(const char* name) { return Carapace::GetRegistryDWord(HKEY_CURRENT_USER, kSetup, name); }
+  static DWORD Stored(const char* name) { return Carapace::GetRegistryDWord(HKEY_CURRENT_USER, kDialogSetup, name); }
 };
 
 TEST_F(StartupDialog, ShowsOnlyWhenAskedTo)
@@ -123,8 +123,8 @@ TEST_F(StartupDialog, ShowsOnlyWhenAskedTo)
     game.InitialiseDisplayManagerModules();
     CGameOptionsDialog::SetPresenter(std::make_unique<Scripted>(kCommandPlay, 0, -1));
     g_Runs = 0;
-    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kSetup, "GameOptionsDialogShown", c.shownBefore);
-    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kSetup, "GameOptionsDialogShouldShow", c.boxOn);
+    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kDialogSetup, "GameOptionsDialogShown", c.shownBefore);
+    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kDialogSetup, "GameOptionsDialogShouldShow", c.boxOn);
     CMacGame::WritePickedDisplayID(c.picked);
     game.SetCommandKeyAtStart(c.commandKey);
     EXPECT_EQ(game.DoStartupDialog(), 0) << c.what;
@@ -152,7 +152,7 @@ TEST_F(StartupDialog, PlayAndQuitSaveEveryPanelAndRememberTheDialog)
   for (const Case& c : cases)
   {
     g_Log.clear();
-    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kSetup, "GameOptionsDialogLastTab", 0);
+    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kDialogSetup, "GameOptionsDialogLastTab", 0);
     DialogGame game;
     game.relaunchPanel = c.relaunchPanel;
     CGameOptionsDialog::SetPresenter(std::make_unique<Scripted>(c.command, 2, 0));
@@ -165,7 +165,7 @@ TEST_F(StartupDialog, PlayAndQuitSaveEveryPanelAndRememberTheDialog)
     EXPECT_EQ(Stored("GameOptionsDialogShown"), 1u) << c.what;
     EXPECT_EQ(Stored("GameOptionsDialogShouldShow"), 0u) << c.what;
     EXPECT_EQ(Stored("GameOptionsDialogLastTab"), 2u) << c.what;
-    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kSetup, "GameOptionsDialogShouldShow", 1);
+    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kDialogSetup, "GameOptionsDialogShouldShow", 1);
   }
 }
 
@@ -175,7 +175,7 @@ TEST_F(StartupDialog, RemembersTheTabAndFallsBackToTheFirst)
   for (const auto& c : cases)
   {
     DialogGame game;
-    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kSetup, "GameOptionsDialogLastTab", c.stored);
+    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kDialogSetup, "GameOptionsDialogLastTab", c.stored);
     std::unique_ptr<CGameOptionsDialog> dialog(game.CreateStartupDialog());
     CGameOptionsDialog::SetPresenter(std::make_unique<Scripted>(kCommandQuit, 0, -1));
     dialog->DoDialog();
@@ -195,7 +195,7 @@ TEST_F(StartupDialog, PlayStoresTheDisplayAndTheGameGamma)
   ASSERT_EQ(game.DoStartupDialog(), 0);
   EXPECT_EQ(CMacGame::ReadPickedDisplayID(), 1u);
   HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kSetup, 0, 0, &key), 0);
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kDialogSetup, 0, 0, &key), 0);
   uint8_t bytes[8] = {};
   DWORD size = sizeof bytes;
   DWORD type = 0;

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char* kSetup = "Software\\Check Company\\Check Game\\Setup";
+constexpr const char* kCheckSetup = "Software\\Check Company\\Check Game\\Setup";
 constexpr uint64_t kMB = 1ull << 20;
 
 class CheckGame : public CMacGame {
@@ -30,7 +30,7 @@ class CheckGame : public CMacGame {
   {
     switch (code)
     {
-    case PropertyCode("regk"): return kSetup;
+    case PropertyCode("regk"): return kCheckSetup;
     case PropertyCode("fnfu"): return "shs";
     default: return CMacGame::GetPropertyString(code);
     }
@@ -58,10 +58,10 @@ class ShellChecks : public ::testing::Test {
     Host::SetWindowBackend(std::move(null));
     CCommandLine::GetDefaultCommandLine()->ClearArguments();
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kSetup, 0, 0, &key) == 0)
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kCheckSetup, 0, 0, &key) == 0)
     {
       RegCloseKey(key);
-      RegDeleteKeyA(HKEY_CURRENT_USER, kSetup);
+      RegDeleteKeyA(HKEY_CURRENT_USER, kCheckSetup);
     }
     CInternetUtilities::SetLauncher([this](const std::string& url) {
       launched.push_back(url);
@@ -103,7 +103,7 @@ TEST_F(ShellChecks, VideoMemoryAgainstMinimumAndRecommended)
   {
     Reset();
     game.vram = c.bytes;
-    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kSetup, "RunEvenIfNotEnoughVRAM", c.runAnyway ? 1 : 0);
+    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kCheckSetup, "RunEvenIfNotEnoughVRAM", c.runAnyway ? 1 : 0);
     if (c.noWarning)
       CCommandLine::GetDefaultCommandLine()->AddArgument(CString("-nolowvramwarning"));
     EXPECT_EQ(game.CheckDisplayVRAM(CDisplayRef()), c.result) << (c.bytes >> 20) << " MB";
@@ -119,18 +119,18 @@ TEST_F(ShellChecks, VideoMemoryAgainstMinimumAndRecommended)
 TEST_F(ShellChecks, StoredModeThatCannotFitIsReset)
 {
   game.vram = 8 * kMB;  // 1024 x 768 x 32 needs 2 MB + 7.5 MB
-  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kSetup, "ScreenW", 1024);
-  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kSetup, "ScreenH", 768);
-  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kSetup, "ScreenD", 32);
-  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kSetup, "ScreenR", 0x3C0000);
-  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kSetup, "UseDesktopRes", 1);
+  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kCheckSetup, "ScreenW", 1024);
+  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kCheckSetup, "ScreenH", 768);
+  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kCheckSetup, "ScreenD", 32);
+  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kCheckSetup, "ScreenR", 0x3C0000);
+  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kCheckSetup, "UseDesktopRes", 1);
   EXPECT_EQ(game.CheckDisplayVRAM(CDisplayRef()), 0);
   ASSERT_EQ(Dialogs(), 2u);  // error 10, then the low-memory warning
   EXPECT_EQ(backend->GetMessageBoxes()[0].text.rfind("Error 10", 0), 0u);
   const struct { const char* name; DWORD value; } stored[] = {
       {"ScreenW", 800}, {"ScreenH", 600}, {"ScreenD", 32}, {"ScreenR", 0}, {"UseDesktopRes", 0}, {"UseDesktopDepth", 0}};
   for (const auto& s : stored)
-    EXPECT_EQ(Carapace::GetRegistryDWord(HKEY_CURRENT_USER, kSetup, s.name), s.value) << s.name;
+    EXPECT_EQ(Carapace::GetRegistryDWord(HKEY_CURRENT_USER, kCheckSetup, s.name), s.value) << s.name;
 
   // The default mode itself is never measured.
   EXPECT_EQ(game.CheckDisplayVRAM(CDisplayRef()), 0);

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kSetup = "Software\\Display Company\\Display Game\\Setup";
+constexpr const char* kDisplaySetup = "Software\\Display Company\\Display Game\\Setup";
 constexpr const char* k3D = "Software\\Glasswork\\Direct3D\\Config";
 
 class DisplayGame : public CMacGame {
@@ -23,7 +23,7 @@ class DisplayGame : public CMacGame {
   CString renderer = CString("Test Renderer");
   const char* GetPropertyString(uint32_t code) const override
   {
-    return code == PropertyCode("regk") ? kSetup : CMacGame::GetPropertyString(code);
+    return code == PropertyCode("regk") ? kDisplaySetup : CMacGame::GetPropertyString(code);
   }
   int32_t GetPropertyNumber(uint32_t code) const override
   {
@@ -33,8 +33,8 @@ class DisplayGame : public CMacGame {
   uint64_t GetDisplayVideoMemory(const CDisplayRef&) const override { return 256ull << 20; }
 };
 
-DWORD Stored(const char* name) { return Carapace::GetRegistryDWord(HKEY_CURRENT_USER, kSetup, name); }
-bool HaveSetup(const char* name) { return Carapace::HaveRegistryValue(HKEY_CURRENT_USER, kSetup, name); }
+DWORD Stored(const char* name) { return Carapace::GetRegistryDWord(HKEY_CURRENT_USER, kDisplaySetup, name); }
+bool HaveSetup(const char* name) { return Carapace::HaveRegistryValue(HKEY_CURRENT_USER, kDisplaySetup, name); }
 
 class ShellDisplay : public ::testing::Test {
  protected:
@@ -95,7 +95,7 @@ TEST_F(ShellDisplay, OptionsRoundTripPerDisplayAndMissingValuesKeepStartValues)
 
 TEST_F(ShellDisplay, FirstValuesNeverOverwriteUnlessForced)
 {
-  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kSetup, "ScreenW", 1920);
+  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kDisplaySetup, "ScreenW", 1920);
   game.SaveDefaultDisplayOptions(false);
   EXPECT_EQ(Stored("ScreenW"), 1920u);
   EXPECT_EQ(Stored("ScreenH"), 600u);
@@ -124,11 +124,11 @@ TEST_F(ShellDisplay, DesktopModeIsKeptWhenAskedFor)
     CCommandLine::GetDefaultCommandLine()->ClearArguments();
     if (c.noSwitch)
       CCommandLine::GetDefaultCommandLine()->AddArgument(CString("-nomonitorswitch"));
-    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kSetup, "UseDesktopRes", c.useRes);
-    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kSetup, "UseDesktopDepth", c.useDepth);
-    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kSetup, "ScreenW", 1024);
-    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kSetup, "ScreenH", 768);
-    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kSetup, "ScreenD", 32);
+    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kDisplaySetup, "UseDesktopRes", c.useRes);
+    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kDisplaySetup, "UseDesktopDepth", c.useDepth);
+    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kDisplaySetup, "ScreenW", 1024);
+    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kDisplaySetup, "ScreenH", 768);
+    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kDisplaySetup, "ScreenD", 32);
     EXPECT_EQ(game.CheckDisplayRes(), 0);
     EXPECT_EQ(Stored("ScreenW"), c.width) << c.useRes << c.useDepth << c.noSwitch;
     EXPECT_EQ(Stored("ScreenH"), c.height);
@@ -158,12 +158,12 @@ TEST_F(ShellDisplay, ChangedRendererDropsTheFeatureSwitches)
   for (const Case& c : cases)
   {
     for (const char* name : {"UseVBO", "UseQVP", "UseCOpenGLTexture"})
-      Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kSetup, name, 1);
+      Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kDisplaySetup, name, 1);
     game.renderer = CString(c.renderer);
     EXPECT_EQ(game.InitialiseDisplay(), 0) << c.renderer;
     for (const char* name : {"UseVBO", "UseQVP", "UseCOpenGLTexture"})
       EXPECT_EQ(HaveSetup(name), !c.dropped) << c.renderer << " " << name;
-    EXPECT_EQ(Carapace::GetRegistryString(HKEY_CURRENT_USER, kSetup, "CardRenderer"), CString(c.renderer));
+    EXPECT_EQ(Carapace::GetRegistryString(HKEY_CURRENT_USER, kDisplaySetup, "CardRenderer"), CString(c.renderer));
   }
 }
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char* kSetup = "Software\\Test Company\\Test Game\\Setup";
+constexpr const char* kStartupSetup = "Software\\Test Company\\Test Game\\Setup";
 
 // A game with its own setup key and a data folder of the test's own.
 class TestGame : public CMacGame {
@@ -32,7 +32,7 @@ class TestGame : public CMacGame {
     case PropertyCode("cnam"): return "Test Company";
     case PropertyCode("pnam"): return "Test Game";
     case PropertyCode("dreg"): return "Data/Mac Defaults";
-    case PropertyCode("regk"): return kSetup;
+    case PropertyCode("regk"): return kStartupSetup;
     default: return CMacGame::GetPropertyString(code);
     }
   }
@@ -56,7 +56,7 @@ void WriteFile(const std::string& path, const std::string& text)
 
 DWORD SetupDWord(const char* name)
 {
-  return Carapace::GetRegistryDWord(HKEY_CURRENT_USER, kSetup, name);
+  return Carapace::GetRegistryDWord(HKEY_CURRENT_USER, kStartupSetup, name);
 }
 
 class ShellStartup : public ::testing::Test {
@@ -101,7 +101,7 @@ const char* const kDefaults = R"(<?xml version="1.0" encoding="UTF-8"?>
 TEST_F(ShellStartup, DefaultsMergeAddsWhatIsMissingAndNeverOverwrites)
 {
   WriteFile(DataFolder() + "/Mac Defaults", kDefaults);
-  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kSetup, "ScreenW", 1280);
+  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kStartupSetup, "ScreenW", 1280);
   TestGame game;
   ASSERT_EQ(game.InitialisePreferences(), 0);
   EXPECT_EQ(SetupDWord("ScreenW"), 1280u);  // the player's value stays
@@ -112,10 +112,10 @@ TEST_F(ShellStartup, DefaultsMergeAddsWhatIsMissingAndNeverOverwrites)
             CString("from defaults"));
   EXPECT_TRUE(Carapace::GetRegistryFlag(HKEY_CURRENT_USER, "Software\\Carapace\\Config", "RemapWinVirtKeysByLocale") ==
               false);
-  EXPECT_TRUE(Carapace::GetRegistryFlag(HKEY_CURRENT_USER, kSetup, "UDCheckAtStartup"));
+  EXPECT_TRUE(Carapace::GetRegistryFlag(HKEY_CURRENT_USER, kStartupSetup, "UDCheckAtStartup"));
 
   // A second merge after the player changed a merged value keeps the change.
-  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kSetup, "ScreenH", 720);
+  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kStartupSetup, "ScreenH", 720);
   ASSERT_EQ(game.InitialisePreferences(), 0);
   EXPECT_EQ(SetupDWord("ScreenH"), 720u);
 }
@@ -137,24 +137,24 @@ TEST_F(ShellStartup, MissingDefaultsFileIsNoError)
 
 TEST_F(ShellStartup, VersionChangeRewritesTheFeedUntilThePrefsAreReEvaluated)
 {
-  Carapace::SetRegistryString(HKEY_CURRENT_USER, kSetup, "UDFeedURL", CString("http://old.example/feed.xml"));
-  Carapace::SetRegistryFlag(HKEY_CURRENT_USER, kSetup, "UDCheckAtStartup", false);
+  Carapace::SetRegistryString(HKEY_CURRENT_USER, kStartupSetup, "UDFeedURL", CString("http://old.example/feed.xml"));
+  Carapace::SetRegistryFlag(HKEY_CURRENT_USER, kStartupSetup, "UDCheckAtStartup", false);
   {
     TestGame game;
     ASSERT_EQ(game.InitialisePreferences(), 0);
     EXPECT_TRUE(game.GetGameVersionChanged());
-    const CString feed = Carapace::GetRegistryString(HKEY_CURRENT_USER, kSetup, "UDFeedURL");
+    const CString feed = Carapace::GetRegistryString(HKEY_CURRENT_USER, kStartupSetup, "UDFeedURL");
     EXPECT_EQ(feed, game.GetUpdateURL());
     EXPECT_EQ(feed, CString("https://updates.tamsk-interactive.net/game name url/dvd.xml"));
     // An existing check flag is the player's.
-    EXPECT_FALSE(Carapace::GetRegistryFlag(HKEY_CURRENT_USER, kSetup, "UDCheckAtStartup"));
+    EXPECT_FALSE(Carapace::GetRegistryFlag(HKEY_CURRENT_USER, kStartupSetup, "UDCheckAtStartup"));
     game.ReEvaluatePrefs();
   }
-  Carapace::SetRegistryString(HKEY_CURRENT_USER, kSetup, "UDFeedURL", CString("http://kept.example/feed.xml"));
+  Carapace::SetRegistryString(HKEY_CURRENT_USER, kStartupSetup, "UDFeedURL", CString("http://kept.example/feed.xml"));
   TestGame next;
   ASSERT_EQ(next.InitialisePreferences(), 0);
   EXPECT_FALSE(next.GetGameVersionChanged());
-  EXPECT_EQ(Carapace::GetRegistryString(HKEY_CURRENT_USER, kSetup, "UDFeedURL"),
+  EXPECT_EQ(Carapace::GetRegistryString(HKEY_CURRENT_USER, kStartupSetup, "UDFeedURL"),
             CString("http://kept.example/feed.xml"));
 }
 
@@ -175,13 +175,13 @@ TEST_F(ShellStartup, CommandLineComesFromTheStoredSettingsOnly)
   };
   for (const Case& c : kCases)
   {
-    Carapace::SetRegistryString(HKEY_CURRENT_USER, kSetup, "GameCommandLine", CString(c.stored));
+    Carapace::SetRegistryString(HKEY_CURRENT_USER, kStartupSetup, "GameCommandLine", CString(c.stored));
     if (c.haveUse)
-      Carapace::SetRegistryFlag(HKEY_CURRENT_USER, kSetup, "GameUseCommandLine", c.use);
+      Carapace::SetRegistryFlag(HKEY_CURRENT_USER, kStartupSetup, "GameUseCommandLine", c.use);
     else
     {
       HKEY key = nullptr;
-      ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kSetup, 0, KEY_WRITE, &key), ERROR_SUCCESS);
+      ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kStartupSetup, 0, KEY_WRITE, &key), ERROR_SUCCESS);
       RegDeleteValueA(key, "GameUseCommandLine");
     }
     CCommandLine::GetDefaultCommandLine()->AddArgument(CString("-leftover"));
@@ -217,8 +217,8 @@ class EntryGame : public TestGame {
 
 TEST_F(ShellStartup, ProcessWordsReachTheGameButAreNeverTheShellsSwitches)
 {
-  Carapace::SetRegistryString(HKEY_CURRENT_USER, kSetup, "GameCommandLine", CString("-nomemcheck"));
-  Carapace::SetRegistryFlag(HKEY_CURRENT_USER, kSetup, "GameUseCommandLine", true);
+  Carapace::SetRegistryString(HKEY_CURRENT_USER, kStartupSetup, "GameCommandLine", CString("-nomemcheck"));
+  Carapace::SetRegistryFlag(HKEY_CURRENT_USER, kStartupSetup, "GameUseCommandLine", true);
   CMacGame::SetGameWords({CString("-nocpucheck"), CString("fixfps")});
   EntryGame game;
   ASSERT_EQ(game.InitialiseCommandLine(), 0);
@@ -311,7 +311,7 @@ TEST_F(ShellStartup, StoredChoiceWinsOverTheLocaleUntilCleared)
   EXPECT_EQ(game.GetLanguageName(), CString("Italian"));
   EXPECT_EQ(SetupDWord("Language"), 3u);
   game.SetLanguageCode(CString("999"));
-  EXPECT_FALSE(Carapace::HaveRegistryValue(HKEY_CURRENT_USER, kSetup, "AppleLanguages"));
+  EXPECT_FALSE(Carapace::HaveRegistryValue(HKEY_CURRENT_USER, kStartupSetup, "AppleLanguages"));
   EXPECT_EQ(SetupDWord("Language"), 999u);
   EXPECT_EQ(game.GetLanguageCode(), CString("2"));
 }
@@ -322,7 +322,7 @@ TEST_F(ShellStartup, WithoutBundleLanguagesTheStoredCodeDecides)
   SetLocale("fr_FR.UTF-8", nullptr, nullptr);
   TestGame game;
   EXPECT_EQ(game.GetLanguageCode(), CString("0"));
-  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kSetup, "Language", 4);
+  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kStartupSetup, "Language", 4);
   EXPECT_EQ(game.GetLanguageCode(), CString("4"));
   EXPECT_EQ(game.GetLanguageCodeForName(CString("dUTCH")), 4);
   EXPECT_EQ(game.GetLanguageCodeForName(CString("Klingon")), -1);

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kSetup = "Software\\Shot Company\\Shot Game\\Setup";
+constexpr const char* kShotSetup = "Software\\Shot Company\\Shot Game\\Setup";
 
 class ShotGame : public CMacGame {
  public:
@@ -26,7 +26,7 @@ class ShotGame : public CMacGame {
   {
     switch (code)
     {
-    case PropertyCode("regk"): return kSetup;
+    case PropertyCode("regk"): return kShotSetup;
     case PropertyCode("pnam"): return "Shot Game";
     default: return CMacGame::GetPropertyString(code);
     }
@@ -74,7 +74,7 @@ TEST_F(Screenshots, StoredNameNamesTheFileAndCannotSteerThePath)
   };
   for (const Case& c : cases)
   {
-    Carapace::SetRegistryString(HKEY_CURRENT_USER, kSetup, "CGScreenshotName", CString(c.stored));
+    Carapace::SetRegistryString(HKEY_CURRENT_USER, kShotSetup, "CGScreenshotName", CString(c.stored));
     const CFile written = CMacGame::CallbackScreenshot(&image);
     EXPECT_EQ(written.GetPOSIXPath(), desktop + "/" + c.file) << c.stored;
     EXPECT_EQ(Files().count(c.file), 1u) << c.stored;
@@ -85,11 +85,11 @@ TEST_F(Screenshots, StoredNameNamesTheFileAndCannotSteerThePath)
 TEST_F(Screenshots, RepeatedShotsAreNumberedAndMissingNameFallsBack)
 {
   ShotGame game;
-  Carapace::SetRegistryString(HKEY_CURRENT_USER, kSetup, "CGScreenshotName", CString("Shot"));
+  Carapace::SetRegistryString(HKEY_CURRENT_USER, kShotSetup, "CGScreenshotName", CString("Shot"));
   CMacGame::CallbackScreenshot(&image);
   CMacGame::CallbackScreenshot(&image);
   HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kSetup, 0, 0, &key), 0);
+  ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kShotSetup, 0, 0, &key), 0);
   RegDeleteValueA(key, "CGScreenshotName");
   RegCloseKey(key);
   CMacGame::CallbackScreenshot(&image);

@@ -123,7 +123,7 @@ TEST(CSunderaGame, LegacyDataRevisionsReadAsTheLegacyEdition)
 
 namespace {
 
-constexpr const char* k3D = "Software\\Glasswork\\Direct3D\\Config";
+constexpr const char* kDirect3DConfig = "Software\\Glasswork\\Direct3D\\Config";
 constexpr const char* kCarapace = "Software\\Carapace\\Config";
 
 }  // namespace
@@ -131,17 +131,17 @@ constexpr const char* kCarapace = "Software\\Carapace\\Config";
 TEST(CSunderaGameSettings, FirstInitialisationWritesOnlyMissingDefaults)
 {
   // Values already there, as a player or support left them.
-  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, k3D, "MergeBufferRanges", 1);
+  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kDirect3DConfig, "MergeBufferRanges", 1);
   Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kCarapace, "MouseWheelDeltaValue", 7);
   CSunderaGame game;
   ASSERT_EQ(game.StartInitialiseSelf(), 0);
   struct Case { const char* key; const char* name; DWORD value; };
   const Case kCases[] = {
-      {k3D, "D3DVertexShaderVersion", 0xFFFE0300u}, {k3D, "D3DPixelShaderVersion", 0xFFFF0300u},
+      {kDirect3DConfig, "D3DVertexShaderVersion", 0xFFFE0300u}, {kDirect3DConfig, "D3DPixelShaderVersion", 0xFFFF0300u},
       {kCarapace, "NumOpenFiles", 0xFFFFFFFFu},     {kCarapace, "MouseWheelDeltaValue", 7},
-      {k3D, "UseIndexedColorMask", 1},              {k3D, "MergeBufferRanges", 1},
-      {k3D, "EnableTextureClientStorage", 1},       {k3D, "UseVertexTextureFetch", 1},
-      {k3D, "AvoidGlassworkTextureCopy", 1},        {k3D, "ShareDepthStencilSurface", 1},
+      {kDirect3DConfig, "UseIndexedColorMask", 1},              {kDirect3DConfig, "MergeBufferRanges", 1},
+      {kDirect3DConfig, "EnableTextureClientStorage", 1},       {kDirect3DConfig, "UseVertexTextureFetch", 1},
+      {kDirect3DConfig, "AvoidGlassworkTextureCopy", 1},        {kDirect3DConfig, "ShareDepthStencilSurface", 1},
   };
   for (const Case& c : kCases)
   {
@@ -153,9 +153,9 @@ TEST(CSunderaGameSettings, FirstInitialisationWritesOnlyMissingDefaults)
   EXPECT_TRUE(Carapace::HaveRegistryValue(HKEY_CURRENT_USER, game.GetPropertyString(Code("regk")), "PauseOnSuspend"));
 
   // A second start rewrites nothing.
-  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, k3D, "UseVertexTextureFetch", 0);
+  Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kDirect3DConfig, "UseVertexTextureFetch", 0);
   ASSERT_EQ(game.StartInitialiseSelf(), 0);
-  EXPECT_EQ(Carapace::GetRegistryDWord(HKEY_CURRENT_USER, k3D, "UseVertexTextureFetch"), 0u);
+  EXPECT_EQ(Carapace::GetRegistryDWord(HKEY_CURRENT_USER, kDirect3DConfig, "UseVertexTextureFetch"), 0u);
 }
 
 TEST(CSunderaGameSettings, HelpersReadAndWriteTheirKeys)
@@ -182,7 +182,7 @@ TEST(CSunderaGameSettings, HelpersReadAndWriteTheirKeys)
   unsigned long fsaa = 2;
   CSunderaGame::Set3DConfigRegistryDWordValue(CString("FSAALevel"), fsaa);
   EXPECT_EQ(CSunderaGame::Get3DConfigRegistryDWordValue(CString("FSAALevel")), 2u);
-  EXPECT_EQ(Carapace::GetRegistryDWord(HKEY_CURRENT_USER, k3D, "FSAALevel"), 2u);
+  EXPECT_EQ(Carapace::GetRegistryDWord(HKEY_CURRENT_USER, kDirect3DConfig, "FSAALevel"), 2u);
   unsigned long detail = 3;
   bool vsync = true;
   CSunderaGame::SetTolvarRegistryDWordValue(CString("TextureDetail"), detail);
