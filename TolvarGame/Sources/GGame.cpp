@@ -11,7 +11,10 @@
 #include "cTvLua.h"
 #include "GVTitle.h"
 #include "MMetricsSystem.h"
+#include "MGameUnit.h"
+#include "SGameEntity.h"
 #include "TvExtrapolated.h"
+#include "TvPhysicalScene.h"
 #include "cParalellizer.h"
 
 #include "GUI/cGuiManager.h"
@@ -127,6 +130,7 @@ GGame::GGame(const char* commandLine)
     m_State = GS_NONE;
     m_GameState = 0;
     Game = this;
+    SetEntityHooks();
 }
 
 GGame::~GGame()
@@ -137,11 +141,15 @@ GGame::~GGame()
         runner->SetGameLink(nullptr);
     delete gvSpace;
     gvSpace = nullptr;
-    m_GameScene.reset();
+    EndTScene();
     m_Scenes.clear();
     m_CurrentSceneDef = nullptr;
+    // A successor made before this one went keeps the hooks it set.
     if (Game == this)
+    {
+        ClearEntityHooks();
         Game = nullptr;
+    }
 }
 
 void GGame::EnterState(GameStateEnum state)
@@ -522,25 +530,54 @@ void GGame::CalcDT(float& seconds)
 
 void GGame::UpdateGameScene()
 {
-    StepSimulation(m_GameSeconds);
+    // Game time that ends a hair short of the next tick (a fixed 50 ms frame after the timer's
+    // integer arithmetic, or short frames whose float sum falls just below) makes that tick
+    // now rather than a frame late.
+    constexpr float kSlice = TvExtrapolated::DefTimeSlice;
+    float step = m_GameSeconds;
+    const float need = kSlice - TvExtrapolated::CalcTimeColl;
+    if (step > 0.0f && step < need && need - step <= 1e-6f)
+    {
+        step = need;
+        while (TvExtrapolated::CalcTimeColl + step < kSlice)
+            step = std::nextafter(step, 1.0f);
+    }
+    const int32_t before = TvExtrapolated::CalcTimeTick;
+    TvExtrapolated::ExtrStep(step);
+    m_BattleTicks += std::max(0, TvExtrapolated::CalcTimeTick - before);
     if (m_GameScene != nullptr)
         m_GameScene->Move(m_GameSeconds);
 }
 
-void GGame::StepSimulation(float seconds)
+void GGame::SetEntityHooks()
 {
-    // The fixed tick's own clock: a tick per whole 50 ms of game time. A step within a
-    // microsecond of 50 ms counts, so that a fixed 50 ms frame the timer rounds down still
-    // makes its tick.
-    constexpr double kSlice = TvExtrapolated::DefTimeSlice;
-    m_TickRest += std::max(0.0, static_cast<double>(seconds));
-    while (m_TickRest >= kSlice - 1e-6)
-    {
-        m_TickRest = std::max(0.0, m_TickRest - kSlice);
-        ++TvExtrapolated::CalcTimeTick;
-        TvExtrapolated::CalcTimeSum += TvExtrapolated::DefTimeSlice;
-        ++m_BattleTicks;
-    }
+    TvExtrapolated::s_Hooks.Gate = [] { return Game != nullptr; };
+    TvExtrapolated::s_Hooks.HitScene = [](float dt) { TvPhysicalScene::Instance().Move(dt); };
+    SGameEntity::ScriptHost = m_TvLua.get();
+    SGameEntity::PlayerParty = [](int slot) {
+        MPlayerInfo* player = Game != nullptr ? Game->m_MultiPlayer.GetPlayer(slot) : nullptr;
+        return player != nullptr ? static_cast<int>(player->m_Party) : 2;
+    };
+    MGameUnit::IsNetworkClient = &IsNetworkClient;
+    MGameUnit::GameState = [] { return Game != nullptr ? static_cast<int>(Game->GetGameState()) : 0; };
+    MGameUnit::CalcExitPos = [](const Orn::cVector3& from, Orn::cVector3& p, Orn::cVector3& exit) {
+        if (Game != nullptr)
+            Game->CalcExitPos(from, p, exit);
+    };
+}
+
+void GGame::ClearEntityHooks()
+{
+    TvExtrapolated::s_Hooks.Gate = nullptr;
+    TvExtrapolated::s_Hooks.HitScene = nullptr;
+    if (SGameEntity::ScriptHost == m_TvLua.get())
+        SGameEntity::ScriptHost = nullptr;
+    SGameEntity::PlayerParty = nullptr;
+    MGameUnit::IsNetworkClient = nullptr;
+    MGameUnit::GameState = nullptr;
+    MGameUnit::CalcExitPos = nullptr;
+    if (SimplePath::Border == &m_BorderRect)
+        SimplePath::Border = nullptr;
 }
 
 void GGame::ProcessInputHacks()

@@ -10,6 +10,7 @@
 #include "Math/cVector3.h"
 #include "MMultiPlayer.h"
 #include "SceneDef.h"
+#include "SimplePath.h"
 #include "System/OrnString.h"
 #include "cAuto.h"
 
@@ -264,7 +265,7 @@ public:
     // The automatic runner's run ends at the first end of a scene.
     bool m_RunnerQuitQueued = false;
     std::set<std::string> m_SavedLuaFunctions;
-    // Fixed ticks run in battle, the basis of the run bound.
+    // The simulation's ticks run by this game's battle frames, the basis of the run bound.
     int32_t m_BattleTicks = 0;
 
     // Frame.
@@ -293,13 +294,14 @@ private:
     void LeaveBattle();
     void MultiplayerReturn();
     void ProcessInputHacks();
-    // Advances the fixed-tick clock by the game seconds and counts the battle's ticks.
-    void StepSimulation(float seconds);
     void CheckRunBound();
+    // Points the entity model's hooks at this game, and takes them back.
+    void SetEntityHooks();
+    void ClearEntityHooks();
 
-    // Game time not yet a whole tick.
-    double m_TickRest = 0.0;
     bool m_BoundQueued = false;
+    // The map border as the drawn paths clip to it; published while the border has zones.
+    SimplePath::Rect m_BorderRect{};
 };
 
 // The current game object; null outside its life.

@@ -82,6 +82,8 @@ void GGame::SetBorderNWSE(const Orn::cVector3& northWest, const Orn::cVector3& s
 
 void GGame::UpdateBorderZones()
 {
+    m_BorderRect = SimplePath::Rect{m_BorderNW.x, m_BorderSE.x, m_BorderSE.z, m_BorderNW.z};
+    SimplePath::Border = &m_BorderRect;
     for (int direction = 0; direction < 4; ++direction)
     {
         BorderZoneList& list = m_BorderZones[direction];
@@ -132,6 +134,8 @@ void GGame::TermBorderZones()
 {
     for (BorderZoneList& list : m_BorderZones)
         list.clear();
+    if (SimplePath::Border == &m_BorderRect)
+        SimplePath::Border = nullptr;
 }
 
 void GGame::SetBorderParty(int direction, int index, int party)

@@ -319,9 +319,7 @@ void GGame::SceneLoad()
     m_TvLua->LoadLib();
     {
         Orn::cLoadFileBlock block(Orn::tString<char>("1_") + shortName, true);
-        TvExtrapolated::CalcTimeTick = 0;
-        TvExtrapolated::CalcTimeSum = 0.0f;
-        m_TickRest = 0.0;
+        TvExtrapolated::InitTime(0.0f);
         if (EdFiler != nullptr)
             EdFiler->LoadScene(def->mPath.GetText(), nullptr, false, def, m_SubSceneName.c_str(), false);
         StartTScene();
@@ -370,8 +368,7 @@ void GGame::SceneLoad()
         m_Lua.DoString("collectgarbage(\"collect\")");
     SetSceneInitGui(true);
     Orn::cInputWrapper::InstancePtr()->Update(0.0f);
-    TvExtrapolated::CalcTimeTick = 0;
-    TvExtrapolated::CalcTimeSum = 0.0f;
+    TvExtrapolated::InitTime(0.0f);
     SetPaused(true, false, true);
     SceneLog(std::string("scene loaded: ") + def->mPath.GetText() + " (" + def->mTitle.GetText() + ")");
 }
@@ -392,6 +389,7 @@ void GGame::StartTScene()
 {
     m_GameScene = std::make_unique<SScene>();
     m_GameScene->Init(true, true);
+    SScene::GameScene = m_GameScene.get();
 }
 
 void GGame::ProcessSceneComandQueue()
@@ -580,9 +578,7 @@ void GGame::SceneTerm()
     m_EntityListsValid = false;
     if (m_TvLua->GetState() != nullptr)
         m_Lua.DoString("collectgarbage(\"collect\")");
-    TvExtrapolated::CalcTimeTick = 0;
-    TvExtrapolated::CalcTimeSum = 0.0f;
-    m_TickRest = 0.0;
+    TvExtrapolated::InitTime(0.0f);
     SetPaused(false, false, true);
     RestoreLuaGlobalFunctionList();
 }
@@ -591,7 +587,11 @@ void GGame::EndTScene()
 {
     if (m_GameScene == nullptr)
         return;
+    // The scene's own teardown still finds itself as the game scene for its last removals.
+    const bool published = SScene::GameScene == m_GameScene.get();
     m_GameScene.reset();
+    if (published)
+        SScene::GameScene = nullptr;
     TermBorderZones();
     UnloadLibs();
 }
