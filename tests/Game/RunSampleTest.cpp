@@ -1,6 +1,7 @@
 // The built game on the staged sample data, headless, as scripts/run starts it: the scene is
 // loaded, the automatic runner starts the battle, the battle runs its bound of fixed ticks and
 // the game exits 0, each stage logged.
+#include "GameRun.h"
 #include "TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -17,28 +18,11 @@ namespace {
 
 int RunGame(const std::string& args)
 {
-    const std::string cmd = std::string(TestPaths::BinaryDir()) + "/bin/sundera --data '" +
-                            TestPaths::BinaryDir() + "/data' --headless " + args + " >/dev/null 2>&1";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return GameRun::Run(std::string(TestPaths::BinaryDir()) + "/data", args);
 }
 
-std::string ReadLog()
-{
-    std::ifstream in(std::string(std::getenv("XDG_STATE_HOME")) + "/sundera/sundera log.txt");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines)
-{
-    size_t at = 0;
-    for (const std::string& line : lines)
-    {
-        const size_t found = log.find(line + "\n", at);
-        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << log;
-        at = found + line.size();
-    }
-}
+using GameRun::ExpectInOrder;
+using GameRun::ReadLog;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The built game started headless: one frame through the shell chain, the entry point, the
 // application's start-up, the loop and shutdown, logged stage by stage; and a second start
 // refused while the first holds the instance lock.
+#include "GameRun.h"
 #include "TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -24,29 +25,11 @@ namespace {
 
 int RunGame(const std::string& args)
 {
-    const std::string cmd = std::string(TestPaths::BinaryDir()) + "/bin/sundera --data '" +
-                            TestPaths::SourceDir() + "/data' --headless " + args + " >/dev/null 2>&1";
-    const int st = std::system(cmd.c_str());
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return GameRun::Run(std::string(TestPaths::SourceDir()) + "/data", args);
 }
 
-std::string ReadLog()
-{
-    std::ifstream in(std::string(std::getenv("XDG_STATE_HOME")) + "/sundera/sundera log.txt");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Each line appears, in this order.
-void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines)
-{
-    size_t at = 0;
-    for (const std::string& line : lines)
-    {
-        const size_t found = log.find(line + "\n", at);
-        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << log;
-        at = found + line.size();
-    }
-}
+using GameRun::ExpectInOrder;
+using GameRun::ReadLog;
 
 } // namespace
 
