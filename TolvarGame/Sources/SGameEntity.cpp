@@ -75,6 +75,28 @@ void SetField(lua_State* L, const char* name)
     lua_rawset(L, -3);
 }
 
+// Runs fill with the entity's script table on top of the stack, under the script lock, and pops
+// the table; nothing happens without a script state, a table key or the table.
+template <class Fill>
+void WithEntityTable(lua_State* L, const Orn::tString<char>& key, Fill&& fill)
+{
+    if (L == nullptr || key.IsEmpty())
+        return;
+    Orn::cCriticalSectionLocker lock(TvLuaLockHolder::Instance().m_Lock);
+    if (!PushEntityTable(L, key))
+        return;
+    fill(L);
+    lua_pop(L, 1);
+}
+
+void SetPartyRaceFields(lua_State* L, int party, int race)
+{
+    lua_pushinteger(L, race);
+    SetField(L, "Race");
+    lua_pushinteger(L, party);
+    SetField(L, "Party");
+}
+
 char* CopyText(const char* text)
 {
     const size_t n = std::strlen(text);
@@ -162,17 +184,7 @@ void SGameEntity::OnSetDeadMeat()
 void SGameEntity::SetPartyRace(_Party party, int race, const PartyChangeProps& props)
 {
     SEntity::SetPartyRace(party, race, props);
-    lua_State* L = ScriptState();
-    if (L == nullptr || mThisTableKey.IsEmpty())
-        return;
-    Orn::cCriticalSectionLocker lock(TvLuaLockHolder::Instance().m_Lock);
-    if (!PushEntityTable(L, mThisTableKey))
-        return;
-    lua_pushinteger(L, mRace);
-    SetField(L, "Race");
-    lua_pushinteger(L, mParty);
-    SetField(L, "Party");
-    lua_pop(L, 1);
+    WithEntityTable(ScriptState(), mThisTableKey, [this](lua_State* L) { SetPartyRaceFields(L, mParty, mRace); });
 }
 
 void SGameEntity::InitParentChildren()
@@ -221,56 +233,43 @@ void SGameEntity::PostInit()
 
 void SGameEntity::SetupThisTable()
 {
-    lua_State* L = ScriptState();
-    if (L == nullptr || mThisTableKey.IsEmpty())
-        return;
-    Orn::cCriticalSectionLocker lock(TvLuaLockHolder::Instance().m_Lock);
-    if (!PushEntityTable(L, mThisTableKey))
-        return;
-    lua_pushinteger(L, mRace);
-    SetField(L, "Race");
-    lua_pushinteger(L, mParty);
-    SetField(L, "Party");
-    const char* name = GetName();
-    if (name != nullptr && name[0] != '\0')
-    {
-        lua_pushstring(L, name);
-        SetField(L, "Name");
-    }
-    const char* type = mType >= 0 && mType < ET_COUNT ? EtTypeNames[mType] : nullptr;
-    if (type != nullptr)
-    {
-        lua_pushstring(L, type);
-        SetField(L, "Type");
-    }
-    lua_pop(L, 1);
+    WithEntityTable(ScriptState(), mThisTableKey, [this](lua_State* L) {
+        SetPartyRaceFields(L, mParty, mRace);
+        const char* name = GetName();
+        if (name != nullptr && name[0] != '\0')
+        {
+            lua_pushstring(L, name);
+            SetField(L, "Name");
+        }
+        const char* type = mType >= 0 && mType < ET_COUNT ? EtTypeNames[mType] : nullptr;
+        if (type != nullptr)
+        {
+            lua_pushstring(L, type);
+            SetField(L, "Type");
+        }
+    });
 }
 
 void SGameEntity::LuaInitClassName(int classId, const char* name)
 {
-    lua_State* L = ScriptState();
-    if (L == nullptr || mThisTableKey.IsEmpty())
-        return;
-    Orn::cCriticalSectionLocker lock(TvLuaLockHolder::Instance().m_Lock);
-    if (!PushEntityTable(L, mThisTableKey))
-        return;
-    lua_pushinteger(L, classId);
-    SetField(L, "ClassID");
-    lua_pushstring(L, name != nullptr ? name : "");
-    SetField(L, "Name");
-    lua_getglobal(L, "VehicleClass");
-    if (lua_istable(L, -1))
-    {
-        lua_rawgeti(L, -1, classId);
-        lua_remove(L, -2);
-    }
-    else
-    {
-        lua_pop(L, 1);
-        lua_pushnil(L);
-    }
-    SetField(L, "Class");
-    lua_pop(L, 1);
+    WithEntityTable(ScriptState(), mThisTableKey, [classId, name](lua_State* L) {
+        lua_pushinteger(L, classId);
+        SetField(L, "ClassID");
+        lua_pushstring(L, name != nullptr ? name : "");
+        SetField(L, "Name");
+        lua_getglobal(L, "VehicleClass");
+        if (lua_istable(L, -1))
+        {
+            lua_rawgeti(L, -1, classId);
+            lua_remove(L, -2);
+        }
+        else
+        {
+            lua_pop(L, 1);
+            lua_pushnil(L);
+        }
+        SetField(L, "Class");
+    });
 }
 
 void SGameEntity::PushLuaEnt(lua_State* L) const
