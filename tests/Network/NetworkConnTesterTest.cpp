@@ -97,7 +97,7 @@ TEST_F(ConnTester, MeasuresAndReportsEveryThirdMeasurement) {
     for (int i = 0; i < 3; ++i)
         tester.AddPeer(peers[i]);
     net.m_Latency[peers[1]] = 0.6f;   // latency part 1
-    net.m_Backlog[peers[2]] = 12;     // backlog part 0.5
+    net.m_Backlog[peers[2]] = 12;     // backlog share 0.5
     // Right after AddPeer the first measurement reports at once; later every third one.
     int reports = 0;
     std::vector<int> reportFrames;
