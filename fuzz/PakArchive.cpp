@@ -7,32 +7,16 @@
 #include "System/cFileStore.h"
 #include "System/cFileSystem.h"
 #include "System/cMemoryFile.h"
+#include "StoreFileSystem.h"
 #include "ZipArchive/cPakArchive.h"
 
 #include <cstddef>
 #include <cstdint>
 
-namespace {
-
-Orn::cFileSystem& FileSystem()
-{
-    static Orn::cFileSystem* s_fs = [] {
-        Orn::cFileSystem::SetLogSink([](const char*) {});
-        auto* fs = new Orn::cFileSystem();
-        fs->RegisterArchiveHandler(Orn::cFileStoreHandler::InstancePtr());
-        fs->RegisterArchiveHandler(Orn::cPakArchiveHandler::InstancePtr());
-        fs->Mount("filestore", ".", 300, false, -1);
-        return fs;
-    }();
-    return *s_fs;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const uint8_t kEmpty = 0;
-    Orn::cFileSystem& fs = FileSystem();
+    Orn::cFileSystem& fs = StoreFileSystem<Orn::cPakArchiveHandler>();
     Orn::cFileStore* store = Orn::cFileStoreHandler::InstancePtr()->GetFileStore();
     Orn::cMemoryFile* file = Orn::cMemoryFile::DuplicateMemory(size != 0 ? data : &kEmpty, size);
     store->AddFile("fuzz.opak", file);

@@ -7,6 +7,7 @@
 #include "System/cFileStore.h"
 #include "System/cFileSystem.h"
 #include "System/cMemoryFile.h"
+#include "StoreFileSystem.h"
 #include "ZipArchive/cPackageWriter.h"
 #include "ZipArchive/cZipArchive.h"
 
@@ -14,26 +15,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace {
-
-Orn::cFileSystem& FileSystem()
-{
-    static Orn::cFileSystem* s_fs = [] {
-        Orn::cFileSystem::SetLogSink([](const char*) {});
-        auto* fs = new Orn::cFileSystem();
-        fs->RegisterArchiveHandler(Orn::cFileStoreHandler::InstancePtr());
-        fs->RegisterArchiveHandler(Orn::cZipArchiveHandler::InstancePtr());
-        fs->Mount("filestore", ".", 300, false, -1);
-        return fs;
-    }();
-    return *s_fs;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Orn::cFileSystem& fs = FileSystem();
+    Orn::cFileSystem& fs = StoreFileSystem<Orn::cZipArchiveHandler>();
     Orn::cFileStore* store = Orn::cFileStoreHandler::InstancePtr()->GetFileStore();
     const std::vector<uint8_t> stored = Orn::cPackageWriter::Scramble(std::vector<uint8_t>(data, data + size));
     static const uint8_t kEmpty = 0;
