@@ -148,9 +148,9 @@ public:
     void SetRoleOwner(unsigned int role, int player) override;
 
     // Owner and roles. Players 0..7, 8 none, 9 any; other values are refused.
-    virtual void SetOwnerPlayer(int player);
+    void SetOwnerPlayer(int player) override;
     // Moves the roles of the mask that are open to `from` over to `to`.
-    virtual void ChangeRoleAvailableFlags(unsigned int mask, int from, int to);
+    void ChangeRoleAvailableFlags(unsigned int mask, int from, int to) override;
     // Offers direct control to the local player where command is open to him, and takes every
     // role from a holder who may no longer hold it.
     void CorrigRoles();
