@@ -1,0 +1,100 @@
+#pragma once
+// The hull of a ship: its rigid body floating on the pressure points of its type, driven each
+// tick by the ship through Accelerate and AngularAccelerate, then CalcForces. One object per
+// ship, of the ship's kind (torpedo boats roll into their turns), owned by the ship and
+// released before it is deleted. The ship reads back speed, velocity and yaw rate.
+//
+// This build keeps a kinematic hull: forward speed and yaw rate follow the controls at the
+// rates of the ship's type, with no buoyancy, collision or wreck parts, so the ship code runs
+// on it until the floating hull lands.
+
+#include "EntityTypes.h"
+#include "Math/cMatrix4x4.h"
+#include "Math/cVector3.h"
+
+#include <vector>
+
+class MShip;
+
+namespace Orn
+{
+class c3dNode;
+}
+
+// What the hull needs of its ship; filled by the ship (and by test doubles of it).
+struct ShipHullLink
+{
+    float maxAccel = 1.0f;
+    float maxSpeed = 0.0f;
+    // The braking rate above 3 m/s ahead (the ship's cheated retardation).
+    float (*retardation)(const MShip* ship) = nullptr;
+    // The yaw-rate target of a rudder value (radians per second, positive to port).
+    float (*turnRate)(const MShip* ship, float rudder) = nullptr;
+};
+
+class ShipPhysics
+{
+public:
+    static constexpr int kDamageLevels = 20;
+
+    explicit ShipPhysics(MShip* ship);
+    virtual ~ShipPhysics();
+
+    // The tick's forces; kinds override it.
+    virtual void CalcForces(float dt);
+
+    float GetSpd() const;
+    void SetSpd(float speed);
+    // Moves the forward speed toward (1 - |forward.y|) x target; sideways speed is kept.
+    void Accelerate(float targetSpeed, float dt);
+    // Moves the hull's rudder toward the given one by dt/2 at most and the yaw rate toward the
+    // rudder's turn rate by 2 dt at most.
+    void AngularAccelerate(float rudder, float dt);
+    void Move(float dt);
+    void MoveForcedSync(bool force);
+    void Extrapolate(float dt);
+    void SetPosition(const Orn::cMatrix4x4& world);
+    const Orn::cMatrix4x4& GetMatrix() const { return m_Matrix; }
+    void Release();
+    void ExplodeOnePart(int part);
+    void ExplodePart(int section, const Orn::cVector3& velocity, float damage);
+    void GenerateOilEffect();
+    void GenerateBubbleEffect();
+    void ClearShapes();
+    void CreateWreckModels(float mass, EntityTypes type, const Orn::cMatrix4x4& body, Orn::cVector3 size);
+    Orn::cVector3 GetVelocity() const;
+    Orn::cVector3 GetAngularVelocity() const { return Orn::cVector3(0.0f, m_YawRate, 0.0f); }
+    void EnableIslandCollision(bool on) { m_IslandCollision = on; }
+    bool IsIslandCollisionEnabled() const { return m_IslandCollision; }
+    void SetForcedSyncParams(float vx, float vz, float px, float pz, float heading, float yawRate, float a,
+                             float b, bool valid);
+    void AddTorque(const Orn::cVector3& torque);
+    Orn::c3dNode* GetFrontPart() const { return nullptr; }
+    Orn::c3dNode* GetBackPart() const { return nullptr; }
+    float GetRudder() const { return m_Rudder; }
+    void SetLink(const ShipHullLink& link) { m_Link = link; }
+
+    // Effect indices (into the ship's funnel smoke) per damage level.
+    std::vector<int> m_LevelEfx[kDamageLevels];
+    bool m_WreckModelsCreated = false;
+
+protected:
+    MShip* m_Ship;
+    ShipHullLink m_Link;
+    Orn::cMatrix4x4 m_Matrix = Orn::cMatrix4x4::Identity();
+    float m_Speed = 0.0f;
+    float m_SideSpeed = 0.0f;
+    float m_YawRate = 0.0f;
+    float m_Rudder = 0.0f;
+    bool m_IslandCollision = true;
+    bool m_Released = false;
+};
+
+class TorpedoBoatPhysics : public ShipPhysics
+{
+public:
+    explicit TorpedoBoatPhysics(MShip* ship)
+        : ShipPhysics(ship)
+    {
+    }
+};
