@@ -1,0 +1,152 @@
+#pragma once
+// The frame every script function of the game stands in, and the converters between script
+// values and game objects.
+//
+// Rules of the frame:
+// - A function body reads its arguments through a TvLuaCall, acts, pushes its results and
+//   returns `Done()`. It raises nothing itself: a checked read that fails records
+//   "<Name> failed: <why>" and the body returns `Error()`, after which the registration
+//   trampoline raises the message (LuaTV_Funcs.h). TvLuaCall owns no resource, so nothing
+//   needs a destructor when the error unwinds.
+// - Numbers and booleans read as the conversion table says (missing arguments read 0 and
+//   false; a numeric text reads as its number; integers pass through a 32-bit float and are
+//   truncated toward zero). A number that is not finite after narrowing fails the call: no
+//   NaN or infinity reaches a unit.
+// - An argument used as an entity, a table or a text fails the call when it is missing or of
+//   the wrong kind. An entity table is resolved by its `ID` through the id pools; its `Ptr`
+//   must be that very entity, the entity must not be finally killed (one that is dying is
+//   still there: scripts read and sink their burning ships), and it must answer IsA for the
+//   kind the function needs. A `Ptr` alone is never followed.
+// - Engine tables are read with raw gets, and every value is checked for its kind before it
+//   is indexed, so a metatable or a forged table cannot run script code inside a function.
+#include "EntityTypes.h"
+
+#include <cstdint>
+#include <vector>
+
+struct lua_State;
+class CmdTarget;
+class MGameUnit;
+class MNetEntity;
+class SGameEntity;
+
+namespace Orn
+{
+struct cVector3;
+class cGuiElement;
+} // namespace Orn
+
+class TvLuaCall
+{
+public:
+    // name: the script name, used in error messages (a literal: it is kept, not copied).
+    TvLuaCall(lua_State* L, const char* name);
+
+    lua_State* State() const { return m_L; }
+    const char* Name() const { return m_Name; }
+    // The number of arguments passed.
+    int Size() const { return m_Args; }
+    // Argument i (from 0) was passed, whatever its value.
+    bool Passed(int i) const { return i >= 0 && i < m_Args; }
+
+    // Reads of the conversion table. Float and Int fail the call on a value that is not
+    // finite after narrowing; Int clamps finite values outside the int range.
+    float Float(int i);
+    int Int(int i);
+    bool Bool(int i) const;
+    // Nil was passed (an argument not passed at all is not nil).
+    bool IsNil(int i) const;
+    bool IsTable(int i) const;
+    bool IsNumber(int i) const;  // a number (a numeric text is not)
+
+    // Checked reads: on a missing or wrong value they record the failure and return
+    // null / false / an empty result.
+    // A text (a number converts to its text); never null when the call has not failed.
+    const char* Text(int i);
+    // A text or nil (null for nil); fails on other kinds.
+    const char* OptText(int i);
+    bool Table(int i);
+    // The entity an entity table names, of the kind asked for.
+    SGameEntity* Entity(int i, EntityTypes kind = ET_GAMEENTITY);
+    MNetEntity* NetEntity(int i);
+    // The game unit of an entity; fails when the entity has none.
+    MGameUnit* Unit(int i);
+    // An entity table whose entity is gone (killed, or its id freed) reads as null without
+    // failing; anything else that is not an entity table fails.
+    SGameEntity* EntityOrGone(int i, EntityTypes kind = ET_GAMEENTITY);
+    // A vector table: finite numbers under "x", "y" and "z".
+    bool Vector(int i, Orn::cVector3& out);
+    // A command target table: an entity table (it has "ID") or a vector table.
+    bool Target(int i, CmdTarget& out);
+
+    // Records a failure of this call (the first one recorded is kept).
+    void Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    bool Failed() const { return m_Failed; }
+    // Hands the recorded failure to the trampoline; what the body returns on failure.
+    int Error();
+
+    // Results.
+    void PushNil();
+    void PushBool(bool b);
+    void PushInt(int i);
+    void PushFloat(float f);
+    void PushString(const char* s);
+    // The entity's own table from thisTable (a reference); nil for null or when none is stored.
+    void PushEntity(const SGameEntity* entity);
+    // A new table {x, y, z}.
+    void PushVector(const Orn::cVector3& v);
+    // The number of results pushed since the call began.
+    int Done() const;
+
+private:
+    // The absolute stack index of argument i.
+    static int Index(int i) { return i + 1; }
+
+    lua_State* m_L;
+    const char* m_Name;
+    int m_Args;
+    bool m_Failed = false;
+    char m_Error[192];
+};
+
+// Converters on a stack index (an Orn::cLua::cVariable gives its own with GetIndex()).
+// The entity reads resolve by "ID" as the frame does: null for a value that names no entity
+// that is not finally killed.
+bool IsGameEntity(lua_State* L, int index);
+bool IsNetEntity(lua_State* L, int index);
+SGameEntity* MakeGameEntity(lua_State* L, int index);
+MNetEntity* MakeNetEntity(lua_State* L, int index);
+// The numbers under "x", "y" and "z" (case-sensitive; a missing one reads 0). Zero for a
+// value that is not a table.
+Orn::cVector3 MakeVector(lua_State* L, int index);
+// A table whose pairs are exactly three string keys "x", "y", "z" (any case) with number values.
+bool IsVector(lua_State* L, int index);
+// Sets x, y and z of the table at the index.
+void PushVector(lua_State* L, int index, const Orn::cVector3& v);
+// A table with "ID": an entity target (empty when the entity is gone); else a point target.
+// Empty for a value that is not a table.
+CmdTarget MakeCmdTarget(lua_State* L, int index);
+// The first live entity of that name (case ignored) in the searched type lists of the game
+// scene, in their order; null when none.
+SGameEntity* FindEntity(const char* name);
+// The types FindEntity searches, in order.
+extern const EntityTypes kFindEntityTypes[14];
+// Appends the entity of each value of the table, in traversal order: null for a value that
+// names no live network entity. False (nothing appended) for a value that is not a table.
+bool ExtractUnitTable(std::vector<MNetEntity*>& list, lua_State* L, int index);
+// The entity's table from thisTable, pushed (nil when none is stored or the entity is null).
+void PushScriptTable(lua_State* L, const SGameEntity* entity);
+
+// GUI elements by dotted path "Layer.Child.Grandchild". The GUI reaches us through this hook
+// pair; unset, every path gives null.
+struct sTvGuiTree
+{
+    Orn::cGuiElement* (*Layer)(const char* name) = nullptr;
+    // The direct child of that node name, compared ignoring case.
+    Orn::cGuiElement* (*Child)(Orn::cGuiElement* parent, const char* name) = nullptr;
+};
+void SetGuiTree(const sTvGuiTree& tree);
+Orn::cGuiElement* MakeGuiElement(const char* path);
+
+// Called by the application at shutdown; there is nothing to dump.
+void DumpLuaFns();
