@@ -1,5 +1,7 @@
 #include "LuaTV_Funcs.h"
 
+#include "TvLuaLibFuncs.h"
+
 #include <lua.hpp>
 
 #include <cstdarg>
@@ -7,6 +9,18 @@
 
 // Later script-function groups add their entries above the terminating entry.
 const LuaTV_Func LuaTV_Funcs[] = {
+    {"SetThink", luaTV_SetThink},
+    {"SetWait", luaTV_SetWait},
+    {"ClearWait", luaTV_ClearWait},
+    {"ClearThink", luaTV_ClearThink},
+    {"InitAll", luaTV_InitAll},
+    {"CreateScript", luaTV_CreateScript},
+    {"DeleteScript", luaTV_DeleteScript},
+    {"Message", luaTV_Message},
+    {"FindEntity", luaTV_FindEntity},
+    {"FindEntityByID", luaTV_FindEntityByID},
+    {"DoVector3", luaTV_DoVector3},
+    {"TrulyDead", luaTV_TrulyDead},
     {"", nullptr},
 };
 

@@ -1,5 +1,7 @@
 #include "TvLuaLib.h"
 
+#include "ScriptTestSupport.h"
+
 #include "CmdTarget.h"
 #include "LuaTV_Funcs.h"
 #include "SGameEntity.h"
@@ -126,81 +128,12 @@ const LuaTV_Func kProbes[] = {
     {"", nullptr},
 };
 
-// An entity of a chosen type that stands in its type's list and the lists it derives from.
-class NamedEntity : public SGameEntity
-{
-public:
-    NamedEntity(EntityTypes type, EntityTypes base, const char* name)
-        : SGameEntity(true, 0)
-        , mBase(base)
-    {
-        mType = type;
-        mName = name;
-    }
-    bool IsA(EntityTypes t) const override { return t == mBase || SGameEntity::IsA(t); }
-    void Add2TypeList() override
-    {
-        SGameEntity::Add2TypeList();
-        mScene->TypeList(mType).AddTail(this);
-        if (mBase != mType)
-            mScene->TypeList(mBase).AddTail(this);
-    }
-    void RemoveFromTypeList() override
-    {
-        SGameEntity::RemoveFromTypeList();
-        mScene->TypeList(mType).Remove(this);
-        if (mBase != mType)
-            mScene->TypeList(mBase).Remove(this);
-    }
+using scripttest::NamedEntity;
 
-private:
-    EntityTypes mBase;
-};
-
-class TvLuaLibFrameTest : public ::testing::Test
+class TvLuaLibFrameTest : public scripttest::ScriptFixture
 {
 protected:
-    void SetUp() override
-    {
-        SGameEntity::mEntIdCont.Reset();
-        SGameEntity::mLocalIdCont.Reset();
-        Orn::cLua::SetFundamentals("", 0);
-        ASSERT_TRUE(host.Init(kProbes));
-        SGameEntity::ScriptHost = &host;
-        SScene::GameScene = &scene;
-    }
-    void TearDown() override
-    {
-        SScene::GameScene = nullptr;
-        SGameEntity::ScriptHost = nullptr;
-        SEntity::mCreatedEntityPtrList.clear();
-        Orn::cLua::SetFundamentals(nullptr, 0);
-    }
-    // The value of the expression as text, or "error: <message>".
-    std::string Eval(const std::string& expression)
-    {
-        lua_State* L = host.GetState();
-        const int top = lua_gettop(L);
-        const std::string code = "return tostring(" + expression + ")";
-        std::string out;
-        if (luaL_loadstring(L, code.c_str()) != 0 || lua_pcall(L, 0, 1, 0) != 0)
-            out = std::string("error: ") + lua_tostring(L, -1);
-        else
-            out = lua_tostring(L, -1);
-        lua_settop(L, top);
-        return out;
-    }
-    NamedEntity* Make(EntityTypes type, EntityTypes base, const char* name)
-    {
-        auto* e = new NamedEntity(type, base, name);
-        e->SetHierarchy(nullptr, &scene, Orn::cMatrix4x4::Identity());
-        SEntity::InitEntity(e, false);
-        return e;
-    }
-    static std::string Key(const SGameEntity* e) { return "thisTable['" + std::to_string(e->mId) + "']"; }
-
-    cTvLua host;
-    SScene scene;
+    void SetUp() override { StartHost(kProbes); }
 };
 
 TEST_F(TvLuaLibFrameTest, ArgumentsReadAsTheConversionTableSays)
