@@ -503,6 +503,12 @@ Orn::cGuiElement* MakeGuiElement(const char* path)
     }
 }
 
+sTvLuaUnitServices& TvLuaUnitServices()
+{
+    static sTvLuaUnitServices services;
+    return services;
+}
+
 void DumpLuaFns()
 {
 }

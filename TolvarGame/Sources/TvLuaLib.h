@@ -28,6 +28,7 @@ struct lua_State;
 class CmdTarget;
 class MGameUnit;
 class MNetEntity;
+class SEntity;
 class SGameEntity;
 
 namespace Orn
@@ -147,6 +148,29 @@ struct sTvGuiTree
 };
 void SetGuiTree(const sTvGuiTree& tree);
 Orn::cGuiElement* MakeGuiElement(const char* path);
+
+// Owners that script functions reach through hooks until their classes exist in the game:
+// each hook is set by its owner (or a test); a function whose hook is unset fails with
+// "<Name> failed: not available" and changes nothing.
+struct sTvLuaUnitServices
+{
+    // Sets (null: clears) an artillery unit's fire target, forced or chosen automatically.
+    void (*SetFireTarget)(MGameUnit* unit, SGameEntity* target, bool forced) = nullptr;
+    // Fires a child gun once when it is a depth-charge gun; false for any other child.
+    bool (*FireDepthChargeGun)(SEntity* child) = nullptr;
+    // The entity that launched a projectile; null for anything that is none.
+    SEntity* (*ProjectileOwner)(SEntity* projectile) = nullptr;
+    // Forces the ordnance type the planes of a squadron report (0: their own again); false
+    // when the entity is no squadron.
+    bool (*ForceEquippedOrdnance)(SGameEntity* squadron, int type) = nullptr;
+};
+sTvLuaUnitServices& TvLuaUnitServices();
+
+// Kinds of game unit (MGameUnit::IsA): squadron units, artillery units (ships, forts, air
+// fields, shipyards) and ship units.
+constexpr int kTvUnitSquadron = 1;
+constexpr int kTvUnitArtillery = 2;
+constexpr int kTvUnitShip = 3;
 
 // Called by the application at shutdown; there is nothing to dump.
 void DumpLuaFns();
