@@ -509,6 +509,21 @@ sTvLuaUnitServices& TvLuaUnitServices()
     return services;
 }
 
+namespace
+{
+TvLuaShipAccess* s_ShipAccess = nullptr;
+}
+
+void SetTvLuaShipAccess(TvLuaShipAccess* access)
+{
+    s_ShipAccess = access;
+}
+
+TvLuaShipAccess* GetTvLuaShipAccess()
+{
+    return s_ShipAccess;
+}
+
 void DumpLuaFns()
 {
 }

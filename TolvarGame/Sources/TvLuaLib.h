@@ -166,6 +166,50 @@ struct sTvLuaUnitServices
 };
 sTvLuaUnitServices& TvLuaUnitServices();
 
+// Ship and submarine operations, as the ship classes offer them to scripts. Unset, every
+// function that needs them fails with "not available".
+class TvLuaShipAccess
+{
+public:
+    virtual ~TvLuaShipAccess() = default;
+    // Maximum speed with the power-up multiplier; the base value is what Set writes.
+    virtual float GetMaxSpeed(SGameEntity* ship) = 0;
+    virtual void SetMaxSpeed(SGameEntity* ship, float speed) = 0;
+    // The navigator's script speed and the simulation time it was ordered at.
+    virtual void SetScriptSpeed(SGameEntity* ship, float speed, float time) = 0;
+    virtual void EnableEngineSound(SGameEntity* ship, bool on) = 0;
+    virtual void DisablePhysics(SGameEntity* ship) = 0;
+    // Breaks the hull into its two halves; nothing when the model lacks either.
+    virtual void BreakShip(SGameEntity* ship) = 0;
+    virtual float Buoyancy(SGameEntity* ship) = 0;
+    // The six leak cells in cell order: water amounts, or leak rates.
+    virtual void LeakCells(SGameEntity* ship, bool rates, float cells[6]) = 0;
+    virtual void Sink(SGameEntity* ship, const Orn::cVector3& point) = 0;
+    // Issues the ship's leak message (strength in tens, 0-63; point in the ship's frame).
+    virtual void SendLeak(SGameEntity* ship, uint32_t tens, const Orn::cVector3& point) = 0;
+    // The class's largest pressure-point draught, at least 0.
+    virtual float Draught(SGameEntity* ship) = 0;
+    virtual void HullSize(SGameEntity* ship, float& length, float& width) = 0;
+    // One scripted shot of the device class at the target; false when the class names no bullet.
+    virtual bool FireFake(SGameEntity* shooter, int deviceClass, SGameEntity* target, const Orn::cVector3& from,
+                          const Orn::cVector3& to, float speed, bool effect) = 0;
+    virtual void SetForceSellableUnits(bool on) = 0;
+
+    virtual float GetAir(SGameEntity* submarine) = 0;
+    virtual void SetAir(SGameEntity* submarine, float air) = 0;
+    virtual void SetUnlimitedAir(SGameEntity* submarine, bool on) = 0;
+    virtual void ForcePeriscope(SGameEntity* submarine, bool on) = 0;
+    // A periscope node that is not broken.
+    virtual bool HasWorkingPeriscope(SGameEntity* submarine) = 0;
+    // Orders a depth level 0-3 (kamikaze classes always take 1).
+    virtual void SetDepthLevel(SGameEntity* submarine, int level) = 0;
+    // The ordered level, 0 while the submarine needs air, launches a plane or is dead.
+    virtual int GetReportedDepthLevel(SGameEntity* submarine) = 0;
+    virtual bool IsOnSurface(SGameEntity* submarine) = 0;
+};
+void SetTvLuaShipAccess(TvLuaShipAccess* access);
+TvLuaShipAccess* GetTvLuaShipAccess();
+
 // Kinds of game unit (MGameUnit::IsA): squadron units, artillery units (ships, forts, air
 // fields, shipyards) and ship units.
 constexpr int kTvUnitSquadron = 1;

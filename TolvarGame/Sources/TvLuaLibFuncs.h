@@ -34,3 +34,28 @@ int luaTV_UnitSetPlayerCommandsEnabled(lua_State*);
 int luaTV_ForceFireDepthCharge(lua_State*);
 int luaTV_KillTorpedoesFromUnit(lua_State*);
 int luaTV_ForceEquippedOrdnanceType(lua_State*);
+
+// Ships, leaks and submarines.
+int luaTV_SetShipMaxSpeed(lua_State*);
+int luaTV_GetShipMaxSpeed(lua_State*);
+int luaTV_SetShipSpeed(lua_State*);
+int luaTV_GetShipSpeed(lua_State*);
+int luaTV_SetForceSellableUnits(lua_State*);
+int luaTV_EnableEngineSound(lua_State*);
+int luaTV_DisablePhysics(lua_State*);
+int luaTV_BreakShip(lua_State*);
+int luaTV_GetWaterLoad(lua_State*);
+int luaTV_GetLeaks(lua_State*);
+int luaTV_ShipSink(lua_State*);
+int luaTV_HitTarget(lua_State*);
+int luaTV_SetPump(lua_State*);
+int luaTV_AddWaterLoad(lua_State*);
+int luaTV_GetDraught(lua_State*);
+int luaTV_GetSubmarineAirSupply(lua_State*);
+int luaTV_SetSubmarineAirSupply(lua_State*);
+int luaTV_SetUnlimitedAirSupply(lua_State*);
+int luaTV_ForceSubmarinePeriscope(lua_State*);
+int luaTV_SetSubmarineDepthLevel(lua_State*);
+int luaTV_GetSubmarineDepthLevel(lua_State*);
+int luaTV_GetSubmarineOnSurface(lua_State*);
+int luaTV_SetSubmarineAttack(lua_State*);

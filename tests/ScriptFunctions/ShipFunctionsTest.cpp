@@ -1,0 +1,212 @@
+#include "ScriptTestSupport.h"
+
+#include "TvExtrapolated.h"
+#include "TvLuaLib.h"
+
+#include "Math/cVector3.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using scripttest::NamedEntity;
+
+// Records what the script functions ask of ships; state per entity.
+class FakeShips : public TvLuaShipAccess
+{
+public:
+    struct Ship
+    {
+        float maxSpeed = 0.0f;
+        float scriptSpeed = -1.0f;
+        float scriptTime = -1.0f;
+        float air = 1.0f;
+        int level = 0;
+        bool periscope = true;
+    };
+    float GetMaxSpeed(SGameEntity* s) override { return ships[s].maxSpeed * multiplier; }
+    void SetMaxSpeed(SGameEntity* s, float v) override { ships[s].maxSpeed = v; }
+    void SetScriptSpeed(SGameEntity* s, float v, float t) override
+    {
+        ships[s].scriptSpeed = v;
+        ships[s].scriptTime = t;
+    }
+    void EnableEngineSound(SGameEntity*, bool) override {}
+    void DisablePhysics(SGameEntity*) override {}
+    void BreakShip(SGameEntity*) override {}
+    float Buoyancy(SGameEntity*) override { return buoyancy; }
+    void LeakCells(SGameEntity*, bool rates, float out[6]) override
+    {
+        for (int i = 0; i < 6; ++i)
+            out[i] = rates ? leaks[i] : water[i];
+    }
+    void Sink(SGameEntity*, const Orn::cVector3& p) override { log.push_back("sink " + Point(p)); }
+    void SendLeak(SGameEntity*, uint32_t tens, const Orn::cVector3& p) override
+    {
+        log.push_back("leak " + std::to_string(tens) + " " + Point(p));
+    }
+    float Draught(SGameEntity*) override { return -2.0f; }
+    void HullSize(SGameEntity*, float& length, float& width) override
+    {
+        length = 100.0f;
+        width = 10.0f;
+    }
+    bool FireFake(SGameEntity*, int id, SGameEntity*, const Orn::cVector3&, const Orn::cVector3&, float, bool) override
+    {
+        log.push_back("fire " + std::to_string(id));
+        return true;
+    }
+    void SetForceSellableUnits(bool) override {}
+    float GetAir(SGameEntity* s) override { return ships[s].air; }
+    void SetAir(SGameEntity* s, float a) override { ships[s].air = a; }
+    void SetUnlimitedAir(SGameEntity*, bool) override {}
+    void ForcePeriscope(SGameEntity*, bool) override {}
+    bool HasWorkingPeriscope(SGameEntity* s) override { return ships[s].periscope; }
+    void SetDepthLevel(SGameEntity* s, int level) override { ships[s].level = level; }
+    int GetReportedDepthLevel(SGameEntity* s) override { return ships[s].level; }
+    bool IsOnSurface(SGameEntity* s) override { return ships[s].level == 0; }
+
+    static std::string Point(const Orn::cVector3& p)
+    {
+        char text[64];
+        std::snprintf(text, sizeof(text), "%g,%g,%g", p.x, p.y, p.z);
+        return text;
+    }
+    std::map<SGameEntity*, Ship> ships;
+    float multiplier = 1.0f;
+    float buoyancy = 15000.0f;
+    float water[6] = {0, 0, 0, 0, 0, 0};
+    float leaks[6] = {0, 0, 0, 0, 0, 0};
+    std::vector<std::string> log;
+};
+
+class ShipFunctionsTest : public scripttest::ScriptFixture
+{
+protected:
+    void SetUp() override
+    {
+        StartHost(nullptr);
+        SetTvLuaShipAccess(&fake);
+        ship = Make(ET_DESTROYER, ET_SHIP, "Ship");
+        sub = Make(ET_SUBMARINE, ET_SHIP, "Sub");
+    }
+    void TearDown() override
+    {
+        SetTvLuaShipAccess(nullptr);
+        ScriptFixture::TearDown();
+    }
+    FakeShips fake;
+    NamedEntity* ship = nullptr;
+    NamedEntity* sub = nullptr;
+};
+
+TEST_F(ShipFunctionsTest, WaterAndLeaksComeInBowSternMiddleOrderScaledAndCapped)
+{
+    const std::string s = Key(ship);
+    const std::string all = "table.concat({GetWaterLoad(" + s + ")}, ' ')";
+    EXPECT_EQ(Eval(all), "0 0 0 0 0 0 0");
+    // Cells 0..5 hold 1000 * (cell + 1); against this buoyancy a thousand reads 0.1.
+    for (int i = 0; i < 6; ++i)
+        fake.water[i] = 1000.0f * static_cast<float>(i + 1);
+    fake.buoyancy = 1.5e8f;
+    EXPECT_EQ(Eval("string.format('%.2f %.2f %.2f %.2f %.2f %.2f %.2f', GetWaterLoad(" + s + "))"),
+              "1.00 0.30 0.60 0.10 0.40 0.20 0.50");
+    fake.leaks[2] = 1000.0f;  // the bow -x cell reads first
+    EXPECT_EQ(Eval("string.format('%.1f', select(2, GetLeaks(" + s + ")))"), "0.1");
+    // No buoyancy yet: zeros, not a division by zero.
+    fake.buoyancy = 0.0f;
+    EXPECT_EQ(Eval(all), "0 0 0 0 0 0 0");
+}
+
+TEST_F(ShipFunctionsTest, AddedWaterBecomesWholeTensOfLeakAtTheSection)
+{
+    struct Case { const char* args; const char* sent; };
+    const Case kCases[] = {
+        {"0, 9.9", ""}, {"0, 10", "leak 1 -5,0,50"}, {"1, 1000", "leak 63 5,0,50"},
+        {"2, 25", "leak 2 -5,0,0"}, {"5, 40", "leak 4 5,0,-50"}, {"-1, 40", "leak 4 5,0,50"},
+        {"3, -7", ""}, {"3, 0", ""},
+    };
+    for (const Case& c : kCases)
+    {
+        fake.log.clear();
+        ASSERT_EQ(Run("AddWaterLoad(" + Key(ship) + ", " + c.args + ")"), "") << c.args;
+        EXPECT_EQ(fake.log.empty() ? "" : fake.log[0], c.sent) << c.args;
+    }
+    fake.log.clear();
+    ASSERT_EQ(Run("AddWaterLoad(" + Key(sub) + ", 0, 500)"), "");
+    EXPECT_TRUE(fake.log.empty());
+}
+
+TEST_F(ShipFunctionsTest, SpeedsAndSinking)
+{
+    const std::string s = Key(ship);
+    TvExtrapolated::CalcTimeSum = 12.5f;
+    ASSERT_EQ(Run("SetShipSpeed(" + s + ", -5)"), "");
+    EXPECT_EQ(fake.ships[ship].scriptSpeed, 0.0f);
+    EXPECT_EQ(fake.ships[ship].scriptTime, 12.5f);
+    TvExtrapolated::CalcTimeSum = 0.0f;
+    ASSERT_EQ(Run("SetShipMaxSpeed(" + s + ", 10)"), "");
+    fake.multiplier = 1.5f;
+    EXPECT_EQ(Eval("GetShipMaxSpeed(" + s + ")"), "15");
+    ASSERT_EQ(Run("Sink(" + s + ", 0) Sink(" + s + ", 3.95)"), "");
+    const std::vector<std::string> sunk = {"sink -5,0,50", "sink -5,0,-50"};  // 3.95 + 0.1 is 4
+    EXPECT_EQ(fake.log, sunk);
+    EXPECT_EQ(Eval("GetDraught(" + s + ")"), "0");
+    EXPECT_NE(Run("SetShipSpeed(" + s + ", 0/0)").find("SetShipSpeed failed:"), std::string::npos);
+}
+
+TEST_F(ShipFunctionsTest, SubmarineDepthLevels)
+{
+    const std::string s = Key(sub);
+    struct Case { const char* level; bool periscope; int ordered; };
+    const Case kCases[] = {
+        {"7", true, 3}, {"-1", true, 0}, {"1", true, 1}, {"1", false, 0}, {"2", false, 2}, {"'3'", true, 3},
+    };
+    for (const Case& c : kCases)
+    {
+        fake.ships[sub].periscope = c.periscope;
+        ASSERT_EQ(Run("SetSubmarineDepthLevel(" + s + ", " + c.level + ")"), "") << c.level;
+        EXPECT_EQ(Eval("GetSubmarineDepthLevel(" + s + ")"), std::to_string(c.ordered)) << c.level;
+    }
+    ASSERT_EQ(Run("SetSubmarineAirSupply(" + s + ", 2)"), "");
+    EXPECT_EQ(Eval("GetSubmarineAirSupply(" + s + ")"), "2");
+    // A ship is no submarine.
+    EXPECT_EQ(Run("SetSubmarineDepthLevel(" + Key(ship) + ", 1)").find("SetSubmarineDepthLevel failed:"), 0u);
+}
+
+TEST_F(ShipFunctionsTest, ScriptedHitsCheckTheirClassAndSpeed)
+{
+    auto* shooter = Make(ET_DESTROYER, ET_VEHICLE, "Gunboat");
+    auto* target = Make(ET_DESTROYER, ET_VEHICLE, "Target");
+    const std::string head = "HitTarget(" + Key(shooter) + ", ";
+    const std::string tail = ", " + Key(target) + ", {x=0,y=10,z=0}, {x=0,y=0,z=5}, ";
+    EXPECT_EQ(Run(head + "12" + tail + "300, true)"), "");
+    EXPECT_EQ(fake.log, std::vector<std::string>{"fire 12"});
+    EXPECT_EQ(Run(head + "5000" + tail + "300)").find("HitTarget failed: device class"), 0u);
+    EXPECT_EQ(Run(head + "12" + tail + "0)").find("HitTarget failed: speed"), 0u);
+    EXPECT_EQ(Run(head + "12" + tail + "1e39)").find("HitTarget failed:"), 0u);
+    EXPECT_EQ(fake.log.size(), 1u);
+}
+
+TEST(ShipFunctionsAbsentTest, WithoutShipsTheFunctionsSayNotAvailable)
+{
+    SetTvLuaShipAccess(nullptr);
+    Orn::cLua::SetFundamentals("", 0);
+    cTvLua host;
+    ASSERT_TRUE(host.Init());
+    lua_State* L = host.GetState();
+    ASSERT_NE(luaL_loadstring(L, "GetWaterLoad({})"), 1);
+    EXPECT_NE(lua_pcall(L, 0, 0, 0), 0);
+    // The kind check comes first: a plain table is not an entity table.
+    EXPECT_EQ(std::string(lua_tostring(L, -1)).find("GetWaterLoad failed:"), 0u);
+    lua_settop(L, 0);
+    ASSERT_EQ(luaL_loadstring(L, "SetForceSellableUnits(true)"), 0);
+    EXPECT_NE(lua_pcall(L, 0, 0, 0), 0);
+    EXPECT_STREQ(lua_tostring(L, -1), "SetForceSellableUnits failed: not available");
+    Orn::cLua::SetFundamentals(nullptr, 0);
+}
+
+} // namespace
