@@ -1,8 +1,10 @@
 #include "MGameUnit.h"
 
+#include "GGame.h"
 #include "InnerComm.h"
 #include "MCommand.h"
 #include "MGameUnitMsg.h"
+#include "MNetEntity.h"
 #include "SGameEntity.h"
 #include "SScene.h"
 #include "TvExtrapolated.h"
@@ -369,7 +371,15 @@ void MGameUnit::SetBehaviour(eBehaviour)
 void MGameUnit::DoCmd(MGameUnitMsg& msg)
 {
     const uint16_t id = mEntity != nullptr ? mEntity->mId : 0;
-    msg.mEntityId = id < SGameEntity::kFirstLocalId ? id : 0;
+    msg.mEntityId = SGameEntity::WireId(id);
+    // In a game the unit's networked entity routes the message (run here through the session's
+    // message loop, to the server, to the clients); its command processing brings it back to
+    // Dispatch on every machine.
+    if (auto* net = dynamic_cast<MNetEntity*>(mEntity); net != nullptr && Game != nullptr)
+    {
+        net->DoCmd(msg, 7);
+        return;
+    }
     mPendingCmds.push_back(msg.Clone());
     if (SendRouter != nullptr)
         SendRouter(this, msg);

@@ -136,9 +136,8 @@ public:
         SimplePath mUserPath;
     };
 
-    // Hooks of the game and the session, null while they have none. The router takes a
-    // message for the server and the clients (the network entity's command routing); without
-    // one messages are only applied here.
+    // Hooks of the game, null while they have none. Without a game (tools, tests) a unit's
+    // messages are applied by its own ProcessCmds and the router, when set, sees each of them.
     static inline bool (*IsNetworkClient)() = nullptr;
     static inline void (*SendRouter)(MGameUnit* unit, const MGameUnitMsg& msg) = nullptr;
     // The game state (orders watch their targets only from scene start, state 12, on).
@@ -237,8 +236,8 @@ public:
     void InternalAddUserPathPoint(const Orn::cVector3& point);
     void InternalRemoveLastUserPathPoint();
 
-    // Messages: the entity id is filled in, then the message is queued for local application
-    // and handed to the router.
+    // Messages: the entity id is filled in, then the unit's networked entity routes the message
+    // to every machine (mode 7); without a game it is queued for local application.
     void DoCmd(MGameUnitMsg& msg);
     // Applies the queued local messages, oldest first.
     void ProcessCmds();

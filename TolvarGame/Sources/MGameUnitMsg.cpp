@@ -28,29 +28,13 @@ const MCommand* CommandOf(unsigned int id)
 } // namespace
 
 MGameUnitMsg::MGameUnitMsg(MsgTypeEnum type)
-    : MGuaranteedMsg(type)
+    : MNetEntCmdMsg(type)
 {
-}
-
-void MGameUnitMsg::Send(OutputBuffer& out) const
-{
-    MMultiMsg::Send(out);
-    out.WriteMUID(SGameEntity::WireId(mEntityId), 12);
-    out.WriteBool(mUrgent);
-    out.WriteBool(mCommand);
-}
-
-void MGameUnitMsg::Receive(InputBuffer& in)
-{
-    MMultiMsg::Receive(in);
-    in.ReadMUID(&mEntityId, 12);
-    in.ReadBool(&mUrgent);
-    in.ReadBool(&mCommand);
 }
 
 bool MGameUnitMsg::IsA(MsgTypeEnum type) const
 {
-    return type == mType || type == MT_GAMEUNITMSG || type == MT_CMD || type == MT_NETENT;
+    return type == mType || type == MT_GAMEUNITMSG || MNetEntCmdMsg::IsA(type);
 }
 
 void MGameUnitMsg::Register()
@@ -79,7 +63,7 @@ MGameUnitAttrMsg::MGameUnitAttrMsg(int attribute, unsigned int value)
 
 void MGameUnitAttrMsg::Send(OutputBuffer& out) const
 {
-    MGameUnitMsg::Send(out);
+    MNetEntCmdMsg::Send(out);
     out.WriteUInt(static_cast<unsigned int>(mAttribute), 4);
     if (mAttribute == kPlayerCommandsAttr)
         out.WriteUInt(mValue & 0x1ff, 9);
@@ -89,7 +73,7 @@ void MGameUnitAttrMsg::Send(OutputBuffer& out) const
 
 void MGameUnitAttrMsg::Receive(InputBuffer& in)
 {
-    MGameUnitMsg::Receive(in);
+    MNetEntCmdMsg::Receive(in);
     unsigned int attribute = 0;
     in.ReadUInt(&attribute, 4);
     mAttribute = static_cast<int>(attribute);
@@ -113,7 +97,7 @@ MGameUnitMoveOnPathMsg::MGameUnitMoveOnPathMsg()
 
 void MGameUnitMoveOnPathMsg::Send(OutputBuffer& out) const
 {
-    MGameUnitMsg::Send(out);
+    MNetEntCmdMsg::Send(out);
     out.WriteMUID(SGameEntity::WireId(mPathId), 16);
     out.WriteUInt(static_cast<unsigned int>(mFollowMode), 2);
     out.WriteUInt(static_cast<unsigned int>(mStartMode), 4);
@@ -121,7 +105,7 @@ void MGameUnitMoveOnPathMsg::Send(OutputBuffer& out) const
 
 void MGameUnitMoveOnPathMsg::Receive(InputBuffer& in)
 {
-    MGameUnitMsg::Receive(in);
+    MNetEntCmdMsg::Receive(in);
     unsigned int follow = 0;
     unsigned int start = 0;
     in.ReadMUID(&mPathId, 16);
@@ -154,7 +138,7 @@ const MCommand* MGameUnitSetCmdMsg::GetCommand() const
 
 void MGameUnitSetCmdMsg::Send(OutputBuffer& out) const
 {
-    MGameUnitMsg::Send(out);
+    MNetEntCmdMsg::Send(out);
     out.WriteBool(mPrimary);
     out.WriteUInt(mCommandId, 8);
     out.WriteBool(mTarget.mHasEntity);
@@ -175,7 +159,7 @@ void MGameUnitSetCmdMsg::Send(OutputBuffer& out) const
 
 void MGameUnitSetCmdMsg::Receive(InputBuffer& in)
 {
-    MGameUnitMsg::Receive(in);
+    MNetEntCmdMsg::Receive(in);
     in.ReadBool(&mPrimary);
     in.ReadUInt(&mCommandId, 8);
     mTarget = CmdTarget();
@@ -212,14 +196,14 @@ MGameUnitClearCmdMsg::MGameUnitClearCmdMsg(bool primary, int index)
 
 void MGameUnitClearCmdMsg::Send(OutputBuffer& out) const
 {
-    MGameUnitMsg::Send(out);
+    MNetEntCmdMsg::Send(out);
     out.WriteBool(mPrimary);
     out.WriteSInt(mIndex, 5);
 }
 
 void MGameUnitClearCmdMsg::Receive(InputBuffer& in)
 {
-    MGameUnitMsg::Receive(in);
+    MNetEntCmdMsg::Receive(in);
     in.ReadBool(&mPrimary);
     in.ReadSInt(&mIndex, 5);
     // The primary index names an entry 0-9 or -1 (all); the temporary order has no index.
@@ -242,7 +226,7 @@ MGameUnitAddUserPathPointMsg::MGameUnitAddUserPathPointMsg(bool hasPoint, const 
 
 void MGameUnitAddUserPathPointMsg::Send(OutputBuffer& out) const
 {
-    MGameUnitMsg::Send(out);
+    MNetEntCmdMsg::Send(out);
     out.WriteBool(mHasPoint);
     if (!mHasPoint)
         return;
@@ -253,7 +237,7 @@ void MGameUnitAddUserPathPointMsg::Send(OutputBuffer& out) const
 
 void MGameUnitAddUserPathPointMsg::Receive(InputBuffer& in)
 {
-    MGameUnitMsg::Receive(in);
+    MNetEntCmdMsg::Receive(in);
     in.ReadBool(&mHasPoint);
     mPoint = {0.0f, 0.0f, 0.0f};
     if (!mHasPoint)
@@ -278,13 +262,13 @@ MGameUnitSetCurrentPathIndexMsg::MGameUnitSetCurrentPathIndexMsg(int index)
 
 void MGameUnitSetCurrentPathIndexMsg::Send(OutputBuffer& out) const
 {
-    MGameUnitMsg::Send(out);
+    MNetEntCmdMsg::Send(out);
     out.WriteUInt(static_cast<unsigned int>(mIndex), 8);
 }
 
 void MGameUnitSetCurrentPathIndexMsg::Receive(InputBuffer& in)
 {
-    MGameUnitMsg::Receive(in);
+    MNetEntCmdMsg::Receive(in);
     unsigned int index = 0;
     in.ReadUInt(&index, 8);
     mIndex = static_cast<int>(index);

@@ -2,15 +2,17 @@
 // The game unit's command messages (types 90 to 96 but 94, which the artillery unit owns) and
 // the order record that rides in unit creation messages.
 //
-// Every message starts with the net-entity command head: type (8 bits), the unit entity's id
-// (12 bits), urgent flag, command flag. A local id (4096 and up) never enters the 12-bit field:
-// it goes out as 0, which names no entity. Values a peer cannot mean (an attribute above 9, a
+// They are net-entity commands: the unit's entity routes them (DoCmd) and the entity's command
+// processing hands them to the unit, on every machine that runs them. Every message starts with
+// the command head: type (8 bits), the unit entity's id (12 bits), urgent flag, command-handler
+// flag. A local id (4096 and up) never enters the 12-bit field: it goes out as 0, which names
+// no entity. Values a peer cannot mean (an attribute above 9, a
 // clear index outside -1..9, a command id that names no order kind) mark the message refused:
 // IsProcessable answers false and nothing applies it. Floats that are not finite already fail
 // the read.
 
 #include "CmdTarget.h"
-#include "MMultiMsg.h"
+#include "MNetEntMsg.h"
 
 #include "Math/cVector3.h"
 
@@ -20,13 +22,11 @@
 class MCommand;
 class MGameUnit;
 
-class MGameUnitMsg : public MGuaranteedMsg
+class MGameUnitMsg : public MNetEntCmdMsg
 {
 public:
     explicit MGameUnitMsg(MsgTypeEnum type);
 
-    void Send(OutputBuffer& out) const override;
-    void Receive(InputBuffer& in) override;
     bool IsA(MsgTypeEnum type) const override;
     bool IsProcessable() const override { return !mRefused; }
     virtual std::unique_ptr<MGameUnitMsg> Clone() const = 0;
@@ -34,9 +34,6 @@ public:
     // Registers the factories of 90, 91, 92, 93, 95 and 96 in the message table.
     static void Register();
 
-    uint16_t mEntityId = 0;
-    bool mUrgent = false;
-    bool mCommand = true;
     bool mRefused = false;
 };
 

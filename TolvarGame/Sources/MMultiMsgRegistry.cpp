@@ -2,6 +2,7 @@
 // registration of its classes here as they land.
 #include "MMultiMsg.h"
 
+#include "MGameUnitMsg.h"
 #include "MNetEntityMsgs.h"
 #include "MNetTableSyncEntity.h"
 #include "MPlayerInfoChangeMsg.h"
@@ -11,6 +12,7 @@ void MMultiMsg::RegisterGameMsgs()
 {
     RegisterBaseMsgs();
     RegisterNetEntityMsgs();
+    MGameUnitMsg::Register();
     MPlayerInfoChangeMsg::Register();
     RegisterSessionMsgs();
     RegisterTableSyncMsgs();

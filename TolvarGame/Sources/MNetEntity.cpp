@@ -3,6 +3,8 @@
 #include "CmdTarget.h"
 #include "GGame.h"
 #include "MCommand.h"
+#include "MGameUnit.h"
+#include "MGameUnitMsg.h"
 #include "MNetEntCreateMsg.h"
 #include "MNetEntityMsgs.h"
 #include "MPlayerInfo.h"
@@ -469,6 +471,12 @@ void MNetEntity::ProcessCmd(const MNetEntMsg& msg, MMsg::ListStateEnum* state)
     if (msg.IsA(MMultiMsg::MT_COMMAND))
     {
         OrderProcessing(const_cast<MCmdMsg&>(static_cast<const MCmdMsg&>(msg)));
+        return;
+    }
+    if (msg.IsA(MMultiMsg::MT_GAMEUNITMSG))
+    {
+        if (MGameUnit* unit = GetGameUnitData())
+            unit->Dispatch(static_cast<const MGameUnitMsg&>(msg));
         return;
     }
     DoNetCmdSwitch(msg, state);

@@ -1,0 +1,270 @@
+// The game unit's messages on their way through a session: built from packet bytes, checked for
+// their origin, queued, handed by the unit entity's command processing to the unit.
+#include "MGameUnit.h"
+
+#include "../Multiplayer/NetTestSupport.h"
+#include "GGame.h"
+#include "MCommand.h"
+#include "MGameUnitMsg.h"
+#include "MMultiPlayer.h"
+#include "MNetEntity.h"
+#include "TvExtrapolated.h"
+
+#include "System/InputBuffer.h"
+#include "System/OutputBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using nettest::FakeNetwork;
+using nettest::Peer;
+
+// A networked unit entity whose tick part carries the unit.
+class RoutedUnitEntity : public MNetEntity, public TvExtrapolated
+{
+public:
+    RoutedUnitEntity()
+        : MNetEntity(0)
+        , TvExtrapolated(this, ORDER_0)
+    {
+        mType = ET_SHIP;
+    }
+    bool DoCmdSwitch(const MNetEntMsg& msg) override
+    {
+        switched.push_back(msg.GetType());
+        return true;
+    }
+    void ServerSendCreate(MPlayerInfo*) override {}
+    void ServerSendSync(MPlayerData*) override {}
+    void ReceiveSync(MNetEntSyncMsg&) override {}
+    MGameUnit* GetGameUnitData() override { return unit; }
+
+    MGameUnit* unit = nullptr;  // owned by the tick part
+    std::vector<int> switched;
+};
+
+struct RoutedUnit : MGameUnit
+{
+    using MGameUnit::MGameUnit;
+    void CheckCommandsReady() override {}
+};
+
+constexpr int kOwnerSlot = 1;
+constexpr int kOtherSlot = 2;
+
+class GameUnitRoutingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SGameEntity::mEntIdCont.Reset();
+        SGameEntity::mLocalIdCont.Reset();
+        MNetEntity::ResetStatics();
+        TvExtrapolated::CalcTimeTick = 100;
+        game = std::make_unique<GGame>("cachedload");
+        game->m_State = GGame::GS_BATTLE;
+    }
+    void TearDown() override
+    {
+        entities.clear();
+        game.reset();
+        SEntity::mCreatedEntityPtrList.clear();
+        MNetEntity::ResetStatics();
+        TvExtrapolated::CalcTimeTick = 0;
+    }
+    MMultiPlayer& Session() { return game->m_MultiPlayer; }
+    // Server: own peer 0, clients on peers 1 and 2 in slots 1 and 2. Client: server on peer 0.
+    FakeNetwork* Become(int mode)
+    {
+        Session().SetNetworkMode(mode);
+        Session().SetMyPlayerIndex(mode == MMultiPlayer::NM_CLIENT ? kOwnerSlot : 0);
+        auto net = std::make_unique<FakeNetwork>(Peer(0));
+        FakeNetwork* raw = net.get();
+        if (mode == MMultiPlayer::NM_SERVER)
+            Session().AttachServer(std::move(net));
+        else
+            Session().AttachClient(std::move(net));
+        for (int i = kOwnerSlot; i <= kOtherSlot; ++i)
+        {
+            Session().GetPlayer(i)->m_InUse = true;
+            Session().GetPlayer(i)->m_Peer = mode == MMultiPlayer::NM_SERVER ? Peer(i) : nullptr;
+        }
+        return raw;
+    }
+    // A unit commanded by the owner slot, replicated to both clients.
+    RoutedUnitEntity* Make()
+    {
+        entities.push_back(std::make_unique<RoutedUnitEntity>());
+        RoutedUnitEntity* e = entities.back().get();
+        e->Init();
+        e->mInitialised = true;
+        e->mOwnerPlayer = static_cast<SGameEntity::_Players>(kOwnerSlot);
+        e->unit = new RoutedUnit(e);
+        e->AddPlayerInfo(Session().GetPlayer(kOwnerSlot));
+        e->AddPlayerInfo(Session().GetPlayer(kOtherSlot));
+        return e;
+    }
+    // The message as a peer's packet: written, parsed by the message table, stamped with the
+    // source peer, queued and run through one network message pass.
+    void Arrive(const MGameUnitMsg& msg, MPeerInfo* from)
+    {
+        OutputBuffer out(256);
+        msg.Send(out);
+        ASSERT_FALSE(out.HasError());
+        InputBuffer in(out.GetData(), out.GetBytesUsed(), true);
+        std::vector<MMultiMsg*> parsed;
+        ASSERT_TRUE(MMultiMsg::CreateAll(in, parsed)) << MMultiMsg::TypeName(msg.GetType());
+        ASSERT_EQ(parsed.size(), 1u);
+        parsed[0]->mSourcePeer = from;
+        parsed[0]->SetTimeTick(TvExtrapolated::CalcTimeTick);
+        Session().AddMsg(parsed[0]);
+        Session().NetworkProcMsgs();
+    }
+    // What the messages can change, in one line.
+    static std::string Summary(MGameUnit& u)
+    {
+        std::ostringstream s;
+        s << "n=" << u.GetNumPrimaryCommands();
+        for (int i = 0; i < u.GetNumPrimaryCommands(); ++i)
+            s << " " << u.mPrimaryCmds[i].mCmd->CommandName();
+        s << " temp=" << (u.mTempCmd.mCmd != nullptr ? u.mTempCmd.mCmd->CommandName() : "-");
+        s << " mask=" << std::hex << u.mPlayerCommandsEnabled << std::dec;
+        s << " ff=" << u.mFreeFire;
+        s << " points=" << u.GetUserPathHandler(0)->mUserPath.size();
+        s << " index=" << u.GetPathCursor(0)->GetCurrentIndex();
+        return s.str();
+    }
+
+    std::unique_ptr<GGame> game;
+    std::vector<std::unique_ptr<RoutedUnitEntity>> entities;
+};
+
+TEST_F(GameUnitRoutingTest, EachMessageFromTheOwnerReachesItsUnitAndNoOtherPeersDoes)
+{
+    Become(MMultiPlayer::NM_SERVER);
+    RoutedUnitEntity* e = Make();
+    RoutedUnitEntity* path = Make();
+    MGameUnit& unit = *e->unit;
+    auto moveOnPath = std::make_unique<MGameUnitMoveOnPathMsg>();
+    moveOnPath->mPathId = path->mId;
+    moveOnPath->mFollowMode = 2;
+    struct Step
+    {
+        const char* what;
+        std::unique_ptr<MGameUnitMsg> msg;
+        std::string after;  // the unit's summary once the owner's message ran
+    };
+    std::vector<Step> steps;
+    steps.push_back({"90 command mask", std::make_unique<MGameUnitAttrMsg>(MGameUnitAttrMsg::kPlayerCommandsAttr, 0x0f),
+                     "n=0 temp=- mask=f ff=0 points=0 index=0"});
+    steps.push_back({"90 free fire", std::make_unique<MGameUnitAttrMsg>(MGameUnit::ATTR_FREEFIRE, 1),
+                     "n=0 temp=- mask=f ff=1 points=0 index=0"});
+    steps.push_back({"92 primary", std::make_unique<MGameUnitSetCmdMsg>(true, &Command_MoveTo, CmdTarget::Point({100, 0, 200})),
+                     "n=1 moveto temp=- mask=f ff=1 points=0 index=0"});
+    steps.push_back({"92 temporary", std::make_unique<MGameUnitSetCmdMsg>(false, &Command_Stop, CmdTarget()),
+                     "n=1 moveto temp=stop mask=f ff=1 points=0 index=0"});
+    steps.push_back({"93 temporary", std::make_unique<MGameUnitClearCmdMsg>(false, 0),
+                     "n=1 moveto temp=- mask=f ff=1 points=0 index=0"});
+    steps.push_back({"93 all", std::make_unique<MGameUnitClearCmdMsg>(true, -1),
+                     "n=0 temp=- mask=f ff=1 points=0 index=0"});
+    for (float x : {100.0f, 300.0f, 500.0f})
+        steps.push_back({"95 point", std::make_unique<MGameUnitAddUserPathPointMsg>(true, Orn::cVector3{x, 0, x}), ""});
+    steps.back().after = "n=1 moveonpath temp=- mask=f ff=1 points=3 index=0";
+    steps.push_back({"96 index", std::make_unique<MGameUnitSetCurrentPathIndexMsg>(2),
+                     "n=1 moveonpath temp=- mask=f ff=1 points=3 index=2"});
+    steps.push_back({"95 remove last", std::make_unique<MGameUnitAddUserPathPointMsg>(false, Orn::cVector3{}),
+                     "n=1 moveonpath temp=- mask=f ff=1 points=2 index=2"});
+    steps.push_back({"91 path entity", std::move(moveOnPath),
+                     "n=2 moveonpath moveonpath temp=- mask=f ff=1 points=2 index=2"});
+    for (Step& s : steps)
+    {
+        if (s.msg->GetType() == MMultiMsg::MT_GAMEUNIT_SETCURPATHINDEX)
+        {
+            // The cursor walks the drawn path once the unit's tick has started it.
+            MGameUnit::MPathHandler* h = unit.GetUserPathHandler(0);
+            h->mCursor.StartPath(MPathInterface::Create(&h->mUserPath), {}, 0.0f, 1, 6);
+        }
+        s.msg->mEntityId = e->mId;
+        const std::string before = Summary(unit);
+        const unsigned int refused = Session().GetRefusedOrigin();
+        Arrive(*s.msg, Peer(kOtherSlot));
+        EXPECT_EQ(Summary(unit), before) << s.what << ": a player who does not own the unit";
+        EXPECT_EQ(Session().GetRefusedOrigin(), refused + 1) << s.what;
+        Arrive(*s.msg, Peer(kOwnerSlot));
+        if (!s.after.empty())
+        {
+            EXPECT_EQ(Summary(unit), s.after) << s.what;
+        }
+        EXPECT_EQ(Session().GetMsgCount(), 0u) << s.what << ": nothing left waiting";
+        EXPECT_TRUE(e->switched.empty()) << s.what << ": never the class's own command switch";
+    }
+    EXPECT_EQ(Summary(*path->unit), "n=0 temp=- mask=1ff ff=0 points=0 index=0") << "only the addressed unit";
+}
+
+TEST_F(GameUnitRoutingTest, ARoleHolderMayCommandAndAKilledPilotIgnoresOrders)
+{
+    Become(MMultiPlayer::NM_SERVER);
+    RoutedUnitEntity* e = Make();
+    e->mOwnerPlayer = SGameEntity::PLAYER_NONE;
+    MGameUnitSetCmdMsg order(true, &Command_MoveTo, CmdTarget::Point({1, 0, 1}));
+    order.mEntityId = e->mId;
+    Arrive(order, Peer(kOtherSlot));
+    EXPECT_EQ(e->unit->GetNumPrimaryCommands(), 0) << "neither owner nor role holder";
+    e->SetRoleOwner(2, kOtherSlot);
+    Arrive(order, Peer(kOtherSlot));
+    EXPECT_EQ(e->unit->GetNumPrimaryCommands(), 1) << "a role holder commands the unit";
+    e->mKilled = true;
+    MGameUnitClearCmdMsg clear(true, -1);
+    clear.mEntityId = e->mId;
+    Arrive(clear, Peer(kOtherSlot));
+    EXPECT_EQ(e->unit->GetNumPrimaryCommands(), 1) << "a killed unit takes no message";
+    e->mKilled = false;
+}
+
+TEST_F(GameUnitRoutingTest, ServerRunsItsOwnOrdersInTheLoopAndTellsTheClients)
+{
+    FakeNetwork* net = Become(MMultiPlayer::NM_SERVER);
+    RoutedUnitEntity* e = Make();
+    e->unit->AddPrimaryCommand(&Command_MoveTo, CmdTarget::Point({5, 0, 5}));
+    EXPECT_EQ(e->unit->GetNumPrimaryCommands(), 0) << "never applied inside the call";
+    ASSERT_EQ(net->sent.size(), 2u);
+    for (const FakeNetwork::Sent& s : net->sent)
+    {
+        EXPECT_EQ(s.type, MMultiMsg::MT_GAMEUNIT_SETCMD);
+        EXPECT_FALSE(s.urgent);
+    }
+    EXPECT_EQ(net->sent[0].peer, Peer(kOwnerSlot));
+    EXPECT_EQ(net->sent[1].peer, Peer(kOtherSlot));
+    Session().NetworkProcMsgs();
+    EXPECT_EQ(e->unit->GetNumPrimaryCommands(), 1);
+}
+
+TEST_F(GameUnitRoutingTest, ClientOrdersGoToTheServerAndRunWhenTheyComeBack)
+{
+    FakeNetwork* net = Become(MMultiPlayer::NM_CLIENT);
+    RoutedUnitEntity* e = Make();
+    e->unit->ClearAllPrimaryCommands();
+    EXPECT_EQ(Session().GetMsgCount(), 0u) << "not run on the client until the server sends it back";
+    ASSERT_EQ(net->sent.size(), 1u);
+    EXPECT_EQ(net->sent[0].type, MMultiMsg::MT_GAMEUNIT_CLEARCMD);
+    EXPECT_EQ(net->sent[0].peer, Peer(0));
+    EXPECT_TRUE(net->sent[0].urgent) << "the server passes it on to the other clients";
+    // The server's copy: a client takes it from its server peer only.
+    e->unit->InternalAddPrimaryCommand(&Command_MoveTo, CmdTarget::Point({5, 0, 5}));
+    MGameUnitClearCmdMsg back(true, -1);
+    back.mEntityId = e->mId;
+    Arrive(back, Peer(3));
+    EXPECT_EQ(e->unit->GetNumPrimaryCommands(), 1) << "not from a peer that is not the server";
+    Arrive(back, Peer(0));
+    EXPECT_EQ(e->unit->GetNumPrimaryCommands(), 0);
+}
+
+} // namespace
