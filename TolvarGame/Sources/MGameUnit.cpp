@@ -366,6 +366,10 @@ void MGameUnit::SetBehaviour(eBehaviour)
 {
 }
 
+void MGameUnit::InternalSetFireTarget(SGameEntity*, bool)
+{
+}
+
 // ---- senders ----
 
 void MGameUnit::DoCmd(MGameUnitMsg& msg)
@@ -1024,6 +1028,12 @@ void MGameUnit::Dispatch(const MGameUnitMsg& msg)
             InternalClearAllPrimaryCommands();
         else
             InternalClearPrimaryCommand(m.mIndex);
+        break;
+    }
+    case MMultiMsg::MT_GAMEUNIT_SETFIRETARGET:
+    {
+        const auto& m = static_cast<const MGameUnitSetFireTargetMsg&>(msg);
+        InternalSetFireTarget(m.mTargetId != 0 ? SGameEntity::FromId(m.mTargetId) : nullptr, m.mFlag);
         break;
     }
     case MMultiMsg::MT_GAMEUNIT_SETCURPATHINDEX:

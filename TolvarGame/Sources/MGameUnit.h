@@ -188,6 +188,9 @@ public:
     virtual bool InitCurrentCommand(bool primary);
     // Decides when orders in state 1 become done; once per tick on the server and in single play.
     virtual void CheckCommandsReady() = 0;
+    // The fire target of message 94 (null: none), applied without a message. Artillery units
+    // aim at it; the others have none and ignore it.
+    virtual void InternalSetFireTarget(SGameEntity* target, bool flag);
 
     // Queries.
     int GetNumPrimaryCommands() const;

@@ -43,6 +43,7 @@ void MGameUnitMsg::Register()
     RegisterFactory(MT_GAMEUNIT_MOVEONPATH, &Make<MGameUnitMoveOnPathMsg>);
     RegisterFactory(MT_GAMEUNIT_SETCMD, &Make<MGameUnitSetCmdMsg>);
     RegisterFactory(MT_GAMEUNIT_CLEARCMD, &Make<MGameUnitClearCmdMsg>);
+    RegisterFactory(MT_GAMEUNIT_SETFIRETARGET, &Make<MGameUnitSetFireTargetMsg>);
     RegisterFactory(MT_GAMEUNIT_ADDUSERPATHPOINT, &Make<MGameUnitAddUserPathPointMsg>);
     RegisterFactory(MT_GAMEUNIT_SETCURPATHINDEX, &Make<MGameUnitSetCurrentPathIndexMsg>);
 }
@@ -208,6 +209,50 @@ void MGameUnitClearCmdMsg::Receive(InputBuffer& in)
     in.ReadSInt(&mIndex, 5);
     // The primary index names an entry 0-9 or -1 (all); the temporary order has no index.
     mRefused = mPrimary && (mIndex < -1 || mIndex >= MGameUnit::kMaxCmds);
+}
+
+// ---- 94 ----
+
+MGameUnitSetFireTargetMsg::MGameUnitSetFireTargetMsg()
+    : MGameUnitMsg(MT_GAMEUNIT_SETFIRETARGET)
+{
+}
+
+MGameUnitSetFireTargetMsg::MGameUnitSetFireTargetMsg(uint16_t targetId, bool flag)
+    : MGameUnitMsg(MT_GAMEUNIT_SETFIRETARGET)
+    , mTargetId(targetId)
+    , mFlag(flag)
+{
+}
+
+void MGameUnitSetFireTargetMsg::Send(OutputBuffer& out) const
+{
+    MNetEntCmdMsg::Send(out);
+    const bool hasTarget = mTargetId != 0;
+    out.WriteBool(hasTarget);
+    if (hasTarget)
+    {
+        const bool networked = mTargetId < SGameEntity::kFirstLocalId;
+        out.WriteBool(networked);
+        out.WriteMUID(mTargetId, networked ? 12 : 13);
+    }
+    out.WriteBool(mFlag);
+}
+
+void MGameUnitSetFireTargetMsg::Receive(InputBuffer& in)
+{
+    MNetEntCmdMsg::Receive(in);
+    bool hasTarget = false;
+    in.ReadBool(&hasTarget);
+    mTargetId = 0;
+    if (hasTarget)
+    {
+        bool networked = false;
+        in.ReadBool(&networked);
+        in.ReadMUID(&mTargetId, networked ? 12 : 13);
+    }
+    in.ReadBool(&mFlag);
+    mRefused = mTargetId >= SGameEntity::kFirstLocalId;
 }
 
 // ---- 95 ----

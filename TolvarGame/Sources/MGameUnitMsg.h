@@ -1,6 +1,6 @@
 #pragma once
-// The game unit's command messages (types 90 to 96 but 94, which the artillery unit owns) and
-// the order record that rides in unit creation messages.
+// The game unit's command messages (types 90 to 96) and the order record that rides in unit
+// creation messages.
 //
 // They are net-entity commands: the unit's entity routes them (DoCmd) and the entity's command
 // processing hands them to the unit, on every machine that runs them. Every message starts with
@@ -31,7 +31,7 @@ public:
     bool IsProcessable() const override { return !mRefused; }
     virtual std::unique_ptr<MGameUnitMsg> Clone() const = 0;
 
-    // Registers the factories of 90, 91, 92, 93, 95 and 96 in the message table.
+    // Registers the factories of 90 to 96 in the message table.
     static void Register();
 
     bool mRefused = false;
@@ -97,6 +97,22 @@ public:
     bool mPrimary = true;
     // The entry to remove; -1: every primary entry.
     int mIndex = 0;
+};
+
+// 94: the artillery unit's fire target. The id travels in 12 bits when it is a networked one,
+// else in 13; a local id names nothing on another machine and is refused there.
+class MGameUnitSetFireTargetMsg : public MGameUnitMsg
+{
+public:
+    std::unique_ptr<MGameUnitMsg> Clone() const override { return std::make_unique<MGameUnitSetFireTargetMsg>(*this); }
+    MGameUnitSetFireTargetMsg();
+    MGameUnitSetFireTargetMsg(uint16_t targetId, bool flag);
+    void Send(OutputBuffer& out) const override;
+    void Receive(InputBuffer& in) override;
+
+    // 0: no target.
+    uint16_t mTargetId = 0;
+    bool mFlag = false;
 };
 
 class MGameUnitAddUserPathPointMsg : public MGameUnitMsg

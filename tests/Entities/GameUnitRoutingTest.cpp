@@ -55,6 +55,13 @@ struct RoutedUnit : MGameUnit
 {
     using MGameUnit::MGameUnit;
     void CheckCommandsReady() override {}
+    void InternalSetFireTarget(SGameEntity* target, bool flag) override
+    {
+        fireTarget = target != nullptr ? target->mId : 0;
+        fireFlag = flag;
+    }
+    int fireTarget = -1;
+    bool fireFlag = false;
 };
 
 constexpr int kOwnerSlot = 1;
@@ -140,6 +147,9 @@ protected:
         s << " ff=" << u.mFreeFire;
         s << " points=" << u.GetUserPathHandler(0)->mUserPath.size();
         s << " index=" << u.GetPathCursor(0)->GetCurrentIndex();
+        const auto& r = static_cast<RoutedUnit&>(u);
+        if (r.fireTarget >= 0)
+            s << " fire=" << r.fireTarget << (r.fireFlag ? "+" : "-");
         return s.str();
     }
 
@@ -184,6 +194,10 @@ TEST_F(GameUnitRoutingTest, EachMessageFromTheOwnerReachesItsUnitAndNoOtherPeers
                      "n=1 moveonpath temp=- mask=f ff=1 points=2 index=2"});
     steps.push_back({"91 path entity", std::move(moveOnPath),
                      "n=2 moveonpath moveonpath temp=- mask=f ff=1 points=2 index=2"});
+    steps.push_back({"94 fire target", std::make_unique<MGameUnitSetFireTargetMsg>(path->mId, true),
+                     "n=2 moveonpath moveonpath temp=- mask=f ff=1 points=2 index=2 fire=" + std::to_string(path->mId) + "+"});
+    steps.push_back({"94 unknown target", std::make_unique<MGameUnitSetFireTargetMsg>(4000, false),
+                     "n=2 moveonpath moveonpath temp=- mask=f ff=1 points=2 index=2 fire=0-"});
     for (Step& s : steps)
     {
         if (s.msg->GetType() == MMultiMsg::MT_GAMEUNIT_SETCURPATHINDEX)

@@ -134,6 +134,8 @@ TEST_F(MGameUnitMsgTest, OtherMessagesRoundTripBitExact)
                      22 + 1 + 96});
     cases.push_back({"remove last point", std::make_unique<MGameUnitAddUserPathPointMsg>(false, Orn::cVector3{}), 22 + 1});
     cases.push_back({"path index", std::make_unique<MGameUnitSetCurrentPathIndexMsg>(200), 22 + 8});
+    cases.push_back({"fire target", std::make_unique<MGameUnitSetFireTargetMsg>(4095, true), 22 + 1 + 1 + 12 + 1});
+    cases.push_back({"no fire target", std::make_unique<MGameUnitSetFireTargetMsg>(0, true), 22 + 1 + 1});
     for (Case& c : cases)
     {
         c.msg->mEntityId = 4095;
@@ -226,6 +228,9 @@ TEST_F(MGameUnitMsgTest, BadInputIsRefused)
              std::memcpy(&raw, &inf, 4);
              o.WriteUInt(raw, 32);
          }, false},
+        {"local fire target", MMultiMsg::MT_GAMEUNIT_SETFIRETARGET,
+         [](OutputBuffer& o) { o.WriteBool(true); o.WriteBool(false); o.WriteMUID(5000, 13); o.WriteBool(true); }, true},
+        {"truncated fire target", MMultiMsg::MT_GAMEUNIT_SETFIRETARGET, [](OutputBuffer& o) { o.WriteBool(true); o.WriteBool(true); }, false},
         {"truncated point", MMultiMsg::MT_GAMEUNIT_ADDUSERPATHPOINT, [](OutputBuffer& o) { o.WriteBool(true); o.WriteUInt(1, 20); }, false},
     };
     for (const Case& c : kCases)
@@ -236,6 +241,46 @@ TEST_F(MGameUnitMsgTest, BadInputIsRefused)
         {
             EXPECT_FALSE(msg->IsProcessable()) << c.what;
         }
+    }
+}
+
+TEST_F(MGameUnitMsgTest, FireTargetIdWidthFollowsTheIdKind)
+{
+    struct Case
+    {
+        uint16_t id;
+        bool flag;
+        std::function<void(OutputBuffer&)> fields;  // the expected fields after the head
+        bool processable;
+    };
+    const Case kCases[] = {
+        {0, false, [](OutputBuffer& o) { o.WriteBool(false); o.WriteBool(false); }, true},
+        {17, true, [](OutputBuffer& o) { o.WriteBool(true); o.WriteBool(true); o.WriteMUID(17, 12); o.WriteBool(true); }, true},
+        {4095, false, [](OutputBuffer& o) { o.WriteBool(true); o.WriteBool(true); o.WriteMUID(4095, 12); o.WriteBool(false); }, true},
+        // A local id goes out whole in the wide form; the receiver cannot name it.
+        {4097, true, [](OutputBuffer& o) { o.WriteBool(true); o.WriteBool(false); o.WriteMUID(4097, 13); o.WriteBool(true); }, false},
+    };
+    for (const Case& c : kCases)
+    {
+        MGameUnitSetFireTargetMsg msg(c.id, c.flag);
+        msg.mEntityId = 7;
+        msg.mCmdHandler = true;
+        OutputBuffer got(32);
+        msg.Send(got);
+        OutputBuffer want(32);
+        want.WriteUInt(MMultiMsg::MT_GAMEUNIT_SETFIRETARGET, 8);
+        want.WriteMUID(7, 12);
+        want.WriteBool(false);
+        want.WriteBool(true);
+        c.fields(want);
+        ASSERT_EQ(got.GetBitsUsed(), want.GetBitsUsed()) << c.id;
+        EXPECT_EQ(std::memcmp(got.GetData(), want.GetData(), want.GetBytesUsed()), 0) << c.id;
+        auto back = RoundTrip(msg);
+        ASSERT_NE(back, nullptr) << c.id;
+        const auto& m = static_cast<const MGameUnitSetFireTargetMsg&>(*back);
+        EXPECT_EQ(m.mTargetId, c.id);
+        EXPECT_EQ(m.mFlag, c.flag);
+        EXPECT_EQ(m.IsProcessable(), c.processable) << c.id;
     }
 }
 
