@@ -5,6 +5,8 @@
 #include "MGameUnitMsg.h"
 #include "MNetEntityMsgs.h"
 #include "MNetTableSyncEntity.h"
+#include "MNetworkConnTester.h"
+#include "MNetworkServer.h"
 #include "MPlayerInfoChangeMsg.h"
 #include "MSessionMsgs.h"
 
@@ -16,4 +18,6 @@ void MMultiMsg::RegisterGameMsgs()
     MPlayerInfoChangeMsg::Register();
     RegisterSessionMsgs();
     RegisterTableSyncMsgs();
+    MNetworkServer::RegisterMsgs();
+    MNetworkConnTester::RegisterMsgs();
 }

@@ -5,6 +5,7 @@
 #include "MNetEntMsg.h"
 #include "MNetEntity.h"
 #include "MNetEntityMsgs.h"
+#include "MNetworkServer.h"
 #include "MPlayerInfoChangeMsg.h"
 #include "MSessionMsgs.h"
 #include "TvExtrapolated.h"
@@ -12,6 +13,8 @@
 #include "System/InputBuffer.h"
 #include "System/OutputBuffer.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -19,10 +22,39 @@
 char MMultiPlayer::ConnectIP[MMultiPlayer::kConnectIPSize] = {};
 int32_t MMultiPlayer::LocalPort = 0;
 int32_t MMultiPlayer::ConnectPort = 0;
+float MMultiPlayer::sLastDisconnectCheckTime = -1.0f;
 
 namespace
 {
 MMultiPlayer::NetworkFactory s_NetworkFactory = nullptr;
+
+// Seconds since the first call: small values keep the float's resolution fine.
+float SessionRealSeconds()
+{
+    using Clock = std::chrono::steady_clock;
+    static const Clock::time_point start = Clock::now();
+    return std::chrono::duration<float>(Clock::now() - start).count();
+}
+
+// The record a player's machine is told about.
+MAddPlayerMsg AddPlayerMsgOf(const MPlayerInfo& record)
+{
+    MAddPlayerMsg add;
+    add.mOnlineId = record.m_OnlineId;
+    add.mPlayerIndex = record.m_PlayerIndex;
+    add.mOnlineUserByte = record.m_OnlineUserByte;
+    add.mName = record.m_Name;
+    add.mTag = record.m_Tag;
+    add.mHasVoice = record.m_HasVoice;
+    add.mInnerId = record.m_InnerId;
+    add.mInvited = record.m_Invited;
+    add.mRank = record.m_Rank;
+    add.mVoiceState = static_cast<uint32_t>(record.m_VoiceState) & 3u;
+    add.mContentMask = record.m_ContentMask;
+    add.mDropRate[0] = record.m_DropRate[0];
+    add.mDropRate[1] = record.m_DropRate[1];
+    return add;
+}
 
 int GameState()
 {
@@ -112,6 +144,8 @@ bool OwnsEntity(const MNetEntity& entity, int player)
 }
 } // namespace
 
+MMultiPlayer::RealClock MMultiPlayer::sRealClock = &SessionRealSeconds;
+
 MMultiPlayer::MMultiPlayer()
 {
     MMultiMsg::RegisterGameMsgs();
@@ -156,6 +190,7 @@ MMultiPlayer& MMultiPlayer::operator=(MMultiPlayer&& other) noexcept
     other.m_DelayedMsgs.clear();
     m_MsgCursor = -1;
     mServerInfo = other.mServerInfo;
+    mLocalConnectData = other.mLocalConnectData;
     m_DeferDropped = other.m_DeferDropped;
     m_RefusedOrigin = other.m_RefusedOrigin;
     return *this;
@@ -177,8 +212,12 @@ void MMultiPlayer::SetNetworkMode(int32_t mode)
     {
     case NM_SERVER:
     case NM_CLIENT:
+    {
+        mConnTester.Init(false);
         m_Client.reset();
         m_Server.reset();
+        if (mode == NM_CLIENT)
+            mServerInfo.connLevel = 255;
         // A client's own changes go to the server; elsewhere they run here.
         MNetEntity::sCmdMode = mode == NM_SERVER ? 1 : 2;
         if (s_NetworkFactory != nullptr)
@@ -186,12 +225,21 @@ void MMultiPlayer::SetNetworkMode(int32_t mode)
             MSessionNetwork* created = s_NetworkFactory(mode, *this, LocalPort);
             (mode == NM_SERVER ? m_Server : m_Client).reset(created);
         }
+        if (mode == NM_SERVER)
+        {
+            // Players are taken in the lobby.
+            constexpr int kLobbyState = 3;
+            if (m_Server != nullptr)
+                m_Server->SetState(kLobbyState);
+            mConnTester.Init(true, m_Server != nullptr ? m_Server->GetBase() : nullptr);
+        }
         for (MPlayerInfo& player : m_Players)
             player = MPlayerInfo();
-        if (mode == NM_CLIENT)
-            mServerInfo.connLevel = 255;
+        m_MyPlayerIndex = -1;
         break;
+    }
     default:
+        mConnTester.Init(false);
         if (m_NetworkMode == NM_CLIENT && m_Client != nullptr && m_Client->GetFirstPeer() != nullptr &&
             m_Client->GetState() == 7)
         {
@@ -413,6 +461,10 @@ MMsg::ListStateEnum MMultiPlayer::DispatchSession(MMultiMsg& msg)
         record->m_ContentMask = add.mContentMask;
         record->m_DropRate[0] = add.mDropRate[0];
         record->m_DropRate[1] = add.mDropRate[1];
+        record->m_NetworkPlayer = add.mPlayerIndex != m_MyPlayerIndex;
+        // The server's own player speaks through the server peer.
+        if (add.mPlayerIndex == 0 && m_Client != nullptr)
+            record->m_Peer = m_Client->GetFirstPeer();
         break;
     }
     case M::MT_REMOVEPLAYER:
@@ -459,6 +511,22 @@ MMsg::ListStateEnum MMultiPlayer::DispatchSession(MMultiMsg& msg)
         break;
     case M::MT_LETSPLAY:
         m_LetsPlayReceived = true;
+        break;
+    case M::MT_CONNSTATE:
+        if (!server)
+        {
+            const auto& report = static_cast<const MNetworkConnTester::MConnStateMsg&>(msg);
+            for (int i = 0; i < MNetworkConnTester::kSlots; ++i)
+                mConnTester.m_Slot[i].m_Stat.SetConnTester(report.m_Stat[i].m_Latency, report.m_Stat[i].m_Backlog);
+        }
+        break;
+    case M::MT_KICKED:
+        if (!server && m_Client != nullptr)
+        {
+            // 3: removed by the host; 4: dropped.
+            m_Client->SetState(static_cast<const MKickedMsg&>(msg).m_Flag ? 3 : 4);
+            m_ServerQuit = true;
+        }
         break;
     case M::MT_SCENETERM:
         if (server)
@@ -635,6 +703,8 @@ void MMultiPlayer::NetworkProcBeforeInit(float seconds)
         m_Server->UpdateNetworkState(seconds);
     else if (m_Client != nullptr)
         m_Client->UpdateNetworkState(seconds);
+    if (m_Client != nullptr)
+        m_Client->ProcEnumServers();
     NetworkProcCorrTime();
     NetworkProcMsgs();
     NetworkProcAddRemPeers();
@@ -642,14 +712,184 @@ void MMultiPlayer::NetworkProcBeforeInit(float seconds)
 
 void MMultiPlayer::NetworkProcAfterInit(float seconds, bool send)
 {
-    (void)seconds;
-    (void)send;
     if (m_NetworkMode == NM_NONE)
         return;
     if (m_Server != nullptr)
-        m_Server->FlushMsgs();
-    else if (m_Client != nullptr)
-        m_Client->FlushMsgs();
+    {
+        // Test traffic only while the lobby is open.
+        if (GameState() == GGame::GS_MULTIMENU && !m_SceneLoading)
+            mConnTester.TurnPacketSenderOn();
+        else
+            mConnTester.TurnPacketSenderOff();
+        mConnTester.Move(seconds);
+    }
+    NetworkProcSend(seconds, send);
+    MSessionNetwork* network = m_Server != nullptr ? m_Server.get() : m_Client.get();
+    if (network != nullptr)
+    {
+        network->FlushMsgs();
+        network->CalcStats();
+    }
+    const float elapsed = std::min(seconds, 0.5f);
+    if (m_Client != nullptr)
+        m_Client->IncPeerTimers(elapsed);
+    if (m_Server != nullptr)
+        m_Server->IncPeerTimers(elapsed);
+}
+
+void MMultiPlayer::NetworkProcSend(float seconds, bool send)
+{
+    (void)seconds;
+    if (Game == nullptr)
+        return;
+    if (m_Server != nullptr)
+        MNetEntity::AllServerSendCreate();
+    if (!send)
+        return;
+    if (m_Server != nullptr)
+        MNetEntity::AllServerSendSync(m_Server.get());
+}
+
+void MMultiPlayer::NetworkProcAddRemPeers()
+{
+    ++m_AddRemPeersCalls;
+    MSessionNetwork* network = m_Server != nullptr ? m_Server.get() : m_Client.get();
+    if (network == nullptr)
+        return;
+    if (m_NetworkMode != NM_NONE)
+    {
+        const float now = sRealClock();
+        if (now > sLastDisconnectCheckTime + 0.25f)
+        {
+            sLastDisconnectCheckTime = now;
+            constexpr float kSilenceLimit = 8.0f;
+            network->CheckAlive(kSilenceLimit);
+        }
+    }
+    network->AddRemPeers(*this);
+}
+
+void MMultiPlayer::PeerAdded(MPeerInfo* peer)
+{
+    if (m_Server == nullptr)
+        return;
+    mConnTester.AddPeer(peer);
+    ServerAddPlayer(peer);
+}
+
+void MMultiPlayer::PeerRemoved(MPeerInfo* peer)
+{
+    if (peer == nullptr)
+        return;
+    if (m_Server != nullptr)
+    {
+        if (peer->m_PlayerInfo != nullptr)
+            ServerRemovePlayer(peer);
+        mConnTester.RemovePeer(peer);
+    }
+    // Nothing waiting may name the peer once it is gone.
+    size_t w = 0;
+    for (MMsg* msg : m_Msgs)
+    {
+        if (msg != nullptr && msg->mSourcePeer == peer)
+            delete msg;
+        else
+            m_Msgs[w++] = msg;
+    }
+    m_Msgs.resize(w);
+    for (MPlayerInfo& player : m_Players)
+        if (player.m_Peer == peer)
+            player.m_Peer = nullptr;
+}
+
+void MMultiPlayer::ServerAddPlayer(MPeerInfo* peer)
+{
+    if (m_Server == nullptr || peer == nullptr)
+        return;
+    const bool own = peer == m_Server->GetFirstPeer();
+    MPlayerInfo* record = nullptr;
+    for (MPlayerInfo& candidate : m_Players)
+        if (!candidate.m_InUse)
+        {
+            record = &candidate;
+            break;
+        }
+    if (record == nullptr)
+    {
+        // Only a join past the check can get here: it is sent away.
+        m_Server->KickPeer(peer, true);
+        return;
+    }
+    MConnectData data = mLocalConnectData;
+    if (!own && !data.FromBytes(peer->m_ConnectData.data(), peer->m_ConnectData.size()))
+        data = MConnectData();
+    const int index = PlayerIndexOf(record);
+    *record = MPlayerInfo();
+    record->m_InUse = true;
+    record->m_PlayerIndex = index;
+    record->m_NetworkPlayer = !own;
+    record->m_Peer = peer;
+    record->m_Name = data.playerName;
+    record->m_Tag = data.clanText;
+    record->m_OnlineId = data.onlineId;
+    record->m_HasVoice = data.voice != 0;
+    record->m_OnlineUserByte = static_cast<uint8_t>(data.onlineUserByte & 3u);
+    record->m_InnerId = static_cast<uint32_t>(peer->GetInnerId());
+    record->m_Rank = static_cast<uint8_t>(std::min<unsigned>(data.rank, 31u));
+    record->m_Invited = !own && data.invited != 0;
+    record->m_ContentMask = data.dlcMask;
+    record->m_DropRate[0] = data.dropRate[0];
+    record->m_DropRate[1] = data.dropRate[1];
+    record->m_VoiceState = 2;
+    peer->m_PlayerInfo = record;
+    if (own)
+        m_MyPlayerIndex = index;
+    else
+    {
+        MMyPlayerInfoIndexMsg mine;
+        mine.mPlayerIndex = index;
+        mine.mSessionNonce = m_SessionNonce;
+        SendMsgToClient(peer, mine);
+        for (const MPlayerInfo& other : m_Players)
+            if (other.m_InUse && &other != record)
+                SendMsgToClient(peer, AddPlayerMsgOf(other));
+    }
+    SendMsgToAllClients(AddPlayerMsgOf(*record));
+    if (!own && mServerInfo.pendingJoins > 0)
+        --mServerInfo.pendingJoins;
+    mServerInfo.RecalcUsedSlotCount(m_Players, MPlayerInfo::kPlayerCount);
+    MServerInfoMsg info;
+    info.FillFrom(mServerInfo, mConnTester.GetOverallConnLevel());
+    SendMsgToAllClients(info);
+}
+
+void MMultiPlayer::ServerRemovePlayer(MPeerInfo* peer)
+{
+    MPlayerInfo* record = peer != nullptr ? peer->m_PlayerInfo : nullptr;
+    const int index = PlayerIndexOf(record);
+    if (m_Server == nullptr || index < 0)
+        return;
+    MNetEntity::RemoveCreatedPlayerInfo(record);
+    MRemovePlayerMsg removed;
+    removed.mPlayerIndex = index;
+    SendMsgToAllClients(removed, peer);
+    *record = MPlayerInfo();
+    peer->m_PlayerInfo = nullptr;
+    mServerInfo.RecalcUsedSlotCount(m_Players, MPlayerInfo::kPlayerCount);
+    MServerInfoMsg info;
+    info.FillFrom(mServerInfo, mConnTester.GetOverallConnLevel());
+    SendMsgToAllClients(info);
+}
+
+void MMultiPlayer::KickPlayer(MPlayerInfo* player)
+{
+    if (m_Server != nullptr && player != nullptr && player->m_Peer != nullptr)
+        m_Server->KickPeer(player->m_Peer, true);
+}
+
+void MMultiPlayer::CreateDLCFailMessage(const uint8_t*, size_t, Orn::tString<unsigned short>& text)
+{
+    text = Orn::tString<unsigned short>();
 }
 
 void MMultiPlayer::NetworkProcFake(float seconds)
@@ -738,6 +978,27 @@ void MMultiPlayer::CreateServerEnumData(uint8_t (&out)[MServerInfo::kSize]) cons
     MServerInfo copy = mServerInfo;
     copy.networkState = m_Server != nullptr ? static_cast<uint8_t>(m_Server->GetState()) : 0;
     copy.ToBytes(out);
+}
+
+void MMultiPlayer::ClientStartEnumServers()
+{
+    if (m_Client != nullptr)
+        m_Client->StartEnumServers();
+}
+
+bool MMultiPlayer::ConnectToServer(int index)
+{
+    MServerInfo found;
+    if (m_Client == nullptr || !m_Client->GetFoundServer(index, found) || !m_Client->ConnectToServer(index))
+        return false;
+    std::copy(std::begin(found.name), std::end(found.name), std::begin(mServerInfo.name));
+    mServerInfo.name[MServerInfo::kNameSize - 1] = 0;
+    mServerInfo.connLevel = found.connLevel;
+    mServerInfo.maxSlots = found.maxSlots;
+    mServerInfo.maxPrivateSlots = found.maxPrivateSlots;
+    mServerInfo.serverFlag = found.serverFlag;
+    mServerInfo.dlcMask = found.dlcMask;
+    return true;
 }
 
 void MMultiPlayer::ResetServerInfo()

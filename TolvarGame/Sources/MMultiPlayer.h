@@ -14,8 +14,10 @@
 // The network objects come from the network layer through SetNetworkFactory; the session only
 // needs the narrow MSessionNetwork interface below. Everything runs on the main thread.
 
+#include "MConnectData.h"
 #include "MMsg.h"
 #include "MMultiMsg.h"
+#include "MNetworkConnTester.h"
 #include "MPlayerInfo.h"
 #include "MServerInfo.h"
 
@@ -56,6 +58,28 @@ public:
     virtual void SetPeerCreated(MPeerInfo* peer) = 0;
     // Removes a peer; with `notify` it first gets a kicked message.
     virtual void KickPeer(MPeerInfo* peer, bool notify) = 0;
+
+    // The peer lists: each peer the network side queued is entered into the list and handed
+    // to session.PeerAdded; each queued for removal is handed to session.PeerRemoved and then
+    // taken out and destroyed.
+    virtual void AddRemPeers(MMultiPlayer&) {}
+    // Drops the peers silent for longer than `limit` seconds.
+    virtual void CheckAlive(float) {}
+    // A server's network state (3 lobby, 4 scene); a client's is its own business.
+    virtual void SetState(int) {}
+    virtual void CalcStats() {}
+    virtual void IncPeerTimers(float) {}
+    // A client's LAN search: start it, take its answers in (each frame), and the records of the
+    // servers found so far.
+    virtual void StartEnumServers() {}
+    virtual void ProcEnumServers() {}
+    virtual int GetFoundServerCount() { return 0; }
+    // False (`info` unchanged) for an index out of range or a server without a record.
+    virtual bool GetFoundServer(int, MServerInfo&) { return false; }
+    // Starts joining a found server; false when there is no such server.
+    virtual bool ConnectToServer(int) { return false; }
+    // The network layer beneath, for those that measure it; null where there is none.
+    virtual class MNetworkBase* GetBase() { return nullptr; }
 };
 
 class MMultiPlayer
@@ -163,11 +187,24 @@ public:
     // The server's join check of a connect record; an accepted one counts as a pending join.
     int CheckConnectData(const uint8_t* data, size_t length);
     void HandleConnectAborted();
+    // The refusal text of a join refused for missing content.
+    void CreateDLCFailMessage(const uint8_t* data, size_t length, Orn::tString<unsigned short>& text);
     // The record a search answer carries.
     void CreateServerEnumData(uint8_t (&out)[MServerInfo::kSize]) const;
     void ResetServerInfo();
+    // Client: the LAN search and the join of a found server.
+    void ClientStartEnumServers();
+    bool ConnectToServer(int index);
 
     MServerInfo mServerInfo;
+    // What this machine presents when it joins a server, and its own record as a server.
+    MConnectData mLocalConnectData;
+    MNetworkConnTester mConnTester;
+    // The real-time clock (seconds) of the last liveness check of the peers; -1 before any.
+    static float sLastDisconnectCheckTime;
+    // Where the liveness check takes its clock from; tests set their own.
+    using RealClock = float (*)();
+    static RealClock sRealClock;
 
     // Authority.
     static eOrigin GetLegalOrigin(unsigned int type);
@@ -186,7 +223,18 @@ public:
     // The frame time the session lets the battle run: 0 while the players have not all started.
     float GetEnabledDT(float seconds) const { return m_AllStarted ? seconds : 0.0f; }
     void NetworkProcFake(float seconds);
-    void NetworkProcAddRemPeers() { ++m_AddRemPeersCalls; }
+    // Enters the peers the network queued and takes out those that left (players with them).
+    void NetworkProcAddRemPeers();
+    // The network layer's calls for one peer entered into, and one about to leave, its list.
+    void PeerAdded(MPeerInfo* peer);
+    void PeerRemoved(MPeerInfo* peer);
+    // Server: gives a new peer a player record and tells it and everybody else about it.
+    void ServerAddPlayer(MPeerInfo* peer);
+    void ServerRemovePlayer(MPeerInfo* peer);
+    // Server: the removed host tells the player's machine why.
+    void KickPlayer(MPlayerInfo* player);
+    // Creation of this tick's entities, then syncs (with `send`).
+    void NetworkProcSend(float seconds, bool send);
     void ServerSendQuit(bool abort);
     void ServerSendSceneTerm(bool abort);
     // The speed factor a client's clock needs for an average tick difference `average`.
