@@ -3,6 +3,7 @@
 #include "MMultiMsg.h"
 
 #include "MGameUnitMsg.h"
+#include "MInfoMsgs.h"
 #include "MNetEntityMsgs.h"
 #include "MNetTableSyncEntity.h"
 #include "MNetworkConnTester.h"
@@ -20,4 +21,5 @@ void MMultiMsg::RegisterGameMsgs()
     RegisterTableSyncMsgs();
     MNetworkServer::RegisterMsgs();
     MNetworkConnTester::RegisterMsgs();
+    RegisterInfoMsgs();
 }

@@ -4,6 +4,8 @@
 #include "GGame.h"
 #include "MNetEntMsg.h"
 #include "MNetEntity.h"
+#include "MInfoMsgs.h"
+#include "MMetricsSystem.h"
 #include "MNetEntityMsgs.h"
 #include "MNetworkServer.h"
 #include "MPlayerInfoChangeMsg.h"
@@ -512,6 +514,23 @@ MMsg::ListStateEnum MMultiPlayer::DispatchSession(MMultiMsg& msg)
     case M::MT_LETSPLAY:
         m_LetsPlayReceived = true;
         break;
+    case M::MT_CAMERA:
+        if (server && sender != nullptr)
+        {
+            const auto& camera = static_cast<const MCameraMsg&>(msg);
+            sender->SetCamera(msg.mTimeTick, camera.mPosition, camera.mDirection, camera.mFov, camera.mMapFlag);
+        }
+        break;
+    case M::MT_METRICSSESSION:
+        if (MMetricsSystem* metrics = MMetricsSystem::s_InstanceDirect)
+        {
+            metrics->SetSessionID(static_cast<const MetricsSessionMsg&>(msg).mSessionId);
+            metrics->MissionStart(static_cast<MMetricsSystem::eMetricsType>(9), false);
+        }
+        break;
+    case M::MT_SERVERDLCUNLOCK:
+        m_ServerDLCNames = static_cast<const MServerDLCUnlocksMsg&>(msg).Names();
+        break;
     case M::MT_CONNSTATE:
         if (!server)
         {
@@ -748,6 +767,10 @@ void MMultiPlayer::NetworkProcSend(float seconds, bool send)
         return;
     if (m_Server != nullptr)
         MNetEntity::AllServerSendSync(m_Server.get());
+    // A client replicates once it reported its entities created.
+    constexpr int kClientPlaying = 7;
+    if (m_Client != nullptr && m_Client->GetState() > kClientPlaying)
+        MNetEntity::AllClientSendSync();
 }
 
 void MMultiPlayer::NetworkProcAddRemPeers()

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class MNetEntity;
@@ -200,6 +201,8 @@ public:
     // What this machine presents when it joins a server, and its own record as a server.
     MConnectData mLocalConnectData;
     MNetworkConnTester mConnTester;
+    // The content the server has, "DLC_%2d" each, for the achievements screen.
+    std::vector<std::string> m_ServerDLCNames;
     // The real-time clock (seconds) of the last liveness check of the peers; -1 before any.
     static float sLastDisconnectCheckTime;
     // Where the liveness check takes its clock from; tests set their own.

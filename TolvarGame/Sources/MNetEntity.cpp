@@ -1,7 +1,9 @@
 #include "MNetEntity.h"
 
+
 #include "CmdTarget.h"
 #include "GGame.h"
+#include "MInfoMsgs.h"
 #include "MCommand.h"
 #include "MGameUnit.h"
 #include "MGameUnitMsg.h"
@@ -852,6 +854,19 @@ void MNetEntity::AllServerSendSync(MSessionNetwork* network)
             slot.entity->ServerSendPrioritedSync(slot.record, slot.range);
         }
     sOnMapSyncCount = static_cast<uint8_t>(TvExtrapolated::CalcTimeTick % kMapSyncGroups);
+}
+
+MNetEntity::CameraSource MNetEntity::sCameraSource = nullptr;
+
+void MNetEntity::AllClientSendSync()
+{
+    Orn::cVector3 position;
+    Orn::cVector3 direction;
+    float fov = 0.0f;
+    bool mapFlag = false;
+    if (Game == nullptr || sCameraSource == nullptr || !sCameraSource(position, direction, fov, mapFlag))
+        return;
+    Game->m_MultiPlayer.SendMsgToServer(MCameraMsg(position, direction, fov, mapFlag));
 }
 
 size_t MNetEntity::GetQueuedSyncs(int level)

@@ -192,6 +192,11 @@ public:
     static void RemoveCreatedPlayerInfo(const MPlayerInfo* player);
     static void AllServerSendCreate();
     static void AllServerSendSync(MSessionNetwork* network);
+    // A client's periodic report: its camera, for the server's ranking of updates.
+    static void AllClientSendSync();
+    // Where the client's camera is; false when there is none. The camera owner installs it.
+    using CameraSource = bool (*)(Orn::cVector3& position, Orn::cVector3& direction, float& fov, bool& mapFlag);
+    static CameraSource sCameraSource;
     // The sync decision for one player; queues the pair when due. `bands` are the further
     // entries after `first` in increasing range, the last one's range FLT_MAX.
     bool SyncNeedSend(MPlayerData* record, bool flag, MRangeTick first, const MRangeTick* bands,
