@@ -297,6 +297,7 @@ void GGame::HandleGameSatateChanges()
         EnterState(state);
         if (state == GS_QUIT)
         {
+            LogSceneResult(RESULT_UNFINISHED);
             // The application ends the loop after this frame; later entries stay queued.
             g_QuitImmediately = true;
             return;

@@ -15,6 +15,7 @@
 #include "cAuto.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -134,6 +135,25 @@ public:
     // The global script functions before the stage script, and removing those it added.
     void SaveLuaGlobalFunctionList();
     void RestoreLuaGlobalFunctionList();
+
+    // The battle's result line, logged once per battle: at its first end ("completed" for a
+    // regular end without a failed objective, else "failed") or at quit while it still runs
+    // ("unfinished").
+    enum SceneResult : int
+    {
+        RESULT_COMPLETED = 0,
+        RESULT_FAILED = 1,
+        RESULT_UNFINISHED = 2,
+    };
+    struct ObjectiveCounts
+    {
+        int completed = 0;
+        int failed = 0;
+        int open = 0;
+    };
+    // The local side's objectives as the mission runtime counts them; without it all read 0.
+    static inline ObjectiveCounts (*s_ObjectiveCounts)() = nullptr;
+    void LogSceneResult(SceneResult result);
 
     // What the automatic test runner asks of the game.
     void SceneInit() override;
@@ -264,6 +284,12 @@ public:
     bool m_SceneEndExchanged = false;
     // The automatic runner's run ends at the first end of a scene.
     bool m_RunnerQuitQueued = false;
+    // A battle has started and its result line is still due; when it started on the wall clock.
+    bool m_ResultDue = false;
+    std::chrono::steady_clock::time_point m_BattleWallStart{};
+    // The last result line and how many were logged.
+    std::string m_ResultLine;
+    int m_ResultLines = 0;
     std::set<std::string> m_SavedLuaFunctions;
     // The simulation's ticks run by this game's battle frames, the basis of the run bound.
     int32_t m_BattleTicks = 0;

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -459,6 +460,8 @@ void GGame::SceneInit()
     m_SceneScored = false;
     m_SceneEndExchanged = false;
     m_NetworkBattle = m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_NONE;
+    m_ResultDue = true;
+    m_BattleWallStart = std::chrono::steady_clock::now();
     EnterState(GS_BATTLE);
     SetSceneInitGui(false);
     SetPaused(false, false, true);
@@ -535,36 +538,73 @@ void GGame::DoScript(const char* text)
 void GGame::EndScene(bool quit)
 {
     m_Quit = quit;
-    if (!m_SceneScored)
+    const bool first = !m_SceneScored;
+    if (first)
     {
+        // The result comes before the scoring, which may change what the mission reports.
+        if (m_ResultDue)
+        {
+            const ObjectiveCounts counts = s_ObjectiveCounts != nullptr ? s_ObjectiveCounts() : ObjectiveCounts{};
+            LogSceneResult(quit || counts.failed > 0 ? RESULT_FAILED : RESULT_COMPLETED);
+        }
         // The scoring and the player's record arrive with their owners; a scene scores once.
         m_SceneScored = true;
         SceneLog(std::string("scene ended: ") + (quit ? "quit" : "finished"));
     }
     if (m_State != GS_BATTLE && m_State != GS_END_SCENE_AFTER_VIDEO)
         return;
+    // An automatic run ends with its first scene, once the scene has been left.
+    cAuto* runner = cAuto::s_Instance.load();
+    const bool runnerQuits = first && runner != nullptr && runner->m_Mode != cAuto::MODE_OFF && !m_RunnerQuitQueued;
     const int mode = m_MultiPlayer.GetNetworkMode();
     if (mode == MMultiPlayer::NETWORK_SERVER && !quit)
     {
         // The server's network step queues the end once the transport agrees.
         m_MultiPlayer.ServerSendSceneTerm(true);
         m_SceneEndExchanged = true;
-        return;
     }
-    PushGameState(GS_LEAVE_BATTLE);
-    // An automatic run ends with its first scene.
-    cAuto* runner = cAuto::s_Instance.load();
-    if (runner != nullptr && runner->m_Mode != cAuto::MODE_OFF && !m_RunnerQuitQueued)
+    else
+        PushGameState(GS_LEAVE_BATTLE);
+    if (runnerQuits)
     {
         m_RunnerQuitQueued = true;
         PushGameState(GS_QUIT);
     }
 }
 
+void GGame::LogSceneResult(SceneResult result)
+{
+    if (!m_ResultDue)
+        return;
+    m_ResultDue = false;
+    static const char* const kWords[] = {"completed", "failed", "unfinished"};
+    const ObjectiveCounts counts = s_ObjectiveCounts != nullptr ? s_ObjectiveCounts() : ObjectiveCounts{};
+    const int32_t tick = TvExtrapolated::CalcTimeTick;
+    const double simulated = static_cast<double>(tick) * static_cast<double>(TvExtrapolated::DefTimeSlice);
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - m_BattleWallStart).count();
+    // Fixed two decimals whatever the locale.
+    auto fixed = [](double value) {
+        char text[64];
+        const auto done = std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, 2);
+        return std::string(text, done.ec == std::errc() ? done.ptr : text);
+    };
+    const std::string scene =
+        m_CurrentSceneDef != nullptr ? ShortSceneName(m_CurrentSceneDef->mPath, false).GetText() : std::string("-");
+    m_ResultLine = "result: " + scene + " " + kWords[result] + ", objectives " + std::to_string(counts.completed) +
+                   " completed " + std::to_string(counts.failed) + " failed " + std::to_string(counts.open) +
+                   " open, tick " + std::to_string(tick) + ", " + fixed(simulated) + " s simulated, " + fixed(wall) +
+                   " s wall, " + fixed(wall > 0.0 ? simulated / wall : 0.0) + "x real time";
+    ++m_ResultLines;
+    SceneLog(m_ResultLine);
+}
+
 void GGame::SceneTerm()
 {
     if (m_State == GS_LOGOS || m_State == GS_TITLE || m_State == GS_MAINMENU_REQUEST)
         return;
+    // A battle left without an end of its own (the scene command "term", the shutdown).
+    LogSceneResult(RESULT_UNFINISHED);
     SetPaused(true, false, true);
     GInterface::SetActiveWindows(0);
     GInterface::SetActiveMapLevels(0);

@@ -38,7 +38,15 @@ struct RecordingInput : Orn::cInputWrapper
     {
         Trace().push_back(At("input"));
         cInputWrapper::Update(seconds);
+        // A press the frame's own input update would otherwise carry into "was on" at once.
+        if (m_PressNext >= 0)
+        {
+            GetRow(m_PressNext).m_On = true;
+            GetRow(m_PressNext).m_WasOn = false;
+            m_PressNext = -1;
+        }
     }
+    int m_PressNext = -1;
 };
 
 struct RecordingRender : Orn::cRenderDX9
@@ -79,6 +87,7 @@ protected:
         skipLogos = false;
         GGame::s_TickBound = 0;
         GGame::s_SecondsBound = 0.0f;
+        GGame::s_ObjectiveCounts = nullptr;
         TvExtrapolated::CalcTimeTick = 0;
         TvExtrapolated::CalcTimeSum = 0.0f;
         TvExtrapolated::MultiDTMod = 1.0f;
@@ -97,6 +106,7 @@ protected:
         g_QuitImmediately = false;
         GGame::s_TickBound = 0;
         GGame::s_SecondsBound = 0.0f;
+        GGame::s_ObjectiveCounts = nullptr;
     }
 
     // Puts the game in a state as its own operations would, with an empty queue.

@@ -20,7 +20,30 @@ protected:
         GameFixture::TearDown();
         cAuto::ResetInstance();
     }
+
+    // The sample run's start: the scene loads and the runner starts the battle on its 50th call.
+    void StartBattle()
+    {
+        cAuto::Instance().InitializeTest("LoadWaitQuit:training,1");
+        m_Game = std::make_unique<GGame>("cachedload fixfps auto test LoadWaitQuit:training,1 sample01.scn");
+        m_Game->OnInitLogos();
+        for (int frame = 1; frame <= cAuto::kCountdown && m_Game->GetGameState() != S::GS_BATTLE; ++frame)
+            m_Game->OnMove(0.05f);
+        ASSERT_EQ(m_Game->GetGameState(), S::GS_BATTLE);
+    }
+
+    static inline GGame::ObjectiveCounts s_Counts;
 };
+
+bool StartsWith(const std::string& text, const std::string& prefix)
+{
+    return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool EndsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
 
 } // namespace
 
@@ -66,10 +89,65 @@ TEST_F(HeadlessRun, DirectStartLoadsWaitsForTheRunnerTicksAndQuits)
     }
     EXPECT_EQ(TvExtrapolated::CalcTimeTick, kBound);
     EXPECT_NEAR(TvExtrapolated::CalcTimeSum, kBound * 0.05f, 1e-5f);
+    EXPECT_EQ(m_Game->m_ResultLines, 0);
     m_Game->OnMove(0.05f);
     EXPECT_EQ(m_Game->GetGameState(), S::GS_QUIT);
     EXPECT_TRUE(g_QuitImmediately);
     EXPECT_EQ(m_Game->m_BattleTicks, kBound);
+    // Quitting while the battle runs: one line, and the shutdown adds none.
+    EXPECT_TRUE(StartsWith(m_Game->m_ResultLine, "result: sample01 unfinished, objectives 0 completed 0 failed 0 "
+                                                 "open, tick 5, 0.25 s simulated, "))
+        << m_Game->m_ResultLine;
+    m_Game->OnDestroy();
+    EXPECT_EQ(m_Game->m_ResultLines, 1);
+}
+
+TEST_F(HeadlessRun, TheBattlesFirstEndLogsItsResultAndTheRunQuits)
+{
+    enum End { kEndKey, kScriptEnd, kTrainingGroundEnd };
+    struct Case { End end; GGame::ObjectiveCounts counts; const char* result; };
+    const Case kCases[] = {
+        {kEndKey, {0, 0, 0}, "completed, objectives 0 completed 0 failed 0 open"},
+        {kScriptEnd, {2, 0, 1}, "completed, objectives 2 completed 0 failed 1 open"},
+        {kScriptEnd, {1, 1, 0}, "failed, objectives 1 completed 1 failed 0 open"},
+        {kTrainingGroundEnd, {0, 2, 0}, "failed, objectives 0 completed 2 failed 0 open"},
+    };
+    constexpr int kTicks = 3;
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.result);
+        StartBattle();
+        s_Counts = c.counts;
+        GGame::s_ObjectiveCounts = [] { return s_Counts; };
+        for (int tick = 0; tick < kTicks; ++tick)
+            m_Game->OnMove(0.05f);
+        ASSERT_EQ(TvExtrapolated::CalcTimeTick, kTicks);
+        if (c.end == kEndKey)
+        {
+            m_Input.m_PressNext = 8;
+            m_Game->OnMove(0.05f);
+        }
+        else
+            m_Game->EndScene(c.end == kTrainingGroundEnd);
+        EXPECT_EQ(m_Game->m_ResultLines, 1);
+        EXPECT_TRUE(StartsWith(m_Game->m_ResultLine, std::string("result: sample01 ") + c.result +
+                                                         ", tick 3, 0.15 s simulated, "))
+            << m_Game->m_ResultLine;
+        EXPECT_TRUE(EndsWith(m_Game->m_ResultLine, "x real time")) << m_Game->m_ResultLine;
+        EXPECT_EQ(std::vector<int>(m_Game->GetStateQueue().begin(), m_Game->GetStateQueue().end()),
+                  (std::vector<int>{S::GS_LEAVE_BATTLE, S::GS_QUIT}));
+        // The next frame leaves the scene and quits; neither adds a line.
+        m_Game->OnMove(0.05f);
+        EXPECT_EQ(m_Game->GetGameState(), S::GS_QUIT);
+        EXPECT_TRUE(g_QuitImmediately);
+        EXPECT_EQ(gvSpace, nullptr);
+        m_Game->OnDestroy();
+        EXPECT_EQ(m_Game->m_ResultLines, 1);
+        m_Game.reset();
+        cAuto::ResetInstance();
+        g_QuitImmediately = false;
+        GGame::s_ObjectiveCounts = nullptr;
+    }
 }
 
 TEST_F(HeadlessRun, WithoutTheRunnerTheSceneWaitsForAPress)

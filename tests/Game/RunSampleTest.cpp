@@ -41,6 +41,16 @@ TEST(RunSample, LoadsTheSceneRunsItsTicksAndExitsZero)
                             "scene loaded: universe/scenes/sample01.scn (Sample 01)", "battle started",
                             "run bound reached: " + ticks + " ticks", "main loop ended", "ticks run: " + ticks,
                             "shutdown complete"});
+        // The battle was still running at the quit: its result line comes between the bound and
+        // the loop's end.
+        char seconds[16];
+        std::snprintf(seconds, sizeof(seconds), "%d.%02d", c.ticks / 20, c.ticks % 20 * 5);
+        const size_t result = log.find("\nresult: sample01 unfinished, objectives 0 completed 0 failed 0 open, tick " +
+                                       ticks + ", " + seconds + " s simulated, ");
+        ASSERT_NE(result, std::string::npos) << log;
+        EXPECT_LT(log.find("run bound reached"), result);
+        EXPECT_LT(result, log.find("main loop ended"));
+        EXPECT_EQ(log.find("\nresult: "), log.rfind("\nresult: "));
         // Exactly the bound: one fixed tick a frame under "fixfps".
         EXPECT_EQ(log.find("ticks run: " + ticks + "\n"), log.rfind("ticks run: "));
         EXPECT_EQ(log.find("stage script failed"), std::string::npos) << log;

@@ -122,3 +122,43 @@ TEST_F(GameFixture, APendingReloadKeepsTheClassReplacements)
     EXPECT_EQ(m_Game->m_ClassReplace[4], 7);
     EXPECT_EQ(m_Game->m_ClassReplaceBack[7], 4);
 }
+
+TEST_F(GameFixture, EveryStartedBattleLogsOneResultLine)
+{
+    enum Action { kEndThenTerm, kTerm, kQuit, kEndBeforeStart };
+    struct Case { Action action; int lines; const char* word; };
+    const Case kCases[] = {
+        {kEndThenTerm, 1, "completed"}, {kTerm, 1, "unfinished"}, {kQuit, 1, "unfinished"}, {kEndBeforeStart, 0, ""}};
+    for (const Case& c : kCases)
+    {
+        m_Game = std::make_unique<GGame>("cachedload");
+        m_Game->AddScene("universe/scenes/sample01.scn", false, -1, nullptr);
+        m_Game->SelectScene(0);
+        SetState(S::GS_SCENE_START);
+        if (c.action != kEndBeforeStart)
+            m_Game->SceneInit();
+        switch (c.action)
+        {
+        case kEndThenTerm:
+            m_Game->EndScene(false);
+            m_Game->SceneTerm();
+            break;
+        case kTerm:
+            m_Game->SceneTerm();
+            m_Game->SceneTerm();
+            break;
+        case kQuit:
+            m_Game->PushGameState(S::GS_QUIT);
+            m_Game->HandleGameSatateChanges();
+            m_Game->OnDestroy();
+            break;
+        case kEndBeforeStart:
+            m_Game->EndScene(false);
+            m_Game->SceneTerm();
+            break;
+        }
+        EXPECT_EQ(m_Game->m_ResultLines, c.lines) << c.action;
+        EXPECT_EQ(m_Game->m_ResultLine.rfind(std::string("result: sample01 ") + c.word + ",", 0) == 0, c.lines > 0)
+            << m_Game->m_ResultLine;
+    }
+}
