@@ -12,6 +12,7 @@
 #include "GVTitle.h"
 #include "MMetricsSystem.h"
 #include "MGameUnit.h"
+#include "MNetEntity.h"
 #include "SGameEntity.h"
 #include "TvExtrapolated.h"
 #include "TvPhysicalScene.h"
@@ -127,6 +128,11 @@ GGame::GGame(const char* commandLine)
     m_MultiStateCopy = 4;
     m_MultiStateForced = false;
     m_TvLua = std::make_unique<cTvLua>();
+    // The description's defaults are the game's: 0.05 s sub-step, gravity -10, ten solver
+    // iterations. The engine reports one processor, so the scene steps on the calling thread.
+    const Dyn::SceneDesc physics;
+    m_PhysScene = std::make_unique<Dyn::Scene>(&physics);
+    m_PhysScene->SetUserCallback(&m_PhysicsCallback);
     m_State = GS_NONE;
     m_GameState = 0;
     Game = this;
@@ -550,10 +556,54 @@ void GGame::UpdateGameScene()
         m_GameScene->Move(m_GameSeconds);
 }
 
+bool GGame::SimulationMayRun()
+{
+    const MPlayerInfo* local = m_MultiPlayer.GetPlayer(m_MultiPlayer.GetMyPlayerIndex());
+    if (local == nullptr || local->m_LoadingProgress <= 0)
+        return false;
+    if (m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_CLIENT)
+        return true;
+    // State 8: the client has created every replica the server announced.
+    MSessionNetwork* client = m_MultiPlayer.GetClient();
+    return client != nullptr && client->GetState() >= 8;
+}
+
+void GGame::LetLocalPlayerIn()
+{
+    if (m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_NONE)
+        return;
+    if (m_MultiPlayer.GetMyPlayerIndex() < 0)
+        m_MultiPlayer.SetMyPlayerIndex(0);
+    MPlayerInfo* local = m_MultiPlayer.GetPlayer(m_MultiPlayer.GetMyPlayerIndex());
+    local->m_InUse = true;
+    local->m_LoadingProgress = 1;
+}
+
+void OwnPhysicsCallback::GetContactData(Dyn::ContactData* data, int32_t count)
+{
+    m_Contacts.resize(static_cast<size_t>(std::max(0, count)));
+    for (size_t i = 0; i < m_Contacts.size(); ++i)
+        m_Contacts[i] = Orn::cVector3(data[i].pointA.x, data[i].pointA.y, data[i].pointA.z);
+}
+
 void GGame::SetEntityHooks()
 {
-    TvExtrapolated::s_Hooks.Gate = [] { return Game != nullptr; };
+    // Reconnaissance and debris have no owner in the game yet: their tick points stay empty.
+    TvExtrapolated::s_Hooks.Gate = [] { return Game != nullptr && Game->SimulationMayRun(); };
+    TvExtrapolated::s_Hooks.Physics = [](float dt) {
+        if (Game != nullptr && Game->m_PhysScene != nullptr)
+            Game->m_PhysScene->Simulate(dt);
+    };
     TvExtrapolated::s_Hooks.HitScene = [](float dt) { TvPhysicalScene::Instance().Move(dt); };
+    TvExtrapolated::s_Hooks.NetworkBeforeInit = [](float dt) {
+        if (Game != nullptr)
+            Game->m_MultiPlayer.NetworkProcBeforeInit(dt);
+    };
+    TvExtrapolated::s_Hooks.ClientInitAll = [] { MNetEntity::ClientInitAll(SScene::GameScene); };
+    TvExtrapolated::s_Hooks.NetworkAfterInit = [](float dt, bool ticked) {
+        if (Game != nullptr)
+            Game->m_MultiPlayer.NetworkProcAfterInit(dt, ticked);
+    };
     SGameEntity::ScriptHost = m_TvLua.get();
     SGameEntity::PlayerParty = [](int slot) {
         MPlayerInfo* player = Game != nullptr ? Game->m_MultiPlayer.GetPlayer(slot) : nullptr;
@@ -569,8 +619,7 @@ void GGame::SetEntityHooks()
 
 void GGame::ClearEntityHooks()
 {
-    TvExtrapolated::s_Hooks.Gate = nullptr;
-    TvExtrapolated::s_Hooks.HitScene = nullptr;
+    TvExtrapolated::s_Hooks = TvExtrapolatedHooks{};
     if (SGameEntity::ScriptHost == m_TvLua.get())
         SGameEntity::ScriptHost = nullptr;
     SGameEntity::PlayerParty = nullptr;

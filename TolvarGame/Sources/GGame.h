@@ -9,6 +9,7 @@
 #include "LuaAPI/cLua.h"
 #include "Math/cVector3.h"
 #include "MMultiPlayer.h"
+#include "Physics/Scene.h"
 #include "SceneDef.h"
 #include "SimplePath.h"
 #include "System/OrnString.h"
@@ -26,6 +27,14 @@
 
 class SScene;
 class cTvLua;
+
+// The physics scene's contact handler: the contact points of the last physics step.
+class OwnPhysicsCallback : public Dyn::UserCallback
+{
+public:
+    void GetContactData(Dyn::ContactData* data, int32_t count) override;
+    std::vector<Orn::cVector3> m_Contacts;
+};
 
 class GGame : public cAuto::cGameLink
 {
@@ -210,6 +219,12 @@ public:
                               Orn::cVector3& edgeStart, Orn::cVector3& edgeEnd, bool& crossed) const;
     float BorderEdgeLength(int direction) const;
 
+    // Whether the simulation clock may run: the local player is in the battle (its record's
+    // play state above 0) and, on a client, every replica has been created.
+    bool SimulationMayRun();
+    // Single player has nobody to wait for: the local player's record is let in at once.
+    void LetLocalPlayerIn();
+
     // Frame time.
     void CalcDT(float& seconds);
     void UpdateGameScene();
@@ -233,6 +248,9 @@ public:
 
     Orn::cLua m_Lua;
     MMultiPlayer m_MultiPlayer;
+    // The battle's physics, stepped once per simulation tick.
+    OwnPhysicsCallback m_PhysicsCallback;
+    std::unique_ptr<Dyn::Scene> m_PhysScene;
     std::string m_CommandLine;
     bool m_MemLimit = false;
     bool m_CmdTabPaused = false;

@@ -367,6 +367,7 @@ void GGame::SceneLoad()
     }
     if (m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_CLIENT)
         m_Lua.DoString("collectgarbage(\"collect\")");
+    LetLocalPlayerIn();
     SetSceneInitGui(true);
     Orn::cInputWrapper::InstancePtr()->Update(0.0f);
     TvExtrapolated::InitTime(0.0f);

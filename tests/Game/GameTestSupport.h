@@ -109,11 +109,13 @@ protected:
         GGame::s_ObjectiveCounts = nullptr;
     }
 
-    // Puts the game in a state as its own operations would, with an empty queue.
+    // Puts the game in a state as its own operations would, with an empty queue; in single
+    // player the local player is in, as after a scene load.
     void SetState(GGame::GameStateEnum state)
     {
         m_Game->m_State = state;
         m_Game->m_StateQueue.clear();
+        m_Game->LetLocalPlayerIn();
     }
 
     void Press(int input)
