@@ -318,6 +318,7 @@ void cSkeletonAppTolvar::Deinit()
             m_PreloadedShaders[i]->Release();
         m_PreloadedShaders[i] = nullptr;
     }
+    m_PreloadedShaders.Clear();
 
     if (m_Game != nullptr)
     {
@@ -460,13 +461,53 @@ void cSkeletonAppTolvar::MountZip()
     }
 }
 
-// Hardware detection, shader registration and preloading, the GUI and the renderer's set-up
-// are steps of their own that fill these in; none has work yet.
+// Hardware detection and the renderer's set-up are steps of their own that fill these in;
+// neither has work yet.
 void cSkeletonAppTolvar::HWChangingDetection() {}
-void cSkeletonAppTolvar::RegisterShaders() {}
-void cSkeletonAppTolvar::PreLoadShaders() {}
-void cSkeletonAppTolvar::InitGui() {}
 void cSkeletonAppTolvar::RenderApiSetup() {}
+
+// Before the window exists, so that the first effect loaded finds its data sources.
+void cSkeletonAppTolvar::RegisterShaders()
+{
+    InitCommonShaders();
+}
+
+// Every shader of the preload list, loaded in one batch and held until Deinit. A failed load
+// keeps its null slot so that the array matches the list; a missing or broken list preloads
+// nothing (the script state reports the error).
+void cSkeletonAppTolvar::PreLoadShaders()
+{
+    cShaderFXComp::BeginShaderLoading();
+    {
+        cLua lua;
+        if (lua.InitState(cLua::LUALIB_BASE, false) && lua.DoFile("shaderfx/shaderpreload.lua", false))
+        {
+            cLua::cVariable names = lua.GetGlobalTable()["FileNames"];
+            cRender* render = cRender::s_InstanceDirect;
+            if (names.IsTable() && render != nullptr)
+            {
+                cLua::cVariable key;
+                cLua::cVariable value;
+                for (names.Begin(key, value); !names.End(key); names.Next(key, value))
+                {
+                    const char* text = value.GetString();
+                    if (text == nullptr)
+                        continue;
+                    m_PreloadedShaders.PushBack(render->LoadShader(tString<char>(text)));
+                }
+            }
+        }
+    }
+    cShaderFXComp::EndShaderLoading();
+}
+
+// After localisation has chosen the language: its fonts, then the GUI.
+void cSkeletonAppTolvar::InitGui()
+{
+    const tString<char> fontPath = Options.GetLanguageFontPath();
+    cFontManager::InstancePtr()->LoadUpFonts("Fonts\\", "Fonts/Fonts.lua", fontPath);
+    cGuiManager::InstancePtr()->Init();
+}
 
 namespace
 {

@@ -3,7 +3,10 @@
 // and the updates are remembered.
 
 #include "GUI/cGuiLayer.h"
+#include "System/OrnString.h"
 #include "System/tSingleton.h"
+
+#include <string>
 
 namespace Orn
 {
@@ -12,6 +15,8 @@ class cGuiManager : public tSingleton<cGuiManager>
 {
 public:
     ~cGuiManager() override = default;
+
+    virtual void Init() { m_Initialised = true; }
 
     void HideHighLight() { m_HighLightHidden = true; }
     virtual void Update(float seconds, bool all)
@@ -33,6 +38,7 @@ public:
     void SetMouseEnabled(bool enabled) { m_MouseEnabled = enabled; }
     void PauseAllMovie(bool pause) { m_MoviesPaused = pause; }
 
+    bool m_Initialised = false;
     bool m_HighLightHidden = false;
     bool m_MoviesPaused = false;
     bool m_MouseEnabled = false;
@@ -40,8 +46,23 @@ public:
     int m_Renders = 0;
 };
 
+// Null: remembers what it was asked to load.
 class cFontManager : public tSingleton<cFontManager>
 {
+public:
+    // The font folder, the description script and the language's own font folder (may be empty).
+    void LoadUpFonts(const char* folder, const char* script, const tString<char>& languagePath)
+    {
+        m_Folder = folder;
+        m_Script = script;
+        m_LanguagePath = languagePath.GetText();
+        ++m_Loads;
+    }
+
+    std::string m_Folder;
+    std::string m_Script;
+    std::string m_LanguagePath;
+    int m_Loads = 0;
 };
 
 } // namespace Orn

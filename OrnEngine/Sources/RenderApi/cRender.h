@@ -2,10 +2,16 @@
 // The render device as the application drives it. Null: no device is opened yet; the calls
 // the start-up, the frame and the window make are accepted and remembered, nothing is drawn.
 
+#include "System/OrnString.h"
 #include "System/tSingleton.h"
+
+#include <string>
+#include <vector>
 
 namespace Orn
 {
+
+class cRefCounter;
 
 class cRender : public tSingletonDirect<cRender>
 {
@@ -18,6 +24,8 @@ public:
     virtual void BeginRender() = 0;
     virtual void EndRender() = 0;
     virtual void ReloadResources() = 0;
+    // A shader by name, with one reference for the caller; null when it cannot be loaded.
+    virtual cRefCounter* LoadShader(const tString<char>& name) = 0;
 
     static inline bool m_HDRRendering = false;
 };
@@ -39,6 +47,12 @@ public:
     void BeginRender() override { ++m_FramesBegun; }
     void EndRender() override { ++m_FramesEnded; }
     void ReloadResources() override {}
+    // No device yet: every shader is requested and none is loaded.
+    cRefCounter* LoadShader(const tString<char>& name) override
+    {
+        m_ShadersRequested.emplace_back(name.GetText());
+        return nullptr;
+    }
 
     static inline bool m_HiresCapture = false;
     static inline bool m_ReloadResources = false;
@@ -52,6 +66,7 @@ public:
     float m_Gamma = 1.0f;
     int m_FramesBegun = 0;
     int m_FramesEnded = 0;
+    std::vector<std::string> m_ShadersRequested;
 };
 
 } // namespace Orn
