@@ -1,5 +1,6 @@
 #include "OrnApp.h"
 
+#include "ContenPackageHandler.h"
 #include "GGame.h"
 #include "GVSpace.h"
 #include "KeyboardSetup.h"
@@ -148,6 +149,7 @@ void cSkeletonAppTolvar::Init(void* instance, const char* commandLine)
         if (!folder.empty() && folder.back() != '/')
             folder += '/';
         AppRunLog("data folder: " + (folder.empty() ? std::string("(none)") : folder));
+        ContenPackageHandlerWin32::SetContentRoot(folder + "dlc/");
         fs->Mount(folder.c_str(), ".", 0, true, -1);
         fs->Mount(folder.c_str(), "persistent_data", 99, true, -1);
         fs->Mount("filestore", ".", 300, false, -1);
@@ -186,6 +188,7 @@ void cSkeletonAppTolvar::Init(void* instance, const char* commandLine)
 
     cRenderDX9* render = new cRenderDX9();
     KeyboardSetup::InstancePtr()->Init();
+    cOptions::Hooks().CheckContent = &ContenPackageHandler::CheckContent;
     Options.LoadDefaults();
     if (forcedfpslimit)
         cTimer::s_InstanceDirect->SetFixUpdateTime(50);
@@ -326,6 +329,8 @@ void cSkeletonAppTolvar::Deinit()
         delete m_Game;
         m_Game = nullptr;
     }
+    // The game's shutdown owns the content packages; whatever it left is unmounted here.
+    DeleteDirect<ContenPackageHandler>();
     if (cNetworkConsoleSend::s_InstanceDirect != nullptr)
         cNetworkConsoleSend::s_InstanceDirect->CloseThreads();
 
