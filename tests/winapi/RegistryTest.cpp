@@ -119,7 +119,7 @@ TEST_F(Registry, ValueTypesAndTheirWin32Faces) {
     struct Case { const char* name; LONG result; DWORD type; DWORD size; };
     const Case cases[] = {
         {"Word", ERROR_SUCCESS, REG_DWORD, 4},   {"Real", ERROR_SUCCESS, REG_DOUBLE_CARAPACE, 8},
-        {"Bytes", ERROR_SUCCESS, REG_BINARY, 5}, {"Quad", ERROR_CANTOPEN, REG_NONE, 0},
+        {"Bytes", ERROR_SUCCESS, REG_BINARY, 5}, {"Quad", ERROR_SUCCESS, REG_QWORD, 8},
         {"", ERROR_SUCCESS, REG_SZ, 5},          {"(Default)", ERROR_SUCCESS, REG_SZ, 5},
     };
     for (const Case& c : cases) {
@@ -191,6 +191,66 @@ TEST_F(Registry, RoundTripThroughTheFile) {
     EXPECT_EQ(GetRegistryDWord(HKEY_CURRENT_USER, "Test\\Config", "NumOpenFiles"), 512u);
     EXPECT_EQ(GetRegistryString(HKEY_CURRENT_USER, "Test\\Config", "Quote"), CString("<a & \"b\">"));
     EXPECT_EQ(GetRegistryDouble(HKEY_CURRENT_USER, "test\\config", "scale"), -0.125);
+}
+
+TEST_F(Registry, SixtyFourBitNumbersSurviveTheFile) {
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Test\\Quad", &key), ERROR_SUCCESS);
+    const unsigned long long big = 0x123456789ABCDEF0ull;
+    const uint32_t small = 3000;
+    const uint16_t tooShort = 7;
+    RegSetValueExA(key, "Big", 0, REG_QWORD, reinterpret_cast<const BYTE*>(&big), 8);
+    // Four bytes give the low half; two bytes store nothing.
+    RegSetValueExA(key, "Small", 0, REG_QWORD, reinterpret_cast<const BYTE*>(&small), 4);
+    RegSetValueExA(key, "Short", 0, REG_QWORD, reinterpret_cast<const BYTE*>(&tooShort), 2);
+    EXPECT_EQ(RegFlushKey(HKEY_CURRENT_USER), ERROR_SUCCESS);
+    Carapace::CloseRegistry();
+    EXPECT_NE(ReadWhole(FilePath()).find("type=\"qword\">1311768467463790320<"), std::string::npos);
+
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Test\\Quad", 0, KEY_READ, &key), ERROR_SUCCESS);
+    struct Case { const char* name; LONG result; DWORD type; unsigned long long value; };
+    const Case cases[] = {
+        {"Big", ERROR_SUCCESS, REG_QWORD, big},
+        {"Small", ERROR_SUCCESS, REG_QWORD, 3000},
+        {"Short", ERROR_CANTOPEN, REG_NONE, 0},
+    };
+    for (const Case& c : cases) {
+        unsigned long long value = 0;
+        DWORD type = 99, size = sizeof(value);
+        EXPECT_EQ(RegQueryValueExA(key, c.name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size), c.result)
+            << c.name;
+        EXPECT_EQ(type, c.type) << c.name;
+        EXPECT_EQ(value, c.value) << c.name;
+    }
+    // Four bytes of room are too few for a 64-bit value.
+    uint32_t half = 0;
+    DWORD size = sizeof(half);
+    EXPECT_EQ(RegQueryValueExA(key, "Big", nullptr, nullptr, reinterpret_cast<BYTE*>(&half), &size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, 8u);
+}
+
+TEST_F(Registry, DamagedSixtyFourBitNumbersInTheFileAreDropped) {
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Test");
+    Carapace::CloseRegistry();
+    const char* kBad[] = {"", "-1", "12a", "18446744073709551616", "99999999999999999999999"};
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<registry>\n<key name=\"HKEY_CURRENT_USER\">"
+                       "<key name=\"Test\">";
+    for (size_t i = 0; i < sizeof(kBad) / sizeof(kBad[0]); ++i)
+        text += "<value name=\"Bad" + std::to_string(i) + "\" type=\"qword\">" + kBad[i] + "</value>";
+    text += "<value name=\"Max\" type=\"qword\">18446744073709551615</value></key></key></registry>\n";
+    std::ofstream(FilePath(), std::ios::binary | std::ios::trunc) << text;
+
+    HKEY key;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Test", 0, KEY_READ, &key), ERROR_SUCCESS) << text;
+    for (size_t i = 0; i < sizeof(kBad) / sizeof(kBad[0]); ++i) {
+        DWORD type = 99, size = 0;
+        const std::string name = "Bad" + std::to_string(i);
+        EXPECT_EQ(RegQueryValueExA(key, name.c_str(), nullptr, &type, nullptr, &size), ERROR_CANTOPEN) << kBad[i];
+    }
+    unsigned long long value = 0;
+    DWORD size = sizeof(value);
+    EXPECT_EQ(RegQueryValueExA(key, "Max", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size), ERROR_SUCCESS);
+    EXPECT_EQ(value, 18446744073709551615ull);
 }
 
 TEST_F(Registry, StringsWithNulBytesKeepTheFileReadable) {

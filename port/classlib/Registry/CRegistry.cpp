@@ -21,6 +21,7 @@ const char* const kTypeInteger = "integer";
 const char* const kTypeDouble = "double";
 const char* const kTypeString = "string";
 const char* const kTypeBinary = "binary";
+const char* const kTypeQWord = "qword";
 const char* const kTypeUnknown = "unknown";
 const char* const kValueTrue = "true";
 const char* const kValueFalse = "false";
@@ -122,6 +123,20 @@ void CRegistry::ParseTree(CCFXMLTree& node, uint32_t, void* data) {
       key->SetDouble(name, text.GetDoubleValue());
     } else if (type == CString(kTypeString)) {
       key->SetString(name, text);
+    } else if (type == CString(kTypeQWord)) {
+      // Decimal digits only; anything else (or an overflow) keeps no value.
+      const std::string digits = text.GetStdString();
+      uint64_t v = 0;
+      bool ok = !digits.empty() && digits.size() <= 20;
+      for (char c : digits) {
+        if (!ok || c < '0' || c > '9' || v > (UINT64_MAX - uint64_t(c - '0')) / 10) {
+          ok = false;
+          break;
+        }
+        v = v * 10 + uint64_t(c - '0');
+      }
+      if (ok)
+        key->SetQWord(name, v);
     } else if (type == CString(kTypeBinary)) {
       CMemBuffer bytes;
       ParseBinary(text, &bytes);
@@ -202,6 +217,10 @@ void CRegistry::WriteRegistryKey(std::string& out, CRegistryKey* key, uint32_t d
       }
       case CRegistryValue::kTypeString:
         out += std::string(kTypeString) + "\">" + utf8(EncodeStringKey(key, name));
+        break;
+      case CRegistryValue::kTypeQWord:
+        std::snprintf(number, sizeof(number), "%llu", static_cast<unsigned long long>(key->GetQWord(name, 0)));
+        out += std::string(kTypeQWord) + "\">" + number;
         break;
       case CRegistryValue::kTypeBinary:
         out += std::string(kTypeBinary) + "\">" + utf8(EncodeBinaryKey(key, name));

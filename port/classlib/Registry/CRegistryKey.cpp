@@ -161,6 +161,12 @@ double CRegistryKey::GetDouble(const CString& name, double defaultValue) const {
                                                                                      : defaultValue;
 }
 
+uint64_t CRegistryKey::GetQWord(const CString& name, uint64_t defaultValue) const {
+  const auto it = FindValueEntry(name);
+  return it != mValues.end() && it->second.GetType() == CRegistryValue::kTypeQWord ? it->second.GetQWord()
+                                                                                    : defaultValue;
+}
+
 CString CRegistryKey::GetString(const CString& name, const CString& defaultValue) const {
   const auto it = FindValueEntry(name);
   return it != mValues.end() && it->second.GetType() == CRegistryValue::kTypeString ? it->second.GetString()

@@ -43,10 +43,12 @@ class CRegistryKey {
   void SetDouble(const CString& name, double value) { SetValue(name, CRegistryValue(value)); }
   void SetString(const CString& name, const CString& value) { SetValue(name, CRegistryValue(value)); }
   void SetBinary(const CString& name, uint32_t size, const void* bytes) { SetValue(name, CRegistryValue(size, bytes)); }
+  void SetQWord(const CString& name, uint64_t value) { SetValue(name, CRegistryValue::QWord(value)); }
 
   unsigned char GetBoolean(const CString& name, unsigned char defaultValue) const;
   int32_t GetInteger(const CString& name, int32_t defaultValue) const;
   double GetDouble(const CString& name, double defaultValue) const;
+  uint64_t GetQWord(const CString& name, uint64_t defaultValue) const;
   CString GetString(const CString& name, const CString& defaultValue) const;
   const void* GetBinary(const CString& name, uint32_t& size) const;
   const void* GetBinaryByIndex(uint32_t index, uint32_t& size) const;

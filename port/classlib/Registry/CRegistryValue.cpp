@@ -25,6 +25,13 @@ CRegistryValue::CRegistryValue(uint32_t size, const void* bytes) : mType(kTypeBi
     std::memcpy(mBinary.mBytes, bytes, size);
 }
 
+CRegistryValue CRegistryValue::QWord(uint64_t value) {
+  CRegistryValue result(int32_t(0));
+  result.mType = kTypeQWord;
+  result.mQWord = value;
+  return result;
+}
+
 CRegistryValue::CRegistryValue(const CRegistryValue& other) : mInteger(0) { Clone(other); }
 
 CRegistryValue& CRegistryValue::operator=(const CRegistryValue& other) {
@@ -52,6 +59,7 @@ void CRegistryValue::Clone(const CRegistryValue& other) {
     case kTypeBoolean: mBoolean = other.mBoolean; break;
     case kTypeInteger: mInteger = other.mInteger; break;
     case kTypeDouble: mDouble = other.mDouble; break;
+    case kTypeQWord: mQWord = other.mQWord; break;
     case kTypeString: mString = new CString(*other.mString); break;
     case kTypeBinary:
       mBinary.mSize = other.mBinary.mSize;

@@ -143,6 +143,7 @@ DWORD ValueSize(const CRegistryValue& value) {
     case CRegistryValue::kTypeBoolean:
         return 4;
     case CRegistryValue::kTypeDouble:
+    case CRegistryValue::kTypeQWord:
         return 8;
     case CRegistryValue::kTypeString:
         return static_cast<DWORD>(value.GetString().GetStdString().size() + 1);
@@ -445,6 +446,7 @@ LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE 
     case CRegistryValue::kTypeDouble: winType = REG_DOUBLE_CARAPACE; break;
     case CRegistryValue::kTypeString: winType = REG_SZ; break;
     case CRegistryValue::kTypeBinary: winType = REG_BINARY; break;
+    case CRegistryValue::kTypeQWord: winType = REG_QWORD; break;
     default: break;
     }
     const DWORD needed = Carapace::ValueSize(*value);
@@ -464,6 +466,11 @@ LONG RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD, LPDWORD type, LPBYTE 
     }
     case CRegistryValue::kTypeDouble: {
         const double v = value->GetDouble();
+        std::memcpy(data, &v, 8);
+        break;
+    }
+    case CRegistryValue::kTypeQWord: {
+        const uint64_t v = value->GetQWord();
         std::memcpy(data, &v, 8);
         break;
     }
@@ -510,6 +517,14 @@ LONG RegSetValueExA(HKEY key, LPCSTR valueName, DWORD, DWORD type, const BYTE* d
             int32_t v;
             std::memcpy(&v, data, 4);
             node->SetInteger(name, v);
+        }
+        break;
+    case REG_QWORD:
+        // Eight bytes, or four (the low half) from writers that pass a 32-bit number.
+        if (data && (size == 4 || size >= 8)) {
+            uint64_t v = 0;
+            std::memcpy(&v, data, size == 4 ? 4 : 8);
+            node->SetQWord(name, v);
         }
         break;
     case REG_DOUBLE_CARAPACE:
