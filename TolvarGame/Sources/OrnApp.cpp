@@ -2,6 +2,7 @@
 
 #include "ContenPackageHandler.h"
 #include "GGame.h"
+#include "cHWDetect.h"
 #include "GVSpace.h"
 #include "KeyboardSetup.h"
 #include "MMetricsSystem.h"
@@ -466,9 +467,12 @@ void cSkeletonAppTolvar::MountZip()
     }
 }
 
-// Hardware detection and the renderer's set-up are steps of their own that fill these in;
-// neither has work yet.
-void cSkeletonAppTolvar::HWChangingDetection() {}
+void cSkeletonAppTolvar::HWChangingDetection()
+{
+    cHWDetect::CheckHardwareChange();
+}
+
+// A hook once the window and the renderer exist; nothing to set up on this renderer.
 void cSkeletonAppTolvar::RenderApiSetup() {}
 
 // Before the window exists, so that the first effect loaded finds its data sources.
