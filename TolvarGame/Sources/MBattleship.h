@@ -1,0 +1,17 @@
+#pragma once
+// The type of battleships; a battlecruiser only changes its icons.
+
+#include "MShipClass.h"
+
+class MBattleshipClass : public MShipClass
+{
+public:
+    bool ProcessParams(Orn::cLua::cVariable& table) override;
+    const char* GetTypeStr() const override { return "MBattleship"; }
+    bool IsA(EntityTypes type) const override { return type == ET_BATTLESHIP || MShipClass::IsA(type); }
+    EntityTypes GetType() const override { return ET_BATTLESHIP; }
+    int GetUnitCategory() const override { return UC_BATTLESHIP; }
+    SGameEntity* Generate(unsigned short id) override;
+
+    bool Battlecruiser = false;
+};

@@ -1,0 +1,17 @@
+#include "MDestroyer.h"
+
+#include "ShipGlobals.h"
+
+bool MDestroyerClass::ProcessParams(Orn::cLua::cVariable& table)
+{
+    if (!MShipClass::ProcessParams(table))
+        return false;
+    const ShipGlobals::AvoidZoneDepths& d = ShipGlobals::Instance().GetAvoidZoneDepths();
+    SetAvoidDepths(d.Destroyer);
+    return true;
+}
+
+SGameEntity* MDestroyerClass::Generate(unsigned short)
+{
+    return nullptr;
+}
