@@ -12,7 +12,12 @@ bool MBattleshipClass::ProcessParams(Orn::cLua::cVariable& table)
     return true;
 }
 
-SGameEntity* MBattleshipClass::Generate(unsigned short)
+SGameEntity* MBattleshipClass::Generate(unsigned short id)
 {
-    return nullptr;
+    // A type whose model is no ship model makes no units.
+    if (IsModelRefused())
+        return nullptr;
+    auto* unit = new MBattleship(id);
+    unit->SetClass(this);
+    return unit;
 }

@@ -2,6 +2,7 @@
 // The type of battleships; a battlecruiser only changes its icons.
 
 #include "MShipClass.h"
+#include "mship.h"
 
 class MBattleshipClass : public MShipClass
 {
@@ -14,4 +15,16 @@ public:
     SGameEntity* Generate(unsigned short id) override;
 
     bool Battlecruiser = false;
+};
+
+class MBattleship : public MShip, public UnitCategory
+{
+public:
+    explicit MBattleship(unsigned short id)
+        : MShip(id)
+    {
+        mType = ET_BATTLESHIP;
+    }
+    bool IsA(EntityTypes type) const override { return type == ET_BATTLESHIP || MShip::IsA(type); }
+    int GetUnitCategory() const override { return UC_BATTLESHIP; }
 };

@@ -12,7 +12,12 @@ bool MCruiserClass::ProcessParams(Orn::cLua::cVariable& table)
     return true;
 }
 
-SGameEntity* MCruiserClass::Generate(unsigned short)
+SGameEntity* MCruiserClass::Generate(unsigned short id)
 {
-    return nullptr;
+    // A type whose model is no ship model makes no units.
+    if (IsModelRefused())
+        return nullptr;
+    auto* unit = new MCruiser(id);
+    unit->SetClass(this);
+    return unit;
 }

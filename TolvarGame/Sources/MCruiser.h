@@ -2,6 +2,7 @@
 // The type of cruisers; heavy cruisers keep to the heavy cruisers' depths.
 
 #include "MShipClass.h"
+#include "mship.h"
 
 class MCruiserClass : public MShipClass
 {
@@ -14,4 +15,16 @@ public:
     SGameEntity* Generate(unsigned short id) override;
 
     bool HeavyCruiser = false;
+};
+
+class MCruiser : public MShip, public UnitCategory
+{
+public:
+    explicit MCruiser(unsigned short id)
+        : MShip(id)
+    {
+        mType = ET_CRUISER;
+    }
+    bool IsA(EntityTypes type) const override { return type == ET_CRUISER || MShip::IsA(type); }
+    int GetUnitCategory() const override { return UC_CRUISER; }
 };

@@ -11,7 +11,12 @@ bool MDestroyerClass::ProcessParams(Orn::cLua::cVariable& table)
     return true;
 }
 
-SGameEntity* MDestroyerClass::Generate(unsigned short)
+SGameEntity* MDestroyerClass::Generate(unsigned short id)
 {
-    return nullptr;
+    // A type whose model is no ship model makes no units.
+    if (IsModelRefused())
+        return nullptr;
+    auto* unit = new MDestroyer(id);
+    unit->SetClass(this);
+    return unit;
 }

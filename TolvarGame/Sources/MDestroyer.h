@@ -2,6 +2,7 @@
 // The type of destroyers.
 
 #include "MShipClass.h"
+#include "mship.h"
 
 class MDestroyerClass : public MShipClass
 {
@@ -13,4 +14,16 @@ public:
     int GetUnitCategory() const override { return UC_DESTROYER; }
     SGameEntity* Generate(unsigned short id) override;
 
+};
+
+class MDestroyer : public MShip, public UnitCategory
+{
+public:
+    explicit MDestroyer(unsigned short id)
+        : MShip(id)
+    {
+        mType = ET_DESTROYER;
+    }
+    bool IsA(EntityTypes type) const override { return type == ET_DESTROYER || MShip::IsA(type); }
+    int GetUnitCategory() const override { return UC_DESTROYER; }
 };

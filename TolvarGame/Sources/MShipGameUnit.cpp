@@ -1,0 +1,119 @@
+#include "MShipGameUnit.h"
+
+#include "MCommand.h"
+#include "System/InputBuffer.h"
+#include "System/OutputBuffer.h"
+#include "mship.h"
+
+#include <cfloat>
+#include <cmath>
+
+MShipGameUnitCreateMsg::MShipGameUnitCreateMsg(const MShipGameUnit* unit)
+    : MGameUnitCreateMsg(unit)
+{
+    if (unit == nullptr)
+        return;
+    mArtilleryEnabled = unit->mArtilleryEnabled;
+    mAAEnabled = unit->mAAEnabled;
+    mTorpedoEnabled = unit->mTorpedoEnabled;
+    mDepthChargeEnabled = unit->mDepthChargeEnabled;
+    mTorpedoAvoidance = unit->mTorpedoAvoidance;
+    mShipCollisionAvoidance = unit->mShipCollisionAvoidance;
+    mLandCollisionAvoidance = unit->mLandCollisionAvoidance;
+    mCruiseIsHeading = unit->mCruiseIsHeading;
+    mCruiseSteerOrHeading = unit->mCruiseSteerOrHeading;
+    mCruiseThrust = unit->mCruiseThrust;
+}
+
+void MShipGameUnitCreateMsg::Send(OutputBuffer& out) const
+{
+    MGameUnitCreateMsg::Send(out);
+    out.WriteBool(mArtilleryEnabled);
+    out.WriteBool(mAAEnabled);
+    out.WriteBool(mTorpedoEnabled);
+    out.WriteBool(mDepthChargeEnabled);
+    out.WriteBool(mTorpedoAvoidance);
+    out.WriteBool(mShipCollisionAvoidance);
+    out.WriteBool(mLandCollisionAvoidance);
+    out.WriteBool(mCruiseIsHeading);
+    out.WriteFloat(mCruiseSteerOrHeading, false, true, FLT_MAX, 32);
+    out.WriteFloat(mCruiseThrust, false, true, FLT_MAX, 32);
+}
+
+bool MShipGameUnitCreateMsg::Receive(InputBuffer& in)
+{
+    const bool base = MGameUnitCreateMsg::Receive(in);
+    in.ReadBool(&mArtilleryEnabled);
+    in.ReadBool(&mAAEnabled);
+    in.ReadBool(&mTorpedoEnabled);
+    in.ReadBool(&mDepthChargeEnabled);
+    in.ReadBool(&mTorpedoAvoidance);
+    in.ReadBool(&mShipCollisionAvoidance);
+    in.ReadBool(&mLandCollisionAvoidance);
+    in.ReadBool(&mCruiseIsHeading);
+    in.ReadFloat(&mCruiseSteerOrHeading, false, true, FLT_MAX, 32);
+    in.ReadFloat(&mCruiseThrust, false, true, FLT_MAX, 32);
+    return base && !in.HasError();
+}
+
+MShipGameUnit::MShipGameUnit(MShip* ship)
+    : MGameUnit(ship)
+    , mShip(ship)
+{
+    // Cargo ships and carriers keep free fire and free move off.
+    if (ship == nullptr || (!ship->IsA(ET_CARGO) && !ship->IsA(ET_MOTHERSHIP)))
+    {
+        mFreeFire = true;
+        mFreeMove = true;
+    }
+}
+
+MShipGameUnit::~MShipGameUnit() = default;
+
+bool MShipGameUnit::CanAddCommand(const MCommand* command)
+{
+    if (!MGameUnit::CanAddCommand(command))
+        return false;
+    const int count = GetNumPrimaryCommands();
+    if (count == 0)
+        return true;
+    const MCommand* last = mPrimaryCmds[count - 1].mCmd;
+    if (last == nullptr)
+        return true;
+    if ((last == &Command_Land || last == &Command_Follow) && count > 1)
+        return false;
+    const bool lastAttacks =
+        last->GetCategory() == MCommand::CategoryTarget || last->GetCategory() == MCommand::CategoryAttack;
+    const bool newAttacks =
+        command->GetCategory() == MCommand::CategoryTarget || command->GetCategory() == MCommand::CategoryAttack;
+    return !lastAttacks || newAttacks;
+}
+
+bool MShipGameUnit::IsA(MGameUnitType type) const
+{
+    const int kind = static_cast<int>(type);
+    return kind == kAnyUnit || kind == kArtilleryUnit || kind == kShipUnit;
+}
+
+void MShipGameUnit::OnCreateMsg(const MGameUnitCreateMsg& msg)
+{
+    msg.Apply(this);
+    const auto* ship = dynamic_cast<const MShipGameUnitCreateMsg*>(&msg);
+    if (ship == nullptr)
+        return;
+    mArtilleryEnabled = ship->mArtilleryEnabled;
+    mAAEnabled = ship->mAAEnabled;
+    mTorpedoEnabled = ship->mTorpedoEnabled;
+    mDepthChargeEnabled = ship->mDepthChargeEnabled;
+    mTorpedoAvoidance = ship->mTorpedoAvoidance;
+    mShipCollisionAvoidance = ship->mShipCollisionAvoidance;
+    mLandCollisionAvoidance = ship->mLandCollisionAvoidance;
+    mCruiseIsHeading = ship->mCruiseIsHeading;
+    // Non-finite cruise values from the wire keep the unit's own.
+    if (std::isfinite(ship->mCruiseSteerOrHeading))
+        mCruiseSteerOrHeading = ship->mCruiseSteerOrHeading;
+    if (std::isfinite(ship->mCruiseThrust))
+        mCruiseThrust = ship->mCruiseThrust;
+}
+
+void MShipGameUnit::CheckCommandsReady() {}

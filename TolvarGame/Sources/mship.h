@@ -1,0 +1,212 @@
+#pragma once
+// The ship unit: a networked, damageable, commandable vehicle that floats on its hull physics
+// and carries a repair zone part. Built by its kind's Generate from its type, placed by the
+// scene, then InitParentChildren, Init and PostInit; every 0.05 s tick MoveExtrapolate and
+// MoveCalcMovement; every frame Move.
+//
+// Steering reaches the hull only through the control ring: whoever steers (player, navigator,
+// network, script, movie) writes thrust and steer into the record at the write index; the
+// tick reads the record at the read index, one tick later on a server or in single player and
+// FrameDelay ticks later on a network client, and moves the applied values toward it at
+// bounded rates. Records written through SetThrustControl/SetSteerControl stay "processed", so
+// they never refresh the last-given values.
+//
+// The ship owns its hull physics, leak manager and repair state; effects are held through
+// counted references and stopped, never dropped running.
+
+#include "MRepairZoneEntity.h"
+#include "MShipClass.h"
+#include "MVehicle.h"
+#include "TvEfx.h"
+
+#include <memory>
+#include <vector>
+
+class MLeakManager;
+class MShipGameUnit;
+class ShipPhysics;
+class ShipRepair;
+
+class MShip : public MVehicle, public MRepairZoneEntity
+{
+public:
+    // One entry of the control ring.
+    struct ControlRecord
+    {
+        float Thrust = 0.0f;
+        float Steer = 0.0f;
+        bool Processed = true;
+        float ThrustMax = 2.0f;
+        float ThrustMin = -2.0f;
+        float SteerMax = 2.0f;
+        float SteerMin = -2.0f;
+        bool Boost = false;
+    };
+
+    class MShipControlManager
+    {
+    public:
+        static constexpr int kRecords = 10;
+        // Ticks between steering given on a network client and its application there.
+        static inline int FrameDelay = 4;
+
+        // The tick's part: read, rate-limit, carry the write record forward, advance.
+        void MoveCalcMovement(float dt, bool networkClient);
+        // Writes the value into every record from the read index to the write index.
+        void FillPending(float thrust, float steer, bool setThrust, bool setSteer);
+
+        ControlRecord Records[kRecords];
+        int ReadIndex = 0;
+        int WriteIndex = FrameDelay;
+        float Thrust = 0.0f;
+        float ToTurn = 0.0f;
+        bool Boost = false;
+        float ThrustRate = 8.0f;
+        float SteerRate = 2.0f;
+        float LastThrust = 0.0f;
+        float LastSteer = 0.0f;
+        bool LastBoost = false;
+    };
+
+    // The six repair team categories.
+    enum RepairCategories : int
+    {
+        RC_ALL = 0,
+        RC_HULL = 1,
+        RC_FIREFIGHTING = 2,
+        RC_ENGINE = 3,
+        RC_WEAPONS = 4,
+        RC_SPECIAL = 5,
+        RC_COUNT = 6,
+    };
+
+    // What the ship needs of the rest of the game; unset, none of it happens.
+    struct ShipLink
+    {
+        // The power-up multiplier of an effect kind (4 speed, 5 turning); 1 unwired.
+        float (*powerupMultiplier)(int effect, const MShip& ship) = nullptr;
+    };
+    static ShipLink s_ShipLink;
+    static void ResetShipLink() { s_ShipLink = ShipLink(); }
+
+    explicit MShip(unsigned short id);
+    ~MShip() override;
+
+    // Introduced here.
+    virtual int ReconingType() const { return 1; }
+    virtual int GetTargetDive() const { return 0; }
+    virtual MShip* GetShip() { return this; }
+    virtual void CreateBots();
+    virtual int GetAvoidZoneDepth() const;
+    virtual MAvoidZoneLayer* GetAvoidZone() const;
+    virtual int GetSteerWarning() const { return 0; }
+    virtual bool IsRocketerShip() const { return false; }
+    virtual void CreatePhysics();
+
+    // Overrides.
+    bool IsA(EntityTypes type) const override;
+    const char* GetGuiName() const override;
+    MRepairZoneEntity* GetRepairZoneEntity() override { return this; }
+    Orn::cVector3 GetVelocity() const override;
+    float GetVelocityMagnitude() const override;
+    float GetHeading() const override { return m_Heading; }
+    bool HollowBody() override { return true; }
+    void SetLocal(const Orn::cMatrix4x4& local) override;
+    void InitParentChildren() override;
+    void Init() override;
+    void MoveExtrapolate(float dt) override;
+    void MoveCalcMovement(float dt) override;
+    int GetGameObjectCloneOptions() override { return 6; }
+    bool DoCmdSwitch(const MNetEntMsg& msg) override;
+    void ServerSendCreate(MPlayerInfo* player) override;
+    void ServerSendSync(MPlayerData* data) override;
+    void ReceiveSync(MNetEntSyncMsg& msg) override;
+
+    // Steering.
+    void SetThrustControl(float thrust);
+    void SetSteerControl(float steer);
+    MShipControlManager& GetControlManager() { return m_Control; }
+    const MShipControlManager& GetControlManager() const { return m_Control; }
+
+    // Speeds and turning.
+    float GetMaxSpeed() const;
+    float GetCheatedRetardation() const;
+    float GetCheatedTurnSpd(float turnSpeed) const;
+    float CalcRelRotSpeed(float rudder) const;
+    float CalcRelRotSpeed() const { return CalcRelRotSpeed(m_Control.ToTurn); }
+    float GetTurnRadius(float speedFraction) const;
+
+    MShipClass* GetShipClass() const { return static_cast<MShipClass*>(m_Class); }
+    ShipPhysics* GetPhysics() const { return m_Physics.get(); }
+    MShipGameUnit* GetShipGameUnit() const { return m_GameUnit; }
+    MLeakManager* GetLeakManager() const { return m_LeakManager.get(); }
+    ShipRepair* GetRepair() const { return m_Repair.get(); }
+    int GetOnMapSyncID() const { return m_OnMapSyncID; }
+    bool IsBalhe() const { return m_Balhe; }
+    void SetBalhe() { m_Balhe = true; }
+
+    // Movement state.
+    float ShipMaxSpeed = 0.0f;
+    float HullLength = 0.0f;
+    float HullWidth = 0.0f;
+    float TurnCheatTime = 0.0f;
+    float TurnCheatLevel = 0.0f;
+    float StopCheatTime = 0.0f;
+    float StopCheatLevel = 0.0f;
+    float SinkTime = 0.0f;
+    float SubmergedTime = 0.0f;
+    float FormationRearrangeTimer = 0.0f;
+    float RelocationSyncTimer = -1.0f;
+    // Time scale of the ship's step set by scripts; not above 0 means unset.
+    float CheatTurbo = -1.0f;
+
+    // Failures and control factors.
+    bool EngineJam = false;
+    bool SteeringJam = false;
+    float ThrustMod = 1.0f;
+    float TurnEfficiency = 1.0f;
+
+    // Weapons, repair and look.
+    int TorpedoStock = 0;
+    int RepairTeams[RC_COUNT] = {};
+    float RepairDelay = 0.0f;
+    int ShipYardLaunch = 0;
+    int CamoColor = 0;
+    float GunCamoColor[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    bool SoundEnabled = false;
+    Orn::cVector3 WavePoints[2];
+
+    // Looping effects and their sound elements.
+    Orn::tRefPtr<TvEfx> EngineLoop, SonarPingLoop, BowWaveLoop, PropellerLoop;
+    Orn::tRefPtr<TvEfxElement> EngineSound, SonarPingSound, BowWaveSound, PropellerSound;
+    Orn::tRefPtr<TvEfx> BowParticleEfx[2];
+    Orn::tRefPtr<TvEfx> BowWaveEfx, SternWaveEfx;
+    Orn::tRefPtr<TvEfx> RotorEfx[4];
+    std::vector<Orn::tRefPtr<TvEfx>> FunnelSmokeEfx;
+    float BowWaveDryTime = 1.0f;
+    float SternWaveDryTime = 1.0f;
+
+protected:
+    // Adds to the turbo bookkeeping of torpedo boats; others leave the target speed alone.
+    virtual float TurboTargetSpeed(float target, float dt);
+    // Replaces a wake effect by a fresh one of the definition (the old one fades out).
+    static void ReplaceEffect(Orn::tRefPtr<TvEfx>& efx, const Orn::tRefPtr<TvEfxDef>& def);
+    // Heading from the world matrix, effects and wake timers restarted at the new place.
+    void OnRepos();
+    float PowerupMultiplier(int effect) const;
+
+    MShipGameUnit* m_GameUnit = nullptr;
+    MShipControlManager m_Control;
+    std::unique_ptr<ShipPhysics> m_Physics;
+    std::unique_ptr<ShipRepair> m_Repair;
+    std::unique_ptr<MLeakManager> m_LeakManager;
+    float m_Heading = 0.0f;
+    int8_t m_OnMapSyncID = 0;
+    bool m_Balhe = false;
+
+private:
+    void ReadPlacement();
+    void CreateLoopingEffects();
+    void CreateWakeEffects();
+    void SinkStep(float dt);
+};
