@@ -25,7 +25,7 @@ protected:
         ASSERT_TRUE(m_Host.Init());
         ASSERT_TRUE(m_Host.LoadLib());
         MVehicleClass::SetScriptState(&m_Host.GetLua());
-        for (const char* kind : {"Destroyer", "Fighter"})
+        for (const char* kind : {"Destroyer", "Fighter", "Cruiser", "BattleShip", "TorpedoBoat"})
             MVehicleClass::RegisterKind(kind, []() -> MVehicleClass* { return new SampleKind; });
     }
     void TearDown() override
@@ -115,9 +115,9 @@ TEST_F(VehicleClassesData, EveryEntryBuildsAndNothingIsLogged)
         ASSERT_TRUE(key.IsInt());
         ++count;
     }
-    EXPECT_EQ(count, 2);
-    EXPECT_NE(MVehicleClass::Get(1, true), nullptr);
-    EXPECT_NE(MVehicleClass::Get(2, true), nullptr);
+    EXPECT_EQ(count, 5);
+    for (int id = 1; id <= 5; ++id)
+        EXPECT_NE(MVehicleClass::Get(id, true), nullptr) << id;
     // The lower-case spelling of the path reaches the same file.
     EXPECT_TRUE(m_Host.GetLua().DoFile("scripts/datatables/autoload/vehicleclasses.lua"));
 }

@@ -1,0 +1,118 @@
+// The sample ship classes built by the ship kinds from the staged VehicleClass table, each with
+// the sample hull model read from the package by the game's template reader.
+#include "MountedData.h"
+
+#include "3D/cSceneManager.h"
+#include "MCruiser.h"
+#include "MGameObject.h"
+#include "MTorpedoBoat.h"
+#include "ShipGlobals.h"
+#include "ShipPhysics.h"
+#include "cTvLua.h"
+
+using namespace SampleData;
+
+namespace {
+
+class ShipClassesData : public MountedScriptData {
+protected:
+    void SetUp() override
+    {
+        MountedScriptData::SetUp();
+        MVehicleClass::ResetRegistry();
+        MGameObjectTemplate::RegisterHandlers();
+        TvFragileClass::SetModelHooks(
+            [](const Orn::tString<char>& mesh) { return MGameObjectTemplate::CreateFromFile(mesh); },
+            [](MGameObjectTemplate* t) { t->Release(); }, nullptr);
+        ASSERT_TRUE(m_Host.Init());
+        ASSERT_TRUE(m_Host.LoadLib());
+        MVehicleClass::SetScriptState(&m_Host.GetLua());
+        MShipClass::RegisterKinds();
+    }
+    void TearDown() override
+    {
+        MVehicleClass::ResetRegistry();
+        TvFragileClass::SetModelHooks(nullptr, nullptr, nullptr);
+        Orn::cSceneManager::ResetInstance();
+        ShipGlobals::ResetInstance();
+        TvEfxDef::Reset();
+        m_Host.Term();
+        MountedScriptData::TearDown();
+    }
+    cTvLua m_Host;
+};
+
+TEST_F(ShipClassesData, EveryShipKindIsBuiltWithItsKeys)
+{
+    struct Case {
+        int id;
+        EntityTypes type;
+        int category;
+    };
+    const Case kCases[] = {
+        {1, ET_DESTROYER, UnitCategory::UC_DESTROYER},
+        {3, ET_CRUISER, UnitCategory::UC_CRUISER},
+        {4, ET_BATTLESHIP, UnitCategory::UC_BATTLESHIP},
+        {5, ET_TORPEDOBOAT, UnitCategory::UC_TORPEDOBOAT},
+    };
+    for (const Case& c : kCases) {
+        auto* type = dynamic_cast<MShipClass*>(MVehicleClass::Get(c.id, true));
+        ASSERT_NE(type, nullptr) << c.id;
+        EXPECT_EQ(type->GetType(), c.type);
+        EXPECT_EQ(type->GetUnitCategory(), c.category);
+        EXPECT_GT(type->MaxSpeed, 0.0f);
+        EXPECT_GT(type->TurnRadius, 0.0f) << "turning keys of " << c.id;
+        EXPECT_GT(type->Segments, 0);
+    }
+    auto* cruiser = static_cast<MCruiserClass*>(MVehicleClass::Get(3, true));
+    EXPECT_TRUE(cruiser->HeavyCruiser);
+    EXPECT_EQ(cruiser->DamageThreshold, 150.0f);
+    auto* boat = static_cast<MTorpedoBoatClass*>(MVehicleClass::Get(5, true));
+    EXPECT_EQ(boat->TurboTime, 6.0f);
+    EXPECT_EQ(boat->TurboStrength, 1.5f);
+    EXPECT_EQ(boat->TurboRechargingTime, 12.0f);
+    EXPECT_EQ(boat->MaxTorpedoStock, 4);
+    // Lower case reaches the same kind.
+    EXPECT_TRUE(MVehicleClass::RegisterKind("cruiser", []() -> MVehicleClass* { return new MCruiserClass; }));
+}
+
+TEST_F(ShipClassesData, TheSampleHullGivesTheShipGeometry)
+{
+    auto* type = static_cast<MShipClass*>(MVehicleClass::Get(3, true));
+    ASSERT_NE(type, nullptr);
+    ASSERT_NE(type->m_Template, nullptr) << "the sample hull model did not load";
+    EXPECT_FALSE(type->IsModelRefused());
+    // Seven stations from bow to stern, a pair each, carrying ten times the mass at rest.
+    ASSERT_EQ(type->PressurePoints.size(), 14u);
+    float lift = 0.0f;
+    for (const PressurePoint& p : type->PressurePoints)
+        lift += p.ForcePerDepth * p.Draught;
+    EXPECT_NEAR(lift, 10.0f * type->m_Mass, 0.5f);
+    EXPECT_FLOAT_EQ(type->PressurePoints.front().Position.z, -57.0f);
+    EXPECT_FLOAT_EQ(type->PressurePoints.back().Position.z, 57.0f);
+    EXPECT_EQ(type->Colliders.size(), 1u);
+    EXPECT_EQ(type->FunnelPoints.size(), 2u);
+    EXPECT_EQ(type->SternWaterPoints.size(), 2u);
+    EXPECT_EQ(type->ExplosionPoints.size(), 2u);
+    ASSERT_EQ(type->DeckPathPoints.size(), 1u);
+    EXPECT_EQ(type->DeckPathPoints[0].size(), 3u);
+    EXPECT_EQ(type->WavePoints[0].z, 57.0f);
+    EXPECT_EQ(type->ShipCenter.y, 2.0f);
+    EXPECT_FLOAT_EQ(type->BowWaveFrames[0].GetTranslation().x, 3.0f);
+    EXPECT_EQ(type->DebarkationPoints.size(), 12u);  // no "debarkation" record: the box
+    EXPECT_EQ(type->m_Template->GetAuxes().size(), 16u);
+
+    // A ship of the type floats its hull on the sample geometry and moves.
+    MShip* ship = static_cast<MShip*>(type->Generate(7));
+    ASSERT_NE(ship, nullptr);
+    ship->InitParentChildren();
+    ship->Init();
+    EXPECT_EQ(ship->ShipMaxSpeed, 15.0f);
+    ship->GetControlManager().FillPending(1.0f, 0.0f, true, false);
+    for (int i = 0; i < 20; ++i)
+        ship->MoveCalcMovement(0.05f);
+    EXPECT_NEAR(ship->GetPhysics()->GetSpd(), 20 * 0.05f * 1.1f, 0.1f);
+    delete ship;
+}
+
+} // namespace
