@@ -6,6 +6,7 @@
 #include "GISceneInit.h"
 #include "GInterface.h"
 #include "GVSpace.h"
+#include "Generators.h"
 #include "SScene.h"
 #include "TvExtrapolated.h"
 #include "cOptions.h"
@@ -322,7 +323,10 @@ void GGame::SceneLoad()
         Orn::cLoadFileBlock block(Orn::tString<char>("1_") + shortName, true);
         TvExtrapolated::InitTime(0.0f);
         if (EdFiler != nullptr)
+        {
+            RegisterGenerators();
             EdFiler->LoadScene(def->mPath.GetText(), nullptr, false, def, m_SubSceneName.c_str(), false);
+        }
         StartTScene();
         m_Lua.DoString("if thisTable == nil then thisTable = {} end recon = nil");
         m_EntityListsValid = false;
@@ -382,7 +386,9 @@ void GGame::LoadActScene()
     Orn::cLoadFileBlock block(Orn::tString<char>("2_") + ShortSceneName(def->mPath, true), true);
     if (EdFiler != nullptr)
     {
+        EdFiler->ClearPreCacheVehicle2();
         EdFiler->LoadScene(def->mPath.GetText(), nullptr, false, def, m_SubSceneName.c_str(), true);
+        EdFiler->ClearLaterGenGameUnits();
         EdFiler->LoadScene(def->mPath.GetText(), nullptr, true, def, m_SubSceneName.c_str(), false);
     }
 }

@@ -41,7 +41,7 @@ const char* const kFullHeader = R"(header
         LocKitPaths = "a,b";
         DummyAIEnabled = 1;
         GroundCollision = false;
-        g_Environment { Skybox = "sky_007"; SkyboxRotate = 90; Lights { ParticleMultiplier = 0.5; } }
+        g_Environment { Skybox = "sky_007"; SkyboxRotate = 90.0; Lights { ParticleMultiplier = 0.5; } }
     }
 }
 entity ship1 ( DestroyerGen ) { }
@@ -63,7 +63,7 @@ TEST(SceneHeader, RootKeysFillTheDefinition)
     EXPECT_EQ(def.mDummyAIEnabled, 1);
     EXPECT_FALSE(def.mGroundCollision);
     EXPECT_STREQ(def.mSkyBox.GetText(), "sky_007");
-    EXPECT_EQ(def.mSkyBoxRotate, 90);
+    EXPECT_FLOAT_EQ(def.mSkyBoxRotate, 90.0f);
     EXPECT_FLOAT_EQ(def.mParticleMultiplier, 0.5f);
     EXPECT_EQ(def.mUniqueId, 9001);
     EXPECT_TRUE(def.mHasPrecache);
