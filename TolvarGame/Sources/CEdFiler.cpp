@@ -380,11 +380,8 @@ bool CEdFiler::LoadEntity(TvTokenFile& file, SEntity* parent, void* user, const 
         return false;
     const char* sub = subScene != nullptr ? subScene : "";
     const size_t weather = [&] {
-        // The last "_W_" counts, whatever the case of the rest.
-        for (size_t i = entityName.size(); i >= 3; --i)
-            if (strncasecmp(entityName.c_str() + i - 3, "_W_", 3) == 0)
-                return i - 3;
-        return std::string::npos;
+        // The last "_W_" counts.
+        return entityName.rfind("_W_");
     }();
     if (weather != std::string::npos)
         generate = SameNoCase(entityName.c_str() + weather + 3, sub);
