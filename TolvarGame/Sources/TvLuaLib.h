@@ -206,6 +206,24 @@ public:
     // The ordered level, 0 while the submarine needs air, launches a plane or is dead.
     virtual int GetReportedDepthLevel(SGameEntity* submarine) = 0;
     virtual bool IsOnSurface(SGameEntity* submarine) = 0;
+
+    // Navigator parameters and switches.
+    // The ship type's "MaxSpeed" (not the current maximum).
+    virtual float GetClassMaxSpeed(SGameEntity* ship) = 0;
+    virtual void SetAllowMaxDepth(SGameEntity* ship, bool allow) = 0;
+    virtual void SetStopShortNearShips(SGameEntity* ship, bool on) = 0;
+    // The ship game unit's avoidance switches (sent as unit attributes); turning land
+    // avoidance off also drops the hull's avoid-zone collision.
+    virtual void SetShipCollisionAvoidance(SGameEntity* ship, bool on) = 0;
+    virtual void SetLandCollisionAvoidance(SGameEntity* ship, bool on) = 0;
+    virtual void SetTorpedoAvoidance(SGameEntity* ship, bool on) = 0;
+    virtual void SetAvoidAllShipCollisions(bool on) = 0;
+    // The land-attacker rule of every navigator: keep firing (true) or stop short.
+    virtual void SetDontStopFiring(bool on) = 0;
+    virtual void EnableNavigator(SGameEntity* ship, bool on) = 0;
+    // Fires a child gun once when it is a torpedo tube; false for any other child (a tube
+    // that cannot fire answers true all the same).
+    virtual bool ForceFireTorpedoTube(SEntity* child) = 0;
 };
 void SetTvLuaShipAccess(TvLuaShipAccess* access);
 TvLuaShipAccess* GetTvLuaShipAccess();

@@ -59,3 +59,21 @@ int luaTV_SetSubmarineDepthLevel(lua_State*);
 int luaTV_GetSubmarineDepthLevel(lua_State*);
 int luaTV_GetSubmarineOnSurface(lua_State*);
 int luaTV_SetSubmarineAttack(lua_State*);
+
+// Ship navigators.
+int luaTV_NavigatorDirectMoveToRange(lua_State*);
+int luaTV_NavigatorMoveToRange(lua_State*);
+int luaTV_NavigatorMoveToPos(lua_State*);
+int luaTV_NavigatorMoveOnPath(lua_State*);
+int luaTV_NavigatorForceMoveCloseToTarget(lua_State*);
+int luaTV_NavigatorForceTorpedo(lua_State*);
+int luaTV_NavigatorStop(lua_State*);
+int luaTV_NavigatorCruise(lua_State*);
+int luaTV_NavigatorSetAvoidShipCollision(lua_State*);
+int luaTV_NavigatorSetAvoidLandCollision(lua_State*);
+int luaTV_NavigatorSetAvoidAllShipCollision(lua_State*);
+int luaTV_NavigatorSetTorpedoEvasion(lua_State*);
+int luaTV_NavigatorAttackMove(lua_State*);
+int luaTV_NavigatorAllowMaxDepth(lua_State*);
+int luaTV_NavigatorLandAttackerStop(lua_State*);
+int luaTV_NavigatorEnable(lua_State*);
