@@ -512,6 +512,17 @@ sTvLuaUnitServices& TvLuaUnitServices()
 namespace
 {
 TvLuaShipAccess* s_ShipAccess = nullptr;
+TvLuaSquadronAccess* s_SquadronAccess = nullptr;
+}
+
+void SetTvLuaSquadronAccess(TvLuaSquadronAccess* access)
+{
+    s_SquadronAccess = access;
+}
+
+TvLuaSquadronAccess* GetTvLuaSquadronAccess()
+{
+    return s_SquadronAccess;
 }
 
 void SetTvLuaShipAccess(TvLuaShipAccess* access)

@@ -26,6 +26,7 @@
 
 struct lua_State;
 class CmdTarget;
+class MCommand;
 class MGameUnit;
 class MNetEntity;
 class SEntity;
@@ -227,6 +228,27 @@ public:
 };
 void SetTvLuaShipAccess(TvLuaShipAccess* access);
 TvLuaShipAccess* GetTvLuaShipAccess();
+
+// Squadron operations, as the squadron class offers them to scripts. Unset, the functions that
+// need them fail with "not available".
+class TvLuaSquadronAccess
+{
+public:
+    virtual ~TvLuaSquadronAccess() = default;
+    // The first plane in wing order; null for a squadron without planes.
+    virtual SGameEntity* Leader(SGameEntity* squadron) = 0;
+    // A plane carries a kamikaze weapon in its bomb bay (reloads counted when asked).
+    virtual bool HasKamikaze(SGameEntity* squadron, bool withReloads) = 0;
+    // The attack kind the squadron would use against the target; null when none fits.
+    virtual const MCommand* SelectAttackCommand(SGameEntity* squadron, SGameEntity* target, bool ordnance,
+                                                bool guns) = 0;
+    // Raises the attack-run state to the value, never lowering it; this machine only.
+    virtual void AdvanceAttackRunState(SGameEntity* squadron, int state) = 0;
+    // Issues the attack-run message with its start flag set.
+    virtual void StartAttackRun(SGameEntity* squadron) = 0;
+};
+void SetTvLuaSquadronAccess(TvLuaSquadronAccess* access);
+TvLuaSquadronAccess* GetTvLuaSquadronAccess();
 
 // Kinds of game unit (MGameUnit::IsA): squadron units, artillery units (ships, forts, air
 // fields, shipyards) and ship units.

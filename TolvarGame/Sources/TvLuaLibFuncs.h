@@ -77,3 +77,22 @@ int luaTV_NavigatorAttackMove(lua_State*);
 int luaTV_NavigatorAllowMaxDepth(lua_State*);
 int luaTV_NavigatorLandAttackerStop(lua_State*);
 int luaTV_NavigatorEnable(lua_State*);
+
+// Squadron and pilot orders.
+int luaTV_PilotMoveTo(lua_State*);
+int luaTV_PilotMoveToRange(lua_State*);
+int luaTV_PilotMoveOnPath(lua_State*);
+int luaTV_PilotRetreat(lua_State*);
+int luaTV_PilotLand(lua_State*);
+int luaTV_PilotCloseToShip(lua_State*);
+int luaTV_PilotCloseToShip_Drop(lua_State*);
+int luaTV_PilotSetTarget(lua_State*);
+int luaTV_PilotBomb(lua_State*);
+int luaTV_PilotTorpedo(lua_State*);
+int luaTV_PilotGunFire(lua_State*);
+int luaTV_PilotStartAttackRun(lua_State*);
+int luaTV_PilotStop(lua_State*);
+int luaTV_PilotClearOrders(lua_State*);
+int luaTV_PlaneBombFallingTime(lua_State*);
+// The fall time of a bomb released at the height with the plane's vertical speed.
+float BombFallingTime(float height, float verticalSpeed);

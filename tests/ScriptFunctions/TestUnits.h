@@ -60,7 +60,7 @@ public:
     }
     bool IsA(EntityTypes t) const override
     {
-        return (t == ET_SHIP && mType == ET_DESTROYER) || MNetEntity::IsA(t);
+        return (t == ET_SHIP && mType == ET_DESTROYER) || (extraKind != ET_NULL && t == extraKind) || MNetEntity::IsA(t);
     }
     bool DoCmdSwitch(const MNetEntMsg&) override { return true; }
     void ServerSendCreate(MPlayerInfo*) override {}
@@ -73,6 +73,7 @@ public:
         std::snprintf(text, sizeof(text), "%s %d %d%d %u %g,%g,%g", msg.GetStr(), msg.mOrderFlag ? 1 : 0,
                       t.mHasEntity ? 1 : 0, t.mHasPoint ? 1 : 0, t.mEntityId, t.mPoint.x, t.mPoint.y, t.mPoint.z);
         orders.push_back(text);
+        radii.push_back(t.mRadius);
         // Replace, as the ships' and squadrons' processing does.
         if (msg.mOrderFlag)
             mUnit.InternalClearAllPrimaryCommands();
@@ -93,6 +94,9 @@ public:
 
     KindUnit mUnit;
     std::vector<std::string> orders;
+    std::vector<float> radii;
+    // A further type the entity answers to (a squadron's plane type).
+    EntityTypes extraKind = ET_NULL;
 };
 
 } // namespace scripttest
