@@ -33,6 +33,7 @@
 #include "winapi/Threads/SyncAPI.h"
 #include "winapi/Threads/ThreadAPI.h"
 
+#include "RegistryOrder.h"
 #include "TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -47,14 +48,6 @@
 #include <vector>
 
 namespace {
-
-// Where an object sits in the master registry: the order in which start-up made it.
-long RegistryIndex(const Orn::cErasable* object)
-{
-    const auto& list = Orn::tBaseSingleton<Orn::cMasterSingleton>::InstancePtr()->m_Erasables;
-    const auto it = std::find(list.begin(), list.end(), object);
-    return it == list.end() ? -1 : long(it - list.begin());
-}
 
 template <class T>
 const Orn::cErasable* Direct()

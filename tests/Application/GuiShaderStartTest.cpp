@@ -13,6 +13,7 @@
 #include "System/cMasterSingleton.h"
 #include "gameshell/CMacGame.h"
 
+#include "RegistryOrder.h"
 #include "TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -57,13 +58,6 @@ void WriteText(const std::string& path, const std::string& text)
     ASSERT_NE(f, nullptr) << path;
     std::fwrite(text.data(), 1, text.size(), f);
     std::fclose(f);
-}
-
-long RegistryIndex(const Orn::cErasable* object)
-{
-    const auto& list = Orn::tBaseSingleton<Orn::cMasterSingleton>::InstancePtr()->m_Erasables;
-    const auto it = std::find(list.begin(), list.end(), object);
-    return it == list.end() ? -1 : long(it - list.begin());
 }
 
 std::string PreloadFolder(const char* name)
