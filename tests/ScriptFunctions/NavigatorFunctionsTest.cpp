@@ -3,7 +3,8 @@
 #include "TestUnits.h"
 
 #include "GGame.h"
-#include "MGameUnitMsg.h"
+#include "MCommand.h"
+#include "MPathCursor.h"
 
 #include <memory>
 #include <string>
@@ -16,36 +17,21 @@ using scripttest::FakeShips;
 using scripttest::NamedEntity;
 using scripttest::OrderedUnit;
 
-// The unit messages handed to the router: "<type> <path> <follow> <start>" for a move on a path.
-std::vector<std::string> g_Routed;
-
 class NavigatorFunctionsTest : public scripttest::ScriptFixture
 {
 protected:
     void SetUp() override
     {
         MNetEntity::ResetStatics();
-        g_Routed.clear();
         game = std::make_unique<GGame>("cachedload");
         game->m_State = GGame::GS_BATTLE;
         StartHost(nullptr);
         SetTvLuaShipAccess(&fake);
-        MGameUnit::SendRouter = [](MGameUnit*, const MGameUnitMsg& msg) {
-            std::string s = std::to_string(msg.GetType());
-            if (msg.GetType() == MMultiMsg::MT_GAMEUNIT_MOVEONPATH)
-            {
-                const auto& m = static_cast<const MGameUnitMoveOnPathMsg&>(msg);
-                s += " " + std::to_string(m.mPathId) + " " + std::to_string(m.mFollowMode) + " " +
-                     std::to_string(m.mStartMode);
-            }
-            g_Routed.push_back(s);
-        };
         ship = MakeUnit("Ship");
         path = Make(ET_GAMEPATH, ET_GAMEPATH, "Route");
     }
     void TearDown() override
     {
-        MGameUnit::SendRouter = nullptr;
         SetTvLuaShipAccess(nullptr);
         ScriptFixture::TearDown();
         game.reset();
@@ -90,22 +76,27 @@ TEST_F(NavigatorFunctionsTest, MoveOrdersReplaceTheQueue)
 TEST_F(NavigatorFunctionsTest, MoveOnPathTakesItsOptionalArgumentsInTurn)
 {
     const std::string head = "NavigatorMoveOnPath(" + Key(ship) + ", " + Key(path);
-    const std::string id = std::to_string(path->mId);
     TvExtrapolated::CalcTimeSum = 7.0f;
-    struct Case { std::string args; std::string sent; float speed; };
+    struct Case { std::string args; int follow; int start; float speed; };
     const Case kCases[] = {
-        {"", "91 " + id + " 1 5", 12.0f},         // the type's speed
-        {", 3", "91 " + id + " 3 5", 12.0f},
-        {", 2, 6", "91 " + id + " 2 6", 12.0f},
-        {", 2, 8, 4.5", "91 " + id + " 2 8", 4.5f},
-        {", 1, 5, -5", "91 " + id + " 1 5", 0.0f},
+        {"", 1, 5, 12.0f},         // the type's speed
+        {", 3", 3, 5, 12.0f},
+        {", 2, 6", 2, 6, 12.0f},
+        {", 2, 8, 4.5", 2, 8, 4.5f},
+        {", 1, 5, -5", 1, 5, 0.0f},
     };
     for (const Case& c : kCases)
     {
-        g_Routed.clear();
+        ship->mUnit.InternalClearAllPrimaryCommands();
         ASSERT_EQ(Run(head + c.args + ")"), "") << c.args;
-        ASSERT_EQ(g_Routed.size(), 1u) << c.args;
-        EXPECT_EQ(g_Routed[0], c.sent) << c.args;
+        // The order travels as a unit message through the session and comes back to the unit.
+        game->m_MultiPlayer.NetworkProcBeforeInit(0.05f);
+        ASSERT_EQ(ship->mUnit.GetNumPrimaryCommands(), 1) << c.args;
+        EXPECT_EQ(ship->mUnit.GetCurrentCommand(), &Command_MoveOnPath) << c.args;
+        EXPECT_EQ(ship->mUnit.GetCurrentTarget().mEntityId, path->mId) << c.args;
+        const MPathFollowParams& params = ship->mUnit.GetUserPathHandler(0)->mFollowParams;
+        EXPECT_EQ(params.mFollowMode, c.follow) << c.args;
+        EXPECT_EQ(params.mStartMode, c.start) << c.args;
         EXPECT_EQ(fake.ships[ship].scriptSpeed, c.speed) << c.args;
         EXPECT_EQ(fake.ships[ship].scriptTime, 7.0f) << c.args;
     }
@@ -114,10 +105,11 @@ TEST_F(NavigatorFunctionsTest, MoveOnPathTakesItsOptionalArgumentsInTurn)
     const std::string kBad[] = {head + ", 4)", head + ", 1, 16)", head + ", -1)",
                                 "NavigatorMoveOnPath(" + Key(ship) + ", " + Key(ship) + ")",
                                 "NavigatorMoveOnPath(" + Key(ship) + ")"};
-    g_Routed.clear();
+    ship->mUnit.InternalClearAllPrimaryCommands();
     for (const std::string& bad : kBad)
         EXPECT_EQ(Run(bad).find("NavigatorMoveOnPath failed:"), 0u) << bad;
-    EXPECT_TRUE(g_Routed.empty());
+    game->m_MultiPlayer.NetworkProcBeforeInit(0.05f);
+    EXPECT_EQ(ship->mUnit.GetNumPrimaryCommands(), 0);
 }
 
 TEST_F(NavigatorFunctionsTest, SwitchesReachTheShip)
