@@ -3,13 +3,10 @@
 #include "host/HostAudioStream.h"
 #include "host/HostEventLoop.h"
 
+#include "winapi/Graphics/FFmpegLibrary.h"
+
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/imgutils.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
@@ -49,6 +46,9 @@ std::list<BinkMovie*>& OpenBinks()
 // Decoder state of one movie: the demuxer, the video (and sound) decoders, the playing clock
 // and the image slot.
 struct BinkMovieState {
+    explicit BinkMovieState(const FFmpegLibrary& calls) : ff(calls) {}
+
+    const FFmpegLibrary& ff;
     AVFormatContext* format = nullptr;
     AVCodecContext* video = nullptr;
     AVCodecContext* audio = nullptr;
@@ -82,43 +82,43 @@ struct BinkMovieState {
 
     ~BinkMovieState()
     {
-        sws_freeContext(scaler);
-        swr_free(&resampler);
-        av_frame_free(&frame);
-        av_frame_free(&audioFrame);
-        av_packet_free(&packet);
-        avcodec_free_context(&video);
-        avcodec_free_context(&audio);
-        avformat_close_input(&format);
+        ff.sws_freeContext(scaler);
+        ff.swr_free(&resampler);
+        ff.av_frame_free(&frame);
+        ff.av_frame_free(&audioFrame);
+        ff.av_packet_free(&packet);
+        ff.avcodec_free_context(&video);
+        ff.avcodec_free_context(&audio);
+        ff.avformat_close_input(&format);
     }
 
     bool Open(const std::string& path)
     {
-        if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
+        if (ff.avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
             return false;
-        if (avformat_find_stream_info(format, nullptr) < 0)
+        if (ff.avformat_find_stream_info(format, nullptr) < 0)
             return false;
-        videoStream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        videoStream = ff.av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         if (videoStream < 0)
             return false;
         auto openCodec = [&](int index, AVCodecContext*& ctx) {
             const AVCodecParameters* par = format->streams[index]->codecpar;
-            const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+            const AVCodec* codec = ff.avcodec_find_decoder(par->codec_id);
             if (!codec)
                 return false;
-            ctx = avcodec_alloc_context3(codec);
-            return ctx && avcodec_parameters_to_context(ctx, par) >= 0 && avcodec_open2(ctx, codec, nullptr) >= 0;
+            ctx = ff.avcodec_alloc_context3(codec);
+            return ctx && ff.avcodec_parameters_to_context(ctx, par) >= 0 && ff.avcodec_open2(ctx, codec, nullptr) >= 0;
         };
         if (!openCodec(videoStream, video))
             return false;
-        audioStream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, videoStream, nullptr, 0);
+        audioStream = ff.av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, videoStream, nullptr, 0);
         if (audioStream >= 0 && !openCodec(audioStream, audio)) {
-            avcodec_free_context(&audio);
+            ff.avcodec_free_context(&audio);
             audioStream = -1;
         }
-        packet = av_packet_alloc();
-        frame = av_frame_alloc();
-        audioFrame = av_frame_alloc();
+        packet = ff.av_packet_alloc();
+        frame = ff.av_frame_alloc();
+        audioFrame = ff.av_frame_alloc();
         return packet && frame && audioFrame;
     }
 
@@ -134,7 +134,7 @@ struct BinkMovieState {
     bool DecodeNext()
     {
         while (true) {
-            const int got = avcodec_receive_frame(video, frame);
+            const int got = ff.avcodec_receive_frame(video, frame);
             if (got == 0)
                 return true;
             if (got == AVERROR_EOF) {
@@ -142,47 +142,47 @@ struct BinkMovieState {
                 return false;
             }
             if (demuxEnded) {
-                avcodec_send_packet(video, nullptr);
+                ff.avcodec_send_packet(video, nullptr);
                 continue;
             }
-            if (av_read_frame(format, packet) < 0) {
+            if (ff.av_read_frame(format, packet) < 0) {
                 demuxEnded = true;
-                avcodec_send_packet(video, nullptr);
+                ff.avcodec_send_packet(video, nullptr);
                 continue;
             }
             if (packet->stream_index == videoStream)
-                avcodec_send_packet(video, packet);
+                ff.avcodec_send_packet(video, packet);
             else if (packet->stream_index == audioStream)
                 PlayAudio();
-            av_packet_unref(packet);
+            ff.av_packet_unref(packet);
         }
     }
 
     void PlayAudio()
     {
-        if (!audio || avcodec_send_packet(audio, packet) < 0)
+        if (!audio || ff.avcodec_send_packet(audio, packet) < 0)
             return;
-        while (avcodec_receive_frame(audio, audioFrame) == 0) {
+        while (ff.avcodec_receive_frame(audio, audioFrame) == 0) {
             if (!sound)
                 sound = Host::HostAudioStream::Create(kSoundRate, 2);
             if (!sound)
                 continue;
             if (!resampler) {
                 AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-                if (swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, kSoundRate, &audioFrame->ch_layout,
+                if (ff.swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, kSoundRate, &audioFrame->ch_layout,
                                         AVSampleFormat(audioFrame->format), audioFrame->sample_rate, 0,
                                         nullptr) < 0 ||
-                    swr_init(resampler) < 0) {
-                    swr_free(&resampler);
+                    ff.swr_init(resampler) < 0) {
+                    ff.swr_free(&resampler);
                     continue;
                 }
             }
-            const int capacity = swr_get_out_samples(resampler, audioFrame->nb_samples);
+            const int capacity = ff.swr_get_out_samples(resampler, audioFrame->nb_samples);
             if (capacity <= 0)
                 continue;
             std::vector<int16_t> pcm(size_t(capacity) * 2);
             uint8_t* out = reinterpret_cast<uint8_t*>(pcm.data());
-            const int frames = swr_convert(resampler, &out, capacity,
+            const int frames = ff.swr_convert(resampler, &out, capacity,
                                            const_cast<const uint8_t**>(audioFrame->extended_data), audioFrame->nb_samples);
             if (frames > 0)
                 sound->Queue(pcm.data(), uint32_t(frames));
@@ -196,7 +196,7 @@ struct BinkMovieState {
     {
         if (hasImage)
             return; // a frame arriving while one is held is dropped
-        scaler = sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format), int(width),
+        scaler = ff.sws_getCachedContext(scaler, frame->width, frame->height, AVPixelFormat(frame->format), int(width),
                                       int(height), AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
         if (!scaler)
             return;
@@ -204,7 +204,7 @@ struct BinkMovieState {
         image.assign(size_t(imageRowBytes) * height, 0);
         uint8_t* planes[4] = {image.data(), nullptr, nullptr, nullptr};
         int strides[4] = {int(imageRowBytes), 0, 0, 0};
-        sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+        ff.sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
         hasImage = true;
         newImage = true;
     }
@@ -239,10 +239,10 @@ struct BinkMovieState {
 
     void Rewind()
     {
-        av_seek_frame(format, videoStream, 0, AVSEEK_FLAG_BACKWARD);
-        avcodec_flush_buffers(video);
+        ff.av_seek_frame(format, videoStream, 0, AVSEEK_FLAG_BACKWARD);
+        ff.avcodec_flush_buffers(video);
         if (audio)
-            avcodec_flush_buffers(audio);
+            ff.avcodec_flush_buffers(audio);
         if (sound)
             sound->Stop();
         demuxEnded = decoderDrained = framePending = false;
@@ -252,36 +252,36 @@ struct BinkMovieState {
 namespace {
 
 // Reads the whole file once to count its video samples and find its duration.
-bool CountFrames(const std::string& path, uint32_t& samples, double& seconds)
+bool CountFrames(const FFmpegLibrary& ff, const std::string& path, uint32_t& samples, double& seconds)
 {
     AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
+    if (ff.avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
         return false;
-    bool ok = avformat_find_stream_info(format, nullptr) >= 0;
-    const int stream = ok ? av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
+    bool ok = ff.avformat_find_stream_info(format, nullptr) >= 0;
+    const int stream = ok ? ff.av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0) : -1;
     samples = 0;
     seconds = 0;
     if (stream >= 0) {
-        AVPacket* packet = av_packet_alloc();
+        AVPacket* packet = ff.av_packet_alloc();
         const AVStream* s = format->streams[stream];
         // A sample without a stored duration lasts one frame of the stream's rate.
         const AVRational rate = s->avg_frame_rate.num ? s->avg_frame_rate : s->r_frame_rate;
-        const int64_t oneFrame = rate.num ? av_rescale_q(1, av_inv_q(rate), s->time_base) : 0;
+        const int64_t oneFrame = rate.num ? ff.av_rescale_q(1, av_inv_q(rate), s->time_base) : 0;
         int64_t lastEnd = 0;
-        while (packet && av_read_frame(format, packet) >= 0) {
+        while (packet && ff.av_read_frame(format, packet) >= 0) {
             if (packet->stream_index == stream) {
                 ++samples;
                 if (packet->pts != AV_NOPTS_VALUE)
                     lastEnd = std::max(lastEnd, packet->pts + (packet->duration > 0 ? packet->duration : oneFrame));
             }
-            av_packet_unref(packet);
+            ff.av_packet_unref(packet);
         }
-        av_packet_free(&packet);
+        ff.av_packet_free(&packet);
         seconds = double(lastEnd) * av_q2d(s->time_base);
         if (seconds <= 0 && format->duration > 0)
             seconds = double(format->duration) / AV_TIME_BASE;
     }
-    avformat_close_input(&format);
+    ff.avformat_close_input(&format);
     return ok && stream >= 0;
 }
 
@@ -302,12 +302,15 @@ HBINK BinkOpen(const char* name, unsigned long)
     struct stat info;
     if (path.empty() || stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return nullptr; // a missing movie ends at once
+    const FFmpegLibrary* ff = FFmpegLibrary::Get();
+    if (!ff)
+        return nullptr; // without FFmpeg every movie ends at once
     auto movie = std::make_unique<BinkMovie>();
     *movie = BinkMovie{};
-    auto state = std::make_unique<BinkMovieState>();
+    auto state = std::make_unique<BinkMovieState>(*ff);
     uint32_t samples = 0;
     double seconds = 0;
-    if (!CountFrames(path, samples, seconds) || !state->Open(path))
+    if (!CountFrames(*ff, path, samples, seconds) || !state->Open(path))
         return nullptr;
     const AVCodecParameters* par = state->format->streams[state->videoStream]->codecpar;
     movie->Width = uint32_t(std::max(0, par->width));

@@ -1,7 +1,8 @@
 #pragma once
 // The Bink video calls the engine's video players use, playing any movie file FFmpeg reads.
 // Frames are decoded as playing time passes and handed over one at a time through an image
-// slot; frame numbers come from elapsed time.
+// slot; frame numbers come from elapsed time. FFmpeg is opened when the first movie is; where
+// it is missing, every movie ends at once.
 
 #include "winapi/WinTypes.h"
 

@@ -3,6 +3,7 @@
 
 #include "host/HostAudioStream.h"
 #include "winapi/Graphics/BinkMovie.h"
+#include "winapi/Graphics/FFmpegLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,19 @@ TEST_F(BinkMovieTest, MissingAndUnreadableFilesEndAtOnce)
     std::fclose(f);
     EXPECT_EQ(BinkOpen(junk.c_str(), 0), nullptr);
     std::remove(junk.c_str());
+}
+
+TEST_F(BinkMovieTest, WithoutFFmpegEveryMovieEndsAtOnce)
+{
+    const char* const missing[FFmpegLibrary::kPartCount] = {"libsundera-missing.so.1", "", "", "", ""};
+    FFmpegLibrary::SetFileNames(missing);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(BinkOpen(m_path.c_str(), 0), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("movies not available"), std::string::npos);
+    FFmpegLibrary::SetFileNames(nullptr);
+    HBINK movie = BinkOpen(m_path.c_str(), 0);
+    EXPECT_NE(movie, nullptr) << "FFmpeg found again";
+    BinkClose(movie);
 }
 
 TEST_F(BinkMovieTest, PlaysFrameByFrameOnTheClock)
