@@ -3,6 +3,7 @@
 #include "CmdTarget.h"
 #include "LuaTV_Funcs.h"
 #include "MGameUnit.h"
+#include "MGameUnitMsg.h"
 #include "MNetEntity.h"
 #include "SGameEntity.h"
 #include "SScene.h"
@@ -405,6 +406,31 @@ void PushVector(lua_State* L, int index, const Orn::cVector3& v)
         lua_pushnumber(L, c[k]);
         lua_rawset(L, index);
     }
+}
+
+bool MakeMoveOnPathMsg(TvLuaCall& c, const SGameEntity* path, MGameUnitMoveOnPathMsg& msg)
+{
+    int follow = 1;
+    int start = 5;
+    // Each optional mode is read only when the one before it was passed.
+    if (!c.Failed() && c.Size() > 2)
+    {
+        follow = c.Int(2);
+        if (c.Size() > 3)
+            start = c.Int(3);
+    }
+    if (c.Failed())
+        return false;
+    // The message carries the modes in 2 and 4 bits.
+    if (follow < 0 || follow > 3 || start < 0 || start > 15)
+    {
+        c.Fail("follow mode %d or start mode %d is outside 0-3 / 0-15", follow, start);
+        return false;
+    }
+    msg.mPathId = path->mId;
+    msg.mFollowMode = follow;
+    msg.mStartMode = start;
+    return true;
 }
 
 CmdTarget MakeCmdTarget(lua_State* L, int index)

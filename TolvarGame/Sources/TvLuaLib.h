@@ -28,6 +28,7 @@ struct lua_State;
 class CmdTarget;
 class MCommand;
 class MGameUnit;
+class MGameUnitMoveOnPathMsg;
 class MNetEntity;
 class SEntity;
 class SGameEntity;
@@ -128,6 +129,10 @@ void PushVector(lua_State* L, int index, const Orn::cVector3& v);
 // A table with "ID": an entity target (empty when the entity is gone); else a point target.
 // Empty for a value that is not a table.
 CmdTarget MakeCmdTarget(lua_State* L, int index);
+// The move-on-path order of a call whose argument 2 is the path: the follow and start modes
+// come from the optional arguments 3 and 4 (1 and 5 when not passed). False, with the call
+// failed, when the call had failed or a mode does not fit the message.
+bool MakeMoveOnPathMsg(TvLuaCall& c, const SGameEntity* path, MGameUnitMoveOnPathMsg& msg);
 // The first live entity of that name (case ignored) in the searched type lists of the game
 // scene, in their order; null when none.
 SGameEntity* FindEntity(const char* name);

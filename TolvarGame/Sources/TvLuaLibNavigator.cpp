@@ -76,32 +76,15 @@ int luaTV_NavigatorMoveOnPath(lua_State* L)
     TvLuaShipAccess* ships = Navigators(c);
     if (c.Failed())
         return c.Error();
-    int follow = 1;
-    int start = 5;
+    MGameUnitMoveOnPathMsg msg;
+    if (!MakeMoveOnPathMsg(c, path, msg))
+        return c.Error();
     float speed = ships->GetClassMaxSpeed(ship);
-    // Each optional argument is read only when the ones before it were passed.
-    if (c.Size() > 2)
-    {
-        follow = c.Int(2);
-        if (c.Size() > 3)
-        {
-            start = c.Int(3);
-            if (c.Size() > 4)
-                speed = c.Float(4);
-        }
-    }
+    // The speed is read only when both modes were passed.
+    if (c.Size() > 4)
+        speed = c.Float(4);
     if (c.Failed())
         return c.Error();
-    // The message carries the modes in 2 and 4 bits; the path id must fit its 16.
-    if (follow < 0 || follow > 3 || start < 0 || start > 15)
-    {
-        c.Fail("follow mode %d or start mode %d is outside 0-3 / 0-15", follow, start);
-        return c.Error();
-    }
-    MGameUnitMoveOnPathMsg msg;
-    msg.mPathId = path->mId;
-    msg.mFollowMode = follow;
-    msg.mStartMode = start;
     // Appends the path order behind those queued.
     unit->DoCmd(msg);
     ships->SetScriptSpeed(ship, speed > 0.0f ? speed : 0.0f, TvExtrapolated::CalcTimeSum);

@@ -78,26 +78,9 @@ int luaTV_PilotMoveOnPath(lua_State* L)
     Squadron(c);
     MGameUnit* unit = c.Unit(0);
     SGameEntity* path = c.Entity(1, ET_GAMEPATH);
-    int follow = 1;
-    int start = 5;
-    if (c.Size() > 2)
-    {
-        follow = c.Int(2);
-        if (c.Size() > 3)
-            start = c.Int(3);
-    }
-    if (c.Failed())
-        return c.Error();
-    // The message carries the modes in 2 and 4 bits.
-    if (follow < 0 || follow > 3 || start < 0 || start > 15)
-    {
-        c.Fail("follow mode %d or start mode %d is outside 0-3 / 0-15", follow, start);
-        return c.Error();
-    }
     MGameUnitMoveOnPathMsg msg;
-    msg.mPathId = path->mId;
-    msg.mFollowMode = follow;
-    msg.mStartMode = start;
+    if (!MakeMoveOnPathMsg(c, path, msg))
+        return c.Error();
     unit->DoCmd(msg);
     return c.Done();
 }
