@@ -2,7 +2,7 @@
 // their origin, queued, handed by the unit entity's command processing to the unit.
 #include "MGameUnit.h"
 
-#include "../Multiplayer/NetTestSupport.h"
+#include "../Multiplayer/GameSessionTest.h"
 #include "GGame.h"
 #include "MCommand.h"
 #include "MGameUnitMsg.h"
@@ -64,47 +64,13 @@ struct RoutedUnit : MGameUnit
     bool fireFlag = false;
 };
 
-constexpr int kOwnerSlot = 1;
-constexpr int kOtherSlot = 2;
-
-class GameUnitRoutingTest : public ::testing::Test
+class GameUnitRoutingTest : public nettest::GameSessionTest
 {
 protected:
-    void SetUp() override
-    {
-        SGameEntity::mEntIdCont.Reset();
-        SGameEntity::mLocalIdCont.Reset();
-        MNetEntity::ResetStatics();
-        TvExtrapolated::CalcTimeTick = 100;
-        game = std::make_unique<GGame>("cachedload");
-        game->m_State = GGame::GS_BATTLE;
-    }
     void TearDown() override
     {
         entities.clear();
-        game.reset();
-        SEntity::mCreatedEntityPtrList.clear();
-        MNetEntity::ResetStatics();
-        TvExtrapolated::CalcTimeTick = 0;
-    }
-    MMultiPlayer& Session() { return game->m_MultiPlayer; }
-    // Server: own peer 0, clients on peers 1 and 2 in slots 1 and 2. Client: server on peer 0.
-    FakeNetwork* Become(int mode)
-    {
-        Session().SetNetworkMode(mode);
-        Session().SetMyPlayerIndex(mode == MMultiPlayer::NM_CLIENT ? kOwnerSlot : 0);
-        auto net = std::make_unique<FakeNetwork>(Peer(0));
-        FakeNetwork* raw = net.get();
-        if (mode == MMultiPlayer::NM_SERVER)
-            Session().AttachServer(std::move(net));
-        else
-            Session().AttachClient(std::move(net));
-        for (int i = kOwnerSlot; i <= kOtherSlot; ++i)
-        {
-            Session().GetPlayer(i)->m_InUse = true;
-            Session().GetPlayer(i)->m_Peer = mode == MMultiPlayer::NM_SERVER ? Peer(i) : nullptr;
-        }
-        return raw;
+        GameSessionTest::TearDown();
     }
     // A unit commanded by the owner slot, replicated to both clients.
     RoutedUnitEntity* Make()
@@ -153,7 +119,6 @@ protected:
         return s.str();
     }
 
-    std::unique_ptr<GGame> game;
     std::vector<std::unique_ptr<RoutedUnitEntity>> entities;
 };
 

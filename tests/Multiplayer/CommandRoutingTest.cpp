@@ -4,7 +4,7 @@
 
 #include "GGame.h"
 #include "MCommand.h"
-#include "NetTestSupport.h"
+#include "GameSessionTest.h"
 #include "TvExtrapolated.h"
 
 #include <gtest/gtest.h>
@@ -43,47 +43,18 @@ public:
     std::vector<std::string> orders;
 };
 
-class CommandRoutingTest : public ::testing::Test
+class CommandRoutingTest : public nettest::GameSessionTest
 {
 protected:
     void SetUp() override
     {
-        SGameEntity::mEntIdCont.Reset();
-        SGameEntity::mLocalIdCont.Reset();
-        MNetEntity::ResetStatics();
-        TvExtrapolated::CalcTimeTick = 100;
-        game = std::make_unique<GGame>("cachedload");
-        game->m_State = GGame::GS_BATTLE;
+        GameSessionTest::SetUp();
         ASSERT_TRUE(MMultiMsg::RegisterFactory(MMultiMsg::MT_SHIP_HELMSMAN_CONTROL, &MMultiMsg::MakeMsg<TestControlMsg>));
     }
     void TearDown() override
     {
         entities.clear();
-        game.reset();
-        SEntity::mCreatedEntityPtrList.clear();
-        MNetEntity::ResetStatics();
-        TvExtrapolated::CalcTimeTick = 0;
-    }
-    MMultiPlayer& Session() { return game->m_MultiPlayer; }
-    // Server: own peer 0, clients on peers 1 and 2 in slots 1 and 2. Client: server on peer 0.
-    FakeNetwork* Become(int mode)
-    {
-        Session().SetNetworkMode(mode);
-        Session().SetMyPlayerIndex(mode == MMultiPlayer::NM_CLIENT ? 1 : 0);
-        if (mode == MMultiPlayer::NM_NONE)
-            return nullptr;
-        auto net = std::make_unique<FakeNetwork>(Peer(0));
-        FakeNetwork* raw = net.get();
-        if (mode == MMultiPlayer::NM_SERVER)
-            Session().AttachServer(std::move(net));
-        else
-            Session().AttachClient(std::move(net));
-        for (int i = 1; i <= 2; ++i)
-        {
-            Session().GetPlayer(i)->m_InUse = true;
-            Session().GetPlayer(i)->m_Peer = mode == MMultiPlayer::NM_SERVER ? Peer(i) : nullptr;
-        }
-        return raw;
+        GameSessionTest::TearDown();
     }
     OrderedEntity* Make(uint16_t id = 0)
     {
@@ -93,7 +64,6 @@ protected:
         e->mInitialised = true;
         return e;
     }
-    std::unique_ptr<GGame> game;
     std::vector<std::unique_ptr<OrderedEntity>> entities;
 };
 
