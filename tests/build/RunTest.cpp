@@ -4,20 +4,16 @@
 #include "GameRun.h"
 #include "TestPaths.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <thread>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -91,27 +87,23 @@ TEST(SunderaRun, SecondStartIsRefusedWhileTheLockIsHeld)
 
 TEST(SunderaRun, TerminationSignalQuitsCleanly)
 {
-    const std::string program = std::string(TestPaths::BinaryDir()) + "/bin/sundera";
-    const std::string data = std::string(TestPaths::SourceDir()) + "/data";
-    const pid_t child = fork();
+    // Unbounded run: it ends only at the signal.
+    const pid_t child = GameRun::Start(std::string(TestPaths::SourceDir()) + "/data", "");
     ASSERT_GE(child, 0);
-    if (child == 0)
-    {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
-        dup2(null, 2);
-        execl(program.c_str(), program.c_str(), "--data", data.c_str(), "--headless", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    // Unbounded run: wait for the loop to start, with a generous bound.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (ReadLog().find("main loop\n") == std::string::npos && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_NE(ReadLog().find("main loop\n"), std::string::npos);
+    const bool looping = GameRun::WaitForLogLine("main loop");
     kill(child, SIGTERM);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const int code = GameRun::Finish(child);
+    ASSERT_TRUE(looping) << "the main loop did not start\n" << ReadLog();
+    EXPECT_EQ(code, 0);
     ExpectInOrder(ReadLog(), {"main loop", "main loop ended", "services released", "shutdown complete"});
+}
+
+TEST(SunderaRun, RunPastItsBoundIsKilledAndFailsTheTest)
+{
+    const pid_t child = GameRun::Start(std::string(TestPaths::SourceDir()) + "/data", "");
+    ASSERT_GE(child, 0);
+    int code = 0;
+    EXPECT_NONFATAL_FAILURE(code = GameRun::Finish(child, std::chrono::seconds(1)), "was killed");
+    EXPECT_EQ(code, -1);
+    EXPECT_EQ(kill(child, 0), -1) << "the game is gone and reaped";
 }
