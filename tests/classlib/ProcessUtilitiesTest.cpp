@@ -107,7 +107,9 @@ TEST(CProcessUtilities, OpenerGetsEachPathAsOneArgument) {
   CProcessUtilities::sOpenCommand = opener.c_str();
   const CFile folder(Utf8(t.Path(odd)), kCFURLPOSIXPathStyle);
   EXPECT_EQ(CProcessUtilities::FinderOpenFile(folder), noErr);
-  for (int i = 0; i < 200 && t.Read("args.txt").empty(); ++i)
+  // The opener runs on its own: wait for its record, generously for a loaded machine.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (t.Read("args.txt").empty() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(t.Read("args.txt"), "1\n" + t.Path(odd) + "\n");
   EXPECT_EQ(CProcessUtilities::FinderOpen(0, nullptr), paramErr);
