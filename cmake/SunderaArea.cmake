@@ -39,12 +39,15 @@ function(sundera_area target)
   endif()
 endfunction()
 
-# sundera_tests(<area-folder> LIBS <target>...)
+# sundera_tests(<area-folder> LIBS <target>... [GAME_RUNS <gtest filter>])
 #
 # All *.cpp of one tests/<area> folder make one GoogleTest program, tests_<area>, whose tests
-# CTest discovers one by one.
+# CTest discovers one by one. The tests GAME_RUNS names start the built game, a program with
+# threads of its own: CTest counts each as two processors, so that `ctest -j N` does not
+# crowd them, and gives them time beyond their own bound on each run (tests/common/GameRun.h),
+# so that a hung run fails with a message instead of a CTest timeout.
 function(sundera_tests area)
-  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "GAME_RUNS" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp")
   # A peer/ folder holds programs that tests run, each with its own main.
   list(FILTER sources EXCLUDE REGEX "/peer/")
@@ -61,8 +64,18 @@ function(sundera_tests area)
   # Paths to the trees come from TestPaths.h at run time, never from a -D on every file.
   target_include_directories(${exe} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/${area}"
     "${CMAKE_CURRENT_SOURCE_DIR}/common" "${CMAKE_CURRENT_BINARY_DIR}/generated")
+  set(filter "")
+  if(T_GAME_RUNS)
+    set(filter TEST_FILTER "-${T_GAME_RUNS}")
+    gtest_discover_tests(${exe}
+      WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
+      DISCOVERY_TIMEOUT 60
+      TEST_FILTER "${T_GAME_RUNS}"
+      PROPERTIES TIMEOUT 900 PROCESSORS 2)
+  endif()
   gtest_discover_tests(${exe}
     WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
     DISCOVERY_TIMEOUT 60
+    ${filter}
     PROPERTIES TIMEOUT 300)
 endfunction()

@@ -3,6 +3,7 @@
 // this test process's XDG state folder. Every wait has a bound far beyond what a run takes on
 // a loaded machine and short of CTest's limit for the test, so that a run that hangs fails its
 // test with a message and leaves no game behind, instead of CTest killing the test mutely.
+// A test program using it names its game-run tests in GAME_RUNS (tests/CMakeLists.txt).
 #include "TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -23,8 +24,9 @@
 namespace GameRun {
 
 // A bounded run loads a scene and plays a few seconds of it: a few seconds, or tens under the
-// sanitizers on a busy machine. A test making two runs stays within CTest's 300 s.
-constexpr std::chrono::seconds kRunBound{120};
+// sanitizers on a busy machine. A test making three runs stays within the 900 s CTest gives
+// the game-run tests (GAME_RUNS in cmake/SunderaArea.cmake).
+constexpr std::chrono::seconds kRunBound{240};
 
 // Starts `sundera --data DATA --headless ARGS` (ARGS split at spaces), output dropped; the
 // process id, -1 when it could not start.
