@@ -121,6 +121,13 @@ Orn::cMatrix4x4 Mul(const Orn::cMatrix4x4& a, const Orn::cMatrix4x4& b)
     return a * b;
 }
 
+// The part of the file read so far, for the loading screen.
+float ReadFraction(const TvTokenFile& file)
+{
+    const size_t size = file.GetSize();
+    return size > 0 ? static_cast<float>(file.GetReadPosition()) / static_cast<float>(size) : 0.0f;
+}
+
 std::string Cut(const char* text, size_t limit)
 {
     std::string s = text != nullptr ? text : "";
@@ -176,8 +183,7 @@ void CEdFiler::LoadScene(const char* fileName, void* user, bool generate, SceneD
     const char* name = fileName != nullptr ? fileName : "";
     const char* sub = subScene != nullptr ? subScene : "";
     TvTokenFile file(Orn::tString<char>(name), kSceneSeparators);
-    SceneServices& services = GetSceneServices();
-    services.LoadingProgress(2, 0.0f);
+    GetSceneServices().LoadingProgress(2, ReadFraction(file));
     m_FileName = name;
     const char* dot = std::strrchr(name, '.');
     m_BaseName = Cut(dot != nullptr ? std::string(name, static_cast<size_t>(dot - name)).c_str() : "",
@@ -372,7 +378,7 @@ bool CEdFiler::LoadEntity(TvTokenFile& file, SEntity* parent, void* user, const 
                  std::to_string(kMaxEntityDepth) + " levels");
         return false;
     }
-    GetSceneServices().LoadingProgress(2, 0.0f);
+    GetSceneServices().LoadingProgress(2, ReadFraction(file));
 
     bool ok = true;
     const std::string entityName = Cut(file.accept_str(ok).GetText(), kMaxEntityName);

@@ -138,6 +138,19 @@ TEST_F(SceneFile, StartCommandsReachTheirTargets)
     EXPECT_TRUE(EdFiler->GetStartCommands().empty());
 }
 
+TEST_F(SceneFile, ProgressFollowsTheFile)
+{
+    // One report at the open, one per entity; three entries of one size start near 0, 1/3, 2/3.
+    LoadFull(Entity("a1", "Rec") + Entity("a2", "Rec") + Entity("a3", "Rec"));
+    ASSERT_EQ(services.progress.size(), 4u);
+    const float kStarts[4] = {0.0f, 0.0f, 1.0f / 3.0f, 2.0f / 3.0f};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(services.progress[i].first, 2) << i;
+        EXPECT_NEAR(services.progress[i].second, kStarts[i], 0.05f) << i;
+    }
+}
+
 TEST_F(SceneFile, TwoLoadsInARowDropTheFirstsLeftovers)
 {
     EdFiler->AddCommand(nullptr, "Stop", "");

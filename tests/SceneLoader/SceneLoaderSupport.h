@@ -56,6 +56,7 @@ struct Services : SceneServices {
     sMotionBlurParams blurParams;
     sWaveParams waveParams;
     std::vector<std::string> music;
+    std::vector<std::pair<int, float>> progress;
 
     bool IsHDR() const override { return hdr; }
     void SetStringParam(const char* name, const char* value) override
@@ -105,6 +106,7 @@ struct Services : SceneServices {
     {
         calls.push_back("free camera " + std::to_string(static_cast<int>(m.m[3][0])));
     }
+    void LoadingProgress(int phase, float fraction) override { progress.emplace_back(phase, fraction); }
     int Count(const std::string& prefix) const
     {
         return static_cast<int>(std::count_if(calls.begin(), calls.end(),

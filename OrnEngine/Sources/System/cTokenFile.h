@@ -42,6 +42,9 @@ public:
     void Close();
     bool IsOpen() const { return m_Open; }
     bool IsEOF() const { return m_EOF; }
+    // How far the reader is into the data, in bytes, and the data's size.
+    size_t GetReadPosition() const { return m_Pos; }
+    size_t GetSize() const { return m_Text.size(); }
 
     // The pending token (scanned on first call); empty at the end of the data.
     const tString<char>& ReadToken();
