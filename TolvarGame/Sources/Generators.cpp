@@ -108,7 +108,14 @@ SEntity* GenerateVehicleUnit(const char* row, const char* name, SEntity* parent,
     }
     MVehicleClass* cls = MVehicleClass::Get(type->GetInt(), true);
     if (cls == nullptr)
+    {
+        // Most often a unit kind the game does not have yet (submarines, carriers, bases).
+        const std::string key = std::string(row) + "#" + std::to_string(type->GetInt());
+        if (g_RowsLogged.insert(key).second)
+            GenLog(std::string("scene generator \"") + row + "\": vehicle class " + std::to_string(type->GetInt()) +
+                   " cannot be built; entities of this row with that class are not created");
         return nullptr;
+    }
     SGameEntity* unit = cls->Generate(0);
     if (unit == nullptr)
         return RowNotAvailable(row, "the unit kind of this class is");
