@@ -10,7 +10,8 @@
 // allocation, ids whose registered object is null are first put back into it.
 //
 // A requested id that lies outside the range or is not free is refused (0) rather than
-// handed out twice.
+// handed out twice. Taking a requested id leaves its queue entry behind as stale (entries carry
+// the stamp their id was queued with), so every operation is constant time but for the refill.
 class UniqueIdCont {
 public:
     UniqueIdCont(int base, int count);
@@ -27,7 +28,7 @@ public:
     void* Get(unsigned short id) const;
     bool IsInRange(unsigned short id) const;
     bool IsFree(unsigned short id) const;
-    int GetFreeCount() const { return static_cast<int>(m_Free.size()); }
+    int GetFreeCount() const { return m_FreeCount; }
     int GetBase() const { return m_Base; }
     int GetCount() const { return m_Count; }
 
@@ -35,10 +36,21 @@ private:
     struct sNode {
         void* m_Owner = nullptr;
         bool m_Queued = false;
+        uint32_t m_Stamp = 0;  // of the node's live queue entry
     };
+    struct sEntry {
+        unsigned short m_Id;
+        uint32_t m_Stamp;
+    };
+
+    void Queue(unsigned short id);
+    bool IsLive(const sEntry& entry) const;
 
     int m_Base;
     int m_Count;
     std::vector<sNode> m_Nodes;  // index: id - base
-    std::deque<unsigned short> m_Free;
+    std::deque<sEntry> m_Free;   // live entries in queue order, and stale ones
+    int m_FreeCount = 0;
+    int m_NullOwned = 0;  // ids taken for no object, which a refill puts back
+    uint32_t m_NextStamp = 0;
 };

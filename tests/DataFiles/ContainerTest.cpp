@@ -52,6 +52,35 @@ TEST(UniqueIdCont, HandsOutIdsFromAQueue)
     EXPECT_EQ(loose.AllocId(0, &a), 1);
 }
 
+TEST(UniqueIdCont, RequestedIdsKeepTheQueueOrder)
+{
+    // A requested id leaves the queue at once; released again, it joins the end.
+    UniqueIdCont ids(0, 6);  // 1..5
+    int a;
+    EXPECT_EQ(ids.AllocId(3, &a), 3);
+    EXPECT_EQ(ids.GetFreeCount(), 4);
+    ids.ReleaseId(3);
+    ids.ReleaseId(3);  // already free: no second entry
+    EXPECT_EQ(ids.GetFreeCount(), 5);
+    std::vector<int> order;
+    for (int i = 0; i < 6; ++i)
+        order.push_back(ids.AllocId(0, &a));
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 4, 5, 3, 0}));
+    EXPECT_EQ(ids.GetFreeCount(), 0);
+
+    // Many request/release rounds of one id leave the others in their order.
+    UniqueIdCont churn(0, 4);  // 1..3
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(churn.AllocId(2, &a), 2) << i;
+        churn.ReleaseId(2);
+    }
+    EXPECT_EQ(churn.GetFreeCount(), 3);
+    EXPECT_EQ(churn.AllocId(0, &a), 1);
+    EXPECT_EQ(churn.AllocId(0, &a), 3);
+    EXPECT_EQ(churn.AllocId(0, &a), 2);
+    EXPECT_EQ(churn.AllocId(0, &a), 0);
+}
+
 TEST(CLIST, AppendsUnlinksAndOrders)
 {
     int values[] = {3, 1, 4, 1, 5, 9, 2, 6};
