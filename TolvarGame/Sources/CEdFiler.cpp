@@ -457,14 +457,17 @@ bool CEdFiler::LoadEntity(TvTokenFile& file, SEntity* parent, void* user, const 
                          "\" names the missing library tree \"" + libraryName.GetText() + "\"");
         } while (!file.accept_str(")") && !file.IsEOF());
     }
+    // Without library trees the block is read straight into the entity's tree.
     CPropTree own;
-    if (!own.Load(&file, false, nullptr))
+    CPropTree* block = tree->GetCount() == 0 ? tree.get() : &own;
+    if (!block->Load(&file, false, nullptr))
     {
         FilerLog("scene \"" + std::string(m_FileName.GetText()) + "\": entity \"" + entityName +
                  "\": " + CPropTree::GetLastError());
         return false;
     }
-    tree->Merge(&own, false);
+    if (block == &own)
+        tree->Merge(&own, false);
 
     const int type = reg != nullptr ? reg->entityType : 0;
     if (uid != 0)
