@@ -6,6 +6,7 @@
 #include "GISceneInit.h"
 #include "GVMainMenu.h"
 #include "GVSpace.h"
+#include "MShipClass.h"
 #include "ResourcePrecache.h"
 #include "SScene.h"
 #include "cTvLua.h"
@@ -260,6 +261,8 @@ void GGame::OnInit()
             RunLog(std::string("library: ") + PropTreeLibrary->GetLastError());
     }
     InitEditorGlobals();
+    // The unit kinds the scene generators build from "VehicleClass" entries.
+    MShipClass::RegisterKinds();
     m_TvLua->LoadLib();
     ProcCmdLine();
 }
