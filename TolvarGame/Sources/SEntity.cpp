@@ -1,6 +1,7 @@
 #include "SEntity.h"
 
 #include "InnerComm.h"
+#include "MNetEntity.h"
 #include "SScene.h"
 #include "Tv3DMath.h"
 
@@ -674,6 +675,9 @@ void SEntity::InitAll(bool)
     for (size_t i = 0; i < list.size(); ++i)
     {
         SEntity* e = list[i];
+        // A server replicates each new networked entity to every player already in the game.
+        if (e->IsA(ET_NETENTITY))
+            static_cast<MNetEntity*>(e)->InitPlayerInfo();
         e->PostInit();
         if (InitEnv::CreateMsg* msg = e->mInitEnv != nullptr ? e->mInitEnv->GetCreateMsg() : nullptr)
         {

@@ -295,6 +295,30 @@ TEST_F(ReplicationTest, CreatesGoOutOnceAndNotWhileTheSceneLoads)
     EXPECT_TRUE(c->mPlayerData.empty());
 }
 
+TEST_F(ReplicationTest, TheEntityModelsInitialisationQueuesCreatesForTheNetworkPlayers)
+{
+    SEntity::mCreatedEntityPtrList.clear();
+    MPlayerInfo* own = game->m_MultiPlayer.GetPlayer(0);
+    own->m_InUse = true;
+    entities.push_back(std::make_unique<SyncEntity>());
+    SyncEntity* e = entities.back().get();
+    SEntity::InitAll(false);
+    ASSERT_EQ(e->mPlayerData.size(), 1u) << "the network player only, not the server's own";
+    EXPECT_EQ(e->mPlayerData.front().mPlayer, player);
+    MNetEntity::AllServerSendCreate();
+    EXPECT_EQ(e->created, std::vector<MPlayerInfo*>{player});
+
+    // A client keeps no records of its own making: its entities come with the server's.
+    game->m_MultiPlayer.SetNetworkMode(MMultiPlayer::NM_NONE);
+    game->m_MultiPlayer.SetNetworkMode(MMultiPlayer::NM_CLIENT);
+    game->m_MultiPlayer.GetPlayer(1)->m_InUse = true;
+    game->m_MultiPlayer.GetPlayer(1)->m_NetworkPlayer = true;
+    entities.push_back(std::make_unique<SyncEntity>());
+    SyncEntity* onClient = entities.back().get();
+    SEntity::InitAll(false);
+    EXPECT_TRUE(onClient->mPlayerData.empty());
+}
+
 TEST_F(ReplicationTest, ClientBuildsEntitiesFromCreatesAndIgnoresDuplicates)
 {
     game->m_MultiPlayer.SetNetworkMode(MMultiPlayer::NM_NONE);
