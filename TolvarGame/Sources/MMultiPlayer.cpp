@@ -203,6 +203,11 @@ void MMultiPlayer::SetNetworkFactory(NetworkFactory factory)
     s_NetworkFactory = factory;
 }
 
+MMultiPlayer::NetworkFactory MMultiPlayer::GetNetworkFactory()
+{
+    return s_NetworkFactory;
+}
+
 void MMultiPlayer::SetNetworkMode(int32_t mode)
 {
     if (mode < NM_NONE || mode > NM_CLIENT || mode == m_NetworkMode)

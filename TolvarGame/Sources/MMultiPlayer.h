@@ -132,6 +132,7 @@ public:
     // The network layer installs how network objects are made; without it a mode change makes
     // none (single player and tests).
     static void SetNetworkFactory(NetworkFactory factory);
+    static NetworkFactory GetNetworkFactory();
 
     int32_t GetNetworkMode() const { return m_NetworkMode; }
     void SetNetworkMode(int32_t mode);

@@ -7,6 +7,7 @@
 #include "KeyboardSetup.h"
 #include "MMetricsSystem.h"
 #include "MMultiPlayer.h"
+#include "MNetworkSession.h"
 #include "MNetworkStatistics.h"
 #include "ShipGlobals.h"
 #include "cAsyncModelLoader.h"
@@ -214,6 +215,8 @@ void cSkeletonAppTolvar::Init(void* instance, const char* commandLine)
     xenon->SetProfileNameChangedCallback(&ProfileNameChangedCallback);
     if (cNetworkConsoleSend::s_InstanceDirect == nullptr)
         new cNetworkConsoleSend();
+    // From here on a session's mode change makes its network objects on the console binding.
+    MNetworkSession::Install();
     // The options have no high-resolution shadow switch yet: the standard target.
     const int shadowSize = 2048;
     new cShadowRenderTargetDX9(shadowSize, shadowSize);
@@ -332,6 +335,7 @@ void cSkeletonAppTolvar::Deinit()
     }
     // The game's shutdown owns the content packages; whatever it left is unmounted here.
     DeleteDirect<ContenPackageHandler>();
+    MMultiPlayer::SetNetworkFactory(nullptr);
     if (cNetworkConsoleSend::s_InstanceDirect != nullptr)
         cNetworkConsoleSend::s_InstanceDirect->CloseThreads();
 

@@ -4,6 +4,7 @@
 #include "GGame.h"
 #include "KeyboardSetup.h"
 #include "MMetricsSystem.h"
+#include "MNetworkSession.h"
 #include "MNetworkStatistics.h"
 #include "OrnApp.h"
 #include "cAuto.h"
@@ -110,6 +111,8 @@ TEST_F(AppStart, InitBuildsTheServicesInItsFixedOrder)
     EXPECT_EQ(static_cast<Orn::cRenderDX9*>(Orn::cRender::s_InstanceDirect)->m_Width,
               Orn::cRenderWindow::s_InstanceDirect->m_Width);
     EXPECT_EQ(Orn::cLocKit::s_InstanceDirect->GetLanguage(), Orn::tString<char>("english"));
+    // A session's mode change makes its network objects on the console binding.
+    EXPECT_EQ(MMultiPlayer::GetNetworkFactory(), &MNetworkSession::Create);
     app.Deinit();
 }
 
@@ -274,6 +277,7 @@ TEST_F(AppStart, DeinitReleasesItsServicesAndLeavesTheRestToTheRegistry)
         for (const auto& [name, object] : kKept)
             EXPECT_GE(RegistryIndex(object), 0) << name;
         EXPECT_TRUE(cNetworkConsoleSend::s_InstanceDirect->ThreadsClosed());
+        EXPECT_EQ(MMultiPlayer::GetNetworkFactory(), nullptr) << "no network object after the datagram layer stopped";
         EXPECT_EQ(static_cast<Orn::cRenderDX9*>(Orn::cRender::s_InstanceDirect)->m_FramesBegun, 1);
     }
     // The registry, destroyed last, takes what shutdown left, last made first.
