@@ -4,11 +4,16 @@
 //   netpeer client --data DIR --bind A --port P --lan-port Q --lan-target T --ticks N
 //   netpeer loopback --data DIR [--ticks N]
 //
-// The server opens its game in the lobby state and waits for one client; the client finds it
-// by LAN search and joins. Then both run N frames of 50 ms, each frame sending the other a
-// guaranteed ping, and end once every ping of the other side has arrived. Each prints its
-// networked entities, one line each (id, class), then a summary line; it exits 0 when the game
-// ran to its end, 1 otherwise. Every phase is bounded in time.
+// Each side is a game object whose session makes its network objects through the console
+// binding, with the staged data mounted and the sample vehicle classes read by the unit type
+// registry. The server opens its lobby and waits for one client; the client finds it by LAN
+// search and joins. The server announces its scene loaded; the client enters the battle and
+// reports its entities created; the server then creates one unit of each of two sample classes
+// and moves them every 50 ms tick. The client builds the units from their create messages and
+// applies their syncs. After N ticks each side prints its networked entities, one line each
+// (id, class id, class type), then a summary line. The client exits 0 when every unit arrived
+// and moved under the syncs; the server when it ran its ticks and the client left. Every phase
+// is bounded in time.
 //
 // The loopback driver picks free ports P and Q, runs a server on 127.0.0.1 and a client on
 // 127.0.0.2 as child processes, waits at most 60 s, and exits 0 when both exited 0 and listed
@@ -17,13 +22,35 @@
 #include "LoopbackGuard.h"
 #include "LoopbackPorts.h"
 
+#include "GGame.h"
 #include "MMultiMsg.h"
-#include "MNetworkXLive.h"
+#include "MMultiPlayer.h"
+#include "MNetEntCreateMsg.h"
+#include "MNetEntMsg.h"
+#include "MNetEntity.h"
+#include "MNetworkClient.h"
+#include "MNetworkServer.h"
+#include "MNetworkSession.h"
+#include "MSessionMsgs.h"
+#include "MVehicleClass.h"
 #include "OiClientOnlineManager.h"
+#include "SScene.h"
+#include "TvExtrapolated.h"
+#include "cNetworkConsole.h"
 #include "cNetworkConsoleSend.h"
+#include "cTvLua.h"
 
+#include "System/InputBuffer.h"
+#include "System/OutputBuffer.h"
+#include "System/X86/cFileSystemX86.h"
+#include "System/cFileStore.h"
+#include "ZipArchive/cZipArchive.h"
+
+#include <algorithm>
 #include <arpa/inet.h>
+#include <cfloat>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +71,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kFrame = std::chrono::milliseconds(50);
+constexpr float kTick = 0.05f;
+// The battle clock of both sides starts here: above the ticks a session treats as "not yet".
+constexpr int kFirstTick = 100;
+// The sample classes the server builds a unit of: the destroyer and the heavy cruiser.
+constexpr int kUnitClasses[] = {1, 3};
+constexpr size_t kUnitCount = sizeof(kUnitClasses) / sizeof(kUnitClasses[0]);
+// The test kind's messages take the land-vehicle ids, which no unit of the game registers yet;
+// a registration refused later says so at start-up instead of building the wrong class.
+constexpr MMultiMsg::MsgTypeEnum kCreateId = MMultiMsg::MT_GRNDVEHICLE_CREATE;
+constexpr MMultiMsg::MsgTypeEnum kSyncId = MMultiMsg::MT_GRND_VEHICLE_SYNC;
 
 struct Options {
     std::string role;
@@ -81,49 +118,143 @@ int Usage(const char* why)
     return 2;
 }
 
-// The session stand-in: admits every join, keeps received pings.
-class PeerHandler : public MNetworkHandler {
-public:
-    void ReceiveMsg(MMsg*, MMsg::ListStateEnum& state) override { state = MMsg::LS_KEEP; }
-    void AddMsg(MMsg* msg) override
-    {
-        auto* game = static_cast<MMultiMsg*>(msg);
-        if (game->GetType() == MMultiMsg::MT_PING)
-            ++m_Pings;
-        delete msg;
-    }
-    void CreateServerEnumData(MServerInfo*& info, unsigned long& length) override
-    {
-        auto* record = new uint8_t[136]();
-        std::memcpy(record, "netpeer", 8);
-        record[37] = 255;  // connection level
-        record[39] = 8;    // slots
-        record[40] = 1;
-        info = reinterpret_cast<MServerInfo*>(record);
-        length = 136;
-    }
-    void CreateClientConnectData(MConnectData*& data, unsigned long& length) override
-    {
-        auto* record = new uint8_t[124]();
-        std::memcpy(record, "netpeer", 8);
-        data = reinterpret_cast<MConnectData*>(record);
-        length = 124;
-    }
-    void CreateDLCFailMessage(MConnectData*, unsigned long, Orn::tString<unsigned short>&) override {}
-    int CheckConnectData(MConnectData*, unsigned long) override { return 0; }
-    void HandleConnectAborted() override {}
-    void SetLocalPlayerTalking(bool) override {}
-    void SetRemotePlayerTalking(unsigned int, bool) override {}
+void WriteRawFloat(OutputBuffer& out, float value) { out.WriteFloat(value, false, true, FLT_MAX, 32); }
 
-    int m_Pings = 0;
+float ReadRawFloat(InputBuffer& in)
+{
+    float value = 0.0f;
+    in.ReadFloat(&value, false, true, FLT_MAX, 32);
+    return value;
+}
+
+// The description of a sample class: the registry builds one per class id it is asked for.
+class PeerKind : public MVehicleClass {
+public:
+    const char* GetTypeStr() const override { return "PeerKind"; }
 };
 
-void SendPing(MNetworkBase& network)
+MVehicleClass* MakePeerKind() { return new PeerKind; }
+
+// Position and velocity of a unit, as the server last knew them.
+class PeerUnitSyncMsg : public MNetEntSyncMsg {
+public:
+    PeerUnitSyncMsg() : MNetEntSyncMsg(kSyncId) {}
+    void Send(OutputBuffer& out) const override
+    {
+        MNetEntSyncMsg::Send(out);
+        for (float v : mPos)
+            WriteRawFloat(out, v);
+        for (float v : mVelocity)
+            WriteRawFloat(out, v);
+    }
+    void Receive(InputBuffer& in) override
+    {
+        MNetEntSyncMsg::Receive(in);
+        for (float& v : mPos)
+            v = ReadRawFloat(in);
+        for (float& v : mVelocity)
+            v = ReadRawFloat(in);
+    }
+    float mPos[3] = {};
+    float mVelocity[3] = {};
+};
+
+// A unit of a sample class that sails a straight line: the server moves it each tick and
+// replicates it; a client places it where each sync says.
+class PeerUnit : public MNetEntity {
+public:
+    PeerUnit(uint16_t id, int classId) : MNetEntity(id), m_ClassId(classId) {}
+
+    bool DoCmdSwitch(const MNetEntMsg&) override { return true; }
+    void ServerSendCreate(MPlayerInfo* player) override;
+    void ServerSendSync(MPlayerData* data) override
+    {
+        // Close units sync every other tick, far ones every eighth.
+        static const MRangeTick kBands[] = {{500.0f, 2}, {FLT_MAX, 8}};
+        SyncNeedSend(data, false, {0.0f, 2}, kBands, sizeof(kBands) / sizeof(kBands[0]));
+    }
+    void ServerSendPrioritedSync(MPlayerData* data, int) override
+    {
+        PeerUnitSyncMsg sync;
+        const Orn::cVector3 p = mLocal.GetRow(3);
+        sync.mPos[0] = p.x;
+        sync.mPos[1] = p.y;
+        sync.mPos[2] = p.z;
+        std::copy(std::begin(m_Velocity), std::end(m_Velocity), sync.mVelocity);
+        SendMsgToClient(data->mPlayer, sync);
+        SyncSetSend(data);
+    }
+    void ReceiveSync(MNetEntSyncMsg& msg) override
+    {
+        if (msg.GetType() != kSyncId)
+            return;
+        const auto& sync = static_cast<const PeerUnitSyncMsg&>(msg);
+        std::copy(std::begin(sync.mVelocity), std::end(sync.mVelocity), m_Velocity);
+        Place(sync.mPos[0], sync.mPos[1], sync.mPos[2]);
+        ++m_Syncs;
+    }
+
+    void Place(float x, float y, float z)
+    {
+        Orn::cMatrix4x4 local = mLocal;
+        local.m[3][0] = x;
+        local.m[3][1] = y;
+        local.m[3][2] = z;
+        SetLocal(local);
+    }
+    void Move(float seconds)
+    {
+        const Orn::cVector3 p = mLocal.GetRow(3);
+        Place(p.x + m_Velocity[0] * seconds, p.y + m_Velocity[1] * seconds, p.z + m_Velocity[2] * seconds);
+    }
+
+    int m_ClassId;
+    float m_Velocity[3] = {};
+    int m_Syncs = 0;
+    Orn::cVector3 m_Created{0.0f, 0.0f, 0.0f};
+};
+
+class PeerUnitCreateMsg : public MNetEntCreateMsg {
+public:
+    PeerUnitCreateMsg() : MNetEntCreateMsg(kCreateId) {}
+    explicit PeerUnitCreateMsg(const PeerUnit& unit) : MNetEntCreateMsg(kCreateId, unit.m_ClassId, unit, false) {}
+    MNetEntity* ClientReceiveCreate() override
+    {
+        auto* unit = new PeerUnit(mNetId, mClassId);
+        unit->m_Created = {mPos[0], mPos[1], mPos[2]};
+        return unit;
+    }
+};
+
+void PeerUnit::ServerSendCreate(MPlayerInfo* player)
 {
-    MShortMsg ping(MMultiMsg::MT_PING);
-    ping.mSendMode = MMsg::SM_GUARANTEED;
-    network.SendMsgToAll(ping);
+    PeerUnitCreateMsg create(*this);
+    SendMsgToClient(player, create);
 }
+
+// The staged data as the game mounts it: the folder, the file store and the sample package.
+class MountedData {
+public:
+    bool Mount(const std::string& folder)
+    {
+        m_Fs = std::make_unique<Orn::cFileSystemX86>();
+        m_Fs->RegisterArchiveHandler(Orn::cFileStoreHandler::InstancePtr());
+        m_Fs->RegisterArchiveHandler(Orn::cZipArchiveHandler::InstancePtr());
+        const std::string root = folder + "/";
+        return m_Fs->Mount(root.c_str(), ".", 0, true, -1) != nullptr &&
+               m_Fs->Mount(root.c_str(), "persistent_data", 99, true, -1) != nullptr &&
+               m_Fs->Mount("filestore", ".", 300, false, -1) != nullptr &&
+               m_Fs->Mount("sample.opkg", ".", 1000, false, -1) != nullptr;
+    }
+    ~MountedData()
+    {
+        m_Fs.reset();
+        Orn::cFileStoreHandler::ResetInstance();
+    }
+
+private:
+    std::unique_ptr<Orn::cFileSystemX86> m_Fs;
+};
 
 // Runs frames until done() holds or the bound passes; false on timeout.
 template <class Step, class Done>
@@ -141,97 +272,175 @@ bool RunFrames(Step step, Done done, std::chrono::seconds bound)
     return true;
 }
 
-int RunServer(const Options& o, PeerHandler& handler)
+// The networked entities of this machine, one line each, by id.
+std::vector<PeerUnit*> Units()
 {
-    std::unique_ptr<MNetworkServer> owned;
-    MNetworkServer* created = nullptr;
-    ServerCreateInit(handler, &created, o.port, false, false);
-    owned.reset(created);
-    auto& server = static_cast<MNetworkServerXLive&>(*created);
-    if (server.m_GameSocket < 0 || server.m_BroadcastSocket < 0) {
-        std::fprintf(stderr, "netpeer server: sockets not open\n");
+    std::vector<PeerUnit*> units;
+    for (uint16_t id = 1; id < 4096; ++id)
+        if (auto* unit = dynamic_cast<PeerUnit*>(MNetEntity::FromNetId(id)))
+            units.push_back(unit);
+    return units;
+}
+
+void PrintUnits()
+{
+    for (const PeerUnit* unit : Units()) {
+        const MVehicleClass* c = MVehicleClass::Get(unit->m_ClassId, false);
+        std::printf("entity %u class %d %s\n", static_cast<unsigned>(unit->mId), unit->m_ClassId,
+                    c != nullptr ? c->m_TypeStr.GetText() : "?");
+    }
+}
+
+// Units leave the scene before they go: the scene does not own them.
+void DeleteUnits()
+{
+    for (PeerUnit* unit : Units()) {
+        unit->SetHierarchy(nullptr, nullptr, unit->mLocal);
+        delete unit;
+    }
+}
+
+// One frame of the session as the game's tick runs it: receive and dispatch, build what the
+// server announced, initialise new entities, then create and sync messages and the flush.
+void SessionFrame(GGame& game, SScene& scene, bool battle)
+{
+    game.m_MultiPlayer.NetworkProcBeforeInit(kTick);
+    if (battle) {
+        MNetEntity::ClientInitAll(&scene);
+        SEntity::InitAll(false);
+    }
+    game.m_MultiPlayer.NetworkProcAfterInit(kTick, battle);
+}
+
+void EnterBattle(GGame& game)
+{
+    game.m_State = GGame::GS_BATTLE;
+    TvExtrapolated::CalcTimeTick = kFirstTick;
+}
+
+int RunServer(const Options& o, GGame& game, SScene& scene)
+{
+    MMultiPlayer& session = game.m_MultiPlayer;
+    session.SetNetworkMode(MMultiPlayer::NM_SERVER);
+    MSessionNetwork* network = session.GetServer();
+    if (network == nullptr || network->GetState() != MNetworkServer::SS_LOBBY) {
+        std::fprintf(stderr, "netpeer server: the server network did not open\n");
         return 1;
     }
-    server.MNetworkServer::mClientState = MNetworkServer::SS_LOBBY;
-    auto frame = [&] {
-        server.UpdateNetworkState(0.05f);
-        server.DrainPeerLists();
-        server.AddMsgs();
-        server.FlushMsgs();
-        server.IncPeerTimers(0.05f);
-    };
-    if (!RunFrames(frame, [&] { return server.m_Peers.size() == 2; }, std::chrono::seconds(30))) {
+    auto lobby = [&] { SessionFrame(game, scene, false); };
+    MPlayerInfo* guest = session.GetPlayer(1);
+    if (!RunFrames(lobby, [&] { return guest->m_InUse && guest->m_Peer != nullptr; }, std::chrono::seconds(30))) {
         std::fprintf(stderr, "netpeer server: no client joined\n");
         return 1;
     }
-    server.MNetworkServer::mClientState = MNetworkServer::SS_SCENE;
+    // The scene is this machine's own: announce it loaded and wait for the client's entities.
+    network->SetState(MNetworkServer::SS_SCENE);
+    game.m_State = GGame::GS_SCENE_START;
+    session.SendMsgToAllClients(MSceneLoadedMsg());
+    if (!RunFrames(lobby, [&] { return guest->m_Peer != nullptr && network->HasCreatedScene(guest->m_Peer); },
+                   std::chrono::seconds(20))) {
+        std::fprintf(stderr, "netpeer server: the client did not create its scene\n");
+        return 1;
+    }
+    EnterBattle(game);
+    std::vector<PeerUnit*> units;
+    for (size_t i = 0; i < kUnitCount; ++i) {
+        if (MVehicleClass::Get(kUnitClasses[i], true) == nullptr) {
+            std::fprintf(stderr, "netpeer server: no sample class %d\n", kUnitClasses[i]);
+            return 1;
+        }
+        auto* unit = new PeerUnit(0, kUnitClasses[i]);
+        unit->SetHierarchy(nullptr, &scene, Orn::cMatrix4x4::Identity());
+        unit->Place(100.0f * static_cast<float>(i), 0.0f, -50.0f);
+        unit->m_Velocity[0] = 4.0f;
+        unit->m_Velocity[2] = 2.0f + static_cast<float>(i);
+        unit->mActive = true;
+        units.push_back(unit);
+    }
     int ticks = 0;
-    auto tick = [&] {
+    auto battle = [&] {
         if (ticks < o.ticks) {
-            SendPing(server);
+            for (PeerUnit* unit : units)
+                unit->Move(kTick);
             ++ticks;
         }
-        frame();
+        ++TvExtrapolated::CalcTimeTick;
+        SessionFrame(game, scene, true);
     };
-    const bool done = RunFrames(tick, [&] {
-        return ticks >= o.ticks && handler.m_Pings >= o.ticks && server.GetBufferOverflow(server.m_Peers.back()) == 0;
-    }, std::chrono::seconds(40));
-    // The client may still wait for acknowledgements of its last pings: stay a moment.
-    RunFrames(frame, [] { return false; }, std::chrono::seconds(1));
-    std::printf("netpeer server: ticks %d, pings received %d\n", ticks, handler.m_Pings);
+    // The client leaves once it has seen every unit move.
+    const bool done = RunFrames(battle, [&] { return ticks >= o.ticks && !guest->m_InUse; }, std::chrono::seconds(40));
+    PrintUnits();
+    std::printf("netpeer server: ticks %d, units %zu, client %s\n", ticks, units.size(),
+                guest->m_InUse ? "still joined" : "left");
+    DeleteUnits();
+    session.SetNetworkMode(MMultiPlayer::NM_NONE);
     if (!done)
         std::fprintf(stderr, "netpeer server: the game did not run to its end\n");
     return done ? 0 : 1;
 }
 
-int RunClient(const Options& o, PeerHandler& handler)
+int RunClient(const Options& o, GGame& game, SScene& scene)
 {
-    std::unique_ptr<MNetworkClient> owned;
-    MNetworkClient* created = nullptr;
-    ClientCreateInit(handler, &created, o.port, false);
-    owned.reset(created);
-    auto& client = static_cast<MNetworkClientXLive&>(*created);
-    if (client.m_GameSocket < 0 || client.m_BroadcastSocket < 0) {
-        std::fprintf(stderr, "netpeer client: sockets not open\n");
+    MMultiPlayer& session = game.m_MultiPlayer;
+    session.SetNetworkMode(MMultiPlayer::NM_CLIENT);
+    MSessionNetwork* network = session.GetClient();
+    if (network == nullptr) {
+        std::fprintf(stderr, "netpeer client: the client network did not open\n");
         return 1;
     }
-    auto frame = [&] {
-        client.UpdateNetworkState(0.05f);
-        client.ProcEnumServers();
-        client.AddMsgs();
-        client.FlushMsgs();
-    };
+    auto lobby = [&] { SessionFrame(game, scene, false); };
     // A search broadcasts on its first ten frames; a server that starts later needs a new one.
     bool found = false;
     for (int round = 0; round < 10 && !found; ++round) {
-        client.StartEnumServers(nullptr, 0);
-        found = RunFrames(frame, [&] { return !client.m_ServerList.empty(); }, std::chrono::seconds(3));
+        session.ClientStartEnumServers();
+        found = RunFrames(lobby, [&] { return network->GetFoundServerCount() > 0; }, std::chrono::seconds(3));
     }
     if (!found) {
         std::fprintf(stderr, "netpeer client: no server found\n");
         return 1;
     }
-    client.MNetworkClient::ConnectToServer(0);
-    if (!RunFrames(frame, [&] { return client.MNetworkClient::mClientState == MNetworkClient::CS_CONNECTED; },
+    if (!session.ConnectToServer(0) ||
+        !RunFrames(lobby, [&] { return network->GetState() == MNetworkClient::CS_CONNECTED && session.GetMyPlayerIndex() >= 0; },
                    std::chrono::seconds(20))) {
-        std::fprintf(stderr, "netpeer client: not admitted (state %d)\n", client.MNetworkClient::mClientState);
+        std::fprintf(stderr, "netpeer client: not admitted (state %d)\n", network->GetState());
         return 1;
     }
+    if (!RunFrames(lobby, [&] { return session.m_SceneInitRequested; }, std::chrono::seconds(20))) {
+        std::fprintf(stderr, "netpeer client: the server announced no scene\n");
+        return 1;
+    }
+    EnterBattle(game);
+    session.SendMsgToServer(MCreatedMsg());
     int ticks = 0;
-    auto tick = [&] {
-        if (ticks < o.ticks) {
-            SendPing(client);
-            ++ticks;
-        }
-        frame();
+    auto battle = [&] {
+        ++ticks;
+        ++TvExtrapolated::CalcTimeTick;
+        SessionFrame(game, scene, true);
     };
-    const bool done = RunFrames(tick, [&] {
-        return ticks >= o.ticks && handler.m_Pings >= o.ticks && client.GetBufferOverflow(client.m_Peers.front()) == 0;
-    }, std::chrono::seconds(40));
-    RunFrames(frame, [] { return false; }, std::chrono::seconds(1));
-    std::printf("netpeer client: ticks %d, pings received %d\n", ticks, handler.m_Pings);
+    // Every unit here, each moved away from where it was created by at least two syncs.
+    auto arrived = [&] {
+        const std::vector<PeerUnit*> units = Units();
+        if (units.size() != kUnitCount)
+            return false;
+        for (const PeerUnit* unit : units) {
+            const Orn::cVector3 p = unit->mLocal.GetRow(3);
+            if (unit->m_Syncs < 2 || (p.x == unit->m_Created.x && p.z == unit->m_Created.z))
+                return false;
+        }
+        return true;
+    };
+    const bool done = RunFrames(battle, [&] { return ticks >= o.ticks && arrived(); }, std::chrono::seconds(40));
+    PrintUnits();
+    int syncs = 0;
+    for (const PeerUnit* unit : Units())
+        syncs += unit->m_Syncs;
+    std::printf("netpeer client: ticks %d, units %zu, syncs %d\n", ticks, Units().size(), syncs);
+    // Leaving sends the quit at once; a few frames let its acknowledgement come back.
+    session.SetNetworkMode(MMultiPlayer::NM_NONE);
+    RunFrames([&] { game.m_MultiPlayer.NetworkProcBeforeInit(kTick); }, [] { return false; }, std::chrono::seconds(1));
+    DeleteUnits();
     if (!done)
-        std::fprintf(stderr, "netpeer client: the game did not run to its end\n");
+        std::fprintf(stderr, "netpeer client: the units did not all arrive and move\n");
     return done ? 0 : 1;
 }
 
@@ -242,6 +451,11 @@ int RunPeer(const Options& o)
     struct stat st{};
     if (stat(o.data.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return Usage("--data must name the staged data folder");
+    MountedData data;
+    if (!data.Mount(o.data)) {
+        std::fprintf(stderr, "netpeer %s: the data folder %s does not mount\n", o.role.c_str(), o.data.c_str());
+        return 1;
+    }
     cNetworkConsole::Settings s;
     s.m_BindAddress = o.bind;
     s.m_GamePort = o.port;
@@ -251,17 +465,45 @@ int RunPeer(const Options& o)
     s.m_ReachabilityForced = true;
     cNetworkConsole::sSettings = s;
 
+    if (!MMultiMsg::RegisterFactory(kCreateId, &MMultiMsg::MakeMsg<PeerUnitCreateMsg>) ||
+        !MMultiMsg::RegisterFactory(kSyncId, &MMultiMsg::MakeMsg<PeerUnitSyncMsg>)) {
+        std::fprintf(stderr, "netpeer %s: message ids %d and %d have classes of the game now: pick others\n",
+                     o.role.c_str(), kCreateId, kSyncId);
+        return 1;
+    }
+    cTvLua host;
+    if (!host.Init() || !host.LoadLib()) {
+        std::fprintf(stderr, "netpeer %s: the script host did not start\n", o.role.c_str());
+        return 1;
+    }
+    MVehicleClass::ResetRegistry();
+    MVehicleClass::SetScriptState(&host.GetLua());
+    for (const char* kind : {"Destroyer", "Cruiser"})
+        MVehicleClass::RegisterKind(kind, &MakePeerKind);
+
     OiClientOnlineManager online;
     online.SetOnlineState(OiClientOnlineManager::OS_LAN);
     onlineManager = &online;
-    MMultiMsg::RegisterBaseMsgs();
-    MNetworkServer::RegisterMsgs();
     auto send = std::make_unique<cNetworkConsoleSend>(nullptr, true);
-    PeerHandler handler;
-    const int result = o.role == "server" ? RunServer(o, handler) : RunClient(o, handler);
+    MNetworkSession::Install();
+    int result = 1;
+    {
+        auto game = std::make_unique<GGame>("");
+        game->m_State = GGame::GS_MULTIMENU;
+        std::snprintf(game->m_MultiPlayer.mLocalConnectData.playerName,
+                      sizeof game->m_MultiPlayer.mLocalConnectData.playerName, "netpeer_%s", o.role.c_str());
+        // Inside the server's default rank window.
+        game->m_MultiPlayer.mLocalConnectData.rank = 3;
+        SScene scene;
+        result = o.role == "server" ? RunServer(o, *game, scene) : RunClient(o, *game, scene);
+        game.reset();
+    }
+    MMultiPlayer::SetNetworkFactory(nullptr);
     send->CloseThreads();
     send.reset();
     onlineManager = nullptr;
+    MVehicleClass::ResetRegistry();
+    host.Term();
     if (LoopbackGuard::Violations() != 0) {
         std::fprintf(stderr, "netpeer %s: datagrams outside loopback were refused\n", o.role.c_str());
         return 1;
@@ -358,6 +600,10 @@ int RunLoopback(const Options& o, const char* self)
             continue;
         if (serverStatus != 0 || clientStatus != 0) {
             std::fprintf(stderr, "netpeer loopback: a peer failed or ran out of time\n");
+            return 1;
+        }
+        if (EntityLines(serverText).size() != kUnitCount) {
+            std::fprintf(stderr, "netpeer loopback: the server did not list its %zu units\n", kUnitCount);
             return 1;
         }
         if (EntityLines(serverText) != EntityLines(clientText)) {
