@@ -4,6 +4,7 @@
 
 #include "MGameUnitMsg.h"
 #include "MInfoMsgs.h"
+#include "MLobbyMsgs.h"
 #include "MNetEntityMsgs.h"
 #include "MNetTableSyncEntity.h"
 #include "MNetworkConnTester.h"
@@ -22,4 +23,5 @@ void MMultiMsg::RegisterGameMsgs()
     MNetworkServer::RegisterMsgs();
     MNetworkConnTester::RegisterMsgs();
     RegisterInfoMsgs();
+    RegisterLobbyMsgs();
 }

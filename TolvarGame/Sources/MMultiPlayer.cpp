@@ -151,6 +151,7 @@ MMultiPlayer::RealClock MMultiPlayer::sRealClock = &SessionRealSeconds;
 MMultiPlayer::MMultiPlayer()
 {
     MMultiMsg::RegisterGameMsgs();
+    ResetSlots();
     m_Msgs.reserve(kInitialMsgCapacity);
 }
 
@@ -172,7 +173,20 @@ MMultiPlayer& MMultiPlayer::operator=(MMultiPlayer&& other) noexcept
     m_NetworkMode = other.m_NetworkMode;
     m_PrevNetworkMode = other.m_PrevNetworkMode;
     for (int i = 0; i < MPlayerInfo::kPlayerCount; ++i)
+    {
         m_Players[i] = other.m_Players[i];
+        m_SlotDefaults[i] = other.m_SlotDefaults[i];
+    }
+    // The slot table names records of the other session: point it at ours.
+    for (int i = 0; i < MPlayerInfo::kPlayerCount; ++i)
+    {
+        m_SlotOccupants[i] = &m_SlotDefaults[i];
+        for (int k = 0; k < MPlayerInfo::kPlayerCount; ++k)
+            if (other.m_SlotOccupants[i] == &other.m_Players[k])
+                m_SlotOccupants[i] = &m_Players[k];
+    }
+    m_MySlotIndex = other.m_MySlotIndex;
+    std::copy(std::begin(other.m_MultiSettings), std::end(other.m_MultiSettings), m_MultiSettings);
     m_MyPlayerIndex = other.m_MyPlayerIndex;
     m_Skirmish = other.m_Skirmish;
     m_AllStarted = other.m_AllStarted;
@@ -243,6 +257,7 @@ void MMultiPlayer::SetNetworkMode(int32_t mode)
         for (MPlayerInfo& player : m_Players)
             player = MPlayerInfo();
         m_MyPlayerIndex = -1;
+        ResetSlots();
         break;
     }
     default:
@@ -440,6 +455,8 @@ MMsg::ListStateEnum MMultiPlayer::DispatchSession(MMultiMsg& msg)
     using M = MMultiMsg;
     MPlayerInfo* sender = FindPlayerByPeer(msg.mSourcePeer);
     const bool server = m_NetworkMode == NM_SERVER;
+    if (DispatchLobby(msg, sender))
+        return MMsg::LS_DONE;
     switch (msg.GetType())
     {
     case M::MT_LOADINGINFO:

@@ -83,6 +83,27 @@ public:
     virtual class MNetworkBase* GetBase() { return nullptr; }
 };
 
+// What the lobby service reaches in the screens and services above it, installed by them; an
+// unset hook does nothing (a swap request nobody can ask is refused).
+struct sLobbyHooks
+{
+    // The local player's slot or the slots around it changed: nose art and unlock marks.
+    void (*RefreshSlots)() = nullptr;
+    // Asks the local player whether `player` may take his slot; answers through
+    // SwapPlayerSlotAccept or SwapPlayerSlotRefuse, now or later.
+    void (*AskSwap)(int player, int slot) = nullptr;
+    // The local player's swap request was refused.
+    void (*SwapRefused)(int player, int slot) = nullptr;
+    // The lobby screen takes the host's fourteen settings.
+    void (*ReceiveSettings)(const uint32_t* values) = nullptr;
+    // Closes the achievements unlock screen when it is open.
+    void (*CloseUnlockScreen)() = nullptr;
+    // A chat event for everybody (filter, event type, first and second text).
+    void (*BroadcastEvent)(int filter, int type, const char* first, const char* second) = nullptr;
+    // A player warning for a slot ("surrender", "notsurrender").
+    void (*ReportPlayer)(int slot, const char* key) = nullptr;
+};
+
 class MMultiPlayer
 {
 public:
@@ -157,6 +178,39 @@ public:
     // This machine's slot: 0..7, or -1 before the local player has one.
     int32_t GetMyPlayerIndex() const { return m_MyPlayerIndex; }
     void SetMyPlayerIndex(int32_t index) { m_MyPlayerIndex = index; }
+
+    // Lobby slots. Each slot is held by a player record or by its own slot default record, the
+    // slot's computer player. The server decides; clients apply its broadcasts.
+    static constexpr int kSettingCount = 14;
+    static sLobbyHooks& LobbyHooks();
+    MPlayerInfo* GetSlotDefault(int slot)
+    {
+        return slot >= 0 && slot < MPlayerInfo::kPlayerCount ? &m_SlotDefaults[slot] : nullptr;
+    }
+    // The record that holds the slot; null outside 0..7.
+    MPlayerInfo* GetSlotOccupant(int slot)
+    {
+        return slot >= 0 && slot < MPlayerInfo::kPlayerCount ? m_SlotOccupants[slot] : nullptr;
+    }
+    int32_t GetMySlotIndex() const { return m_MySlotIndex; }
+    // Every slot back to its computer player, none offered; OfferSlot marks the scene's slots.
+    void ResetSlots();
+    void OfferSlot(int slot, int party, int attribute);
+    void SelectPlayerSlot(int player, int slot);
+    void ServerSelectPlayerSlot(int player, int slot);
+    void ClientSelectPlayerSlot(int player, int slot);
+    void SwapPlayerSlotRequest(int player, int slot);
+    void SwapPlayerSlotAccept(int player, int slot);
+    void SwapPlayerSlotRefuse(int player, int slot);
+    void SendReadyPlayer(int player, bool ready, bool second);
+    void SetReadyPlayer(int player, bool ready, bool second);
+    void SendAIEnabled(int slot, bool enabled);
+    void SetAIEnabled(int slot, bool enabled);
+    void SetAISkillLevel(int slot, int level);
+    void SendMultiSettings(const uint32_t (&values)[kSettingCount]);
+    void SendPlayerSurrender(int player, bool surrender);
+    void SetPlayerSurrender(int player, bool surrender);
+    uint32_t m_MultiSettings[kSettingCount] = {};
 
     // Receiving.
     void ReceiveMsg(MMsg* msg, MMsg::ListStateEnum& state);
@@ -271,11 +325,22 @@ private:
     // One message of a dispatch pass; answers its list state.
     MMsg::ListStateEnum Dispatch(MMsg* msg);
     MMsg::ListStateEnum DispatchSession(MMultiMsg& msg);
+    // The lobby's messages; false for a type that is not one of them.
+    bool DispatchLobby(const MMultiMsg& msg, const MPlayerInfo* sender);
+    // Seats a player record in a slot (or, with null, returns the slot to its computer player).
+    void SeatInSlot(MPlayerInfo* player, int slot);
+    void BroadcastSelect(int player, int slot);
+    bool IsMyPlayer(int player) const { return player >= 0 && player == m_MyPlayerIndex; }
+    bool IsPresentHuman(const MPlayerInfo* player) const { return player != nullptr && player->m_InUse && !player->m_SlotDefault; }
+    void CloseUnlockScreenAndRefresh(bool refresh);
     void Walk(bool network);
     void Insert(MMsg* msg);
     void TakeNetworkMsgs();
     void DestroyAll(std::vector<MMsg*>& list);
 
+    MPlayerInfo m_SlotDefaults[MPlayerInfo::kPlayerCount];
+    MPlayerInfo* m_SlotOccupants[MPlayerInfo::kPlayerCount] = {};
+    int32_t m_MySlotIndex = -1;
     std::unique_ptr<MSessionNetwork> m_Server;
     std::unique_ptr<MSessionNetwork> m_Client;
     std::vector<MMsg*> m_Msgs;
