@@ -5,6 +5,7 @@
 #include "MGameUnitMsg.h"
 #include "MInfoMsgs.h"
 #include "MLobbyMsgs.h"
+#include "MSceneChoiceMsgs.h"
 #include "MNetEntityMsgs.h"
 #include "MNetTableSyncEntity.h"
 #include "MNetworkConnTester.h"
@@ -24,4 +25,5 @@ void MMultiMsg::RegisterGameMsgs()
     MNetworkConnTester::RegisterMsgs();
     RegisterInfoMsgs();
     RegisterLobbyMsgs();
+    RegisterSceneChoiceMsgs();
 }

@@ -238,7 +238,10 @@ void MMultiPlayer::SetNetworkMode(int32_t mode)
         m_Client.reset();
         m_Server.reset();
         if (mode == NM_CLIENT)
+        {
             mServerInfo.connLevel = 255;
+            MMultiSceneNum = 0;
+        }
         // A client's own changes go to the server; elsewhere they run here.
         MNetEntity::sCmdMode = mode == NM_SERVER ? 1 : 2;
         if (s_NetworkFactory != nullptr)
@@ -455,7 +458,7 @@ MMsg::ListStateEnum MMultiPlayer::DispatchSession(MMultiMsg& msg)
     using M = MMultiMsg;
     MPlayerInfo* sender = FindPlayerByPeer(msg.mSourcePeer);
     const bool server = m_NetworkMode == NM_SERVER;
-    if (DispatchLobby(msg, sender))
+    if (DispatchLobby(msg, sender) || DispatchSceneChoice(msg))
         return MMsg::LS_DONE;
     switch (msg.GetType())
     {
@@ -898,6 +901,7 @@ void MMultiPlayer::ServerAddPlayer(MPeerInfo* peer)
         for (const MPlayerInfo& other : m_Players)
             if (other.m_InUse && &other != record)
                 SendMsgToClient(peer, AddPlayerMsgOf(other));
+        ServerSendSceneNames(peer);
     }
     SendMsgToAllClients(AddPlayerMsgOf(*record));
     if (!own && mServerInfo.pendingJoins > 0)

@@ -102,7 +102,15 @@ struct sLobbyHooks
     void (*BroadcastEvent)(int filter, int type, const char* first, const char* second) = nullptr;
     // A player warning for a slot ("surrender", "notsurrender").
     void (*ReportPlayer)(int slot, const char* key) = nullptr;
+    // The lobby refills its settings list (the scene or the scene list changed).
+    void (*RefillSettings)() = nullptr;
+    // The lobby selects the weather of that id within that weather set.
+    void (*SelectWeather)(const char* id, int weatherSet) = nullptr;
 };
+
+// The multiplayer scenes of the game object's scene list: set when a server builds the list,
+// counted up on a client for each scene name received, 0 when a client connects.
+extern int32_t MMultiSceneNum;
 
 class MMultiPlayer
 {
@@ -211,6 +219,23 @@ public:
     void SendPlayerSurrender(int player, bool surrender);
     void SetPlayerSurrender(int player, bool surrender);
     uint32_t m_MultiSettings[kSettingCount] = {};
+
+    // The scene choice. The scene list and the selection are the game object's; the server
+    // sends them, a client follows them and asks for the list again when its names disagree.
+    // A scene name from a server is a file name a client will look up: one with a separator,
+    // ".." or a drive is refused.
+    void ServerSendSceneNames(MPeerInfo* peer);
+    void ServerSendSceneIdx();
+    void ServerSendSubsceneID(const Orn::tString<char>& id, int weatherSet);
+    void ClientReceiveSceneName(const class MSceneNameMsg& msg);
+    void ClientReceiveSceneIdx(const class MSceneIdxMsg& msg);
+    void ClientReceiveSubsceneID(const Orn::tString<char>& id, int weatherSet);
+    static bool IsSafeSceneName(const char* name);
+    // The content the chosen scene and weather need.
+    uint64_t m_SceneContentMask = 0;
+    // Client: its scene of the server's index has the server's name.
+    bool m_SceneListValid = true;
+    unsigned int m_RefusedSceneNames = 0;
 
     // Receiving.
     void ReceiveMsg(MMsg* msg, MMsg::ListStateEnum& state);
@@ -327,6 +352,7 @@ private:
     MMsg::ListStateEnum DispatchSession(MMultiMsg& msg);
     // The lobby's messages; false for a type that is not one of them.
     bool DispatchLobby(const MMultiMsg& msg, const MPlayerInfo* sender);
+    bool DispatchSceneChoice(const MMultiMsg& msg);
     // Seats a player record in a slot (or, with null, returns the slot to its computer player).
     void SeatInSlot(MPlayerInfo* player, int slot);
     void BroadcastSelect(int player, int slot);
