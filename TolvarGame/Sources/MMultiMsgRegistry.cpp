@@ -2,6 +2,7 @@
 // registration of its classes here as they land.
 #include "MMultiMsg.h"
 
+#include "MChatMsgs.h"
 #include "MGameUnitMsg.h"
 #include "MInfoMsgs.h"
 #include "MLobbyMsgs.h"
@@ -26,4 +27,5 @@ void MMultiMsg::RegisterGameMsgs()
     RegisterInfoMsgs();
     RegisterLobbyMsgs();
     RegisterSceneChoiceMsgs();
+    RegisterChatMsgs();
 }

@@ -186,6 +186,7 @@ MMultiPlayer& MMultiPlayer::operator=(MMultiPlayer&& other) noexcept
                 m_SlotOccupants[i] = &m_Players[k];
     }
     m_MySlotIndex = other.m_MySlotIndex;
+    mMutedManager = other.mMutedManager;
     std::copy(std::begin(other.m_MultiSettings), std::end(other.m_MultiSettings), m_MultiSettings);
     m_MyPlayerIndex = other.m_MyPlayerIndex;
     m_Skirmish = other.m_Skirmish;
@@ -261,6 +262,7 @@ void MMultiPlayer::SetNetworkMode(int32_t mode)
             player = MPlayerInfo();
         m_MyPlayerIndex = -1;
         ResetSlots();
+        mMutedManager.Init();
         break;
     }
     default:
@@ -458,7 +460,7 @@ MMsg::ListStateEnum MMultiPlayer::DispatchSession(MMultiMsg& msg)
     using M = MMultiMsg;
     MPlayerInfo* sender = FindPlayerByPeer(msg.mSourcePeer);
     const bool server = m_NetworkMode == NM_SERVER;
-    if (DispatchLobby(msg, sender) || DispatchSceneChoice(msg))
+    if (DispatchLobby(msg, sender) || DispatchSceneChoice(msg) || DispatchChat(msg, sender))
         return MMsg::LS_DONE;
     switch (msg.GetType())
     {

@@ -16,6 +16,7 @@
 
 #include "MConnectData.h"
 #include "MMsg.h"
+#include "MMutedManager.h"
 #include "MMultiMsg.h"
 #include "MNetworkConnTester.h"
 #include "MPlayerInfo.h"
@@ -98,8 +99,10 @@ struct sLobbyHooks
     void (*ReceiveSettings)(const uint32_t* values) = nullptr;
     // Closes the achievements unlock screen when it is open.
     void (*CloseUnlockScreen)() = nullptr;
-    // A chat event for everybody (filter, event type, first and second text).
-    void (*BroadcastEvent)(int filter, int type, const char* first, const char* second) = nullptr;
+    // The chat box shows a line; without one (no multiplayer menu) lines are dropped.
+    void (*ReceiveChat)(const class MChatMsg& line) = nullptr;
+    // The hint engine shows a hint by name, whatever the player's hint setting.
+    void (*ShowHint)(const char* name) = nullptr;
     // A player warning for a slot ("surrender", "notsurrender").
     void (*ReportPlayer)(int slot, const char* key) = nullptr;
     // The lobby refills its settings list (the scene or the scene list changed).
@@ -219,6 +222,21 @@ public:
     void SendPlayerSurrender(int player, bool surrender);
     void SetPlayerSurrender(int player, bool surrender);
     uint32_t m_MultiSettings[kSettingCount] = {};
+
+    // Chat and hints. Every line passes through the server, which routes it by its filter and
+    // relays a client's line only under the sender's own online id (or the all-ones id of a
+    // ping); the server's events (5 to 10) come from the server alone.
+    void SendChat(const Orn::tString<char>& senderName, uint32_t filter, uint32_t eventType,
+                  const Orn::tString<char>& first, const Orn::tString<char>& second, uint64_t senderId);
+    void ServerFilterSend(const class MChatMsg& msg);
+    void SendHint(const Orn::tString<char>& name);
+    void ReceiveHint(const class MHintMsg& msg);
+    // Every client's player not separated from the sender by a mute (in a party: only that
+    // party's, and not the sender himself); records without a peer are skipped.
+    void SendMsgToAllClientsWithMute(const MMsg& msg, uint64_t senderId, MPeerInfo* skip = nullptr);
+    void SendMsgToAllClientsInPartyWithMute(int party, const MMsg& msg, uint64_t senderId,
+                                            MPeerInfo* skip = nullptr);
+    MMutedManager mMutedManager;
 
     // The scene choice. The scene list and the selection are the game object's; the server
     // sends them, a client follows them and asks for the list again when its names disagree.
@@ -353,6 +371,9 @@ private:
     // The lobby's messages; false for a type that is not one of them.
     bool DispatchLobby(const MMultiMsg& msg, const MPlayerInfo* sender);
     bool DispatchSceneChoice(const MMultiMsg& msg);
+    bool DispatchChat(const MMultiMsg& msg, const MPlayerInfo* sender);
+    // The local chat box, unless a mute separates the local player and the sender.
+    void ShowChatLocally(const class MChatMsg& msg);
     // Seats a player record in a slot (or, with null, returns the slot to its computer player).
     void SeatInSlot(MPlayerInfo* player, int slot);
     void BroadcastSelect(int player, int slot);

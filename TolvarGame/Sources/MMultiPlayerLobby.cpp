@@ -5,6 +5,7 @@
 #include "MMultiPlayer.h"
 
 #include "GGame.h"
+#include "MChatMsgs.h"
 #include "MLobbyMsgs.h"
 
 #include <algorithm>
@@ -222,8 +223,8 @@ void MMultiPlayer::SwapPlayerSlotAccept(int player, int slot)
         ServerSelectPlayerSlot(player, -1);
         ServerSelectPlayerSlot(other, from);
         ServerSelectPlayerSlot(player, slot);
-        if (LobbyHooks().BroadcastEvent != nullptr)
-            LobbyHooks().BroadcastEvent(8, 6, occupant->m_Name.GetText(), requester->m_Name.GetText());
+        SendChat(Orn::tString<char>(), CMF_ALL, CET_SWAP, occupant->m_Name, requester->m_Name,
+                 MChatMsg::kServerSender);
     }
     if (mine)
         CloseUnlockScreenAndRefresh(true);

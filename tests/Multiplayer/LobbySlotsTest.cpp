@@ -1,5 +1,6 @@
 // The lobby's slots and readiness: seating and swapping through the server's broadcasts, the
 // wire form of the lobby messages, and what the server takes from which client.
+#include "MChatMsgs.h"
 #include "MLobbyMsgs.h"
 #include "MMultiPlayer.h"
 
@@ -41,8 +42,9 @@ protected:
     {
         g_Lobby = &lobby;
         sLobbyHooks& hooks = MMultiPlayer::LobbyHooks();
-        hooks.BroadcastEvent = [](int filter, int type, const char* a, const char* b) {
-            g_Lobby->events.push_back(std::to_string(filter) + "/" + std::to_string(type) + " " + a + " " + b);
+        hooks.ReceiveChat = [](const MChatMsg& m) {
+            g_Lobby->events.push_back(std::to_string(m.mFilter) + "/" + std::to_string(m.mEventType) + " " +
+                                      m.mFirst.GetText() + " " + m.mSecond.GetText());
         };
         hooks.SwapRefused = [](int player, int slot) { g_Lobby->refused.push_back({player, slot}); };
         hooks.ReportPlayer = [](int slot, const char* key) {
@@ -210,8 +212,14 @@ TEST_F(LobbySlotsTest, AnAcceptedSwapBroadcastsFourSeatsThenTheChatEvent)
     Session().ServerSelectPlayerSlot(2, 5);
     network->sent.clear();
     Session().SwapPlayerSlotAccept(1, 5);
-    EXPECT_EQ(SentBits(), (std::vector<std::string>{SelectBits(25, -1, 2), SelectBits(25, -1, 5), SelectBits(25, 2, 2),
-                                                     SelectBits(25, 1, 5)}));
+    std::vector<std::string> seats = SentBits();
+    // Then the swap event to each client, and on the host's own chat box.
+    ASSERT_EQ(seats.size(), 6u);
+    for (size_t i = 4; i < 6; ++i)
+        EXPECT_EQ(network->sent[i].type, MMultiMsg::MT_CHAT);
+    seats.resize(4);
+    EXPECT_EQ(seats, (std::vector<std::string>{SelectBits(25, -1, 2), SelectBits(25, -1, 5), SelectBits(25, 2, 2),
+                                                SelectBits(25, 1, 5)}));
     EXPECT_EQ(lobby.events, std::vector<std::string>{"8/6 Yamaguchi Spruance"});
     EXPECT_EQ(Session().GetSlotOccupant(5), Session().GetPlayer(1));
     EXPECT_EQ(Session().GetSlotOccupant(2), Session().GetPlayer(2));
