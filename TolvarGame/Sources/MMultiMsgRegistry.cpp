@@ -12,6 +12,7 @@
 #include "MNetworkConnTester.h"
 #include "MNetworkServer.h"
 #include "MPlayerInfoChangeMsg.h"
+#include "MPresentationMsgs.h"
 #include "MSessionMsgs.h"
 
 void MMultiMsg::RegisterGameMsgs()
@@ -28,4 +29,5 @@ void MMultiMsg::RegisterGameMsgs()
     RegisterLobbyMsgs();
     RegisterSceneChoiceMsgs();
     RegisterChatMsgs();
+    RegisterPresentationMsgs();
 }

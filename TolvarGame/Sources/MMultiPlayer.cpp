@@ -460,7 +460,8 @@ MMsg::ListStateEnum MMultiPlayer::DispatchSession(MMultiMsg& msg)
     using M = MMultiMsg;
     MPlayerInfo* sender = FindPlayerByPeer(msg.mSourcePeer);
     const bool server = m_NetworkMode == NM_SERVER;
-    if (DispatchLobby(msg, sender) || DispatchSceneChoice(msg) || DispatchChat(msg, sender))
+    if (DispatchLobby(msg, sender) || DispatchSceneChoice(msg) || DispatchChat(msg, sender) ||
+        DispatchPresentation(msg))
         return MMsg::LS_DONE;
     switch (msg.GetType())
     {

@@ -111,6 +111,16 @@ struct sLobbyHooks
     void (*SelectWeather)(const char* id, int weatherSet) = nullptr;
 };
 
+// The presentation services a client hands the server's effects to, installed by them; an
+// unset hook drops the effect (no mission view, no panel).
+struct sPresentationHooks
+{
+    void (*SetMusicLevel)(int level) = nullptr;
+    void (*Blackout)(float darkness, float seconds) = nullptr;
+    // The newer movie camera panel and the engine movie panel start or end their bars.
+    void (*BlackBars)(bool start) = nullptr;
+};
+
 // The multiplayer scenes of the game object's scene list: set when a server builds the list,
 // counted up on a client for each scene name received, 0 when a client connects.
 extern int32_t MMultiSceneNum;
@@ -237,6 +247,12 @@ public:
     void SendMsgToAllClientsInPartyWithMute(int party, const MMsg& msg, uint64_t senderId,
                                             MPeerInfo* skip = nullptr);
     MMutedManager mMutedManager;
+
+    // The server's presentation effects, mirrored to every client.
+    static sPresentationHooks& PresentationHooks();
+    void ServerSendMusicControlSetLevel(unsigned int level);
+    void ServerSendBlackout(float darkness, float seconds);
+    void ServerSendBlackBar(bool start);
 
     // The scene choice. The scene list and the selection are the game object's; the server
     // sends them, a client follows them and asks for the list again when its names disagree.
@@ -372,6 +388,7 @@ private:
     bool DispatchLobby(const MMultiMsg& msg, const MPlayerInfo* sender);
     bool DispatchSceneChoice(const MMultiMsg& msg);
     bool DispatchChat(const MMultiMsg& msg, const MPlayerInfo* sender);
+    bool DispatchPresentation(const MMultiMsg& msg);
     // The local chat box, unless a mute separates the local player and the sender.
     void ShowChatLocally(const class MChatMsg& msg);
     // Seats a player record in a slot (or, with null, returns the slot to its computer player).
