@@ -2,6 +2,8 @@
 
 #include "WinMain.h"
 #include "classlib/Carbon/Graphics/CDisplayManager.h"
+#include "classlib/Text/CTextUtilities.h"
+#include "gameshell/CAdvancedOptionsPanel.h"
 #include "classlib/Carbon/Graphics/CDisplayRef.h"
 #include "classlib/Carbon/OpenGL/COpenGLUtilities.h"
 #include "classlib/Debugging/CDebugLog.h"
@@ -435,4 +437,13 @@ bool CSunderaGame::ValidateResolution(unsigned long width, unsigned long height)
   if (VRAMForDefaults() <= 512)
     return width <= 1920 && height <= 1200;
   return width >= height;
+}
+
+void CSunderaGame::AddSettingsToAdvancedPanel(CAdvancedOptionsPanel* panel)
+{
+  if (!panel)
+    return;
+  const char* key = GetPropertyString(PropertyCode("regk"));
+  panel->AddCheckBox(CTextUtilities::GetLocalisedIndString(2004, 1), key ? key : "", "UnlockAllLevels", false, true,
+                     false);
 }

@@ -27,6 +27,8 @@ class CSunderaGame : public CMacGame {
   int32_t SaveDefaultDisplayOptions(bool force) override;
   int32_t InitialiseDisplay() override;
   bool ValidateResolution(unsigned long width, unsigned long height) override;
+  // The game's one advanced setting: "UnlockAllLevels", off unless chosen.
+  void AddSettingsToAdvancedPanel(CAdvancedOptionsPanel* panel) override;
   // The size a card is first given: weak cards (Intel HD Graphics 3000, nVidia 9400) and the
   // 7000 series small, the rest by video memory. The second choice gives weak cards
   // 800 x 600. Answers whether the antialiasing level 2 goes with it.

@@ -120,10 +120,15 @@ CString GetOneShotValue(const CString& argument)
   return CString(value.c_str(), -1, kCFStringEncodingUTF8);
 }
 
-CAdvancedOptionsPanel::CAdvancedOptionsPanel() : COptionsPanel(CTextUtilities::GetLocalisedIndString(1008, 56)) {}
+CAdvancedOptionsPanel::CAdvancedOptionsPanel(int32_t headerHeight, bool hideSeparators, bool singleColumn)
+    : CRegistryOptionsPanel(CTextUtilities::GetLocalisedIndString(1008, 56), headerHeight + 94, hideSeparators,
+                            singleColumn)
+{
+}
 
 void CAdvancedOptionsPanel::LoadSettings()
 {
+  CRegistryOptionsPanel::LoadSettings();
   const char* key = SetupKey();
   mUseCommandLine = key && Carapace::GetRegistryDWord(HKEY_CURRENT_USER, key, "GameUseCommandLine") != 0;
   mCommandLine = key ? Carapace::GetRegistryString(HKEY_CURRENT_USER, key, "GameCommandLine") : CString();
@@ -293,5 +298,6 @@ bool CAdvancedOptionsPanel::SaveSettings()
     RegDeleteKeyA(parent, "SelectedController");
     RegCloseKey(parent);
   }
-  return relaunch;
+  const bool boxes = CRegistryOptionsPanel::SaveSettings();
+  return relaunch || boxes;
 }

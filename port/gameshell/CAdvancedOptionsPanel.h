@@ -7,7 +7,7 @@
 // One-shot writes stay under the current user's root: the key path, the name and the value
 // are bounded, a key path may not climb ("..") or hold control characters, and data values
 // are hex digits only. Anything else is refused with a log line and still removed.
-#include "gameshell/COptionsPanel.h"
+#include "gameshell/CRegistryOptionsPanel.h"
 
 #include <cstdint>
 
@@ -26,9 +26,10 @@ extern const char* const kCmdLineTypeNameData;
 // The text of the value attribute; empty when missing.
 CString GetOneShotValue(const CString& argument);
 
-class CAdvancedOptionsPanel : public COptionsPanel {
+class CAdvancedOptionsPanel : public CRegistryOptionsPanel {
  public:
-  CAdvancedOptionsPanel();
+  // The check boxes start below the header: the extra height plus the header's own 94.
+  CAdvancedOptionsPanel(int32_t headerHeight = 0, bool hideSeparators = false, bool singleColumn = false);
 
   void LoadSettings() override;
   bool SaveSettings() override;

@@ -1,7 +1,12 @@
 #include "gameshell/CGameOptionsDialog.h"
 
 #include "classlib/Events/CEventTarget.h"
+#include "classlib/System/CSystemUtilities.h"
+#include "gameshell/CAdvancedOptionsPanel.h"
+#include "gameshell/CDebugOptionsPanel.h"
+#include "gameshell/CExtrasOptionsPanel.h"
 #include "gameshell/CMacGame.h"
+#include "gameshell/CTestingOptionsPanel.h"
 #include "winapi/Files/RegistryAPI.h"
 
 namespace {
@@ -54,6 +59,36 @@ void CGameOptionsDialog::AddOptionsPanel(COptionsPanel* panel)
   mTabs.AddListener(panel);
   panel->LoadSettings();
   panel->CopyToControls();
+}
+
+void CGameOptionsDialog::AddTestingOptionsPanel()
+{
+  auto* panel = new CTestingOptionsPanel();
+  if (mGame)
+    mGame->AddSettingsToTestingPanel(panel);
+  AddOptionsPanel(panel);
+}
+
+void CGameOptionsDialog::AddDebugOptionsPanel()
+{
+  auto* panel = new CDebugOptionsPanel();
+  if (mGame)
+    mGame->AddSettingsToDebugPanel(panel);
+  AddOptionsPanel(panel);
+}
+
+void CGameOptionsDialog::AddExtrasOptionsPanel()
+{
+  if (CSystemUtilities::GetSystemVersion() > 0x0FFF)
+    AddOptionsPanel(new CExtrasOptionsPanel());
+}
+
+void CGameOptionsDialog::AddAdvancedOptionsPanel()
+{
+  CAdvancedOptionsPanel* panel = mGame ? mGame->CreateAdvancedOptionsPanel() : new CAdvancedOptionsPanel();
+  if (mGame && panel)
+    mGame->AddSettingsToAdvancedPanel(panel);
+  AddOptionsPanel(panel);
 }
 
 void CGameOptionsDialog::SelectTab(uint32_t tab)

@@ -38,6 +38,12 @@ class CGameOptionsDialog {
   bool DoDialog();
   // Takes ownership; loads the panel and shows its settings.
   void AddOptionsPanel(COptionsPanel* panel);
+  // Each makes one panel, lets the shell add its settings where it has a hook, and adds it.
+  virtual void AddTestingOptionsPanel();
+  virtual void AddDebugOptionsPanel();
+  // Only on systems above 0x0FFF (always, here).
+  virtual void AddExtrasOptionsPanel();
+  virtual void AddAdvancedOptionsPanel();
 
   // 0 for 'play' and 'not!', eventNotHandledErr for anything else.
   int32_t DoEventCommandProcess(uint32_t command);

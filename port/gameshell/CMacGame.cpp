@@ -1824,13 +1824,30 @@ CGameOptionsDialog* CMacGame::CreateStartupDialog()
 {
   auto* dialog = new CGameOptionsDialog();
   dialog->Initialise();
+  dialog->AddExtrasOptionsPanel();
   if (!mGameRanger.IsHostOrClient())
-  {
-    CAdvancedOptionsPanel* advanced = CreateAdvancedOptionsPanel();
-    AddSettingsToAdvancedPanel(advanced);
-    dialog->AddOptionsPanel(advanced);
-  }
+    dialog->AddAdvancedOptionsPanel();
+  if (GetPropertyNumber(PropertyCode("test")) != 0)
+    dialog->AddTestingOptionsPanel();
   return dialog;
+}
+
+int32_t CMacGame::DoDialogTest()
+{
+  // The lists have no count: every entry up to the bound that has a text is previewed.
+  constexpr int16_t kLastPreviewedEntry = 99;
+  const CString note("Preview");
+  for (const uint32_t property : {PropertyCode("erst"), PropertyCode("gert")})
+  {
+    const int32_t list = GetPropertyNumber(property);
+    if (list == 0)
+      continue;
+    const unsigned long base = property == PropertyCode("gert") ? 1000 : 0;
+    for (int16_t entry = 1; entry <= kLastPreviewedEntry; ++entry)
+      if (CTextUtilities::GetLocalisedIndString(int16_t(list), entry).IsNotEmpty())
+        DoErrorDialog(base + static_cast<unsigned long>(entry), note, CString());
+  }
+  return 0;
 }
 
 int32_t CMacGame::DoStartupDialog()

@@ -28,6 +28,8 @@ class CMacWindow;
 class CDisplayRef;
 class CGameOptionsDialog;
 class CAdvancedOptionsPanel;
+class CDebugOptionsPanel;
+class CTestingOptionsPanel;
 class CImage;
 
 // A card with a known problem on a range of system versions (-1: no bound).
@@ -211,6 +213,10 @@ class CMacGame : public CMsgListener {
   virtual std::vector<CString> GetRelaunchCommandLineArgs() const { return {CString("-showtestpanel")}; }
   virtual CAdvancedOptionsPanel* CreateAdvancedOptionsPanel();
   virtual void AddSettingsToAdvancedPanel(CAdvancedOptionsPanel* panel) { (void)panel; }
+  virtual void AddSettingsToDebugPanel(CDebugOptionsPanel* panel) { (void)panel; }
+  virtual void AddSettingsToTestingPanel(CTestingOptionsPanel* panel) { (void)panel; }
+  // Previews every error dialog of the shell's list and then of the game's; 0.
+  virtual int32_t DoDialogTest();
   // Starts this application again after the delay (a saved change needs a fresh process).
   virtual int32_t Relaunch(uint32_t delaySeconds);
   // Whether the Command key was down when start-up began.

@@ -3,6 +3,7 @@
 #include "CSunderaGame.h"
 
 #include "TestPaths.h"
+#include "gameshell/CAdvancedOptionsPanel.h"
 #include "winapi/Files/RegistryAPI.h"
 
 #include <gtest/gtest.h>
@@ -241,4 +242,27 @@ TEST(CSunderaGameSettings, PathTablesOfTheGame)
     expected.pop_back();
   EXPECT_EQ(saved, expected);
   CMacFilePath::ResetTables();
+}
+
+TEST(CSunderaGameSettings, AdvancedTabCarriesTheUnlockAllLevelsBox)
+{
+  CSunderaGame game;
+  const char* setup = game.GetPropertyString(Code("regk"));
+  CAdvancedOptionsPanel panel;
+  game.AddSettingsToAdvancedPanel(&panel);
+  ASSERT_EQ(panel.GetCheckBoxCount(), 1u);
+  CRegistryCheckBox* box = panel.GetCheckBoxForValueName(CString("UnlockAllLevels"));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetKeyPath(), setup);
+  EXPECT_FALSE(box->GetDefaultValue());
+  EXPECT_FALSE(box->NeedsRelaunch());
+  EXPECT_FALSE(box->mRightColumn);
+  EXPECT_EQ(box->mTop, 94 + 40);  // below the advanced tab's header
+
+  bool off = false;
+  CSunderaGame::SetSetupRegistryFlagValue(CString("UnlockAllLevels"), off);
+  panel.LoadSettings();
+  box->SetValue(true);
+  EXPECT_FALSE(panel.SaveSettings());
+  EXPECT_EQ(Carapace::GetRegistryDWord(HKEY_CURRENT_USER, setup, "UnlockAllLevels"), 1u);
 }
