@@ -2,10 +2,12 @@
 
 #include "classlib/Events/CEventTarget.h"
 #include "classlib/System/CSystemUtilities.h"
+#include "gameshell/CAboutPanel.h"
 #include "gameshell/CAdvancedOptionsPanel.h"
 #include "gameshell/CDebugOptionsPanel.h"
 #include "gameshell/CExtrasOptionsPanel.h"
 #include "gameshell/CMacGame.h"
+#include "gameshell/CSupportOptionsPanel.h"
 #include "gameshell/CTestingOptionsPanel.h"
 #include "winapi/Files/RegistryAPI.h"
 
@@ -59,6 +61,16 @@ void CGameOptionsDialog::AddOptionsPanel(COptionsPanel* panel)
   mTabs.AddListener(panel);
   panel->LoadSettings();
   panel->CopyToControls();
+}
+
+void CGameOptionsDialog::AddAboutPanel()
+{
+  AddOptionsPanel(new CAboutPanel());
+}
+
+void CGameOptionsDialog::AddSupportOptionsPanel()
+{
+  AddOptionsPanel(new CSupportOptionsPanel());
 }
 
 void CGameOptionsDialog::AddTestingOptionsPanel()

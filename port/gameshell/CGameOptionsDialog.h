@@ -39,6 +39,8 @@ class CGameOptionsDialog {
   // Takes ownership; loads the panel and shows its settings.
   void AddOptionsPanel(COptionsPanel* panel);
   // Each makes one panel, lets the shell add its settings where it has a hook, and adds it.
+  virtual void AddAboutPanel();
+  virtual void AddSupportOptionsPanel();
   virtual void AddTestingOptionsPanel();
   virtual void AddDebugOptionsPanel();
   // Only on systems above 0x0FFF (always, here).

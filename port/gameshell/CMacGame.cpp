@@ -17,6 +17,7 @@
 #include "classlib/Events/CMouseUtilities.h"
 #include "classlib/Files/CFileUtilities.h"
 #include "classlib/Internet/CInternetUtilities.h"
+#include "classlib/Registry/CCFXMLTree.h"
 #include "classlib/Registry/CRegistry.h"
 #include "classlib/Registry/CRegistryKey.h"
 #include "classlib/Sound/CSoundUtilities.h"
@@ -24,12 +25,14 @@
 #include "classlib/System/CProcessUtilities.h"
 #include "classlib/System/CSystemUtilities.h"
 #include "classlib/Text/CTextUtilities.h"
+#include "classlib/Time/CDateTime.h"
 #include "classlib/Time/CTimeUtilities.h"
 #include "classlib/Win32/CWinResourceFile.h"
 #include "host/HostDisplay.h"
 #include "host/HostEventLoop.h"
 #include "winapi/Files/FileAPI.h"
 #include "winapi/Files/RegistryAPI.h"
+#include "winapi/User Interface/MessageBox.h"
 #include "winapi/Text/CRuntimeStrings.h"
 #include "winapi/Resources/CHModule.h"
 #include "winapi/User Interface/CWindowManager.h"
@@ -43,6 +46,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <ifaddrs.h>
@@ -56,6 +60,11 @@ std::string CMacGame::smDataFolder;
 std::vector<CString> CMacGame::smGameWords;
 GlwLobbyInfo CMacGame::smLobbyInfo;
 bool CMacGame::smConnectedByLobby = false;
+const UpdaterFramework* CMacGame::smUpdater = nullptr;
+const CString kUpdateURLFileNameDVD("dvd");
+const CString kUpdateURLFileNameDRM("drm");
+const CString kUpdateURLFileNameDemo("demo");
+const CString kUpdateURLXMLExtension(".xml");
 char CMacGame::sSetUpRegistryKey[256] = {};
 
 namespace {
@@ -813,12 +822,12 @@ CString CMacGame::GetUpdateURL() const
     return CString();
   CString url = GetUpdateURLPath();
   if (GetPropertyNumber(PropertyCode("demo")) != 0)
-    url += CString("demo");
+    url += kUpdateURLFileNameDemo;
   else if (method == 1)
-    url += CString("drm");
+    url += kUpdateURLFileNameDRM;
   else if (method == 0 || method == 3 || method == 4)
-    url += CString("dvd");
-  url += CString(".xml");
+    url += kUpdateURLFileNameDVD;
+  url += kUpdateURLXMLExtension;
   url.MakeLower();
   return url;
 }
@@ -1522,6 +1531,10 @@ int16_t CMacGame::DoErrorDialog(unsigned long error, const CString& major, const
   box.buttons = {"OK"};
   if (error == 28 || error == 35)
     box.buttons = {"Quit", "Cancel", "Support Page"};
+  else if (error == 26)
+    box.buttons = {"Go On", "Cancel"};
+  else if (error == 36)
+    box.buttons = {"Support Page", "Generate Report"};
   box.defaultButton = 1;
   const int button = Host::GetWindowBackend().RunMessageBox(box);
   std::fprintf(stderr, "sundera: error %d: %s\n", int(error), box.text.c_str());
@@ -1824,7 +1837,9 @@ CGameOptionsDialog* CMacGame::CreateStartupDialog()
 {
   auto* dialog = new CGameOptionsDialog();
   dialog->Initialise();
+  dialog->AddAboutPanel();
   dialog->AddExtrasOptionsPanel();
+  dialog->AddSupportOptionsPanel();
   if (!mGameRanger.IsHostOrClient())
     dialog->AddAdvancedOptionsPanel();
   if (GetPropertyNumber(PropertyCode("test")) != 0)
@@ -2013,4 +2028,276 @@ CFile CMacGame::CallbackScreenshot(CImage* image)
   CDisplayRef screen = CDisplayManager::GetScreenDevice();
   const CString description = CSoftwareUpdate::BuildUserAgent(CString(product ? product : ""), version, &screen);
   return image->SaveScreenshot(name, CString("Tamsk Screenshot"), description, CString(), CString());
+}
+
+// ---- Update check ----
+
+namespace {
+
+// userCanceledErr: the framework installs an update and the application must quit.
+constexpr int32_t kUpdaterQuit = -128;
+
+}  // namespace
+
+int32_t CMacGame::CheckUpdater()
+{
+  const char* key = GameSetupKey();
+  if (key && Carapace::HaveRegistryValue(HKEY_CURRENT_USER, key, "UseUpdater"))
+    mBeepOnUpdaterEvent = Carapace::GetRegistryFlag(HKEY_CURRENT_USER, key, "UseUpdater");
+  if (ReadDeliveryMethod() == 2 || !smUpdater || !smUpdater->load)
+    return 0;
+  smUpdater->load(&CallbackUpdaterGetPrefs, &CallbackUpdaterSetPrefs);
+  if (smUpdater->initialiseForCarbon)
+    smUpdater->initialiseForCarbon();
+  if (smUpdater->willCheckForUpdates && smUpdater->willCheckForUpdates())
+  {
+    // The framework's check runs on the main loop; ten seconds, or until something wakes it.
+    Host::HostEventLoop::Get().RunUntil(Host::HostEventLoop::NowMicroseconds() + 10u * 1000000u);
+  }
+  return smUpdater->applicationShouldQuit && smUpdater->applicationShouldQuit() ? kUpdaterQuit : 0;
+}
+
+bool CMacGame::CallbackUpdaterGetPrefs(const CString& key, TamskDataType type, void* out)
+{
+  const char* setup = smMacGame ? GameSetupKey() : nullptr;
+  if (!setup || !out)
+    return false;
+  const std::string name = key.GetStdString(kCFStringEncodingUTF8);
+  switch (type)
+  {
+  case kTamskDataString:
+    return Carapace::GetRegistryString(HKEY_CURRENT_USER, setup, name.c_str(), *static_cast<CString*>(out));
+  case kTamskDataInteger:
+  {
+    DWORD value = 0;
+    if (!Carapace::GetRegistryDWord(HKEY_CURRENT_USER, setup, name.c_str(), value))
+      return false;
+    *static_cast<int32_t*>(out) = int32_t(value);
+    return true;
+  }
+  case kTamskDataDate:
+  {
+    uint8_t bytes[8] = {};
+    DWORD size = sizeof bytes;
+    if (!Carapace::GetRegistryData(HKEY_CURRENT_USER, setup, name.c_str(), bytes, size) || size != sizeof bytes)
+      return false;
+    uint64_t seconds = 0;
+    for (int i = 7; i >= 0; --i)
+      seconds = (seconds << 8) | bytes[i];
+    *static_cast<CDateTime*>(out) = CDateTime(static_cast<unsigned long long>(seconds));
+    return true;
+  }
+  case kTamskDataDouble:
+    return Carapace::GetRegistryDouble(HKEY_CURRENT_USER, setup, name.c_str(), *static_cast<double*>(out));
+  }
+  return false;
+}
+
+void CMacGame::CallbackUpdaterSetPrefs(const CString& key, TamskDataType type, const void* value)
+{
+  const char* setup = smMacGame ? GameSetupKey() : nullptr;
+  if (!setup)
+    return;
+  const std::string name = key.GetStdString(kCFStringEncodingUTF8);
+  if (!value)
+  {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, setup, 0, KEY_SET_VALUE, &opened) == 0)
+    {
+      RegDeleteValueA(opened, name.c_str());
+      RegCloseKey(opened);
+    }
+    return;
+  }
+  switch (type)
+  {
+  case kTamskDataString:
+    Carapace::SetRegistryString(HKEY_CURRENT_USER, setup, name.c_str(), *static_cast<const CString*>(value));
+    break;
+  case kTamskDataInteger:
+    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, setup, name.c_str(), DWORD(*static_cast<const int32_t*>(value)));
+    break;
+  case kTamskDataDate:
+  {
+    const uint64_t seconds = uint64_t(static_cast<const CDateTime*>(value)->GetTimeInSeconds());
+    uint8_t bytes[8];
+    for (int i = 0; i < 8; ++i)
+      bytes[i] = uint8_t(seconds >> (8 * i));
+    Carapace::SetRegistryData(HKEY_CURRENT_USER, setup, name.c_str(), bytes, sizeof bytes, REG_BINARY);
+    break;
+  }
+  case kTamskDataDouble:
+    Carapace::SetRegistryDouble(HKEY_CURRENT_USER, setup, name.c_str(), *static_cast<const double*>(value));
+    break;
+  }
+}
+
+// ---- About: version, documents and the About command ----
+
+CString CMacGame::FillTextFormat(const CString& format, const std::vector<CString>& texts)
+{
+  const std::string in = format.GetStdString(kCFStringEncodingUTF8);
+  std::string out;
+  size_t next = 0;
+  for (size_t i = 0; i < in.size(); ++i)
+  {
+    if (in[i] == '%' && i + 1 < in.size() && in[i + 1] == 's')
+    {
+      if (next < texts.size())
+        out += texts[next].GetStdString(kCFStringEncodingUTF8);
+      ++next;
+      ++i;
+      continue;
+    }
+    out += in[i];
+  }
+  return CString(out.c_str(), -1, kCFStringEncodingUTF8);
+}
+
+CString CMacGame::GetGameVersion()
+{
+  return CSystemUtilities::GetVersionAsString((GetGameVersionNumber() >> 16) & 0xFFFF);
+}
+
+CString CMacGame::GetFormattedVersionString() const
+{
+  CString version = CTextUtilities::GetLocalisedIndString(1000, 1);
+  if (version.IsEmpty())
+    version = GetGameVersion();
+  const char* name = GetPropertyString(PropertyCode("pnam"));
+  std::string text = std::string(name ? name : "") + " v" + version.GetStdString(kCFStringEncodingUTF8);
+  if (GetPropertyNumber(PropertyCode("demo")) != 0)
+  {
+    const size_t at = text.rfind(" Demo");
+    if (at != std::string::npos)
+      text.erase(at);
+  }
+  return CString(text.c_str(), -1, kCFStringEncodingUTF8);
+}
+
+namespace {
+
+struct DocumentationLookup {
+  CString key;
+  bool inTable = false;
+  bool matched = false;
+  bool done = false;
+  CString value;
+};
+
+// The table's entries: <key> then <string> pairs inside the "DocumentationNames" dictionary.
+void VisitDocumentationEntry(CCFXMLTree& node, uint32_t, void* data)
+{
+  auto& lookup = *static_cast<DocumentationLookup*>(data);
+  if (lookup.done || node.GetType() != kCFXMLNodeTypeElement)
+    return;
+  const CString name = node.GetData();
+  if (name == CString("key"))
+  {
+    lookup.matched = node.GetElementEnclosedText(false) == lookup.key;
+    return;
+  }
+  if (lookup.matched && name == CString("string"))
+  {
+    lookup.value = node.GetElementEnclosedText(false);
+    lookup.done = true;
+  }
+  lookup.matched = false;
+}
+
+void VisitDocumentationTable(CCFXMLTree& node, uint32_t, void* data)
+{
+  auto& lookup = *static_cast<DocumentationLookup*>(data);
+  if (lookup.done || node.GetType() != kCFXMLNodeTypeElement)
+    return;
+  const CString name = node.GetData();
+  if (name == CString("key"))
+  {
+    lookup.inTable = node.GetElementEnclosedText(false) == CString("DocumentationNames");
+    return;
+  }
+  if (lookup.inTable && name == CString("dict"))
+    node.ProcessTree(&VisitDocumentationEntry, false, data);
+  lookup.inTable = false;
+}
+
+}  // namespace
+
+CString CMacGame::GetDocumentationName(const CString& baseName, const CString& fallback)
+{
+  CFile file = CFileUtilities::GetBundleResource(CString("Info"), CString("plist"), CString());
+  CCFXMLTree tree;
+  if (!file.Exists() || tree.ParseTree(file) != noErr)
+    return fallback;
+  CCFXMLTree dict = tree.GetChildElement(CString("plist")).GetChildElement(CString("dict"));
+  if (!dict.IsValid())
+    return fallback;
+  DocumentationLookup lookup;
+  lookup.key = baseName;
+  dict.ProcessTree(&VisitDocumentationTable, false, &lookup);
+  return lookup.done ? lookup.value : fallback;
+}
+
+const std::vector<CString>& CMacGame::GetDocumentationList()
+{
+  if (mDocumentationListBuilt)
+    return mDocumentationList;
+  mDocumentationListBuilt = true;
+  const std::string folder = CFileUtilities::GetApplicationResourcesFolder().GetPOSIXPath();
+  std::error_code error;
+  if (folder.empty() || !std::filesystem::is_directory(folder, error))
+    return mDocumentationList;
+  for (const char* type : {".html", ".pdf"})
+  {
+    // Directory order is no order: names are sorted so a run lists them the same way each time.
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+      if (entry.is_regular_file(error) && entry.path().extension() == type)
+        found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    for (const auto& path : found)
+    {
+      const CString base(path.stem().string().c_str(), -1, kCFStringEncodingUTF8);
+      if (GetDocumentationName(base, CString("notfound")) != CString("notfound"))
+        mDocumentationList.emplace_back(path.string().c_str(), -1, kCFStringEncodingUTF8);
+    }
+  }
+  return mDocumentationList;
+}
+
+void CMacGame::SetSelectedGame(long game)
+{
+  if (const char* key = GameSetupKey())
+    Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key, "GameSelected", DWORD(game));
+}
+
+long CMacGame::GetSelectedGame() const
+{
+  const char* key = GameSetupKey();
+  return key ? long(int32_t(Carapace::GetRegistryDWord(HKEY_CURRENT_USER, key, "GameSelected"))) : 0;
+}
+
+OSStatus CMacGame::DoEventAbout()
+{
+  const int32_t screen = GetPropertyNumber(PropertyCode("abou"));
+  if (screen != 0)
+  {
+    if (mGameWindow)
+      PostMessageA(mGameWindow, 273, WPARAM(uint32_t(screen)), 0);
+    return 0;
+  }
+  const char* name = GetPropertyString(PropertyCode("pnam"));
+  const std::string game = name ? name : "";
+  const std::string version = GetGameVersion().GetStdString(kCFStringEncodingUTF8);
+  const auto text = [](int16_t list, int16_t index) {
+    return CTextUtilities::GetLocalisedIndString(list, index).GetStdString(kCFStringEncodingUTF8);
+  };
+  const std::string title = game + " " + version;
+  const std::string body = game + " " + version + "\r" + text(1000, 3) + "\r\r" + text(1004, 64) + "\r\r" +
+                           text(1004, 91) + "\r";
+  CMouseUtilities::ShowCursor();
+  MessageBoxA(mGameWindow, body.c_str(), title.c_str(), 64);
+  if (GetPropertyNumber(PropertyCode("isfs")) != 0)
+    CMouseUtilities::HideCursor();
+  return 0;
 }

@@ -52,6 +52,29 @@ constexpr uint32_t PropertyCode(const char (&c)[5])
          (uint32_t(uint8_t(c[2])) << 8) | uint32_t(uint8_t(c[3]));
 }
 
+// The type of a preference the update framework reads or writes: a text (CString), a 32-bit
+// integer, a date (CDateTime, kept as 8 bytes of seconds since 1904, little-endian) or a
+// double.
+enum TamskDataType : uint32_t { kTamskDataString = 0, kTamskDataInteger = 1, kTamskDataDate = 2, kTamskDataDouble = 3 };
+
+using UpdaterGetPrefs = bool (*)(const CString& key, TamskDataType type, void* out);
+using UpdaterSetPrefs = void (*)(const CString& key, TamskDataType type, const void* value);
+
+// The update framework's five operations. None is installed on Linux, so the check does
+// nothing; any update mechanism can be put behind them, and each may be missing.
+struct UpdaterFramework {
+  void (*load)(UpdaterGetPrefs get, UpdaterSetPrefs set) = nullptr;
+  void (*initialiseForCarbon)() = nullptr;
+  bool (*willCheckForUpdates)() = nullptr;
+  bool (*applicationShouldQuit)() = nullptr;
+  void (*shouldCheckForUpdates)(bool check) = nullptr;
+};
+
+extern const CString kUpdateURLFileNameDVD;
+extern const CString kUpdateURLFileNameDRM;
+extern const CString kUpdateURLFileNameDemo;
+extern const CString kUpdateURLXMLExtension;
+
 // The game's entry point as the data property 'main' holds it.
 using GameEntryPoint = int (*)(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showMode);
 
@@ -81,7 +104,8 @@ class CMacGame : public CMsgListener {
   virtual OSStatus DoQuellEventUnpause() { return 0; }
   virtual void ActivateSelf(bool screenChanged) { (void)screenChanged; }
   virtual void DeactivateSelf() {}
-  virtual OSStatus DoEventAbout() { return eventNotHandledErr; }
+  // The game's own about screen when 'abou' names one, else a message box; 0.
+  virtual OSStatus DoEventAbout();
   // Plays the shutter and saves the game's picture through the installed capture; 0.
   virtual OSStatus DoEventTakeScreenshot();
   // Saves a captured picture on the Desktop under "CGScreenshotName"; the file written.
@@ -203,7 +227,32 @@ class CMacGame : public CMsgListener {
   virtual int32_t InitialiseRegion();
   virtual int32_t ReEvaluatePrefs();
   virtual int32_t CheckSystemRequirements();
-  virtual int32_t CheckUpdater() { return 0; }
+  // Lets the update framework check: -128 when it must quit the application for an update.
+  virtual int32_t CheckUpdater();
+  static bool CallbackUpdaterGetPrefs(const CString& key, TamskDataType type, void* out);
+  static void CallbackUpdaterSetPrefs(const CString& key, TamskDataType type, const void* value);
+  // The installed framework (null: none, as on Linux) and the one in use.
+  static void SetUpdaterFramework(const UpdaterFramework* framework) { smUpdater = framework; }
+  static const UpdaterFramework* GetUpdaterFramework() { return smUpdater; }
+  bool GetBeepOnUpdaterEvent() const { return mBeepOnUpdaterEvent; }
+
+  // A text with each "%s" of the format replaced, in order, by the next of the texts (a
+  // missing text leaves ""); nothing else in the format is interpreted.
+  static CString FillTextFormat(const CString& format, const std::vector<CString>& texts);
+  // What the game is: the name, " v" and the version, less a trailing " Demo" in a demo.
+  virtual CString GetFormattedVersionString() const;
+  // The game's version as text, from the version number.
+  static CString GetGameVersion();
+  // The documents to offer (POSIX paths), found once per run among the resources: html, then
+  // pdf files whose name has an entry in the "DocumentationNames" table.
+  virtual const std::vector<CString>& GetDocumentationList();
+  // The shown name of a document: its name without extension looked up in that table; the
+  // fallback when there is no entry.
+  static CString GetDocumentationName(const CString& baseName, const CString& fallback);
+  // The games of a package of several; none here.
+  virtual const std::vector<CString>& GetGameList() { return mGameList; }
+  void SetSelectedGame(long game);
+  long GetSelectedGame() const;
   // Settles the display, loads the display options and, when asked to, runs the start-up
   // options dialog: -27 for Quit or a relaunch.
   virtual int32_t DoStartupDialog();
@@ -314,6 +363,7 @@ class CMacGame : public CMsgListener {
   static std::vector<CString> smGameWords;
   static GlwLobbyInfo smLobbyInfo;
   static bool smConnectedByLobby;
+  static const UpdaterFramework* smUpdater;
 
   HWND mGameWindow = nullptr;
   HostDisplayModeBounds mSuspendMode;
@@ -338,6 +388,9 @@ class CMacGame : public CMsgListener {
   bool mCanQuit = true;
   CString miChatAwayMessage;
   std::vector<CString> mMountedVolumes;
+  std::vector<CString> mDocumentationList;
+  bool mDocumentationListBuilt = false;
+  std::vector<CString> mGameList;
   CMacWindow* mSplashWindow = nullptr;
   COpenGLContext* mGameGLContext = nullptr;
   COpenGLContext* mSavedFullScreenContext = nullptr;

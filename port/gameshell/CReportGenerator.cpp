@@ -157,6 +157,20 @@ void AddFileToBuildInfo(const std::string& path, std::vector<std::string>& lines
 
 }  // namespace
 
+std::vector<std::string> CReportGenerator::FillBuildInfoLines(const std::string& version)
+{
+  std::vector<std::string> lines{version};
+  const std::string label = version + NarrowReportText(CFileUtilities::GetBundleInfoPListKeyValue(CString("TamskVersionSuffix")));
+  if (const CMacGame* game = CMacGame::GetMacGame())
+  {
+    AddFileToBuildInfo(game->GetGameResources(CString("BuildTag.txt"), false).GetPOSIXPath(), lines, label);
+    const char* dataTag = game->GetPropertyString(PropertyCode("dbtf"));
+    if (dataTag && *dataTag)
+      AddFileToBuildInfo(CMacGame::ResolveDataName(dataTag), lines, "Data");
+  }
+  return lines;
+}
+
 void CAdlerSum::Add(const uint8_t* data, size_t size)
 {
   while (size > 0)
@@ -249,15 +263,7 @@ void CReportGenerator::AppendHeader()
 
   const uint32_t versionNumber = (CMacGame::GetGameVersionNumber() >> 16) & 0xFFFF;
   const std::string version = NarrowReportText(CSystemUtilities::GetVersionAsString(versionNumber));
-  std::vector<std::string> lines{version};
-  const std::string label = version + NarrowReportText(CFileUtilities::GetBundleInfoPListKeyValue(CString("TamskVersionSuffix")));
-  if (const CMacGame* game = CMacGame::GetMacGame())
-  {
-    AddFileToBuildInfo(game->GetGameResources(CString("BuildTag.txt"), false).GetPOSIXPath(), lines, label);
-    const char* dataTag = game->GetPropertyString(PropertyCode("dbtf"));
-    if (dataTag && *dataTag)
-      AddFileToBuildInfo(CMacGame::ResolveDataName(dataTag), lines, "Data");
-  }
+  const std::vector<std::string> lines = FillBuildInfoLines(version);
 
   mReport += kMajorSeparator;
   mReport += mReportName + "\n";

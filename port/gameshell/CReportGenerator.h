@@ -50,6 +50,10 @@ class CReportGenerator {
 
   static constexpr size_t kMaxQuotedBytes = 256 * 1024;
 
+  // The build lines: the version text given, then the lines of the application's and the
+  // data's build tag files (up to three each).
+  static std::vector<std::string> FillBuildInfoLines(const std::string& version);
+
   CReportGenerator();
   explicit CReportGenerator(Sources sources);
   virtual ~CReportGenerator() = default;

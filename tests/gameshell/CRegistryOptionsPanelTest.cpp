@@ -3,11 +3,13 @@
 #include "gameshell/CRegistryOptionsPanel.h"
 
 #include "classlib/Time/CTimeUtilities.h"
+#include "gameshell/CAboutPanel.h"
 #include "gameshell/CAdvancedOptionsPanel.h"
 #include "gameshell/CDebugOptionsPanel.h"
 #include "gameshell/CExtrasOptionsPanel.h"
 #include "gameshell/CGameOptionsDialog.h"
 #include "gameshell/CMacGame.h"
+#include "gameshell/CSupportOptionsPanel.h"
 #include "gameshell/CTestingOptionsPanel.h"
 #include "winapi/Files/RegistryAPI.h"
 
@@ -256,19 +258,21 @@ TEST(CExtrasOptionsPanel, DefaultsMatchingAndThePopupFollowingTheAwayBox)
   EXPECT_EQ(Carapace::GetRegistryString(HKEY_CURRENT_USER, kPanelsSetup, "iChatAwayMessage"), stored.GetPopupItems()[0]);
 }
 
-TEST(CGameOptionsDialog, TabsAreExtrasAdvancedAndTestingOnlyWhenAsked)
+TEST(CGameOptionsDialog, TabsAreAboutExtrasSupportAdvancedAndTestingOnlyWhenAsked)
 {
   for (const bool test : {false, true})
   {
     PanelsGame game;
     game.testPanel = test;
     std::unique_ptr<CGameOptionsDialog> dialog(game.CreateStartupDialog());
-    ASSERT_EQ(dialog->GetPanelCount(), test ? 3u : 2u);
-    EXPECT_NE(dynamic_cast<CExtrasOptionsPanel*>(dialog->GetPanel(0)), nullptr);
-    EXPECT_NE(dynamic_cast<CAdvancedOptionsPanel*>(dialog->GetPanel(1)), nullptr);
+    ASSERT_EQ(dialog->GetPanelCount(), test ? 5u : 4u);
+    EXPECT_NE(dynamic_cast<CAboutPanel*>(dialog->GetPanel(0)), nullptr);
+    EXPECT_NE(dynamic_cast<CExtrasOptionsPanel*>(dialog->GetPanel(1)), nullptr);
+    EXPECT_NE(dynamic_cast<CSupportOptionsPanel*>(dialog->GetPanel(2)), nullptr);
+    EXPECT_NE(dynamic_cast<CAdvancedOptionsPanel*>(dialog->GetPanel(3)), nullptr);
     if (test)
     {
-      EXPECT_NE(dynamic_cast<CTestingOptionsPanel*>(dialog->GetPanel(2)), nullptr);
+      EXPECT_NE(dynamic_cast<CTestingOptionsPanel*>(dialog->GetPanel(4)), nullptr);
     }
   }
 }
