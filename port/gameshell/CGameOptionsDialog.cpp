@@ -9,6 +9,7 @@
 #include "gameshell/CMacGame.h"
 #include "gameshell/CSupportOptionsPanel.h"
 #include "gameshell/CTestingOptionsPanel.h"
+#include "gameshell/CVideoOptionsPanel.h"
 #include "winapi/Files/RegistryAPI.h"
 
 namespace {
@@ -66,6 +67,13 @@ void CGameOptionsDialog::AddOptionsPanel(COptionsPanel* panel)
 void CGameOptionsDialog::AddAboutPanel()
 {
   AddOptionsPanel(new CAboutPanel());
+}
+
+void CGameOptionsDialog::AddVideoOptionsPanel(uint32_t flags, uint32_t reserve, bool doubleColourBuffer,
+                                              bool (*resolution)(unsigned long, unsigned long, bool),
+                                              bool (*depth)(unsigned long, bool), bool (*fsaa)(unsigned long))
+{
+  AddOptionsPanel(new CVideoOptionsPanel(flags, reserve, doubleColourBuffer, resolution, depth, fsaa));
 }
 
 void CGameOptionsDialog::AddSupportOptionsPanel()

@@ -40,6 +40,9 @@ class CGameOptionsDialog {
   void AddOptionsPanel(COptionsPanel* panel);
   // Each makes one panel, lets the shell add its settings where it has a hook, and adds it.
   virtual void AddAboutPanel();
+  virtual void AddVideoOptionsPanel(uint32_t flags, uint32_t reserve, bool doubleColourBuffer,
+                                    bool (*resolution)(unsigned long, unsigned long, bool),
+                                    bool (*depth)(unsigned long, bool), bool (*fsaa)(unsigned long));
   virtual void AddSupportOptionsPanel();
   virtual void AddTestingOptionsPanel();
   virtual void AddDebugOptionsPanel();

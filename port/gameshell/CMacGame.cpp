@@ -1838,6 +1838,12 @@ CGameOptionsDialog* CMacGame::CreateStartupDialog()
   auto* dialog = new CGameOptionsDialog();
   dialog->Initialise();
   dialog->AddAboutPanel();
+  // One display here: the display picker has nothing to offer.
+  const uint32_t features = uint32_t(GetPropertyNumber(PropertyCode("stfe")));
+  if (features & 7)
+    dialog->AddVideoOptionsPanel(features, uint32_t(GetPropertyNumber(PropertyCode("rtvr"))),
+                                 GetPropertyNumber(PropertyCode("rtts")) != 0, &CMacGame::CallbackValidateResolution,
+                                 &CMacGame::CallbackValidateDepth, nullptr);
   dialog->AddExtrasOptionsPanel();
   dialog->AddSupportOptionsPanel();
   if (!mGameRanger.IsHostOrClient())

@@ -274,7 +274,11 @@ class CMacGame : public CMsgListener {
   // The display stored as "PickedDevice" (0 when none or unreadable), and storing one.
   static uint32_t ReadPickedDisplayID();
   static void WritePickedDisplayID(uint32_t displayID);
+  // No table answers 'spls', so the game opens no splash window and there is none to pump.
   virtual void OpenSplashWindow() {}
+  virtual void PumpSplashWindow() {}
+  // There is no Dock here: the game's picture never becomes the application's icon.
+  virtual void SetDockIconToCurrentGameScreen() {}
   virtual int32_t CheckInstallation() { return 0; }
   virtual int32_t InitializeExtras();
   // Private copies of the editable data files in the preferences folder, never overwritten.

@@ -11,6 +11,7 @@
 #include "gameshell/CMacGame.h"
 #include "gameshell/CSupportOptionsPanel.h"
 #include "gameshell/CTestingOptionsPanel.h"
+#include "gameshell/CVideoOptionsPanel.h"
 #include "winapi/Files/RegistryAPI.h"
 
 #include <gtest/gtest.h>
@@ -258,21 +259,22 @@ TEST(CExtrasOptionsPanel, DefaultsMatchingAndThePopupFollowingTheAwayBox)
   EXPECT_EQ(Carapace::GetRegistryString(HKEY_CURRENT_USER, kPanelsSetup, "iChatAwayMessage"), stored.GetPopupItems()[0]);
 }
 
-TEST(CGameOptionsDialog, TabsAreAboutExtrasSupportAdvancedAndTestingOnlyWhenAsked)
+TEST(CGameOptionsDialog, TabsAreAboutVideoExtrasSupportAdvancedAndTestingOnlyWhenAsked)
 {
   for (const bool test : {false, true})
   {
     PanelsGame game;
     game.testPanel = test;
     std::unique_ptr<CGameOptionsDialog> dialog(game.CreateStartupDialog());
-    ASSERT_EQ(dialog->GetPanelCount(), test ? 5u : 4u);
+    ASSERT_EQ(dialog->GetPanelCount(), test ? 6u : 5u);
     EXPECT_NE(dynamic_cast<CAboutPanel*>(dialog->GetPanel(0)), nullptr);
-    EXPECT_NE(dynamic_cast<CExtrasOptionsPanel*>(dialog->GetPanel(1)), nullptr);
-    EXPECT_NE(dynamic_cast<CSupportOptionsPanel*>(dialog->GetPanel(2)), nullptr);
-    EXPECT_NE(dynamic_cast<CAdvancedOptionsPanel*>(dialog->GetPanel(3)), nullptr);
+    EXPECT_NE(dynamic_cast<CVideoOptionsPanel*>(dialog->GetPanel(1)), nullptr);
+    EXPECT_NE(dynamic_cast<CExtrasOptionsPanel*>(dialog->GetPanel(2)), nullptr);
+    EXPECT_NE(dynamic_cast<CSupportOptionsPanel*>(dialog->GetPanel(3)), nullptr);
+    EXPECT_NE(dynamic_cast<CAdvancedOptionsPanel*>(dialog->GetPanel(4)), nullptr);
     if (test)
     {
-      EXPECT_NE(dynamic_cast<CTestingOptionsPanel*>(dialog->GetPanel(4)), nullptr);
+      EXPECT_NE(dynamic_cast<CTestingOptionsPanel*>(dialog->GetPanel(5)), nullptr);
     }
   }
 }
