@@ -14,8 +14,12 @@
 
 #include "System/InputBuffer.h"
 #include "System/OutputBuffer.h"
+#include "GUI/cLocKit.h"
+#include "LuaAPI/cLua.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -939,9 +943,121 @@ void MMultiPlayer::KickPlayer(MPlayerInfo* player)
         m_Server->KickPeer(player->m_Peer, true);
 }
 
-void MMultiPlayer::CreateDLCFailMessage(const uint8_t*, size_t, Orn::tString<unsigned short>& text)
+void MMultiPlayer::CreateDLCFailMessage(const uint8_t* data, size_t length, Orn::tString<unsigned short>& text)
 {
     text = Orn::tString<unsigned short>();
+    MConnectData request;
+    if (!request.FromBytes(data, length))
+        return;
+    const std::string language(request.language, strnlen(request.language, sizeof request.language));
+    text = DLCFailText(mServerInfo.dlcMask & ~request.dlcMask, language);
+}
+
+namespace {
+
+// A mask text: exactly 64 characters '0' or '1', the first bit 63; anything else is no mask.
+bool ParseDLCMask(const char* text, uint64_t& mask)
+{
+    if (text == nullptr || std::strlen(text) != 64)
+        return false;
+    mask = 0;
+    for (int i = 0; i < 64; ++i)
+    {
+        if (text[i] != '0' && text[i] != '1')
+            return false;
+        mask = (mask << 1) | uint64_t(text[i] == '1');
+    }
+    return true;
+}
+
+bool IsPlainWord(const std::string& word)
+{
+    if (word.empty())
+        return false;
+    for (const char c : word)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-')
+            return false;
+    return true;
+}
+
+} // namespace
+
+Orn::tString<unsigned short> MMultiPlayer::DLCFailText(uint64_t missing, const std::string& language)
+{
+    if (missing == 0)
+        return Orn::tString<unsigned short>();
+    Orn::cLua lua;
+    if (!lua.InitDataState() || !lua.DoFile(kDLCTableFile))
+    {
+        Orn::cLua::Log("DLC: %s did not run", kDLCTableFile);
+        return Orn::tString<unsigned short>();
+    }
+    const Orn::cLua::cVariable table = lua.GetGlobalTable().GetVariable("DLCTable");
+    if (!table.IsTable())
+    {
+        Orn::cLua::Log("DLC: %s has no table DLCTable", kDLCTableFile);
+        return Orn::tString<unsigned short>();
+    }
+    // The entries in the table's order, with their masks; entries that are not a name and a
+    // mask text are skipped.
+    std::vector<std::pair<std::string, uint64_t>> entries;
+    Orn::cLua::cVariable key, value;
+    for (table.Begin(key, value); !table.End(key); table.Next(key, value))
+    {
+        uint64_t mask = 0;
+        if (key.IsString() && value.IsString() && ParseDLCMask(value.GetString(), mask))
+            entries.emplace_back(key.GetString(), mask);
+        else
+            Orn::cLua::Log("DLC: an entry of DLCTable is not a name and a 64-digit mask, skipped");
+    }
+    std::vector<std::pair<std::string, uint64_t>> chosen;
+    for (int bit = 0; bit < 64; ++bit)
+    {
+        if ((missing & (uint64_t(1) << bit)) == 0)
+            continue;
+        std::vector<const std::pair<std::string, uint64_t>*> holders;
+        for (const auto& entry : entries)
+            if (entry.second & (uint64_t(1) << bit))
+                holders.push_back(&entry);
+        if (holders.empty())
+            continue;
+        const auto* pick = holders[0];
+        if (holders.size() >= 2)
+        {
+            const uint64_t a = holders[0]->second;
+            const uint64_t b = holders[1]->second;
+            const uint64_t d = a > b ? a - b : b - a;
+            if ((d & a) != (d & missing))
+                pick = holders[1];
+        }
+        chosen.push_back(*pick);
+    }
+    std::sort(chosen.begin(), chosen.end());
+    chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
+    Orn::tString<unsigned short> text;
+    if (chosen.empty())
+        return text;
+    const std::string name = chosen.front().first;
+    const std::string word = IsPlainWord(language) ? language : std::string("english");
+    // Without a kit a key answers as itself, as the kit does for a key it lacks.
+    const auto lookUp = [](const std::string& key) {
+        Orn::tString<unsigned short> out;
+        if (Orn::cLocKit::s_InstanceDirect != nullptr)
+            Orn::cLocKit::s_InstanceDirect->Get(out, Orn::tString<char>(key.c_str()));
+        else
+            out = Orn::tString<unsigned short>(key.c_str());
+        return std::u16string(out.GetUTF16(), out.GetLength());
+    };
+    std::string wanted = "globals." + name + "_" + word;
+    const std::u16string answer = lookUp(wanted);
+    const std::u16string keyText(wanted.begin(), wanted.end());
+    if (!answer.empty() && answer.compare(0, keyText.size(), keyText) == 0)
+        wanted = "globals." + name + "_english";
+    std::u16string result = lookUp(wanted);
+    if (result.size() > 100)
+        result = result.substr(0, 90) + u"...";
+    text = Orn::tString<unsigned short>(result.c_str());
+    return text;
 }
 
 void MMultiPlayer::NetworkProcFake(float seconds)

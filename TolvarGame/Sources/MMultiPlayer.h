@@ -304,6 +304,12 @@ public:
     void HandleConnectAborted();
     // The refusal text of a join refused for missing content.
     void CreateDLCFailMessage(const uint8_t* data, size_t length, Orn::tString<unsigned short>& text);
+    // The text naming the content of the missing bits, from "SCRIPTS/datatables/DLC.lua" and
+    // the localisation kit, in the language given (English when it has no text there, or when
+    // the word is not a plain name); empty when no content has those bits. At most 100
+    // characters: longer texts are cut to 90 and "...".
+    static Orn::tString<unsigned short> DLCFailText(uint64_t missing, const std::string& language);
+    static constexpr const char* kDLCTableFile = "SCRIPTS/datatables/DLC.lua";
     // The record a search answer carries.
     void CreateServerEnumData(uint8_t (&out)[MServerInfo::kSize]) const;
     void ResetServerInfo();
