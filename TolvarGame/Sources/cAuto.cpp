@@ -12,6 +12,7 @@
 #include "winapi/Threads/ThreadAPI.h"
 
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -133,6 +134,22 @@ void cAuto::Act(eGUIState state)
 {
     switch (state)
     {
+    case GUISTATE_MAINMENU:
+        if (!m_MissionTableLoaded)
+        {
+            Orn::cLua* lua = m_GameLink != nullptr ? m_GameLink->GetScriptState() : nullptr;
+            if (lua != nullptr && !lua->DoFile(kMissionTableFile))
+                Orn::cLua::Log("auto: %s did not run; no mission is selected", kMissionTableFile);
+            m_MissionTableLoaded = true;
+        }
+        if (m_Mode == MODE_SCENES || m_Mode == MODE_TEST)
+            SkipUnwantedLevels();
+        // Choosing the campaign's item arrives with the main menu's screen.
+        break;
+    case GUISTATE_MISSIONLIST:
+    case GUISTATE_MULTIMODESELECTOR:
+        SkipUnwantedLevels();
+        break;
     case GUISTATE_SCENEINIT:
         if (m_GameLink != nullptr)
             m_GameLink->SceneInit();
@@ -154,6 +171,79 @@ void cAuto::Act(eGUIState state)
     default:
         // The menu screens' actions arrive with those screens.
         break;
+    }
+}
+
+bool cAuto::ReadMissionTable(const char* path, int& number, bool& table) const
+{
+    table = false;
+    Orn::cLua* lua = m_GameLink != nullptr ? m_GameLink->GetScriptState() : nullptr;
+    if (lua == nullptr)
+        return false;
+    bool found = false;
+    const Orn::cLua::cVariable value = lua->GetGlobalTable().GetVariablePath(path, found);
+    if (!found)
+        return false;
+    if (value.IsTable())
+    {
+        table = true;
+        return false;
+    }
+    if (!value.IsInt() && !value.IsFloat())
+        return false;
+    // The integer part decides; NaN and infinities select nothing.
+    const float f = value.GetFloat();
+    number = std::isfinite(f) && std::fabs(f) < 2147483520.0f ? static_cast<int>(f) : 0;
+    return true;
+}
+
+bool cAuto::WantedMode() const
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "OPakScenes.multi.%d", m_Mission);
+    int number = 0;
+    bool table = false;
+    ReadMissionTable(path, number, table);
+    if (table)
+        std::snprintf(path, sizeof path, "OPakScenes.multi.%d.%d", m_Mission, m_ModeIndex + 1);
+    else
+        std::snprintf(path, sizeof path, "OPakScenes.Modes.%d", m_ModeIndex);
+    number = 0;
+    return ReadMissionTable(path, number, table) && number != 0;
+}
+
+void cAuto::SkipUnwantedLevels()
+{
+    for (;;)
+    {
+        if (m_Campaign == kMultiCampaign)
+        {
+            // The maps' modes in turn; past the last map the campaign moves on below.
+            while (m_ModeIndex < kModeCount && m_Mission <= kLastMission && !WantedMode())
+            {
+                if (++m_ModeIndex >= kModeCount)
+                {
+                    ++m_Mission;
+                    m_ModeIndex = 0;
+                }
+            }
+        }
+        if (m_Mission > kLastMission)
+        {
+            ++m_Campaign;
+            m_Mission = 0;
+        }
+        if (m_Campaign > kLastCampaign || m_Campaign < 0 || m_Mode != MODE_SCENES)
+            return;
+        char path[64];
+        std::snprintf(path, sizeof path, "OPakScenes.%s.%d", campaignIndices[m_Campaign], m_Mission);
+        int number = 0;
+        bool table = false;
+        const bool isNumber = ReadMissionTable(path, number, table);
+        if ((isNumber && number != 0) || (table && m_Campaign == kMultiCampaign))
+            return;
+        ++m_Mission;
+        m_ModeIndex = 0;
     }
 }
 

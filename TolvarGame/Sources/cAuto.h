@@ -21,6 +21,7 @@ namespace Orn
 {
 class cGuiListbox;
 class cListboxCallback;
+class cLua;
 } // namespace Orn
 
 class cAuto : public Orn::tSingleton<cAuto>
@@ -70,6 +71,8 @@ public:
         // The in-engine movie manager exists and plays, and skipping to its end.
         virtual bool IsEngineMoviePlaying() = 0;
         virtual void ForwardEngineMovieToEnd() = 0;
+        // The game's script state, where the mission table is run and read; null: none.
+        virtual Orn::cLua* GetScriptState() { return nullptr; }
     };
 
     static constexpr int kCountdown = 50;
@@ -79,6 +82,12 @@ public:
     // Longer descriptions are not read (the name and argument are short words).
     static constexpr uint32_t kMaxDescriptionLength = 255;
     static constexpr const char* kCrashLogName = "crash.log";
+    // The table of the missions and multiplayer modes the mission walk visits.
+    static constexpr const char* kMissionTableFile = "SCRIPTS/datatables/OPakScenes.lua";
+    static constexpr int kLastMission = 99;
+    static constexpr int kLastCampaign = 5;
+    static constexpr int kMultiCampaign = 2;
+    static constexpr int kModeCount = 7;
 
     cAuto() = default;
     // Stops and joins the watchdog and removes the assertion hook.
@@ -96,6 +105,9 @@ public:
     // confirms it through the callback (true).
     static bool SelectMenuItem(Orn::cListboxCallback* callback, Orn::cGuiListbox* list, int item,
                                bool byValue);
+    // Moves campaign, mission and multiplayer mode on to the next entry the mission table
+    // selects (only the mission walk moves past the current campaign's missions).
+    void SkipUnwantedLevels();
 
     // The watchdog thread's body; the argument is the runner.
     static DWORD WINAPI CheckTimeOut(LPVOID runner);
@@ -134,6 +146,12 @@ public:
 
 private:
     void Act(eGUIState state);
+    // The number at a dotted path of the mission table: set when it is a number; table when
+    // the path leads to a table.
+    bool ReadMissionTable(const char* path, int& number, bool& table) const;
+    bool WantedMode() const;
+
+    bool m_MissionTableLoaded = false;
     void StartWatchdog();
     static void WriteCrashLog(const char* text);
 

@@ -2,6 +2,7 @@
 
 #include "GUI/cGuiListbox.h"
 #include "GUI/cListboxCallback.h"
+#include "LuaAPI/cLua.h"
 #include "System/cDebugSmartAssert.h"
 #include "winapi/Threads/SyncAPI.h"
 
@@ -330,6 +331,83 @@ TEST_F(AutoTest, FailedAssertionWritesItsTextAndEndsWithCodeTwo)
     });
     EXPECT_EQ(code, 2);
     EXPECT_EQ(ReadAll(path.c_str()), "x > 0 failed in Hull.cpp\n");
+}
+
+} // namespace
+
+namespace {
+
+// A game whose script state holds a mission table given as text.
+struct TableGame : FakeGame
+{
+    explicit TableGame(const char* table)
+    {
+        m_Lua.InitState(Orn::cLua::LUALIB_BASE);
+        m_Lua.DoString(table);
+    }
+    Orn::cLua* GetScriptState() override { return &m_Lua; }
+    Orn::cLua m_Lua;
+};
+
+TEST_F(AutoTest, MissionWalkVisitsOnlyTheSelectedMissionsAndModes)
+{
+    TableGame game("OPakScenes = { us = { [0] = 0, [2] = 1, [5] = 1 }, japan = { [3] = 0 },"
+                   " multi = { [0] = { 0, 1, 0, 0, 0, 0, 1 }, [4] = 1 },"
+                   " training = { [1] = 1.5 }, Modes = { [0] = 0, [1] = 0, [2] = 1 } }");
+    cAuto& runner = cAuto::Instance();
+    runner.SetGameLink(&game);
+    runner.InitializeOPakScenes();
+    struct Step { int campaign, mission, modeIndex; };
+    std::vector<Step> visited;
+    for (int guard = 0; guard < 20 && runner.m_Campaign <= cAuto::kLastCampaign; ++guard) {
+        // The main menu skips, then the mission list or the mode selector skips again: a
+        // campaign reached in the first pass has its map's modes looked at in the second.
+        runner.SkipUnwantedLevels();
+        runner.SkipUnwantedLevels();
+        if (runner.m_Campaign > cAuto::kLastCampaign)
+            break;
+        visited.push_back({runner.m_Campaign, runner.m_Mission, runner.m_ModeIndex});
+        // The menus move on after a visit: the next mode of a map, else the next mission.
+        if (runner.m_Campaign == cAuto::kMultiCampaign && runner.m_ModeIndex < cAuto::kModeCount - 1)
+            ++runner.m_ModeIndex;
+        else {
+            ++runner.m_Mission;
+            runner.m_ModeIndex = 0;
+        }
+    }
+    const std::vector<std::vector<int>> expected = {
+        {0, 2, 0}, {0, 5, 0},           // us: missions 2 and 5
+        {2, 0, 1}, {2, 0, 6},           // the map with its own modes: 1 and 6
+        {2, 4, 2},                      // a plain map: the default mode 2
+        {3, 1, 0},                      // training 1 (integer part 1)
+    };
+    ASSERT_EQ(visited.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(visited[i].campaign, expected[i][0]) << i;
+        EXPECT_EQ(visited[i].mission, expected[i][1]) << i;
+        EXPECT_EQ(visited[i].modeIndex, expected[i][2]) << i;
+    }
+    EXPECT_GT(runner.m_Campaign, cAuto::kLastCampaign);  // past "dlcusa" the walk ends
+    runner.SetGameLink(nullptr);
+}
+
+TEST_F(AutoTest, WithoutATableTheWalkEndsAndATestStaysOnItsMission)
+{
+    FakeGame game;
+    cAuto& runner = cAuto::Instance();
+    runner.SetGameLink(&game);
+    runner.InitializeOPakScenes();
+    runner.SkipUnwantedLevels();
+    EXPECT_GT(runner.m_Campaign, cAuto::kLastCampaign);
+
+    // A described test leaves campaign and mission where the description put them.
+    runner.m_Mode = cAuto::MODE_TEST;
+    runner.m_Campaign = 3;
+    runner.m_Mission = 0;
+    runner.SkipUnwantedLevels();
+    EXPECT_EQ(runner.m_Campaign, 3);
+    EXPECT_EQ(runner.m_Mission, 0);
+    runner.SetGameLink(nullptr);
 }
 
 } // namespace
