@@ -55,13 +55,17 @@ TEST_F(FFmpegLibraryTest, MissingLibraryOrCallIsRefusedWhole)
                            {FFmpegLibrary::kFormat, "libsundera-missing.so.2", "libsundera-missing.so.2"},
                            {FFmpegLibrary::kUtil, "libz.so.1", "av_frame_alloc"},
                            {FFmpegLibrary::kFormat, "libz.so.1", "avformat_open_input"}};
+    // One table throughout: each case loads it whole, then loads it again from a bad set.
+    FFmpegLibrary calls;
+    std::string error = "left from before";
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
+        ASSERT_TRUE(calls.Load(FFmpegLibrary::OwnFileNames(), error)) << error;
+        EXPECT_EQ(error, "");
+        ASSERT_EQ(ResolvedCalls(calls), kFFmpegCallCount);
         const char* names[FFmpegLibrary::kPartCount];
         std::copy_n(FFmpegLibrary::OwnFileNames(), int(FFmpegLibrary::kPartCount), names);
         names[c.part] = c.name;
-        FFmpegLibrary calls;
-        std::string error;
         EXPECT_FALSE(calls.Load(names, error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_EQ(ResolvedCalls(calls), 0) << "nothing half-loaded";

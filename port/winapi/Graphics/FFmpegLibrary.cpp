@@ -51,6 +51,8 @@ bool ResolveFFmpegCall(void* handle, const char* name, Call& call, std::string& 
 
 bool FFmpegLibrary::Load(const char* const names[kPartCount], std::string& error)
 {
+    Release();
+    error.clear();
     for (int part = 0; part < kPartCount; ++part) {
         m_handles[part] = dlopen(names[part], RTLD_NOW | RTLD_LOCAL);
         if (!m_handles[part]) {
@@ -65,14 +67,17 @@ bool FFmpegLibrary::Load(const char* const names[kPartCount], std::string& error
 #undef SUNDERA_FFMPEG_RESOLVE
     if (ok)
         return true;
-    // Nothing half-loaded stays behind: the calls are cleared and the libraries released.
-    for (void*& handle : m_handles) {
+    // Nothing half-loaded stays behind.
+    Release();
+    return false;
+}
+
+void FFmpegLibrary::Release()
+{
+    for (void* handle : m_handles)
         if (handle)
             dlclose(handle);
-        handle = nullptr;
-    }
     *this = FFmpegLibrary{};
-    return false;
 }
 
 const char* const* FFmpegLibrary::OwnFileNames()

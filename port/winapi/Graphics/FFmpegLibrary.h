@@ -60,8 +60,8 @@ public:
     // Tests: the next Get opens these file names, one per Part (null: FFmpeg's own).
     static void SetFileNames(const char* const* names);
 
-    // Opens the libraries and resolves every call; false with the reason, everything released,
-    // when a library or a call is missing.
+    // Opens the libraries and resolves every call, releasing those of an earlier load; false
+    // with the reason, everything released, when a library or a call is missing.
     bool Load(const char* const names[kPartCount], std::string& error);
 
 #define SUNDERA_FFMPEG_MEMBER(part, name) decltype(&::name) name = nullptr;
@@ -69,6 +69,9 @@ public:
 #undef SUNDERA_FFMPEG_MEMBER
 
 private:
+    // Closes the libraries and clears the calls.
+    void Release();
+
     void* m_handles[kPartCount] = {};
 };
 
