@@ -51,5 +51,7 @@ TEST(RunSample, LoadsTheSceneRunsItsTicksAndExitsZero)
         // Exactly the bound: one fixed tick a frame under "fixfps".
         EXPECT_EQ(log.find("ticks run: " + ticks + "\n"), log.rfind("ticks run: "));
         EXPECT_EQ(log.find("stage script failed"), std::string::npos) << log;
+        // Every entity of the sample scene has its unit kind or object class.
+        EXPECT_EQ(log.find("scene generator \""), std::string::npos) << log;
     }
 }
