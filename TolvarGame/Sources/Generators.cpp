@@ -155,7 +155,12 @@ SEntity* LandFortGenerator(int, const char* name, SEntity* parent, const Orn::cM
 // A marker object: a plain game entity with the id the save manager keeps for its name.
 SEntity* GenerateMarker(EntityTypes type, const char* name, SEntity* parent, const Orn::cMatrix4x4& matrix)
 {
-    auto* entity = new SceneMarkerEntity(type, LoadSaveManager::GetStaticStuffID(Orn::tString<char>(name != nullptr ? name : "")));
+    uint16_t id = LoadSaveManager::GetStaticStuffID(Orn::tString<char>(name != nullptr ? name : ""));
+    // The name's id is held by an earlier marker of that name (names repeat under different
+    // parents, unnamed markers share ""): this one takes a fresh id rather than none.
+    if (id != 0 && !SGameEntity::mLocalIdCont.IsFree(id))
+        id = 0;
+    auto* entity = new SceneMarkerEntity(type, id);
     entity->SetHierarchy(parent, GetSceneGameLink().GetScene(), matrix);
     NameEntity(entity, name);
     return entity;

@@ -132,6 +132,28 @@ TEST_F(Generators, ObjectRows)
     EXPECT_EQ(services.Count("free camera"), 1);
 }
 
+TEST_F(Generators, MarkersOfOneNameTakeDistinctIds)
+{
+    // The id kept for a name serves its first marker; a second of that name takes a fresh one.
+    struct Case {
+        const char* row;
+        const char* first;
+        const char* second;
+    };
+    const Case kCases[] = {{"Path", "twin", "TWIN"}, {"NavPoint", nullptr, nullptr}, {"MovieCamLookat", "", nullptr}};
+    for (const Case& c : kCases)
+    {
+        auto* a = dynamic_cast<SGameEntity*>(Make(c.row, c.first, ""));
+        auto* b = dynamic_cast<SGameEntity*>(Make(c.row, c.second, ""));
+        ASSERT_NE(a, nullptr) << c.row;
+        ASSERT_NE(b, nullptr) << c.row;
+        EXPECT_NE(a->mId, 0) << c.row;
+        EXPECT_NE(b->mId, 0) << c.row;
+        EXPECT_NE(a->mId, b->mId) << c.row;
+        EXPECT_EQ(SGameEntity::FromId(b->mId), b) << c.row;
+    }
+}
+
 TEST_F(Generators, WreckWithoutTypeGetsNoEnvironment)
 {
     LoadFull(Entity("w", "Wreck", "") + Entity("p", "Path", ""));
