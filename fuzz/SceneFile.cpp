@@ -1,9 +1,10 @@
 // Loads arbitrary text as a scene file through the real generator rows: the header-only read,
 // the preload pass and the full pass, as a playable scene is loaded, then the scene's end.
 // The input is the scene file; the sub-scene table names it with a sub-scene whose descriptor
-// is the same text, so the descriptor reader and the overrides run on it too. The loader must
-// neither loop nor crash, must leave no start command queued after a full pass, must keep its
-// base name within its limit, and must leave nothing behind once the scene is unloaded.
+// is the same text, so the descriptor reader and the overrides run on it too; a small library
+// holds the trees the sample scene names. The loader must neither loop nor crash, must leave
+// no start command queued after a full pass, must keep its base name within its limit, and
+// must leave nothing behind once the scene is unloaded.
 
 #include "CEdFiler.h"
 #include "EdGlobals.h"
@@ -14,6 +15,7 @@
 #include "SceneDef.h"
 
 #include "LuaAPI/cLua.h"
+#include "System/CPropTreeLibrary.h"
 #include "System/cTokenFile.h"
 
 #include <cstddef>
@@ -62,6 +64,12 @@ void SetUpOnce()
         SceneFiles()["scripts/datatables/weather.lua"] =
             "Weathers = { { sceneFile = \"universe/scenes/fuzz.scn\", SubScenes = { { ID = \"dusk\", "
             "Descriptor = \"universe/scenes/fuzz.scn\", ga_StaticShadowShotSize = 10 } } } }";
+        // The library trees the sample scene names, so merging is reached too.
+        PropTreeLibrary = new CPropTreeLibrary();
+        PropTreeLibrary->LoadText("SceneRootProps { DummyAIEnabled = 3; MaxPlayerNum = 8; }\n"
+                                  "UnitDefaults { Hidden = false; Party = 0; }\n"
+                                  "PathDefaults { Hidden = false; Party = 2; }\n"
+                                  "NavPointDefaults { Hidden = false; Party = 2; }\n");
         InitEditorGlobals();
         return true;
     }();
