@@ -446,6 +446,7 @@ void GGame::OnMove(float seconds)
             ProcessInputHacks();
         }
     }
+    InputPressFEHackTick();
     ++m_FrameCounter;
 
     // In a running battle the session is processed inside the simulation's step instead.
@@ -477,6 +478,7 @@ void GGame::OnMove(float seconds)
         UpdateGUIGamePart();
         CheckRunBound();
     }
+    UpdateMouseVisibility();
 
     Render();
     EndRender();
@@ -708,16 +710,4 @@ void GGame::EndRender()
     if (Orn::cRender::s_InstanceDirect != nullptr)
         Orn::cRender::s_InstanceDirect->EndRender();
     m_RenderPass = kRenderIdle;
-}
-
-bool GGame::GetInputPress(int input)
-{
-    return Orn::cInputWrapper::InstancePtr()->GetRow(input).IsPressed();
-}
-
-void GGame::SetPaused(bool paused, bool quiet, bool pauseMusic)
-{
-    m_Paused = paused;
-    m_QuietPause = paused && quiet;
-    m_PauseMusic = pauseMusic;
 }

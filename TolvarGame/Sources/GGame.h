@@ -26,6 +26,7 @@
 #include <vector>
 
 class SScene;
+class cOptions;
 class cTvLua;
 
 // The physics scene's contact handler: the contact points of the last physics step.
@@ -101,8 +102,8 @@ public:
     void DeInit();
     // Ends the game before it is deleted.
     void OnDestroy();
-    // Pauses or resumes on the window's deactivation.
-    void ToggleShowCmdTabPause() { m_CmdTabPaused = !m_CmdTabPaused; }
+    // Pauses or resumes on the window's deactivation and activation.
+    void ToggleShowCmdTabPause();
     // The input system reports a change of logical devices.
     static void LogicalDevicesChangedCallback();
 
@@ -236,9 +237,62 @@ public:
     void Render();
     void EndRender();
 
+    // Logical inputs. Held: on with a value above 0.
+    bool GetInputOn(int input);
     // Held now and not held in the previous update.
     bool GetInputPress(int input);
+    bool GetInputRelease(int input);
+    float GetInputValue(int input);
+    // On now and not on before, whatever the values.
+    bool GetInputPressWeak(int input);
+    // A front-end press: once, then after 0.4 s every 0.1 s while held, each with its menu sound.
+    bool GetInputPressFE(int input);
+    // A weak press that only the first asker of a game clock value receives.
+    bool GetInputPressWeakAvoidConflict(int input);
+    // Arms the front-end repeat of the menu inputs pressed in a frame nobody asked about them.
+    void InputPressFEHackTick();
+
+    // Input groups: four stacked sets (1 groups, 2 map levels, 3 overlays, 4 front ends).
+    enum eInputLevel : int
+    {
+        INPUT_LEVEL_NONE = 0,
+        INPUT_LEVEL_GROUPS = 1,
+        INPUT_LEVEL_MAP = 2,
+        INPUT_LEVEL_OVERLAYS = 3,
+        INPUT_LEVEL_FRONTENDS = 4,
+        INPUT_LEVEL_COUNT = 5,
+    };
+    // The group that follows the highest non-empty lower set; the scene-start screen's group.
+    static constexpr int kInputGroupLevelFollower = 29;
+    static constexpr int kInputGroupSceneStart = 30;
+    void SetInputGroupLevel(int group, int level);
+    // Id lists ended by 0; 0 alone empties the set.
+    void SetActiveInputGroups(int first, ...);
+    void SetActiveInputMapLevels(int first, ...);
+    void SetActiveInputOverlays(int first, ...);
+    void SetActiveInputFrontends(int first, ...);
+    void SetInputGroupSet(int level, const std::vector<int>& groups);
+    void UpdateInputGroupSet(int level);
+    const std::vector<int>& GetInputGroupSet(int level) const { return m_InputGroupSets[level]; }
+    // Whether the GUI pointer is enabled, and forced visible or hidden, for this frame.
+    void UpdateMouseVisibility();
+
+    // Pause: the one entry that changes the pause state.
     void SetPaused(bool paused, bool quiet, bool pauseMusic);
+    // Moves the other screens' layers aside around the pause screen (true) or back.
+    void TogglePause(bool show);
+    // Screens whose layers stay where they are: the rest move 1000 units aside (true) or back.
+    void ProcessLayerList(const std::vector<int>& keep, bool aside);
+    // The console-services overlay appeared (true) or went.
+    static void TvToggleSysUICallback(bool shown);
+    static inline bool sysUIShown = false;
+    // The modifier keys as Carbon bits (command 0x100, shift 0x200); null asks the host.
+    static inline uint32_t (*s_KeyModifiers)() = nullptr;
+    // The options in effect, set by whoever loads them; none reads as the defaults.
+    static inline const cOptions* s_Options = nullptr;
+    static inline bool sysUIPaused = false;
+    // The game clock at which each held front-end input repeats next; kept for the whole run.
+    static inline std::map<int, float> pressRepeatDelayTimeouts;
 
     // The run's bound given to the process (ticks, or seconds of game time at 20 ticks a
     // second); 0 is none. When the bound is reached the game queues its quit.
@@ -332,6 +386,13 @@ public:
     // Input.
     std::set<int> m_InputsResetEveryFrame;
     std::map<int, InputHack> m_InputHacks;
+    std::vector<int> m_InputGroupSets[INPUT_LEVEL_COUNT];
+    // The game clock of each input's last conflict-free weak press; emptied by scene loads.
+    std::map<int, float> m_PressRepeatTimers;
+    // Pause layers are out; a network dialog may pause a network game.
+    bool m_PauseLayersShown = false;
+    bool m_TipsShown = false;
+    bool m_NetworkDialog = false;
 
 private:
     void EnterState(GameStateEnum state);

@@ -12,6 +12,7 @@
 #include "cOptions.h"
 #include "cTvLua.h"
 
+#include "GUI/cGuiManager.h"
 #include "Input/cInputSystem.h"
 #include "System/StdStringSplit.h"
 #include "System/cFileSystem.h"
@@ -315,6 +316,7 @@ void GGame::SceneLoad()
     if (def == nullptr)
         return;
     m_DropRateManaged = false;
+    m_PressRepeatTimers.clear();
     SetPaused(true, false, true);
 
     const Orn::tString<char> shortName = ShortSceneName(def->mPath, true);
@@ -526,14 +528,6 @@ void GGame::UpdateGUIGamePart()
     }
 }
 
-void GGame::ToggleShowPause()
-{
-    // A bounded run is measured in battle ticks: the runner's pause menu would stop them.
-    if (RunBoundTicks() > 0)
-        return;
-    SetPaused(!m_Paused, false, true);
-}
-
 void GGame::DoScript(const char* text)
 {
     if (text != nullptr)
@@ -613,12 +607,24 @@ void GGame::SceneTerm()
     // A battle left without an end of its own (the scene command "term", the shutdown).
     LogSceneResult(RESULT_UNFINISHED);
     SetPaused(true, false, true);
+    SetActiveInputGroups(0);
+    SetActiveInputMapLevels(0);
+    SetActiveInputOverlays(0);
+    SetActiveInputFrontends(0);
     GInterface::SetActiveWindows(0);
     GInterface::SetActiveMapLevels(0);
     GInterface::SetActiveOverlays(0);
     GInterface::SetActiveFrontends(0);
+    Orn::cInputWrapper* inputs = Orn::cInputWrapper::InstancePtr();
+    for (int group = 1; group <= kInputGroupSceneStart; ++group)
+        if (inputs->GetGroupLevel(group) > 1)
+            inputs->SetGroupLevel(group, 0);
     m_InputsResetEveryFrame.clear();
     m_InputHacks.clear();
+    SetInputGroupLevel(kInputGroupSceneStart, 0);
+    if (Orn::cInputSystem* system = Orn::cInputSystem::s_InstanceDirect)
+        system->ResetRumble();
+    Orn::cGuiManager::InstancePtr()->ForceMouseVisible(true);
     delete gvSpace;
     gvSpace = nullptr;
     EndTScene();
@@ -632,6 +638,7 @@ void GGame::SceneTerm()
 
 void GGame::EndTScene()
 {
+    SetInputGroupLevel(kInputGroupLevelFollower, 0);
     if (m_GameScene == nullptr)
         return;
     // The scene's own teardown still finds itself as the game scene for its last removals.

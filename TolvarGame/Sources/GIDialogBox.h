@@ -30,6 +30,13 @@ public:
     // Any of the three busy marks.
     bool IsBusy() const { return m_Busy[0] || m_Busy[1] || m_Busy[2]; }
     void SetBlackBackground(bool on) { m_BlackBackground = on; }
+    // A pause asked for while a dialog holds the game waits for the dialogs to close.
+    void StorePauseRequest(bool paused) { m_PauseRequest = paused ? 1 : 0; }
+    // Changes the request mode; leaving the dialogs applies the last stored pause request.
+    void SetMode(Mode mode);
+
+    // -1 none, else the requested pause state.
+    int m_PauseRequest = -1;
 
     Mode m_Mode = MODE_NONE;
     bool m_Busy[3] = {};

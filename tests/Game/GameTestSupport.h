@@ -43,6 +43,7 @@ struct RecordingInput : Orn::cInputWrapper
         {
             GetRow(m_PressNext).m_On = true;
             GetRow(m_PressNext).m_WasOn = false;
+            GetRow(m_PressNext).m_Value = 1.0f;
             m_PressNext = -1;
         }
     }
@@ -123,6 +124,7 @@ protected:
         Orn::cInputWrapper::cRow& row = m_Input.GetRow(input);
         row.m_On = true;
         row.m_WasOn = false;
+        row.m_Value = 1.0f;
     }
 
     RecordingInput m_Input;

@@ -12,9 +12,16 @@ public:
     virtual ~cGuiLayer() = default;
     virtual void SetVisible(bool visible) { m_Visible = visible; }
     bool IsVisible() const { return m_Visible; }
+    // Horizontal shift of the whole layer; screens push layers out of view this way.
+    void MoveX(float dx) { m_OffsetX += dx; }
+    float GetOffsetX() const { return m_OffsetX; }
+
+    // Set while the layer is pushed aside by a screen that covers the others.
+    bool m_MovedAside = false;
 
 private:
     bool m_Visible = true;
+    float m_OffsetX = 0.0f;
 };
 
 } // namespace Orn

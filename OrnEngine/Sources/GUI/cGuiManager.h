@@ -36,12 +36,16 @@ public:
     }
     virtual void DeleteLayer(cGuiLayer* layer) { delete layer; }
     void SetMouseEnabled(bool enabled) { m_MouseEnabled = enabled; }
+    // Shows or hides the pointer whatever the screens want, until the next call.
+    void ForceMouseVisible(bool visible) { m_MouseForced = visible ? 1 : -1; }
     void PauseAllMovie(bool pause) { m_MoviesPaused = pause; }
 
     bool m_Initialised = false;
     bool m_HighLightHidden = false;
     bool m_MoviesPaused = false;
     bool m_MouseEnabled = false;
+    // 1 forced visible, -1 forced hidden, 0 never forced.
+    int m_MouseForced = 0;
     int m_Updates = 0;
     int m_Renders = 0;
 };

@@ -25,14 +25,19 @@ public:
     ~cInputSystem() override = default;
 
     void SetLogicalDevicesChangedCallback(tDevicesChangedCallback callback) { m_DevicesChanged = callback; }
-    void ResetRumble() {}
+    void ResetRumble() { ++m_RumbleResets; }
+    void EnableRumble(bool enabled) { m_RumbleEnabled = enabled; }
+    bool IsRumbleEnabled() const { return m_RumbleEnabled; }
     virtual void Update(float seconds) { (void)seconds; }
     // Whether any button of any device is down; the null devices have none.
     virtual bool IsAnyButtonInput() { return false; }
     const std::vector<cInputDevice*>& GetActiveMice() const { return m_ActiveMice; }
 
+    int m_RumbleResets = 0;
+
 protected:
     tDevicesChangedCallback m_DevicesChanged = nullptr;
+    bool m_RumbleEnabled = true;
     std::vector<cInputDevice*> m_ActiveMice;
 };
 
@@ -41,8 +46,9 @@ class cInputSystemWin32DX9 : public cInputSystem
 };
 
 // The logical inputs by their id in the input table. The null wrapper binds no device: a row is
-// on, held or valued only when something sets it; Update carries "on" into "was on", so a
-// press lasts one update. Simulated presses and holds are remembered for their callers.
+// on, held or valued only when something sets it; Update carries "on" and the value into the
+// previous ones, so a press lasts one update. Simulated presses and holds are remembered for
+// their callers. Input groups have levels; with no devices a level only gates nothing.
 class cInputWrapper : public tSingleton<cInputWrapper>
 {
 public:
@@ -54,6 +60,7 @@ public:
             m_On = false;
             m_WasOn = false;
             m_Value = 0.0f;
+            m_PrevValue = 0.0f;
             ++m_Resets;
         }
         void HackPress(float duration, const tString<char>& text)
@@ -69,12 +76,16 @@ public:
         }
         bool IsOn() const { return m_On; }
         float GetValue() const { return m_Value; }
+        // Held: on with a value above 0.
+        bool IsHeld() const { return m_On && m_Value > 0.0f; }
+        bool WasHeld() const { return m_WasOn && m_PrevValue > 0.0f; }
         // Held now and not held in the previous update.
-        bool IsPressed() const { return m_On && !m_WasOn; }
+        bool IsPressed() const { return IsHeld() && !WasHeld(); }
 
         bool m_On = false;
         bool m_WasOn = false;
         float m_Value = 0.0f;
+        float m_PrevValue = 0.0f;
         int m_Resets = 0;
         int m_HackPresses = 0;
         int m_HackHolds = 0;
@@ -88,13 +99,24 @@ public:
     {
         (void)seconds;
         for (auto& [id, row] : m_Rows)
+        {
             row.m_WasOn = row.m_On;
+            row.m_PrevValue = row.m_Value;
+        }
     }
     cRow& GetRow(int id) { return m_Rows[id]; }
+    void SetGroupLevel(int group, int level) { m_GroupLevels[group] = level; }
+    // 0 for a group never set.
+    int GetGroupLevel(int group) const
+    {
+        const auto it = m_GroupLevels.find(group);
+        return it != m_GroupLevels.end() ? it->second : 0;
+    }
     void RefreshMouse(cInputDevice* mouse) { (void)mouse; }
 
 private:
     std::map<int, cRow> m_Rows;
+    std::map<int, int> m_GroupLevels;
 };
 
 } // namespace Orn

@@ -17,9 +17,12 @@ public:
 
     void SetVolume(eChannel channel, float volume) { m_Volume[channel] = volume; }
     float GetVolume(eChannel channel) const { return m_Volume[channel]; }
+    void PauseAllMusic(bool pause) { m_Paused = pause; }
+    bool IsMusicPaused() const { return m_Paused; }
 
 private:
     float m_Volume[2] = {1.0f, 1.0f};
+    bool m_Paused = false;
 };
 
 } // namespace Orn

@@ -27,6 +27,22 @@ public:
     virtual void Mute() { m_Muted = true; }
     virtual void UnMute() { m_Muted = false; }
 
+    // Pausing a category holds every sound of it where it is.
+    void SetPauseStateCategory(const char* category, bool paused) { m_PausedCategories[category] = paused; }
+    bool IsCategoryPaused(const char* category) const
+    {
+        const auto it = m_PausedCategories.find(category);
+        return it != m_PausedCategories.end() && it->second;
+    }
+    // A menu feedback sound, played on the next feedback tick; the null system counts them.
+    void RequestFeedback(const char* name)
+    {
+        m_LastFeedback = name;
+        ++m_Feedbacks;
+    }
+    const std::string& GetLastFeedback() const { return m_LastFeedback; }
+    int GetFeedbackCount() const { return m_Feedbacks; }
+
     bool IsMuted() const { return m_Muted; }
     int GetUpdateCount() const { return m_Updates; }
     const cMatrix4x4& GetListener() const { return m_Listener; }
@@ -36,7 +52,10 @@ private:
     std::map<std::string, int> m_Samples;
     cMatrix4x4 m_Listener;
     cVector3 m_Velocity;
+    std::map<std::string, bool> m_PausedCategories;
+    std::string m_LastFeedback;
     int m_Updates = 0;
+    int m_Feedbacks = 0;
     bool m_Muted = false;
 };
 

@@ -66,6 +66,7 @@ char LayoutChar(const KeyChars& k, bool shifted) {
 }  // namespace
 
 bool CKeyboardUtilities::IsCommandDown() { return (HostKeyboard::CurrentModifiers() & 0x100) != 0; }
+bool CKeyboardUtilities::IsShiftDown() { return (HostKeyboard::CurrentModifiers() & 0x200) != 0; }
 bool CKeyboardUtilities::IsOptionDown() { return (HostKeyboard::CurrentModifiers() & 0x4800) != 0; }
 bool CKeyboardUtilities::IsCapsLockDown() { return (HostKeyboard::CurrentModifiers() & 0x400) != 0; }
 

@@ -10,6 +10,7 @@
 class CKeyboardUtilities {
  public:
   static bool IsCommandDown();
+  static bool IsShiftDown();
   static bool IsOptionDown();
   static bool IsCapsLockDown();
 
