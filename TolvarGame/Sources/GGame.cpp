@@ -14,6 +14,7 @@
 #include "MMetricsSystem.h"
 #include "MGameUnit.h"
 #include "MNetEntity.h"
+#include "SEntity.h"
 #include "SGameEntity.h"
 #include "TvExtrapolated.h"
 #include "TvPhysicalScene.h"
@@ -23,6 +24,7 @@
 #include "GUI/cLocKit.h"
 #include "Input/cInputSystem.h"
 #include "RenderApi/cRender.h"
+#include "3D/cCamera.h"
 #include "3D/cSceneManager.h"
 #include "3D/cSceneObjectTemplate.h"
 #include "Sound/cSoundSystem.h"
@@ -49,11 +51,6 @@ constexpr int kInputDebugTimes10 = 9;
 constexpr int kInputDebugTimes30 = 10;
 constexpr int kInputFrozenStep = 11;
 constexpr int kInputDebugSlow = 12;
-
-// Render pass states.
-constexpr int kRenderIdle = 0;
-constexpr int kRenderBegun = 1;
-constexpr int kRenderRendered = 2;
 
 bool IsFrontEndScreenState(GGame::GameStateEnum state)
 {
@@ -149,6 +146,11 @@ GGame::~GGame()
     delete gvSpace;
     gvSpace = nullptr;
     EndTScene();
+    if (m_GameCamera != nullptr)
+    {
+        m_GameCamera->Kill();
+        m_GameCamera = nullptr;
+    }
     m_Scenes.clear();
     m_CurrentSceneDef = nullptr;
     // A successor made before this one went keeps the hooks it set.
@@ -406,6 +408,14 @@ void GGame::OnMove(float seconds)
     ProcessSceneComandQueue();
 
     Orn::cInputWrapper::InstancePtr()->Update(seconds);
+    if (Act3DNode == nullptr && ActUnit != nullptr)
+    {
+        // A plane that became active without its node (its squadron was selected first).
+        SEntity* candidate = GetActVehicle();
+        if (candidate != nullptr && (candidate->IsA(ET_PLANE) || candidate->IsA(ET_PLANESQUADRON)) &&
+            !candidate->mDeadMeat)
+            SetAct3DNode(candidate->Get3dNode());
+    }
     if (m_Paused && m_State <= GS_MULTIMENU_HIDE)
         SetPaused(false, false, true);
 
@@ -676,38 +686,4 @@ int32_t GGame::RunBoundTicks() const
     if (s_SecondsBound > 0.0f)
         return std::max<int32_t>(1, static_cast<int32_t>(std::lround(static_cast<double>(s_SecondsBound) * 20.0)));
     return 0;
-}
-
-// ---- Drawing, input, pause ---------------------------------------------------------------
-
-bool GGame::BeginRender()
-{
-    if (m_RenderPass != kRenderIdle)
-        return true;
-    if (Orn::cRender::s_InstanceDirect != nullptr)
-        Orn::cRender::s_InstanceDirect->BeginRender();
-    m_RenderPass = kRenderBegun;
-    return true;
-}
-
-void GGame::Render()
-{
-    if (m_RenderPass != kRenderBegun)
-        return;
-    m_RenderPass = kRenderRendered;
-    if (auto* flags = cParalellizer<FlagProcess>::s_InstanceDirect)
-    {
-        flags->DoProcess(m_FrameSeconds);
-        flags->WaitProcessEnd();
-    }
-    Orn::cGuiManager::InstancePtr()->Render();
-}
-
-void GGame::EndRender()
-{
-    if (m_RenderPass != kRenderRendered)
-        return;
-    if (Orn::cRender::s_InstanceDirect != nullptr)
-        Orn::cRender::s_InstanceDirect->EndRender();
-    m_RenderPass = kRenderIdle;
 }

@@ -25,9 +25,19 @@
 #include <string>
 #include <vector>
 
+class CameraMover;
+class Renderable;
+class SEntity;
 class SScene;
-class cOptions;
+class TvOcean;
 class cTvLua;
+
+namespace Orn
+{
+class c3dNode;
+class cCamera;
+struct cAABox;
+}
 
 // The physics scene's contact handler: the contact points of the last physics step.
 class OwnPhysicsCallback : public Dyn::UserCallback
@@ -232,10 +242,39 @@ public:
     // Whether the network game has other players whose frames the session waits for.
     bool HasPeers() const;
 
-    // Frame drawing: idle, begun, rendered.
+    // Frame drawing: idle, begun, rendered. While the loading screen's thread draws, frames are
+    // neither begun nor ended.
     bool BeginRender();
     void Render();
     void EndRender();
+    // One frame of screens and drawing for loops outside the frame update.
+    void MiniGameCycle();
+    // Hides (false) or shows again every top-level GUI element but the console and frame rate.
+    void EnableGuiRender(bool enable);
+    // The game camera's projection.
+    void SetNearZ(float z);
+    void SetAspectRatio();
+    enum eZoomRateType : int
+    {
+        ZOOM_DEFAULT = 0,
+        ZOOM_SHIP = 1,
+        ZOOM_PLANE = 2,
+    };
+    void SetZoomRate(float factor, eZoomRateType type);
+    // Whether the box can be seen through the camera mover's camera.
+    bool Visible(const Orn::cAABox& box) const;
+    // Installs the active camera mover (or none); the previous one is killed.
+    void SetCameraMover(CameraMover* mover);
+    CameraMover* GetCameraMover() const { return m_CameraMover; }
+    // The in-game screens but five move out of view (true) or back.
+    void ToggleTips(bool hide);
+    // Extra renderables, not owned, drawn in insertion order by the in-game view.
+    void AddRenderable(Renderable* renderable);
+    void RenderRenderables();
+    // Debug text at a screen position (the engine console's print shows nothing).
+    void Screen_Print_xy(float x, float y, const char* format, ...);
+    // Frame capture into numbered folders "cap0000", "cap0001", ...
+    static void SetCapture(bool on);
 
     // Logical inputs. Held: on with a value above 0.
     bool GetInputOn(int input);
@@ -288,8 +327,6 @@ public:
     static inline bool sysUIShown = false;
     // The modifier keys as Carbon bits (command 0x100, shift 0x200); null asks the host.
     static inline uint32_t (*s_KeyModifiers)() = nullptr;
-    // The options in effect, set by whoever loads them; none reads as the defaults.
-    static inline const cOptions* s_Options = nullptr;
     static inline bool sysUIPaused = false;
     // The game clock at which each held front-end input repeats next; kept for the whole run.
     static inline std::map<int, float> pressRepeatDelayTimeouts;
@@ -383,6 +420,19 @@ public:
     bool m_DropRateManaged = false;
     int m_NetworkErrorState = 0;
 
+    // Drawing and the camera.
+    bool m_GuiRenderEnabled = true;
+    // GUI nodes hidden by EnableGuiRender with their visibility before, in hiding order.
+    std::vector<std::pair<Orn::c3dNode*, float>> m_HiddenGuiNodes;
+    std::vector<Renderable*> m_Renderables;
+    CameraMover* m_CameraMover = nullptr;
+    // Made by scene start, killed by scene termination.
+    Orn::cCamera* m_GameCamera = nullptr;
+    // The scene's ocean, set by scene start; not owned here.
+    TvOcean* m_Ocean = nullptr;
+    eZoomRateType m_ZoomRateType = ZOOM_DEFAULT;
+    bool m_PerformanceMeter = false;
+
     // Input.
     std::set<int> m_InputsResetEveryFrame;
     std::map<int, InputHack> m_InputHacks;
@@ -411,5 +461,29 @@ private:
 
 // The current game object; null outside its life.
 extern GGame* Game;
+// The unit the player controls or follows, and the node of the active plane.
+extern SEntity* ActUnit;
+extern Orn::c3dNode* Act3DNode;
+void SetActUnit(SEntity* entity);
+// What the active unit asks of the squadrons and planes, installed by them: a plane squadron's
+// pilot entity (its lead plane), and whether a plane leads its wing in the squadron.
+struct sActUnitHooks
+{
+    SEntity* (*SquadronPilot)(SEntity* squadron) = nullptr;
+    bool (*LeadsWingOf)(SEntity* plane, SEntity* squadron) = nullptr;
+};
+extern sActUnitHooks ActUnitHooks;
+void SetAct3DNode(Orn::c3dNode* node);
+// ActUnit when it is a vehicle, a plane squadron's lead plane, else null.
+SEntity* GetActVehicle();
+// Whether the plane is the one the player watches.
+bool IsWatchedUnit(SEntity* plane);
+// A memory-dump hook of the application's start and end; nothing to dump here.
+void dump_memcso(const char* name);
+// Frame capture: on, the folder base name, the last folder number tried and the picture count.
+extern bool Capture;
+extern const char* CapDirNameBase;
+extern int CapDirId;
+extern int CapNameId;
 // Skip the logo sequence.
 extern bool skipLogos;

@@ -61,11 +61,6 @@ bool ScreenShown(int id)
     return screen != nullptr && screen->shown;
 }
 
-bool RumbleOff()
-{
-    return GGame::s_Options != nullptr && GGame::s_Options->rumbleOff;
-}
-
 uint32_t HostKeyModifiers()
 {
     return (CKeyboardUtilities::IsCommandDown() ? 0x100u : 0u) | (CKeyboardUtilities::IsShiftDown() ? 0x200u : 0u);
@@ -265,7 +260,7 @@ void GGame::SetPaused(bool paused, bool quiet, bool pauseMusic)
         }
         else
         {
-            if (input != nullptr && !RumbleOff())
+            if (input != nullptr && !Options.rumbleOff)
                 input->EnableRumble(true);
             if (music != nullptr)
                 music->PauseAllMusic(keep);

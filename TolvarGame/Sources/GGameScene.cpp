@@ -12,6 +12,7 @@
 #include "cOptions.h"
 #include "cTvLua.h"
 
+#include "3D/cCamera.h"
 #include "GUI/cGuiManager.h"
 #include "Input/cInputSystem.h"
 #include "System/StdStringSplit.h"
@@ -397,6 +398,9 @@ void GGame::LoadActScene()
 
 void GGame::StartTScene()
 {
+    if (m_GameCamera == nullptr)
+        m_GameCamera = new Orn::cCamera(Orn::tString<char>("GameCamera"));
+    SetAspectRatio();
     m_GameScene = std::make_unique<SScene>();
     m_GameScene->Init(true, true);
     SScene::GameScene = m_GameScene.get();
@@ -625,6 +629,12 @@ void GGame::SceneTerm()
     if (Orn::cInputSystem* system = Orn::cInputSystem::s_InstanceDirect)
         system->ResetRumble();
     Orn::cGuiManager::InstancePtr()->ForceMouseVisible(true);
+    SetCameraMover(nullptr);
+    if (m_GameCamera != nullptr)
+    {
+        m_GameCamera->Kill();
+        m_GameCamera = nullptr;
+    }
     delete gvSpace;
     gvSpace = nullptr;
     EndTScene();
@@ -641,6 +651,7 @@ void GGame::EndTScene()
     SetInputGroupLevel(kInputGroupLevelFollower, 0);
     if (m_GameScene == nullptr)
         return;
+    SetCameraMover(nullptr);
     // The scene's own teardown still finds itself as the game scene for its last removals.
     const bool published = SScene::GameScene == m_GameScene.get();
     m_GameScene.reset();

@@ -1,5 +1,6 @@
 #include "GVSpace.h"
 
+#include "GGame.h"
 #include "GISceneInit.h"
 
 GVSpace* gvSpace = nullptr;
@@ -19,4 +20,11 @@ void GVSpace::Init()
         m_SceneInit = new GISceneInit();
         m_SceneInit->Init();
     }
+}
+
+void GVSpace::Render()
+{
+    // The world's drawing comes with the view's camera; the game's extra renderables follow it.
+    if (Game != nullptr)
+        Game->RenderRenderables();
 }

@@ -22,6 +22,8 @@ public:
     void ShowView() { m_Shown = true; }
     void HideView() { m_Shown = false; }
     bool IsShown() const { return m_Shown; }
+    // Draws the battle's view.
+    void Render();
 
     void GetSoundReferences(Orn::cMatrix4x4& listener, Orn::cVector3& velocity) const
     {

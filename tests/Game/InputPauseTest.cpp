@@ -43,7 +43,7 @@ protected:
         GGame::sysUIShown = false;
         GGame::sysUIPaused = false;
         GGame::s_KeyModifiers = nullptr;
-        GGame::s_Options = nullptr;
+        m_RumbleOff = Options.rumbleOff;
     }
     void TearDown() override
     {
@@ -53,7 +53,7 @@ protected:
         GInterface::ResetRegistry();
         GIDialogBox::ResetInstance();
         GGame::s_KeyModifiers = nullptr;
-        GGame::s_Options = nullptr;
+        Options.rumbleOff = m_RumbleOff;
         GameFixture::TearDown();
     }
     LayerScreen& AddScreen(int id)
@@ -76,6 +76,7 @@ protected:
     Orn::cMusicManager m_Music;
     Orn::cInputSystem m_InputSystem;
     std::vector<std::unique_ptr<LayerScreen>> m_Screens;
+    bool m_RumbleOff = false;
 };
 
 } // namespace
@@ -269,9 +270,7 @@ TEST_F(InputPause, PauseStopsSoundsMusicRumbleAndTheStep)
 
 TEST_F(InputPause, ResumingIntoTheSceneEndKeepsTheWorldQuietAndRumbleOffStays)
 {
-    cOptions options;
-    options.rumbleOff = true;
-    GGame::s_Options = &options;
+    Options.rumbleOff = true;
     struct Case { const char* what; S state; bool queued; bool keep; };
     const Case kCases[] = {
         {"state 16", S::GS_LEAVE_BATTLE, false, true},

@@ -7,6 +7,7 @@
 #include "System/tSingleton.h"
 
 #include <string>
+#include <vector>
 
 namespace Orn
 {
@@ -39,6 +40,9 @@ public:
     // Shows or hides the pointer whatever the screens want, until the next call.
     void ForceMouseVisible(bool visible) { m_MouseForced = visible ? 1 : -1; }
     void PauseAllMovie(bool pause) { m_MoviesPaused = pause; }
+    // The loaded layers in drawing order; the screens own them.
+    const std::vector<cGuiLayer*>& GetLayers() const { return m_Layers; }
+    void AddLayer(cGuiLayer* layer) { m_Layers.push_back(layer); }
 
     bool m_Initialised = false;
     bool m_HighLightHidden = false;
@@ -48,6 +52,9 @@ public:
     int m_MouseForced = 0;
     int m_Updates = 0;
     int m_Renders = 0;
+
+private:
+    std::vector<cGuiLayer*> m_Layers;
 };
 
 // Null: remembers what it was asked to load.

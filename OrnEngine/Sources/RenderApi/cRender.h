@@ -26,6 +26,12 @@ public:
     virtual void SetGamma(float gamma) = 0;
     virtual void BeginRender() = 0;
     virtual void EndRender() = 0;
+    // Ends the frame and saves the picture under the path (frame capture).
+    virtual void EndRenderAndSave(const char* path)
+    {
+        (void)path;
+        EndRender();
+    }
     virtual void ReloadResources() = 0;
     // A shader by name, with one reference for the caller; null when it cannot be loaded.
     virtual cRefCounter* LoadShader(const tString<char>& name) = 0;
