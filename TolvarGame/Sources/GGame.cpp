@@ -125,6 +125,7 @@ GGame::GGame(const char* commandLine)
     m_MultiState = 4;
     m_MultiStateCopy = 4;
     m_MultiStateForced = false;
+    ResetPlayerInfo();
     m_TvLua = std::make_unique<cTvLua>();
     // The description's defaults are the game's: 0.05 s sub-step, gravity -10, ten solver
     // iterations. The engine reports one processor, so the scene steps on the calling thread.

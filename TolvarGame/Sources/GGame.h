@@ -26,6 +26,10 @@
 #include <vector>
 
 class CameraMover;
+class MNetEntity;
+class MPeerInfo;
+class MPlayerInfo;
+class MVehicleClass;
 class Renderable;
 class SEntity;
 class SScene;
@@ -239,6 +243,43 @@ public:
     // Frame time.
     void CalcDT(float& seconds);
     void UpdateGameScene();
+    // Player slots. The session keeps the eight connected-player records; the game keeps one
+    // default record per slot, played by the computer until a connected player takes the slot,
+    // and the table of which record occupies each slot.
+    void ResetPlayerInfo();
+    // The first free connected-player record, filled; null when all eight are in use.
+    MPlayerInfo* AllocPlayerInfo(bool local, MPeerInfo* peer, const char* name, const char* tag, uint64_t uniqueId,
+                                 uint8_t profileByte, uint32_t connection);
+    // A client's copy of a record the server announced; an index outside 0-7 is refused.
+    bool SetPlayerInfo(int index, const char* name, const char* tag, uint64_t uniqueId, uint8_t profileByte,
+                       uint32_t connection);
+    void ReleasePlayerInfo(MPlayerInfo* record);
+    void SelectPlayerSlot(MPlayerInfo* record, int slot);
+    void SelectPlayerSlotAI(int slot);
+    void SetMyPlayerSlotIndex(int slot) { m_MySlotIndex = slot; }
+    int GetMyPlayerSlotIndex() const { return m_MySlotIndex; }
+    MPlayerInfo* GetSlotPlayer(int slot) const;
+    MPlayerInfo* GetPlayerInfoByName(const char* name) const;
+    // Slots of party 0 and party 1 whose records take part.
+    void GetPartyCount(int& party0, int& party1) const;
+    bool PlayerQuitWillEndSession(const MPlayerInfo* record) const;
+    bool LocalPlayerQuitWillEndSession() const;
+    void SetAISkillLevelPlayerInfo();
+    // Hands units of absent players to the players of their side (valued units only when
+    // valuedOnly), round robin; units of a side nobody plays become free for any player.
+    void ReassignUnits(bool valuedOnly);
+    // After a drop: the most valuable units first, each to the player of its side with the
+    // largest spawn budget.
+    void ReassignOnPlayerDrop();
+    // A slot's spawn budget, asked of the spawn manager once it exists; 0 without one.
+    static inline float (*s_PlayerResourceAvailable)(int slot) = nullptr;
+    // The slot limit of the selected scene: its "MaxPlayerNum", 8 when unset, never above 8.
+    int MaxPlayerNum() const;
+    // In use, and either a human or a switched-on computer player.
+    static bool TakesPart(const MPlayerInfo* record);
+    // Names of the players who left this battle.
+    static inline std::set<std::string> playersLeftMulti;
+
     // Whether the network game has other players whose frames the session waits for.
     bool HasPeers() const;
 
@@ -377,6 +418,13 @@ public:
     bool m_FlakBlastDebug = false;
     bool m_VehicleClassLog = true;
 
+    // Player slots.
+    MPlayerInfo m_SlotRecords[MPlayerInfo::kPlayerCount];
+    MPlayerInfo* m_SlotTable[MPlayerInfo::kPlayerCount] = {};
+    int m_MySlotIndex = -1;
+    // The unit class each connected player unlocked for this battle (by record index).
+    const MVehicleClass* m_UnlockedUnitClass[MPlayerInfo::kPlayerCount] = {};
+
     // Map border.
     Orn::cVector3 m_BorderNW;
     Orn::cVector3 m_BorderSE;
@@ -450,6 +498,8 @@ private:
     void MultiplayerReturn();
     void ProcessInputHacks();
     void CheckRunBound();
+    // The round robin of ReassignUnits; worthlessOnly leaves out every unit of some value.
+    void ReassignRoundRobin(bool valuedOnly, bool worthlessOnly);
     // Points the entity model's hooks at this game, and takes them back.
     void SetEntityHooks();
     void ClearEntityHooks();

@@ -7,6 +7,7 @@
 #include "GInterface.h"
 #include "GVSpace.h"
 #include "Generators.h"
+#include "MSessionMsgs.h"
 #include "SScene.h"
 #include "TvExtrapolated.h"
 #include "cOptions.h"
@@ -231,15 +232,6 @@ void GGame::ProcCmdLine()
 
 // ---- Scene list ---------------------------------------------------------------------------
 
-void GGame::SetMultiState(int state, bool force)
-{
-    if (state < 0 || state >= kMultiStateCount)
-        return;
-    m_MultiState = state;
-    m_MultiStateCopy = state;
-    m_MultiStateForced = force;
-}
-
 int GGame::GetCurrentMultiState() const
 {
     if (m_MultiStateForced || m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_NONE)
@@ -318,6 +310,7 @@ void GGame::SceneLoad()
         return;
     m_DropRateManaged = false;
     m_PressRepeatTimers.clear();
+    playersLeftMulti.clear();
     SetPaused(true, false, true);
 
     const Orn::tString<char> shortName = ShortSceneName(def->mPath, true);
@@ -374,6 +367,9 @@ void GGame::SceneLoad()
     }
     if (m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_CLIENT)
         m_Lua.DoString("collectgarbage(\"collect\")");
+    // A network game's records belong to its session; a single-player scene starts afresh.
+    if (m_MultiPlayer.GetNetworkMode() == MMultiPlayer::NETWORK_NONE)
+        ResetPlayerInfo();
     LetLocalPlayerIn();
     SetSceneInitGui(true);
     Orn::cInputWrapper::InstancePtr()->Update(0.0f);
@@ -569,7 +565,14 @@ void GGame::EndScene(bool quit)
         m_SceneEndExchanged = true;
     }
     else
+    {
+        if (mode == MMultiPlayer::NETWORK_CLIENT && quit)
+        {
+            MQuitMsg message;
+            m_MultiPlayer.SendMsgToServer(message);
+        }
         PushGameState(GS_LEAVE_BATTLE);
+    }
     if (runnerQuits)
     {
         m_RunnerQuitQueued = true;
@@ -639,9 +642,25 @@ void GGame::SceneTerm()
     gvSpace = nullptr;
     EndTScene();
     m_EntityListsValid = false;
+    if (m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_NONE)
+    {
+        // The connected players stay with their peers, out of the battle until the next one.
+        for (int i = 0; i < MPlayerInfo::kPlayerCount; ++i)
+        {
+            MPlayerInfo& record = *m_MultiPlayer.GetPlayer(i);
+            record.m_Ready = false;
+            record.m_ReadySecond = true;
+            record.m_LoadingProgress = MPlayerInfo::kLoadingNone;
+            record.m_PleaseWaitDismissed = false;
+            record.m_Surrender = false;
+            record.m_UnlockedUnitClass = -1;
+            m_UnlockedUnitClass[i] = nullptr;
+        }
+    }
     if (m_TvLua->GetState() != nullptr)
         m_Lua.DoString("collectgarbage(\"collect\")");
     TvExtrapolated::InitTime(0.0f);
+    playersLeftMulti.clear();
     SetPaused(false, false, true);
     RestoreLuaGlobalFunctionList();
 }

@@ -95,6 +95,10 @@ public:
     int32_t m_Slot = -1;
     int32_t m_SlotAttribute = 0;
     int32_t m_Party = 2;
+    // Taken from the scene's player block of the slot.
+    int32_t m_Race = 0;
+    // The please-wait screen was closed for this player.
+    bool m_PleaseWaitDismissed = false;
     int32_t m_AISkillLevel = 3;
     MPeerInfo* m_Peer = nullptr;
     uint32_t m_InnerId = 0;

@@ -1,5 +1,6 @@
 #include "SGameEntity.h"
 
+#include "GameHelpers.h"
 #include "InnerComm.h"
 #include "MCommand.h"
 #include "MGameUnit.h"
@@ -97,13 +98,6 @@ void SetPartyRaceFields(lua_State* L, int party, int race)
     SetField(L, "Party");
 }
 
-char* CopyText(const char* text)
-{
-    const size_t n = std::strlen(text);
-    char* copy = new char[n + 1];
-    std::memcpy(copy, text, n + 1);
-    return copy;
-}
 } // namespace
 
 SGameEntity::SGameEntity(bool networked, uint16_t requestedId)
@@ -360,7 +354,7 @@ void SGameEntity::SetThinkFunction(const char* name)
 {
     const bool had = mThinkFunction != nullptr;
     delete[] mThinkFunction;
-    mThinkFunction = name != nullptr ? CopyText(name) : nullptr;
+    mThinkFunction = name != nullptr ? my_strdup(name) : nullptr;
     mTimingSet = false;
     if (!had && mThinkFunction != nullptr && NewScripteds.Find(this) == nullptr)
         NewScripteds.AddTail(this);

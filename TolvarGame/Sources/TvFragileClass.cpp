@@ -1,6 +1,7 @@
 #include "TvFragileClass.h"
 
 #include "DamageCategories.h"
+#include "GameHelpers.h"
 #include "TvDataRead.h"
 
 #include <cstring>
@@ -12,14 +13,6 @@ namespace
 TvFragileClass::TemplateLoader s_LoadTemplate = nullptr;
 TvFragileClass::TemplateRelease s_ReleaseTemplate = nullptr;
 TvFragileClass::FileExists s_FileExists = nullptr;
-
-char* CopyText(const char* text)
-{
-    const size_t length = std::strlen(text);
-    char* copy = new char[length + 1];
-    std::memcpy(copy, text, length + 1);
-    return copy;
-}
 
 void ReadSection(const Orn::cLua::cVariable& entry, TvFragileClass::_DamageSection& section,
                  const std::string& path)
@@ -85,7 +78,7 @@ bool TvFragileClass::ProcessParams(Orn::cLua::cVariable& table)
     if (name.IsString())
     {
         delete[] m_Name;
-        m_Name = CopyText(name.GetString());
+        m_Name = my_strdup(name.GetString());
     }
     else if (!name.IsNil())
         TvDataRead::ReportKind(name, "Name", "string", path);

@@ -1,0 +1,361 @@
+// The game object's player slots, the multiplayer state's sides and the reassignment of the
+// units of absent players.
+#include "GGame.h"
+
+#include "EntityTypes.h"
+#include "GVSpace.h"
+#include "MNetEntity.h"
+#include "MNetEntityMsgs.h"
+#include "SceneDef.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+constexpr int kSlots = MPlayerInfo::kPlayerCount;
+constexpr int kStateCompetitive = 7;
+constexpr int kLastIslandCapture = 3;
+// Role mask of all nine roles, and the player value that lets anybody take them.
+constexpr unsigned int kAllRoles = 511;
+
+// Parties that have a list of their own; anything else indexes none.
+bool IsListedParty(int party)
+{
+    return party >= 0 && party < MPlayerInfo::kPartyCount;
+}
+
+void ResetSlotRecord(MPlayerInfo& record, int slot, int party, int race)
+{
+    record.m_PlayerIndex = slot;
+    record.m_Slot = slot;
+    record.m_InUse = true;
+    record.m_SlotDefault = true;
+    record.m_AIEnabled = true;
+    record.m_Ready = false;
+    record.m_ReadySecond = true;
+    record.m_LoadingProgress = MPlayerInfo::kLoadingNone;
+    record.m_PleaseWaitDismissed = false;
+    record.m_Surrender = false;
+    record.m_SessionState = 0;
+    record.m_Party = party;
+    record.m_Race = race;
+    record.m_Name = "";
+    record.m_Tag = "";
+}
+
+// A unit that may change hands: alive, owned by a slot whose record does not take part.
+bool IsOrphan(const GGame& game, const MNetEntity* entity)
+{
+    if (entity == nullptr || !entity->mActive || entity->mKilled || entity->mDeadMeat)
+        return false;
+    const int owner = entity->mOwnerPlayer;
+    if (owner < 0 || owner >= kSlots)
+        return false;
+    return !GGame::TakesPart(game.GetSlotPlayer(owner));
+}
+
+void GiveUnit(MNetEntity* entity, int slot)
+{
+    MNetEntity::MGiveUnitMsg msg;
+    msg.mEntityId = entity->mId;
+    msg.mPlayer = static_cast<uint32_t>(slot);
+    entity->DoCmd(msg, 0);
+}
+
+// A name from the network or the lobby, cut to its field.
+Orn::tString<char> Bounded(const char* text, uint32_t length)
+{
+    return Orn::tString<char>(std::string(text != nullptr ? text : "").substr(0, length).c_str());
+}
+
+void FreeUnit(MNetEntity* entity)
+{
+    entity->SetRoleAvailableFlags(kAllRoles, SGameEntity::PLAYER_NONE);
+}
+
+} // namespace
+
+bool GGame::TakesPart(const MPlayerInfo* record)
+{
+    return record != nullptr && record->m_InUse && (!record->m_SlotDefault || record->m_AIEnabled);
+}
+
+int GGame::MaxPlayerNum() const
+{
+    if (m_CurrentSceneDef == nullptr || m_CurrentSceneDef->mMaxPlayerNum <= 0)
+        return kSlots;
+    return std::min(m_CurrentSceneDef->mMaxPlayerNum, kSlots);
+}
+
+MPlayerInfo* GGame::GetSlotPlayer(int slot) const
+{
+    return slot >= 0 && slot < kSlots ? m_SlotTable[slot] : nullptr;
+}
+
+void GGame::ResetPlayerInfo()
+{
+    const SceneDef* def = m_CurrentSceneDef;
+    const int used = MaxPlayerNum();
+    for (int i = 0; i < kSlots; ++i)
+    {
+        m_SlotTable[i] = &m_SlotRecords[i];
+        if (def == nullptr)
+            ResetSlotRecord(m_SlotRecords[i], i, 0, 0);
+        else if (i < used)
+            ResetSlotRecord(m_SlotRecords[i], i, def->mPlayers[i].party, def->mPlayers[i].race);
+        else
+            m_SlotRecords[i].m_InUse = false;
+    }
+    for (int i = 0; i < kSlots; ++i)
+    {
+        MPlayerInfo& record = *m_MultiPlayer.GetPlayer(i);
+        record.m_PlayerIndex = i;
+        record.m_Ready = false;
+        record.m_ReadySecond = true;
+        record.m_LoadingProgress = MPlayerInfo::kLoadingNone;
+        record.m_PleaseWaitDismissed = false;
+        record.m_Surrender = false;
+        record.m_Slot = -1;
+        record.m_SessionState = 0;
+        record.m_InUse = false;
+        record.m_SlotDefault = false;
+        record.m_AIEnabled = false;
+        record.m_AISkillLevel = 3;
+    }
+    m_MultiPlayer.SetMyPlayerIndex(-1);
+    m_MySlotIndex = -1;
+}
+
+MPlayerInfo* GGame::AllocPlayerInfo(bool local, MPeerInfo* peer, const char* name, const char* tag,
+                                    uint64_t uniqueId, uint8_t profileByte, uint32_t connection)
+{
+    for (int i = 0; i < kSlots; ++i)
+    {
+        MPlayerInfo& record = *m_MultiPlayer.GetPlayer(i);
+        if (record.m_InUse)
+            continue;
+        record.m_InUse = true;
+        record.m_Spectator = false;
+        record.m_NetworkPlayer = !local;
+        record.m_Peer = peer;
+        record.m_Name = Bounded(name, MPlayerInfo::kMaxNameLength);
+        record.m_Tag = Bounded(tag, MPlayerInfo::kMaxTagLength);
+        record.m_OnlineId = uniqueId;
+        record.m_OnlineUserByte = profileByte;
+        record.m_InnerId = connection;
+        return &record;
+    }
+    return nullptr;
+}
+
+bool GGame::SetPlayerInfo(int index, const char* name, const char* tag, uint64_t uniqueId, uint8_t profileByte,
+                          uint32_t connection)
+{
+    MPlayerInfo* record = m_MultiPlayer.GetPlayer(index);
+    if (record == nullptr)
+        return false;
+    record->m_InUse = true;
+    record->m_Name = Bounded(name, MPlayerInfo::kMaxNameLength);
+    record->m_Tag = Bounded(tag, MPlayerInfo::kMaxTagLength);
+    record->m_OnlineId = uniqueId;
+    record->m_OnlineUserByte = profileByte;
+    record->m_InnerId = connection;
+    return true;
+}
+
+void GGame::ReleasePlayerInfo(MPlayerInfo* record)
+{
+    if (record == nullptr)
+        return;
+    playersLeftMulti.insert(record->m_Name.GetText());
+    record->m_InUse = false;
+    record->m_Ready = false;
+    record->m_ReadySecond = true;
+    record->m_LoadingProgress = MPlayerInfo::kLoadingNone;
+    record->m_PleaseWaitDismissed = false;
+    record->m_Surrender = false;
+    record->m_Peer = nullptr;
+    record->m_UnlockedUnitClass = -1;
+    const int index = m_MultiPlayer.PlayerIndexOf(record);
+    if (index >= 0 && index < kSlots)
+        m_UnlockedUnitClass[index] = nullptr;
+}
+
+void GGame::SelectPlayerSlot(MPlayerInfo* record, int slot)
+{
+    if (record == nullptr || slot < 0 || slot >= kSlots)
+        return;
+    m_SlotTable[slot] = record;
+    record->m_Slot = slot;
+    record->m_Party = m_SlotRecords[slot].m_Party;
+    record->m_Race = m_SlotRecords[slot].m_Race;
+}
+
+void GGame::SelectPlayerSlotAI(int slot)
+{
+    if (slot < 0 || slot >= kSlots)
+        return;
+    if (m_SlotTable[slot] != nullptr)
+        m_SlotTable[slot]->m_Slot = -1;
+    m_SlotTable[slot] = &m_SlotRecords[slot];
+}
+
+MPlayerInfo* GGame::GetPlayerInfoByName(const char* name) const
+{
+    if (name == nullptr)
+        return nullptr;
+    for (MPlayerInfo* record : m_SlotTable)
+        if (record != nullptr && std::strcmp(record->m_Name.GetText(), name) == 0)
+            return record;
+    return nullptr;
+}
+
+void GGame::SetMultiState(int state, bool force)
+{
+    if (state < 0 || state >= kMultiStateCount)
+        return;
+    m_MultiState = state;
+    m_MultiStateCopy = state;
+    m_MultiStateForced = force;
+    SceneDef* def = m_CurrentSceneDef;
+    if (m_MultiPlayer.GetNetworkMode() == MMultiPlayer::NETWORK_NONE || def == nullptr)
+        return;
+    for (int slot = 0; slot < kSlots; ++slot)
+    {
+        const int party = state == kStateCompetitive ? def->mCompetitiveModeParty : (slot < 4 ? 0 : 1);
+        def->mPlayers[slot].party = party;
+        if (m_SlotTable[slot] != nullptr)
+            m_SlotTable[slot]->m_Party = party;
+        m_SlotRecords[slot].m_Party = party;
+    }
+}
+
+void GGame::GetPartyCount(int& party0, int& party1) const
+{
+    party0 = 0;
+    party1 = 0;
+    for (const MPlayerInfo* record : m_SlotTable)
+    {
+        if (!TakesPart(record))
+            continue;
+        if (record->m_Party == 0)
+            ++party0;
+        else if (record->m_Party == 1)
+            ++party1;
+    }
+}
+
+bool GGame::PlayerQuitWillEndSession(const MPlayerInfo* record) const
+{
+    if (gvSpace == nullptr || record == nullptr)
+        return false;
+    int party0 = 0;
+    int party1 = 0;
+    GetPartyCount(party0, party1);
+    return (record->m_Party == 0 && party0 <= 1) || (record->m_Party == 1 && party1 <= 1);
+}
+
+bool GGame::LocalPlayerQuitWillEndSession() const
+{
+    switch (m_MultiPlayer.GetNetworkMode())
+    {
+    case MMultiPlayer::NETWORK_SERVER:
+        return true;
+    case MMultiPlayer::NETWORK_CLIENT:
+        return gvSpace != nullptr && PlayerQuitWillEndSession(GetSlotPlayer(m_MySlotIndex));
+    default:
+        return false;
+    }
+}
+
+void GGame::SetAISkillLevelPlayerInfo()
+{
+    const bool islandCapture = m_MultiState >= 0 && m_MultiState <= kLastIslandCapture;
+    for (MPlayerInfo& record : m_SlotRecords)
+    {
+        if (islandCapture && record.m_AISkillLevel == 3)
+            record.m_AISkillLevel = 1;
+        else if (!islandCapture && record.m_AISkillLevel == 1)
+            record.m_AISkillLevel = 3;
+    }
+}
+
+void GGame::ReassignUnits(bool valuedOnly)
+{
+    ReassignRoundRobin(valuedOnly, false);
+}
+
+void GGame::ReassignRoundRobin(bool valuedOnly, bool worthlessOnly)
+{
+    std::vector<int> receivers[MPlayerInfo::kPartyCount];
+    size_t next[MPlayerInfo::kPartyCount] = {};
+    const int used = MaxPlayerNum();
+    for (int slot = 0; slot < used; ++slot)
+    {
+        const MPlayerInfo* record = m_SlotTable[slot];
+        if (TakesPart(record) && IsListedParty(record->m_Party))
+            receivers[record->m_Party].push_back(slot);
+    }
+    for (MNetEntity* entity : std::vector<MNetEntity*>(MNetEntity::sNetEntityList))
+    {
+        if (entity == nullptr)
+            continue;
+        const bool counts = !valuedOnly || entity->mResourceUsage != 0.0f || entity->IsA(ET_COMMANDBUILDING) ||
+                            entity->IsA(ET_MOTHERSHIP);
+        // After a drop the valued units are already on their way to new owners.
+        if (!counts || (worthlessOnly && entity->mResourceUsage != 0.0f) || !IsOrphan(*this, entity))
+            continue;
+        const MPlayerInfo* owner = GetSlotPlayer(entity->mOwnerPlayer);
+        const int party = owner != nullptr ? owner->m_Party : -1;
+        if (!IsListedParty(party) || receivers[party].empty())
+        {
+            FreeUnit(entity);
+            continue;
+        }
+        GiveUnit(entity, receivers[party][next[party]]);
+        next[party] = (next[party] + 1) % receivers[party].size();
+    }
+}
+
+void GGame::ReassignOnPlayerDrop()
+{
+    if (m_GameScene == nullptr)
+        return;
+    const int used = MaxPlayerNum();
+    float budget[kSlots] = {};
+    bool canReceive[kSlots] = {};
+    for (int slot = 0; slot < used; ++slot)
+    {
+        canReceive[slot] = TakesPart(m_SlotTable[slot]);
+        if (canReceive[slot] && s_PlayerResourceAvailable != nullptr)
+            budget[slot] = s_PlayerResourceAvailable(slot);
+    }
+    std::vector<MNetEntity*> dropped;
+    for (MNetEntity* entity : MNetEntity::sNetEntityList)
+        if (IsOrphan(*this, entity) && entity->mResourceUsage != 0.0f)
+            dropped.push_back(entity);
+    std::stable_sort(dropped.begin(), dropped.end(),
+                     [](const MNetEntity* a, const MNetEntity* b) { return a->mResourceUsage > b->mResourceUsage; });
+    for (MNetEntity* entity : dropped)
+    {
+        const MPlayerInfo* owner = GetSlotPlayer(entity->mOwnerPlayer);
+        const int party = owner != nullptr ? owner->m_Party : -1;
+        int best = -1;
+        for (int slot = 0; slot < used; ++slot)
+            if (canReceive[slot] && m_SlotTable[slot]->m_Party == party && (best < 0 || budget[slot] > budget[best]))
+                best = slot;
+        if (best < 0)
+        {
+            FreeUnit(entity);
+            continue;
+        }
+        GiveUnit(entity, best);
+        budget[best] -= entity->mResourceUsage;
+    }
+    // The command buildings and motherships of no value go round robin.
+    ReassignRoundRobin(true, true);
+}
