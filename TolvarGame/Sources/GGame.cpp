@@ -12,7 +12,9 @@
 #include "cTvLua.h"
 #include "GVTitle.h"
 #include "MMetricsSystem.h"
+#include "MDeviceClass.h"
 #include "MGameUnit.h"
+#include "MVehicleClass.h"
 #include "MNetEntity.h"
 #include "SEntity.h"
 #include "SGameEntity.h"
@@ -625,6 +627,7 @@ void GGame::SetEntityHooks()
         MPlayerInfo* player = Game != nullptr ? Game->m_MultiPlayer.GetPlayer(slot) : nullptr;
         return player != nullptr ? static_cast<int>(player->m_Party) : 2;
     };
+    MVehicleClass::SetDeviceClassFactory([](int id) -> Orn::cRefCounter* { return MDeviceClass::Create(id, true); });
     MGameUnit::IsNetworkClient = &IsNetworkClient;
     MGameUnit::GameState = [] { return Game != nullptr ? static_cast<int>(Game->GetGameState()) : 0; };
     MGameUnit::CalcExitPos = [](const Orn::cVector3& from, Orn::cVector3& p, Orn::cVector3& exit) {
@@ -639,6 +642,7 @@ void GGame::ClearEntityHooks()
     if (SGameEntity::ScriptHost == m_TvLua.get())
         SGameEntity::ScriptHost = nullptr;
     SGameEntity::PlayerParty = nullptr;
+    MVehicleClass::SetDeviceClassFactory(nullptr);
     MGameUnit::IsNetworkClient = nullptr;
     MGameUnit::GameState = nullptr;
     MGameUnit::CalcExitPos = nullptr;

@@ -7,6 +7,8 @@
 #include "GInterface.h"
 #include "GVSpace.h"
 #include "Generators.h"
+#include "MDevice.h"
+#include "MDeviceClass.h"
 #include "MSessionMsgs.h"
 #include "SScene.h"
 #include "TvExtrapolated.h"
@@ -311,6 +313,7 @@ void GGame::SceneLoad()
     m_DropRateManaged = false;
     m_PressRepeatTimers.clear();
     playersLeftMulti.clear();
+    MDevice::sReloadTimeMultiplier = 1.0f;
     SetPaused(true, false, true);
 
     const Orn::tString<char> shortName = ShortSceneName(def->mPath, true);
@@ -328,6 +331,8 @@ void GGame::SceneLoad()
         m_EntityListsValid = false;
     }
     LoadActScene();
+    // Device entries no unit of the scene asked for are not kept.
+    MDeviceClass::UnloadLua();
 
     delete gvSpace;
     gvSpace = new GVSpace();
@@ -682,6 +687,7 @@ void GGame::EndTScene()
 
 void GGame::UnloadLibs()
 {
+    MDeviceClass::UnloadLib();
     // A reload keeps the command line's class replacements.
     if (!m_StateQueue.empty() && m_StateQueue.front() == GS_SCENE_RELOAD)
         return;
