@@ -489,6 +489,7 @@ void GGame::OnMove(float seconds)
     {
         UpdateGameScene();
         UpdateGUIGamePart();
+        HandleFMVStart();
         CheckRunBound();
     }
     UpdateMouseVisibility();

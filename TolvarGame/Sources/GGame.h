@@ -156,6 +156,8 @@ public:
     void SceneTerm();
     void EndTScene();
     void UnloadLibs();
+    // Back to the title screen: through the end of the battle when one runs, else at once.
+    void RequestBackToTitle();
     // The global script functions before the stage script, and removing those it added.
     void SaveLuaGlobalFunctionList();
     void RestoreLuaGlobalFunctionList();
@@ -314,6 +316,25 @@ public:
     void RenderRenderables();
     // Debug text at a screen position (the engine console's print shows nothing).
     void Screen_Print_xy(float x, float y, const char* format, ...);
+    // Full-screen movies: a request waits for the next battle frame; one that ends the scene
+    // holds the queued states until the movie has ended.
+    struct MovieRequest
+    {
+        Orn::tString<char> path;
+        float depth = -200.0f;
+        bool endScene = false;
+    };
+    void RequestGameFMV(const char* path, bool endScene);
+    void HandleFMVStart();
+    void StartFMV(bool useInputGroup);
+    void EndFMV();
+    // The movie panel's end callback.
+    static void GameCallbackForBink();
+    // The input group of the movie panel, raised above every other level while a movie plays.
+    static constexpr int kInputGroupMovie = 16;
+    std::unique_ptr<MovieRequest> m_PendingMovie;
+    // The movie the panel plays; empty when none.
+    Orn::tString<char> m_PlayingMoviePath;
     // Frame capture into numbered folders "cap0000", "cap0001", ...
     static void SetCapture(bool on);
 

@@ -685,6 +685,18 @@ void GGame::EndTScene()
     UnloadLibs();
 }
 
+void GGame::RequestBackToTitle()
+{
+    m_StateQueue.clear();
+    if (gvSpace != nullptr)
+    {
+        PushGameState(GS_LEAVE_BATTLE);
+        PushGameState(GS_TITLE);
+        return;
+    }
+    EnterState(GS_TITLE);
+}
+
 void GGame::UnloadLibs()
 {
     MDeviceClass::UnloadLib();

@@ -162,3 +162,21 @@ TEST_F(GameFixture, EveryStartedBattleLogsOneResultLine)
             << m_Game->m_ResultLine;
     }
 }
+
+TEST_F(GameFixture, BackToTitleGoesThroughTheBattlesEndWhenOneRuns)
+{
+    SetState(S::GS_MAINMENU);
+    m_Game->PushGameState(S::GS_OPTIONS_REQUEST);
+    m_Game->RequestBackToTitle();
+    EXPECT_EQ(m_Game->GetGameState(), S::GS_TITLE);
+    EXPECT_TRUE(m_Game->GetStateQueue().empty());
+
+    SetState(S::GS_BATTLE);
+    gvSpace = new GVSpace();
+    m_Game->PushGameState(S::GS_OPTIONS_REQUEST);
+    m_Game->RequestBackToTitle();
+    EXPECT_EQ(m_Game->GetGameState(), S::GS_BATTLE);
+    EXPECT_EQ(m_Game->GetStateQueue(), (std::deque<S>{S::GS_LEAVE_BATTLE, S::GS_TITLE}));
+    delete gvSpace;
+    gvSpace = nullptr;
+}
