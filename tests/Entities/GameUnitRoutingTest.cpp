@@ -85,21 +85,9 @@ protected:
         e->AddPlayerInfo(Session().GetPlayer(kOtherSlot));
         return e;
     }
-    // The message as a peer's packet: written, parsed by the message table, stamped with the
-    // source peer, queued and run through one network message pass.
     void Arrive(const MGameUnitMsg& msg, MPeerInfo* from)
     {
-        OutputBuffer out(256);
-        msg.Send(out);
-        ASSERT_FALSE(out.HasError());
-        InputBuffer in(out.GetData(), out.GetBytesUsed(), true);
-        std::vector<MMultiMsg*> parsed;
-        ASSERT_TRUE(MMultiMsg::CreateAll(in, parsed)) << MMultiMsg::TypeName(msg.GetType());
-        ASSERT_EQ(parsed.size(), 1u);
-        parsed[0]->mSourcePeer = from;
-        parsed[0]->SetTimeTick(TvExtrapolated::CalcTimeTick);
-        Session().AddMsg(parsed[0]);
-        Session().NetworkProcMsgs();
+        ASSERT_TRUE(nettest::Deliver(Session(), msg, from, TvExtrapolated::CalcTimeTick)) << MMultiMsg::TypeName(msg.GetType());
     }
     // What the messages can change, in one line.
     static std::string Summary(MGameUnit& u)

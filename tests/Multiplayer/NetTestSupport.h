@@ -144,6 +144,36 @@ private:
     std::vector<bool> m_Bits;
 };
 
+// The message as a peer's packet: written, parsed by the message table, stamped with the source
+// peer and the tick, received and queued by the session and run through one message pass. False when the
+// table built nothing from the bytes (nothing is queued then).
+inline bool Deliver(MMultiPlayer& session, const MMultiMsg& msg, MPeerInfo* from, int32_t tick)
+{
+    OutputBuffer out(256);
+    msg.Send(out);
+    if (out.HasError())
+        return false;
+    InputBuffer in(out.GetData(), out.GetBytesUsed(), true);
+    std::vector<MMultiMsg*> parsed;
+    if (!MMultiMsg::CreateAll(in, parsed) || parsed.size() != 1)
+    {
+        for (MMultiMsg* m : parsed)
+            delete m;
+        return false;
+    }
+    parsed[0]->mSourcePeer = from;
+    parsed[0]->SetTimeTick(tick);
+    // As the transport does: the session names the sender, then queues what it keeps.
+    MMsg::ListStateEnum state = MMsg::LS_KEEP;
+    session.ReceiveMsg(parsed[0], state);
+    if (state == MMsg::LS_KEEP)
+        session.AddMsg(parsed[0]);
+    else
+        delete parsed[0];
+    session.NetworkProcMsgs();
+    return true;
+}
+
 // The bits a message writes, as a text of '0' and '1' in stream order.
 inline std::string BitsOf(const MMultiMsg& msg)
 {
