@@ -13,7 +13,10 @@
 #include "MNetworkServer.h"
 #include "MPlayerInfoChangeMsg.h"
 #include "MPresentationMsgs.h"
+#include "MRelocateMsg.h"
 #include "MSessionMsgs.h"
+#include "MVehicleMsgs.h"
+#include "TvFragileMsgs.h"
 
 void MMultiMsg::RegisterGameMsgs()
 {
@@ -30,4 +33,8 @@ void MMultiMsg::RegisterGameMsgs()
     RegisterSceneChoiceMsgs();
     RegisterChatMsgs();
     RegisterPresentationMsgs();
+    // Damageable objects and units.
+    RegisterFragileMsgs();
+    RegisterVehicleMsgs();
+    RegisterRelocateMsg();
 }

@@ -128,6 +128,9 @@ MMultiPlayer::eOrigin OriginOf(unsigned int type)
         case M::MT_FORMATION_LEAVE:
         case M::MT_FORMATION_SET:
         case M::MT_ENTITY_RELOCATE:
+        // Launch requests of a unit's commander.
+        case M::MT_VEHICLE_SHIPYARD_LAUNCH:
+        case M::MT_VEHICLE_UNIT_LAUNCH:
         // Slot commands of bases and shipyards the player runs.
         case M::MT_AIRBASE_SETSLOT:
         case M::MT_AIRBASE_CHANGESLOTSTATUS:

@@ -10,6 +10,7 @@
 #include "MNetEntCreateMsg.h"
 #include "MNetEntityMsgs.h"
 #include "MPlayerInfo.h"
+#include "MRelocateMsg.h"
 #include "SScene.h"
 #include "TvExtrapolated.h"
 
@@ -479,6 +480,16 @@ void MNetEntity::ProcessCmd(const MNetEntMsg& msg, MMsg::ListStateEnum* state)
     {
         if (MGameUnit* unit = GetGameUnitData())
             unit->Dispatch(static_cast<const MGameUnitMsg&>(msg));
+        return;
+    }
+    if (msg.IsA(MMultiMsg::MT_ENTITY_RELOCATE))
+    {
+        // The formation of a leader takes the shape once formations answer for it.
+        const auto& place = static_cast<const MRelocateMsg&>(msg);
+        if (place.mHasPos)
+            Relocate(place.mPos);
+        if (place.mHasAngle)
+            Rerotate(place.mAngle);
         return;
     }
     DoNetCmdSwitch(msg, state);

@@ -3,6 +3,9 @@
 #include "GGame.h"
 #include "GameHelpers.h"
 #include "InnerComm.h"
+#include "MNetEntityMsgs.h"
+#include "MRelocateMsg.h"
+#include "MVehicleMsgs.h"
 #include "SScene.h"
 #include "System/CPropTree.h"
 #include "System/CPropValue.h"
@@ -404,10 +407,7 @@ bool MVehicle::SetFailure(const Orn::tString<char>& name, const Orn::cLua::cVari
 {
     if (name != kInferiorFailure)
         return false;
-    if (s_VehicleLink.sendInferiorFailure != nullptr)
-        s_VehicleLink.sendInferiorFailure(*this, true);
-    else
-        ApplySetInferiorFailure();
+    SendInferiorFailure(true);
     return true;
 }
 
@@ -415,11 +415,27 @@ bool MVehicle::ClearFailure(const Orn::tString<char>& name, const Orn::cLua::cVa
 {
     if (name != kInferiorFailure)
         return false;
-    if (s_VehicleLink.sendInferiorFailure != nullptr)
-        s_VehicleLink.sendInferiorFailure(*this, false);
-    else
-        ApplyClearInferiorFailure();
+    SendInferiorFailure(false);
     return true;
+}
+
+void MVehicle::SendInferiorFailure(bool set)
+{
+    if (s_VehicleLink.sendInferiorFailure != nullptr)
+    {
+        s_VehicleLink.sendInferiorFailure(*this, set);
+        return;
+    }
+    // Without a running game there is no message loop: the failure applies here and now.
+    if (Game == nullptr || Game->GetGameState() <= GGame::GS_MULTIMENU_HIDE)
+    {
+        set ? ApplySetInferiorFailure() : ApplyClearInferiorFailure();
+        return;
+    }
+    if (set)
+        DoCmd(MSetInferiorFailureMsg(), 7);
+    else
+        DoCmd(MClearInferiorFailureMsg(), 7);
 }
 
 bool MVehicle::GetFailure(const Orn::tString<char>& name, const Orn::cLua::cVariable*, bool& value)
@@ -495,8 +511,22 @@ void MVehicle::SetPlacement(const Orn::cMatrix4x4& local)
     GfxUpdate();
 }
 
+void MVehicle::SendPlacement(bool hasAngle, float heading, bool hasPos, const Orn::cVector3& position) const
+{
+    if (IsA(ET_SHIP) || IsA(ET_PLANE) || Game == nullptr || !Game->m_MultiPlayer.IsServer() ||
+        Game->m_MultiPlayer.IsSkirmish())
+        return;
+    MRelocateMsg msg;
+    msg.mHasAngle = hasAngle;
+    msg.mAngle = heading;
+    msg.mHasPos = hasPos;
+    msg.mPos = position;
+    SendMsgToAllClients(msg);
+}
+
 void MVehicle::Relocate(const Orn::cVector3& position)
 {
+    SendPlacement(false, 0.0f, true, position);
     Orn::cMatrix4x4 local = mLocal;
     local.m[3][0] = position.x;
     local.m[3][1] = position.y;
@@ -509,6 +539,7 @@ void MVehicle::Relocate(const Orn::cVector3& position)
 
 void MVehicle::Rerotate(float heading)
 {
+    SendPlacement(true, heading, false, Orn::cVector3{0.0f, 0.0f, 0.0f});
     // Level: pitch and roll are dropped.
     Orn::cMatrix4x4 local = Orn::cMatrix4x4::Identity();
     const float c = std::cos(heading);
@@ -527,6 +558,78 @@ void MVehicle::Rematrix(const Orn::cMatrix4x4& local)
     for (int i = 0; i < 3; ++i)
         m_PrevTickMatrix.m[3][i] = local.m[3][i];
     SetPlacement(local);
+}
+
+int MVehicle::RoleSlotOf(unsigned int roleState)
+{
+    switch (roleState)
+    {
+    case VRS_AAROLE:
+    case VRS_AAFLAKROLE:
+        return 2;
+    case VRS_ARTILLERYROLE:
+        return 4;
+    case VRS_TORPEDOROLE:
+        return 5;
+    case VRS_DEPTHCHARGEROLE:
+        return 7;
+    default:
+        return -1;
+    }
+}
+
+bool MVehicle::SenderHoldsRole(const MNetEntMsg& msg) const
+{
+    // Built here, or (on a client) from the server: the transport already vouched for it.
+    if (msg.mSourcePeer == nullptr || Game == nullptr || !Game->m_MultiPlayer.IsServer())
+        return true;
+    MMultiPlayer& session = Game->m_MultiPlayer;
+    const int player = session.PlayerIndexOf(session.FindPlayerByPeer(msg.mSourcePeer));
+    const int slot = RoleSlotOf(static_cast<const MGunControlMsg&>(msg).mRoleState);
+    if (player < 0 || slot < 0)
+        return false;
+    // Anti-aircraft guns answer to either of their two slots.
+    return mRoleOwner[slot] == player || (slot == 2 && mRoleOwner[3] == player);
+}
+
+void MVehicle::GunControl(const MNetEntMsg&)
+{
+}
+
+bool MVehicle::DoCmdSwitch(const MNetEntMsg& msg)
+{
+    switch (msg.GetType())
+    {
+    case MMultiMsg::MT_ROLEOWNER:
+    {
+        const auto& role = static_cast<const MRoleOwnerCmdMsg&>(msg);
+        if (role.mOwnerChange)
+            SetOwnerPlayer(static_cast<int>(role.mPlayer));
+        else if ((role.mRoleMask & 1u) != 0 && role.mTake == 1)
+            m_GunCommand = 1;
+        return true;
+    }
+    case MMultiMsg::MT_ROLEAVAILABLE:
+        return true;
+    case MMultiMsg::MT_VEHICLE_GUN_CONTROL:
+        if (SenderHoldsRole(msg))
+            GunControl(msg);
+        return true;
+    case MMultiMsg::MT_VEHICLE_SET_INFERIORFAILURE:
+        ApplySetInferiorFailure();
+        return true;
+    case MMultiMsg::MT_VEHICLE_CLEAR_INFERIORFAILURE:
+        ApplyClearInferiorFailure();
+        return true;
+    case MMultiMsg::MT_VEHICLE_SET_PARTY:
+        SetPartyRace(static_cast<_Party>(static_cast<const MSetPartyMsg&>(msg).mParty), mRace, PartyChangeProps());
+        return true;
+    case MMultiMsg::MT_VEHICLE_SET_RACE:
+        SetPartyRace(mParty, static_cast<const MSetRaceMsg&>(msg).mRace, PartyChangeProps());
+        return true;
+    default:
+        return TvFragile::DoCmdSwitch(msg);
+    }
 }
 
 void MVehicle::Save(SaveInterface& s)

@@ -9,9 +9,9 @@
 // units are watched through ten self-clearing slots. Every tick runs MoveCalcMovement (with the
 // subclasses' exit step), every frame Move.
 //
-// Kill reports, failure messages and the model's node are reached through VehicleLink, which
-// the game wires; unset, reports go nowhere and a failure is applied locally, as in single
-// player.
+// Kill reports and the model's node are reached through VehicleLink, which the game wires;
+// unset, reports go nowhere. Failures, party, race and placement travel as the unit's messages
+// (MVehicleMsgs.h, MRelocateMsg.h); DoCmdSwitch applies them where they run.
 
 #include "DamageRangeTable.h"
 #include "MBotLevels.h"
@@ -29,6 +29,15 @@ class MWeaponDirector;
 class MVehicle : public TvFragile, public MBotLevelHandler
 {
 public:
+    class MAddLaunchedUnitCmdMsg;
+    class MCarriedUnitLaunchCmdMsg;
+    class MClearInferiorFailureMsg;
+    class MGunControlMsg;
+    class MSetInferiorFailureMsg;
+    class MSetPartyMsg;
+    class MSetRaceMsg;
+    class MShipYardLaunchCmdMsg;
+
     static constexpr int kLaunchedSlots = 10;
     static constexpr const char* kInferiorFailure = "InferiorFailure";
 
@@ -71,7 +80,8 @@ public:
     {
         // The kill of a unit whose scene has started: warnings, then scoring.
         void (*reportKill)(MVehicle& unit) = nullptr;
-        // Failure messages 125 (set) and 126 (clear), run everywhere; unset, applied locally.
+        // Failure messages 125 (set) and 126 (clear); unset, they go through the unit's command
+        // routing to every machine, or are applied at once where no game runs.
         void (*sendInferiorFailure)(MVehicle& unit, bool set) = nullptr;
         // Whether the current scene has started.
         bool (*sceneStarted)() = nullptr;
@@ -123,6 +133,9 @@ public:
     virtual void ManagePlayerArtilleryThrowMul(float dt);
     // The superior's figures, answered by command buildings; zeros here.
     virtual SuperiorInfo GetSuperiorInfo() const;
+    // A gun control message (121) whose sender holds the role: the role's guns turn and fire.
+    // The guns answer it; a unit without them has nothing to move.
+    virtual void GunControl(const MNetEntMsg& msg);
 
     // Overrides.
     bool IsA(EntityTypes type) const override;
@@ -148,6 +161,8 @@ public:
     // Dropped while an inferior failure runs; the player's own unit in single player takes the
     // difficulty's player-damage factor before the hit-point multiplier of every unit.
     void AddDamage(float amount) override;
+    // Role commands, gun control, failures, party and race; the rest goes to TvFragile.
+    bool DoCmdSwitch(const MNetEntMsg& msg) override;
     void Relocate(const Orn::cVector3& position) override;
     void Rerotate(float heading) override;
     void Rematrix(const Orn::cMatrix4x4& local) override;
@@ -173,6 +188,12 @@ public:
     // What the failure messages do where they run.
     void ApplySetInferiorFailure();
     void ApplyClearInferiorFailure();
+    // The role slot whose holder commands the guns of a role state: 2 anti-aircraft (3 as
+    // well), 4 artillery, 5 torpedoes, 7 depth charges; -1 for states that command no guns.
+    static int RoleSlotOf(unsigned int roleState);
+    // Whether the sender of a gun control message may command that role's guns: always for a
+    // message built here or taken from the server, else only a holder of the role's slot.
+    bool SenderHoldsRole(const MNetEntMsg& msg) const;
 
     // Hits of a projectile needed to destroy the unit after the damage already expected; the
     // largest float when the projectile cannot harm it, 0 when nothing is left to destroy.
@@ -241,6 +262,10 @@ public:
 
 protected:
     void DamageEffectCheck();
+    void SendInferiorFailure(bool set);
+    // The server of a network game that is not a skirmish tells the clients of a unit that is
+    // neither ship nor plane (those send their own).
+    void SendPlacement(bool hasAngle, float heading, bool hasPos, const Orn::cVector3& position) const;
     // The worst damaged-graphics level of the model; 0 without one.
     int WorstDamagedGFXLevel() const;
 };

@@ -5,6 +5,7 @@
 #include "GGame.h"
 #include "PowerupManager.h"
 #include "SScene.h"
+#include "TvFragileMsgs.h"
 #include "System/LoadInterface.h"
 #include "System/CPropTree.h"
 #include "System/SaveInterface.h"
@@ -156,7 +157,11 @@ void TvFragile::SetHP(float value)
         return;
     m_LastSentHP = v;
     if (s_GameLink.sendHP != nullptr)
+    {
         s_GameLink.sendHP(*this, static_cast<uint8_t>(v));
+        return;
+    }
+    DoCmd(MSetHPMsg(static_cast<uint8_t>(v)), 4);
 }
 
 void TvFragile::ReceiveHP(uint8_t value)
@@ -197,8 +202,30 @@ void TvFragile::SetDamagedGFXLevel(int level)
     if (level == m_DamagedGFXLevel)
         return;
     ForceDamagedGFXLevel(level);
-    if (NetworkMode() == MMultiPlayer::NETWORK_SERVER && s_GameLink.sendDamagedGFXLevel != nullptr)
+    if (NetworkMode() != MMultiPlayer::NETWORK_SERVER)
+        return;
+    if (s_GameLink.sendDamagedGFXLevel != nullptr)
         s_GameLink.sendDamagedGFXLevel(*this, level);
+    else
+        SendMsgToAllClients(MDamagedGFXLevelCmdMsg(level));
+}
+
+bool TvFragile::DoCmdSwitch(const MNetEntMsg& msg)
+{
+    switch (msg.GetType())
+    {
+    case MMultiMsg::MT_DAMAGEDGFXLEVEL:
+        SetDamagedGFXLevel(static_cast<const MDamagedGFXLevelCmdMsg&>(msg).mLevel);
+        return true;
+    case MMultiMsg::MT_ROLEOWNER:
+    case MMultiMsg::MT_ROLEAVAILABLE:
+        return true;
+    case MMultiMsg::MT_FRAGILE_SETHP:
+        ReceiveHP(static_cast<const MSetHPMsg&>(msg).mValue);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TvFragile::SetNumbering(int number)

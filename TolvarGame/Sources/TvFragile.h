@@ -9,9 +9,8 @@
 // from the server (sent as 0..255 of the maximum). Hit points never leave [0, maximum] once
 // set through SetHP.
 //
-// Replication, warnings and debris are reached through GameLink, which the game
-// wires; unset, the game is single player with no local party, nothing is sent, reported or
-// spawned.
+// Warnings and debris are reached through GameLink, which the game wires; unset, there is no
+// local party, nothing is reported or spawned, and replication goes out as messages 210 and 86.
 
 #include "EntityHit.h"
 #include "EntityTypes.h"
@@ -33,6 +32,9 @@ class SaveInterface;
 class TvFragile : public MNetEntity, public TvExtrapolated
 {
 public:
+    class MSetHPMsg;
+    class MDamagedGFXLevelCmdMsg;
+
     struct SectionDamageDsc
     {
         TvFragileClass::_DamageSection* m_Section = nullptr;
@@ -56,7 +58,8 @@ public:
                               float newFraction) = nullptr;
         // A group of flying ship parts of the explosion type at the position.
         void (*createShipPartGroup)(const Orn::cVector3& position, int explosionType) = nullptr;
-        // Server to clients: the hit-point value (0..255), the damaged-graphics level.
+        // Server to clients: the hit-point value (0..255), the damaged-graphics level; unset,
+        // messages 210 and 86 go to every client that replicates the object.
         void (*sendHP)(TvFragile& object, uint8_t value) = nullptr;
         void (*sendDamagedGFXLevel)(TvFragile& object, int level) = nullptr;
         // Crew figures on the model: visibility and destruction.
@@ -100,6 +103,8 @@ public:
     float RecalcHPPercentage() override;
     void Add2TypeList() override;
     void RemoveFromTypeList() override;
+    // 86 and 210 from the server; the role commands 75 and 76 end here.
+    bool DoCmdSwitch(const MNetEntMsg& msg) override;
 
     // Positive amounts damage, negative ones repair.
     void ProcessDamageChange(float amount);

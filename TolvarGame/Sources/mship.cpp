@@ -2,6 +2,7 @@
 
 #include "MLeakManager.h"
 #include "MShipGameUnit.h"
+#include "MVehicleMsgs.h"
 #include "ShipGlobals.h"
 #include "ShipPhysics.h"
 #include "ShipRepair.h"
@@ -576,9 +577,20 @@ void MShip::MoveCalcMovement(float dt)
 
 // ---- network ------------------------------------------------------------------------------
 
-bool MShip::DoCmdSwitch(const MNetEntMsg&)
+bool MShip::DoCmdSwitch(const MNetEntMsg& msg)
 {
-    return false;
+    switch (msg.GetType())
+    {
+    case MMultiMsg::MT_VEHICLE_SHIPYARD_LAUNCH:
+        ShipYardLaunch = static_cast<const MShipYardLaunchCmdMsg&>(msg).mLaunch ? 5 : 0;
+        return true;
+    case MMultiMsg::MT_VEHICLE_ADD_LAUNCHED:
+        if (MNetEntity* unit = MNetEntity::FromNetId(static_cast<const MAddLaunchedUnitCmdMsg&>(msg).mUnitId))
+            AddLaunchedUnit(unit);
+        return true;
+    default:
+        return MVehicle::DoCmdSwitch(msg);
+    }
 }
 
 void MShip::ServerSendCreate(MPlayerInfo*) {}

@@ -1,7 +1,9 @@
 #include "MCruiser.h"
 #include "MDestroyer.h"
+#include "MNetEntityMsgs.h"
 #include "MShipGameUnit.h"
 #include "MTorpedoBoat.h"
+#include "MVehicleMsgs.h"
 #include "SScene.h"
 #include "ShipGlobals.h"
 #include "ShipPhysics.h"
@@ -12,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -331,6 +334,36 @@ TEST_F(ShipUnitTest, KindsAnswerTheirFamiliesAndSyncIdsWrap)
     EXPECT_EQ(ids[10], 11);  // the cruiser took 0
     EXPECT_EQ(ids[11], 0);
     EXPECT_EQ(ids[12], 1);
+}
+
+TEST_F(ShipUnitTest, CommandSwitchTakesShipyardLaunchesAndLaunchedUnits)
+{
+    MShip* carrier = Make(kDestroyer);
+    MShip* plane = Make(kDestroyer);
+    struct Step
+    {
+        const char* what;
+        std::unique_ptr<MNetEntMsg> msg;
+        int shipYardLaunch;
+        MNetEntity* lastLaunched;
+        int failed;
+    };
+    std::vector<Step> steps;
+    steps.push_back({"launch starts", std::make_unique<MVehicle::MShipYardLaunchCmdMsg>(true), 5, nullptr, 0});
+    steps.push_back({"an unknown unit adds nothing", std::make_unique<MVehicle::MAddLaunchedUnitCmdMsg>(999), 5, nullptr, 0});
+    steps.push_back({"no unit adds nothing", std::make_unique<MVehicle::MAddLaunchedUnitCmdMsg>(0), 5, nullptr, 0});
+    steps.push_back({"the launched unit", std::make_unique<MVehicle::MAddLaunchedUnitCmdMsg>(plane->mId), 5, plane, 0});
+    steps.push_back({"launch ends", std::make_unique<MVehicle::MShipYardLaunchCmdMsg>(false), 0, plane, 0});
+    steps.push_back({"the unit's own messages pass on", std::make_unique<MVehicle::MSetInferiorFailureMsg>(), 0, plane, 1});
+    for (Step& s : steps)
+    {
+        EXPECT_TRUE(carrier->DoCmdSwitch(*s.msg)) << s.what;
+        EXPECT_EQ(carrier->ShipYardLaunch, s.shipYardLaunch) << s.what;
+        EXPECT_EQ(carrier->GetLastLaunched(), s.lastLaunched) << s.what;
+        EXPECT_EQ(carrier->GetNumLaunchedUnits(), s.lastLaunched != nullptr ? 1 : 0) << s.what;
+        EXPECT_EQ(carrier->m_InferiorFailure, s.failed) << s.what;
+    }
+    EXPECT_FALSE(carrier->DoCmdSwitch(MNetEntity::MActivateMsg())) << "not a unit's message";
 }
 
 } // namespace
