@@ -3,8 +3,7 @@
 #include "SScene.h"
 #include "TvExtrapolated.h"
 
-#include "System/LoadInterface.h"
-#include "System/SaveInterface.h"
+#include "EntitySaveStore.h"
 
 #include <gtest/gtest.h>
 
@@ -37,68 +36,8 @@ protected:
     SScene scene;
 };
 
-// Records what Save writes, flattened to "table.key".
-struct RecordingSave : SaveInterface
-{
-    void PushTable(const ScriptKey& key) override
-    {
-        const std::string name = Name(key.AsText().GetText());
-        path.push_back(key.AsText().GetText());
-        tables.insert(name);
-    }
-    void ExitTable() override { path.pop_back(); }
-    void SaveValue(const ScriptKey& key, const ScriptValue& value) override
-    {
-        values[Name(key.AsText().GetText())] = value;
-    }
-    std::string Name(const std::string& key) const
-    {
-        std::string name;
-        for (const std::string& p : path)
-            name += p + ".";
-        return name + key;
-    }
-    std::vector<std::string> path;
-    std::map<std::string, ScriptValue> values;
-    std::set<std::string> tables;
-};
-
-// Reads back what a RecordingSave holds.
-struct RecordedLoad : LoadInterface
-{
-    explicit RecordedLoad(const RecordingSave& s) : save(s) {}
-    bool EnterTable(const ScriptKey& key) override
-    {
-        path.push_back(key.AsText().GetText());
-        return true;
-    }
-    void ExitTable() override { path.pop_back(); }
-    const ScriptValue* Find(const ScriptKey& key) const
-    {
-        std::string name;
-        for (const std::string& p : path)
-            name += p + ".";
-        auto it = save.values.find(name + key.AsText().GetText());
-        return it != save.values.end() ? &it->second : nullptr;
-    }
-    bool LoadValue(const ScriptKey& key, const ScriptLeftValue& target) override
-    {
-        const ScriptValue* v = Find(key);
-        if (v != nullptr)
-            target.Store(*v);
-        return v != nullptr;
-    }
-    bool LoadValue(const ScriptKey& key, const ScriptLeftValue& target, const ScriptValue& def) override
-    {
-        const ScriptValue* v = Find(key);
-        target.Store(v != nullptr ? *v : def);
-        return v != nullptr;
-    }
-    bool KeyExists(const ScriptKey& key) override { return Find(key) != nullptr; }
-    int GetKeySet(ScriptKeySet&) override { return 0; }
-    const RecordingSave& save;
-    std::vector<std::string> path;
-};
+using entitytest::RecordedLoad;
+using entitytest::RecordingSave;
 
 // A network entity that records the give-up commands it would send.
 struct NetEntity : SGameEntity
