@@ -5,6 +5,7 @@
 #include "MCommand.h"
 #include "MGameUnitMsg.h"
 #include "MNetEntity.h"
+#include "PathBaseEntity.h"
 #include "SGameEntity.h"
 #include "SScene.h"
 #include "TvExtrapolated.h"
@@ -814,13 +815,16 @@ bool MGameUnit::InitCurrentCommand(bool primary)
         IsAttack(front.mCmd))
         front.mCmd = &Command_MoveTo;  // an attack on one's own building turns into going there
     mPrimaryCmdValid = CheckValidCommand(front.mCmd, front.mTarget);
-    if (mPrimaryCmdValid && front.mCmd == &Command_MoveOnPath && !front.mTarget.mHasEntity)
+    if (mPrimaryCmdValid && front.mCmd == &Command_MoveOnPath)
     {
         const Orn::cVector3 pos = mEntity != nullptr ? mEntity->WPosition() : Orn::cVector3{0.0f, 0.0f, 0.0f};
         const float heading = mEntity != nullptr ? mEntity->GetHeading() : 0.0f;
         MPathHandler* h = mPathHandlers[0];
-        h->mCursor.StartPath(MPathInterface::Create(&h->mUserPath), pos, heading, MPathFollowBase::FOLLOW_ONEWAY,
-                             MPathFollowBase::START_NEAREST);
+        if (!front.mTarget.mHasEntity)
+            h->mCursor.StartPath(MPathInterface::Create(&h->mUserPath), pos, heading, MPathFollowBase::FOLLOW_ONEWAY,
+                                 MPathFollowBase::START_NEAREST);
+        else if (PathBaseEntity* path = EntityToPath(e))
+            h->mCursor.StartPath(MPathInterface::Create(path), pos, heading, h->mFollowParams);
     }
     return mPrimaryCmdValid;
 }

@@ -1,7 +1,10 @@
 #include "MPathInterface.h"
 
+#include "PathBaseEntity.h"
+#include "SEntity.h"
 #include "SimplePath.h"
 
+#include "System/LoadInterface.h"
 #include "System/SaveInterface.h"
 
 #include <cmath>
@@ -58,6 +61,13 @@ Orn::tRefPtr<MPathInterface> MPathInterface::Create(const SimplePath* path)
     return view;
 }
 
+Orn::tRefPtr<MPathInterface> MPathInterface::Create(PathBaseEntity* path)
+{
+    Orn::tRefPtr<MPathInterface> view;
+    view.Attach(new MPathInterfaceEntity(path));
+    return view;
+}
+
 Orn::cVector3 MPathInterfaceSimplePtr::Point(int i) const
 {
     if (mPath == nullptr || i < 0 || i >= static_cast<int>(mPath->size()))
@@ -84,4 +94,42 @@ void MPathInterfaceSimplePtr::Save(SaveInterface& s)
     s.SaveValue("type", "simple");
     for (int i = 0; i < NumPoints(); ++i)
         s.SaveValue(i, (*mPath)[static_cast<size_t>(i)]);
+}
+
+Orn::cVector3 MPathInterfaceEntity::Point(int i) const
+{
+    if (mPath == nullptr || i < 0 || i >= mPath->NumPoints())
+        return {0.0f, 0.0f, 0.0f};
+    return mPath->GetW(i);
+}
+
+int MPathInterfaceEntity::NumPoints() const
+{
+    return mPath != nullptr ? mPath->NumPoints() : 0;
+}
+
+int MPathInterfaceEntity::GetNearestPoint(const Orn::cVector3& pos) const
+{
+    if (NumPoints() == 0)
+        return -1;
+    const Orn::cVector3 own = mPath->GetOwner()->IXFWorld().TransformPoint(pos);
+    return mPath->PathBase::GetNearestPoint(own, nullptr);
+}
+
+Orn::cVector3 MPathInterfaceEntity::EndPoint() const
+{
+    return NumPoints() > 0 ? mPath->GetW(mPath->NumPoints() - 1) : Orn::cVector3{0.0f, 0.0f, 0.0f};
+}
+
+void MPathInterfaceEntity::Init(LoadInterface& l)
+{
+    SEntity* owner = nullptr;
+    l.LoadEntity("pathID", owner);
+    mPath = EntityToPath(owner);
+}
+
+void MPathInterfaceEntity::Save(SaveInterface& s)
+{
+    s.SaveValue("type", "entity");
+    s.SaveEntity("pathID", PathToEntity(mPath));
 }

@@ -31,6 +31,8 @@ public:
 
     // A view over a point list, holding one reference for the caller.
     static Orn::tRefPtr<MPathInterface> Create(const SimplePath* path);
+    // A view over a path entity's path, in world space: it follows the entity when it moves.
+    static Orn::tRefPtr<MPathInterface> Create(PathBaseEntity* path);
 };
 
 // The view over a drawn point list; the list belongs to the unit's path handler.
@@ -50,4 +52,27 @@ public:
 
 private:
     const SimplePath* mPath;
+};
+
+// The view over a path entity's points, taken to world space through the owner's matrix. The
+// saved form names the owner entity; a path gone by then reads back as an empty view.
+class MPathInterfaceEntity : public MPathInterface
+{
+public:
+    explicit MPathInterfaceEntity(PathBaseEntity* path)
+        : mPath(path)
+    {
+    }
+    Orn::cVector3 Point(int i) const override;
+    int NumPoints() const override;
+    // Nearest in the owner's space, where the points are.
+    int GetNearestPoint(const Orn::cVector3& pos) const override;
+    using MPathInterface::GetNearestPoint;
+    Orn::cVector3 EndPoint() const override;
+    void Init(LoadInterface& l) override;
+    void Save(SaveInterface& s) override;
+    PathBaseEntity* GetPathEntity() const override { return mPath; }
+
+private:
+    PathBaseEntity* mPath;
 };
