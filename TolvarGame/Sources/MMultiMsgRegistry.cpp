@@ -17,6 +17,7 @@
 #include "MSessionMsgs.h"
 #include "MVehicleMsgs.h"
 #include "TvFragileMsgs.h"
+#include "MShipMsgs.h"
 
 void MMultiMsg::RegisterGameMsgs()
 {
@@ -37,4 +38,6 @@ void MMultiMsg::RegisterGameMsgs()
     RegisterFragileMsgs();
     RegisterVehicleMsgs();
     RegisterRelocateMsg();
+    // Ships: 80's origin, 106-112, 138, 140-145, 147-150, 152, 154, 157.
+    RegisterShipMsgs();
 }

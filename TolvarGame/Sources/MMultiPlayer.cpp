@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -381,9 +382,28 @@ void MMultiPlayer::TakeNetworkMsgs()
         m_Client->AddMsgs(*this);
 }
 
+namespace
+{
+// Origins declared by the classes themselves; -1: none declared, the table of OriginOf holds.
+std::atomic<int> s_DeclaredOrigin[MMultiMsg::MT_LAST];
+
+int DeclaredOrigin(unsigned int type)
+{
+    return type < MMultiMsg::MT_LAST ? s_DeclaredOrigin[type].load(std::memory_order_acquire) - 1 : -1;
+}
+} // namespace
+
+void MMultiPlayer::DeclareOrigin(unsigned int type, eOrigin origin)
+{
+    // Stored plus one, so that the zero-filled table means "none declared".
+    if (type < MMultiMsg::MT_LAST)
+        s_DeclaredOrigin[type].store(static_cast<int>(origin) + 1, std::memory_order_release);
+}
+
 MMultiPlayer::eOrigin MMultiPlayer::GetLegalOrigin(unsigned int type)
 {
-    return OriginOf(type);
+    const int declared = DeclaredOrigin(type);
+    return declared >= 0 ? static_cast<eOrigin>(declared) : OriginOf(type);
 }
 
 bool MMultiPlayer::IsLegalOrigin(const MMultiMsg& msg)
@@ -391,6 +411,9 @@ bool MMultiPlayer::IsLegalOrigin(const MMultiMsg& msg)
     // Built here (a local copy, a server's own message): no transport stamped a peer.
     if (msg.mSourcePeer == nullptr)
         return true;
+    const int declared = DeclaredOrigin(msg.GetType());
+    if (declared == ORIGIN_NOBODY)
+        return false;
     if (m_NetworkMode == NM_CLIENT)
         return m_Client != nullptr && msg.mSourcePeer == m_Client->GetFirstPeer();
     if (m_NetworkMode != NM_SERVER)
@@ -399,9 +422,10 @@ bool MMultiPlayer::IsLegalOrigin(const MMultiMsg& msg)
         return true;
     const MPlayerInfo* player = FindPlayerByPeer(msg.mSourcePeer);
     const int index = PlayerIndexOf(player);
-    eOrigin origin = OriginOf(msg.GetType());
-    // The syncs and controls of a unit come from whoever steers it, whatever class they are.
-    if (origin == ORIGIN_SERVER && !msg.IsA(MMultiMsg::MT_CREATE) &&
+    eOrigin origin = declared >= 0 ? static_cast<eOrigin>(declared) : OriginOf(msg.GetType());
+    // The syncs and controls of a unit come from whoever steers it, whatever class they are,
+    // unless the class says otherwise.
+    if (declared < 0 && origin == ORIGIN_SERVER && !msg.IsA(MMultiMsg::MT_CREATE) &&
         (msg.IsA(MMultiMsg::MT_SYNC) || msg.IsA(MMultiMsg::MT_CONTROL)) &&
         msg.GetType() != MMultiMsg::MT_MNETTABLESYNCENTITY_SYNC)
         origin = ORIGIN_OWNER;
@@ -410,7 +434,17 @@ bool MMultiPlayer::IsLegalOrigin(const MMultiMsg& msg)
     case ORIGIN_ANY:
         return true;
     case ORIGIN_SERVER:
+    case ORIGIN_NOBODY:
         return false;
+    case ORIGIN_ROLE0_OWNER:
+    case ORIGIN_ROLE1_OWNER:
+    {
+        // Judged by the peer the transport stamped, never by a player index the message carries.
+        const auto* entMsg = dynamic_cast<const MNetEntMsg*>(&msg);
+        const MNetEntity* entity = entMsg != nullptr ? MNetEntity::FromNetId(entMsg->mEntityId) : nullptr;
+        const int role = origin == ORIGIN_ROLE0_OWNER ? 0 : 1;
+        return index >= 0 && entity != nullptr && static_cast<int>(entity->mRoleOwner[role]) == index;
+    }
     case ORIGIN_OWN_SLOT:
         // The message's own player fields are checked by its handler against this record.
         return index >= 0;

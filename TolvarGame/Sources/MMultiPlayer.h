@@ -145,6 +145,9 @@ public:
         ORIGIN_OWNER = 1,    // a client that owns the addressed entity
         ORIGIN_OWN_SLOT = 2, // a client speaking for its own slot
         ORIGIN_ANY = 3,      // any connected client
+        ORIGIN_ROLE0_OWNER = 4,  // the client that holds the addressed unit's command role
+        ORIGIN_ROLE1_OWNER = 5,  // the client that holds its steering role
+        ORIGIN_NOBODY = 6,       // never taken from the network, not even from the server
     };
 
     using NetworkFactory = MSessionNetwork* (*)(int mode, MMultiPlayer& session, int localPort);
@@ -329,7 +332,9 @@ public:
     using RealClock = float (*)();
     static RealClock sRealClock;
 
-    // Authority.
+    // Authority. A class may declare its origin when it registers; a declared origin holds
+    // as declared (a declared server-only sync stays the server's).
+    static void DeclareOrigin(unsigned int type, eOrigin origin);
     static eOrigin GetLegalOrigin(unsigned int type);
     // True when the message may act here, given the peer the transport stamped on it.
     bool IsLegalOrigin(const MMultiMsg& msg);

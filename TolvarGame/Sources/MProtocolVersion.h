@@ -5,7 +5,8 @@
 //
 // Bump it whenever a message's layout changes. Where this game's messages deliberately differ
 // from the layouts it grew from, the difference is listed here, in one place:
-//  - 111 MT_SHIP_REPAIR_SETTINGS: the repair settings' own layout of the ship repair code.
+//  - 111 MT_SHIP_REPAIR_SETTINGS: the six repair team counts take 4 bits each, not 2, as a
+//    ship may have more than three teams in a category.
 //  - 214 MT_COMMANDBUILDING_INFERIORLIST: the list carries a count checked against the packet
 //    before anything is allocated.
 //  - 216 MT_PATH_CREATE: the path's point count is checked the same way.

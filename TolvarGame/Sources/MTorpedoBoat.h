@@ -36,4 +36,5 @@ public:
 
 protected:
     float TurboTargetSpeed(float target, float dt) override;
+    void OnSyncBoost(bool boost) override { TurboActive = boost; }
 };

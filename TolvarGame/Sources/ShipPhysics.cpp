@@ -106,6 +106,13 @@ Orn::cVector3 ShipPhysics::GetVelocity() const
     return m_Matrix.GetRow(2) * m_Speed + m_Matrix.GetRow(0) * m_SideSpeed;
 }
 
-void ShipPhysics::SetForcedSyncParams(float, float, float, float, float, float, float, float, bool) {}
+void ShipPhysics::SetForcedSyncParams(float vx, float vz, float px, float pz, float heading, float yawRate, float a,
+                                      float b, bool valid)
+{
+    m_ForcedSync = ForcedSync{vx, vz, px, pz, heading, yawRate, a, b, valid};
+}
 
-void ShipPhysics::AddTorque(const Orn::cVector3&) {}
+void ShipPhysics::AddTorque(const Orn::cVector3& torque)
+{
+    m_TorqueSum = m_TorqueSum + torque;
+}

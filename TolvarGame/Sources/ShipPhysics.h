@@ -66,9 +66,21 @@ public:
     Orn::cVector3 GetAngularVelocity() const { return Orn::cVector3(0.0f, m_YawRate, 0.0f); }
     void EnableIslandCollision(bool on) { m_IslandCollision = on; }
     bool IsIslandCollisionEnabled() const { return m_IslandCollision; }
+    // A server's state for the hull to take over; the kinematic hull keeps the last one.
+    struct ForcedSync
+    {
+        float vx = 0.0f, vz = 0.0f, px = 0.0f, pz = 0.0f, heading = 0.0f, yawRate = 0.0f, a = 0.0f, b = 0.0f;
+        bool valid = false;
+    };
     void SetForcedSyncParams(float vx, float vz, float px, float pz, float heading, float yawRate, float a,
                              float b, bool valid);
+    const ForcedSync& GetForcedSync() const { return m_ForcedSync; }
+    // The kinematic hull sums torques and does not turn by them.
     void AddTorque(const Orn::cVector3& torque);
+    Orn::cVector3 GetTorqueSum() const { return m_TorqueSum; }
+    // Blows the hull into its wreck parts (none on the kinematic hull: it only records it).
+    void ExplodeToParts() { m_ExplodedToParts = true; }
+    bool IsExplodedToParts() const { return m_ExplodedToParts; }
     Orn::c3dNode* GetFrontPart() const { return nullptr; }
     Orn::c3dNode* GetBackPart() const { return nullptr; }
     float GetRudder() const { return m_Rudder; }
@@ -88,6 +100,9 @@ protected:
     float m_Rudder = 0.0f;
     bool m_IslandCollision = true;
     bool m_Released = false;
+    bool m_ExplodedToParts = false;
+    ForcedSync m_ForcedSync;
+    Orn::cVector3 m_TorqueSum{0.0f, 0.0f, 0.0f};
 };
 
 class TorpedoBoatPhysics : public ShipPhysics

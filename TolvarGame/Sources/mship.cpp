@@ -1,7 +1,11 @@
 #include "mship.h"
 
+#include "GameHelpers.h"
+#include "MExplosionHelper.h"
 #include "MLeakManager.h"
+#include "MPlayerInfo.h"
 #include "MShipGameUnit.h"
+#include "MShipMsgs.h"
 #include "MVehicleMsgs.h"
 #include "ShipGlobals.h"
 #include "ShipPhysics.h"
@@ -324,6 +328,13 @@ void MShip::ReadPlacement()
         const CPropValue* camo = tree != nullptr ? tree->finditem("CamoColor") : nullptr;
         CamoColor = camo != nullptr ? camo->GetInt() : 0;
     }
+    // A ship made on a client takes its launch countdown and colour from its creation message.
+    if (mInitEnv != nullptr && mInitEnv->mKind == InitEnv::KIND_CREATEMSG)
+        if (const auto* msg = dynamic_cast<const MCreateMsg*>(mInitEnv->GetCreateMsg()))
+        {
+            shipYard = msg->mShipYardLaunch;
+            CamoColor = msg->mCamoColor;
+        }
     ShipYardLaunch = shipYard ? 5 : 0;
     if (m_GameUnit != nullptr && mInitEnv != nullptr && mInitEnv->mKind == InitEnv::KIND_PROPTREE)
     {
@@ -575,16 +586,224 @@ void MShip::MoveCalcMovement(float dt)
     m_Physics->MoveForcedSync(false);
 }
 
+// ---- steering from the helm and the network ---------------------------------------------
+
+namespace
+{
+constexpr float kControlLimit = 2.0f;
+
+float ClampControl(float v)
+{
+    if (std::isnan(v))
+        return -kControlLimit;
+    return v < -kControlLimit ? -kControlLimit : v > kControlLimit ? kControlLimit : v;
+}
+
+// The player index of a message's sender; 8 (nobody) when there is none.
+int SenderIndex(const MMultiMsg& msg)
+{
+    return msg.mSender != nullptr ? static_cast<int>(msg.mSender->m_PlayerIndex) : 8;
+}
+} // namespace
+
+void MShip::SendControl(float thrust, float steer, bool boost)
+{
+    thrust = ClampControl(thrust);
+    steer = ClampControl(steer);
+    ControlRecord& r = m_Control.Records[m_Control.WriteIndex];
+    r.Thrust = thrust;
+    r.Steer = steer;
+    r.Boost = boost;
+    r.Processed = false;
+    m_Control.LastThrust = thrust;
+    m_Control.LastSteer = steer;
+    m_Control.LastBoost = boost;
+    // On a server or alone the record is the steering; a client tells the server.
+    if (NetworkMode() != 2)
+        return;
+    const MHelmsManControlMsg msg(thrust, steer, boost);
+    DoCmd(msg, 0);
+}
+
+void MShip::ReplayControl(float thrust, float steer, bool boost, int32_t timeTick)
+{
+    constexpr int n = MShipControlManager::kRecords;
+    int back = TvExtrapolated::CalcTimeTick - timeTick;
+    back = back < 0 ? 0 : std::min(back, MShipControlManager::FrameDelay);
+    int i = m_Control.WriteIndex - back;
+    if (i < 0)
+        i += n;
+    for (;; i = i + 1 >= n ? 0 : i + 1)
+    {
+        ControlRecord& r = m_Control.Records[i];
+        r.Thrust = thrust;
+        r.Steer = steer;
+        r.Boost = boost;
+        r.Processed = false;
+        if (i == m_Control.WriteIndex)
+            break;
+    }
+}
+
+void MShip::ControlHelmsManMove(const MNetEntMsg& msg)
+{
+    if (!msg.IsA(MMultiMsg::MT_SHIP_HELMSMAN_CONTROL))
+        return;
+    const auto& helm = static_cast<const MHelmsManControlMsg&>(msg);
+    ReplayControl(ClampControl(helm.mThrust), ClampControl(helm.mSteer), helm.mBoost, helm.mTimeTick);
+}
+
+// ---- failures arriving --------------------------------------------------------------------
+
+void MShip::SetFailureCmd(const MNetEntMsg& msg)
+{
+    switch (msg.GetType())
+    {
+    case MMultiMsg::MT_SHIP_SET_EXPLOSIONFAILURE:
+    {
+        const auto& x = static_cast<const MSetExplosionFailureMsg&>(msg);
+        TvFragileClass* type = m_Class;
+        TvFragileClass::_DamageSection* typeSection =
+            type != nullptr ? type->GetDamageSection(x.mCategory, x.mIndex) : nullptr;
+        // A pair the type does not know explodes at its first section; without any section
+        // the explosion is at the ship's origin.
+        if (typeSection == nullptr && type != nullptr)
+            typeSection = type->GetDamageSection(-1, -1);
+        const Orn::cVector3 point = typeSection != nullptr ? typeSection->m_ExplosionPoint : Orn::cVector3(0, 0, 0);
+        Orn::tRefPtr<TvEfxDef> effect;
+        if (x.mEffectId >= 1)
+            effect = TvEfxDef::GetEffectDef(x.mEffectId, true);
+        AddProcess(new MExplosionHelper(this, point, x.mSpare, x.mDamage, GetDamageSection(x.mCategory, x.mIndex),
+                                        effect));
+        break;
+    }
+    case MMultiMsg::MT_SHIP_SET_STEERINGJAMFAILURE:
+        SteeringJam = true;
+        break;
+    case MMultiMsg::MT_SHIP_SET_ENGINEJAMFAILURE:
+        EngineJam = true;
+        for (Orn::tRefPtr<TvEfx>& smoke : FunnelSmokeEfx)
+            if (smoke)
+                smoke->Stop();
+        break;
+    default:
+        break;
+    }
+}
+
+void MShip::ClearFailureCmd(const MNetEntMsg& msg)
+{
+    if (msg.GetType() == MMultiMsg::MT_SHIP_CLEAR_STEERINGJAMFAILURE)
+        SteeringJam = false;
+    else if (msg.GetType() == MMultiMsg::MT_SHIP_CLEAR_ENGINEJAMFAILURE)
+    {
+        EngineJam = false;
+        for (Orn::tRefPtr<TvEfx>& smoke : FunnelSmokeEfx)
+            if (smoke)
+                smoke->Restart();
+    }
+}
+
 // ---- network ------------------------------------------------------------------------------
 
 bool MShip::DoCmdSwitch(const MNetEntMsg& msg)
 {
+    using M = MMultiMsg;
     switch (msg.GetType())
     {
-    case MMultiMsg::MT_VEHICLE_SHIPYARD_LAUNCH:
+    case M::MT_ROLEAVAILABLE:
+        return true;
+    case M::MT_SHIP_SET_EXPLOSIONFAILURE:
+    case M::MT_SHIP_SET_STEERINGJAMFAILURE:
+    case M::MT_SHIP_SET_ENGINEJAMFAILURE:
+        SetFailureCmd(msg);
+        return true;
+    case M::MT_SHIP_CLEAR_STEERINGJAMFAILURE:
+    case M::MT_SHIP_CLEAR_ENGINEJAMFAILURE:
+        ClearFailureCmd(msg);
+        return true;
+    case M::MT_SHIP_REPAIR_SETTINGS:
+    {
+        const auto& teams = static_cast<const MRepairSettingsCmdMsg&>(msg);
+        std::copy(teams.mTeams, teams.mTeams + RC_COUNT, RepairTeams);
+        return true;
+    }
+    case M::MT_SHIP_KAMIKAZE_DETONATE:
+    {
+        const auto& k = static_cast<const MKamikazeDetonateMsg&>(msg);
+        auto* other = dynamic_cast<MShip*>(MNetEntity::FromNetId(k.mOtherId));
+        if (s_ShipLink.kamikazeDetonate != nullptr)
+            s_ShipLink.kamikazeDetonate(*this, other, k.mRelPos);
+        return true;
+    }
+    case M::MT_SHIP_HELMSMAN_CONTROL:
+        // Only the player who holds the steering role steers; anyone else's is swallowed.
+        if (SenderIndex(msg) == static_cast<int>(mRoleOwner[1]))
+            ControlHelmsManMove(msg);
+        return true;
+    case M::MT_SHIP_AVOIDSIDE:
+    {
+        const auto& a = static_cast<const MNearbyShipAvoidMsg&>(msg);
+        auto* other = dynamic_cast<MShip*>(MNetEntity::FromNetId(a.mOtherId));
+        if (s_ShipLink.setAvoidSide != nullptr)
+            s_ShipLink.setAvoidSide(*this, other, a.mSide);
+        return true;
+    }
+    case M::MT_SHIP_LEAK:
+    {
+        const auto& leak = static_cast<const MShipLeakMsg&>(msg);
+        m_LeakManager->AddLeakRelPos(static_cast<float>(leak.mTens) * 10.0f, leak.mLocalPos);
+        return true;
+    }
+    case M::MT_SHIP_LEAKCHEATWATER:
+        m_LeakManager->CheatRemoveWater();
+        return true;
+    case M::MT_SHIP_ADDTORQUE:
+        if (m_Physics)
+            m_Physics->AddTorque(static_cast<const MShipPhysicsTorqueMsg&>(msg).mTorque);
+        return true;
+    case M::MT_SHIP_STARTLANDING:
+        if (s_ShipLink.startLanding != nullptr)
+            s_ShipLink.startLanding(*this);
+        return true;
+    case M::MT_SHIP_LANDINGSHIPSLAUNCHED:
+        LandingCoolDown = static_cast<const MLandingShipsLaunchedMsg&>(msg).mCoolDown;
+        return true;
+    case M::MT_SHIP_SET_TORPEDOSTOCK:
+        SetTorpedoStock(static_cast<const MSetTorpedoStockCmdMsg&>(msg).mStock);
+        return true;
+    case M::MT_SHIP_WRECKED:
+        if (s_ShipLink.wreck != nullptr)
+            s_ShipLink.wreck(*this);
+        return true;
+    case M::MT_SHIP_EXPLODETOPARTS:
+    {
+        if (m_Physics)
+            m_Physics->ExplodeToParts();
+        const MShipClass* type = GetShipClass();
+        if (type != nullptr && (type->KamikazeDamage > 0.0f || type->KamikazeBlastDamage > 0.0f))
+        {
+            SetKill(KillReason(1));
+            if (m_Physics)
+                m_Physics->ClearShapes();
+        }
+        return true;
+    }
+    case M::MT_SHIP_TORPEDOGENERATE_HACK:
+    {
+        const auto& t = static_cast<const MTorpedoGenMsg&>(msg);
+        constexpr float kPi = 3.14159265f;
+        float a = kPi * 0.5f - t.mHeading;
+        if (a < 0.0f)
+            a += 2.0f * kPi;
+        if (s_ShipLink.generateTorpedo != nullptr)
+            s_ShipLink.generateTorpedo(*this, t.mPos, Orn::cVector3(std::cos(a), 0.0f, std::sin(a)), t.mValue);
+        return true;
+    }
+    case M::MT_VEHICLE_SHIPYARD_LAUNCH:
         ShipYardLaunch = static_cast<const MShipYardLaunchCmdMsg&>(msg).mLaunch ? 5 : 0;
         return true;
-    case MMultiMsg::MT_VEHICLE_ADD_LAUNCHED:
+    case M::MT_VEHICLE_ADD_LAUNCHED:
         if (MNetEntity* unit = MNetEntity::FromNetId(static_cast<const MAddLaunchedUnitCmdMsg&>(msg).mUnitId))
             AddLaunchedUnit(unit);
         return true;
@@ -593,8 +812,88 @@ bool MShip::DoCmdSwitch(const MNetEntMsg& msg)
     }
 }
 
-void MShip::ServerSendCreate(MPlayerInfo*) {}
+void MShip::ServerSendCreate(MPlayerInfo* player)
+{
+    const MCreateMsg msg(MVehicleClass::GetClassIndex(m_Class), *this);
+    SendMsgToClient(player, msg);
+}
 
-void MShip::ServerSendSync(MPlayerData*) {}
+void MShip::ServerSendSync(MPlayerData* data)
+{
+    static const MRangeTick kBands[] = {{600.0f, 3}, {1400.0f, 4}, {4000.0f, 5}, {3.4028235e38f, 6}};
+    SyncNeedSend(data, RelocationSyncTimer > 0.5f, MRangeTick{0.0f, 1}, kBands, 4);
+}
 
-void MShip::ReceiveSync(MNetEntSyncMsg&) {}
+void MShip::ServerSendPrioritedSync(MPlayerData* data, int priority)
+{
+    if (data == nullptr)
+        return;
+    // The per-player sync record: guns-sent, damaged-guns; both start true.
+    if (data->mBlock.size() < 2)
+        data->mBlock.assign(2, 1);
+    uint8_t& gunsSent = data->mBlock[0];
+    uint8_t& damagedGuns = data->mBlock[1];
+    SendMsgToClient(data->mPlayer, MSyncMsg(*this));
+    SyncSetSend(data);
+    if (priority > 0)
+    {
+        if (priority <= 4)
+            SendMsgToClient(data->mPlayer, MGunsSyncMsg(*this, true, priority > 1));
+        gunsSent = 1;
+        damagedGuns = 0;
+        return;
+    }
+    if (gunsSent != 0)
+    {
+        SendMsgToClient(data->mPlayer, MGunsSyncMsg(*this, true, false));
+        damagedGuns = 0;
+    }
+    else
+    {
+        bool damaged = false;
+        const int guns = s_ShipLink.turningGunCount != nullptr ? s_ShipLink.turningGunCount(*this) : 0;
+        for (int i = 0; i < guns && !damaged && s_ShipLink.isGunDamaged != nullptr; ++i)
+            damaged = s_ShipLink.isGunDamaged(*this, i);
+        // A damaged gun is reported each urgent sync, and once more after it is mended.
+        if (damaged || damagedGuns != 0)
+            SendMsgToClient(data->mPlayer, MGunsSyncMsg(*this, false, false));
+        damagedGuns = damaged ? 1 : 0;
+    }
+    gunsSent = 0;
+}
+
+void MShip::ReceiveSync(MNetEntSyncMsg& msg)
+{
+    if (msg.IsA(MMultiMsg::MT_SHIP_GUNS_SYNC))
+    {
+        auto& guns = static_cast<MGunsSyncMsg&>(msg);
+        const int have = s_ShipLink.turningGunCount != nullptr ? s_ShipLink.turningGunCount(*this) : 0;
+        const int n = std::min(guns.mCount, have);
+        for (int i = 0; i < n && s_ShipLink.applyGunRecord != nullptr; ++i)
+        {
+            ShipGunSyncRecord& r = guns.mRecords[i];
+            r.mLowPrecision = guns.mLowPrecision;
+            r.mHasData = guns.mHasData;
+            s_ShipLink.applyGunRecord(*this, i, r);
+        }
+        return;
+    }
+    if (!msg.IsA(MMultiMsg::MT_SHIP_SYNC))
+        return;
+    const auto& sync = static_cast<const MSyncMsg&>(msg);
+    const float dt = static_cast<float>(TvExtrapolated::CalcTimeTick - msg.mTimeTick) * TvExtrapolated::DefTimeSlice;
+    if (m_Physics && sync.mIslandCollision != m_Physics->IsIslandCollisionEnabled())
+        m_Physics->EnableIslandCollision(sync.mIslandCollision);
+    // Shortly after a relocation here the ship keeps its own place and controls.
+    if (RelocationSyncTimer > 1.0f)
+        return;
+    if (m_Physics)
+        m_Physics->SetForcedSyncParams(sync.mVelX, sync.mVelZ, sync.mPosX + dt * sync.mVelX, sync.mPosZ + dt * sync.mVelZ,
+                                       AngleAdd(sync.mHeading, dt * sync.mYawRate), sync.mYawRate, 0.0f, 0.0f, true);
+    const int me = MNetEntity::LocalPlayerIndex();
+    if (me < 0 || static_cast<int>(mRoleOwner[1]) != me)
+        ReplayControl(sync.mThrust, sync.mSteer, sync.mBoost, msg.mTimeTick);
+    if (sync.mHit)
+        HitValue = 0.0f;
+    OnSyncBoost(sync.mBoost);
+}

@@ -23,13 +23,38 @@
 #include <vector>
 
 class MLeakManager;
+class MNetEntMsg;
 class MShipGameUnit;
 class ShipPhysics;
 class ShipRepair;
+struct ShipGunSyncRecord;
 
 class MShip : public MVehicle, public MRepairZoneEntity
 {
 public:
+    // The ship's messages (MShipMsgs.h).
+    class MSetExplosionFailureMsg;
+    class MSetSteeringJamFailureMsg;
+    class MSetEngineJamFailureMsg;
+    class MClearSteeringJamFailureMsg;
+    class MClearEngineJamFailureMsg;
+    class MRepairSettingsCmdMsg;
+    class MKamikazeDetonateMsg;
+    class MCreateMsg;
+    class MSyncMsg;
+    class MGunsSyncMsg;
+    class MHelmsManControlMsg;
+    class MNearbyShipAvoidMsg;
+    class MShipLeakMsg;
+    class MLeakManagerCheatWaterMsg;
+    class MShipPhysicsTorqueMsg;
+    class MStartLandingCmdMsg;
+    class MLandingShipsLaunchedMsg;
+    class MSetTorpedoStockCmdMsg;
+    class MWreckCmdMsg;
+    class MExplodeToPartsMsg;
+    class MTorpedoGenMsg;
+
     // One entry of the control ring.
     struct ControlRecord
     {
@@ -85,6 +110,19 @@ public:
     {
         // The power-up multiplier of an effect kind (4 speed, 5 turning); 1 unwired.
         float (*powerupMultiplier)(int effect, const MShip& ship) = nullptr;
+        // The ship's turning guns in gun-list order: how many, one gun's fast sync record
+        // filled or applied, whether it is damaged.
+        int (*turningGunCount)(const MShip& ship) = nullptr;
+        void (*fillGunRecord)(const MShip& ship, int gun, ShipGunSyncRecord& record) = nullptr;
+        void (*applyGunRecord)(MShip& ship, int gun, const ShipGunSyncRecord& record) = nullptr;
+        bool (*isGunDamaged)(const MShip& ship, int gun) = nullptr;
+        // The owners of kamikaze detonation, landing, wrecking, the navigator's nearby-ship
+        // avoidance and torpedo generation act on their messages.
+        void (*kamikazeDetonate)(MShip& ship, MShip* other, const Orn::cVector3& relPos) = nullptr;
+        void (*startLanding)(MShip& ship) = nullptr;
+        void (*wreck)(MShip& ship) = nullptr;
+        void (*setAvoidSide)(MShip& ship, MShip* other, int side) = nullptr;
+        void (*generateTorpedo)(MShip& ship, const Orn::cVector3& pos, const Orn::cVector3& dir, int value) = nullptr;
     };
     static ShipLink s_ShipLink;
     static void ResetShipLink() { s_ShipLink = ShipLink(); }
@@ -120,7 +158,19 @@ public:
     bool DoCmdSwitch(const MNetEntMsg& msg) override;
     void ServerSendCreate(MPlayerInfo* player) override;
     void ServerSendSync(MPlayerData* data) override;
+    void ServerSendPrioritedSync(MPlayerData* data, int priority) override;
     void ReceiveSync(MNetEntSyncMsg& msg) override;
+
+    // The player's steering: clamped to -2..2 (not a number: -2) into the write record; a
+    // network client also sends it to the server.
+    void SendControl(float thrust, float steer, bool boost);
+    // Remote steering (142) replayed into the ring from the tick it was given, at most
+    // FrameDelay ticks back.
+    void ControlHelmsManMove(const MNetEntMsg& msg);
+    // Failure messages 106 to 108 and 109 to 110 as they arrive.
+    void SetFailureCmd(const MNetEntMsg& msg);
+    void ClearFailureCmd(const MNetEntMsg& msg);
+    void SetTorpedoStock(int stock) { TorpedoStock = stock; }
 
     // Steering.
     void SetThrustControl(float thrust);
@@ -144,6 +194,9 @@ public:
     int GetOnMapSyncID() const { return m_OnMapSyncID; }
     bool IsBalhe() const { return m_Balhe; }
     void SetBalhe() { m_Balhe = true; }
+    // 0 from construction and after every hit; syncs carry "below 0.5".
+    float HitValue = 0.0f;
+    float LandingCoolDown = 0.0f;
 
     // Movement state.
     float ShipMaxSpeed = 0.0f;
@@ -189,6 +242,8 @@ public:
 protected:
     // Adds to the turbo bookkeeping of torpedo boats; others leave the target speed alone.
     virtual float TurboTargetSpeed(float target, float dt);
+    // A received sync's boost flag; torpedo boats take it as their turbo.
+    virtual void OnSyncBoost(bool) {}
     // Replaces a wake effect by a fresh one of the definition (the old one fades out).
     static void ReplaceEffect(Orn::tRefPtr<TvEfx>& efx, const Orn::tRefPtr<TvEfxDef>& def);
     // Heading from the world matrix, effects and wake timers restarted at the new place.
@@ -205,6 +260,8 @@ protected:
     bool m_Balhe = false;
 
 private:
+    // Writes the steering into the ring from `ticksBack` records behind the write index on.
+    void ReplayControl(float thrust, float steer, bool boost, int32_t timeTick);
     void ReadPlacement();
     void CreateLoopingEffects();
     void CreateWakeEffects();

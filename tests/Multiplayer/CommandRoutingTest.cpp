@@ -1,6 +1,7 @@
 #include "MMultiPlayer.h"
 #include "MNetEntity.h"
 #include "MNetEntityMsgs.h"
+#include "MShipMsgs.h"
 
 #include "GGame.h"
 #include "MCommand.h"
@@ -20,19 +21,8 @@ using nettest::FakeNetwork;
 using nettest::Peer;
 using nettest::TestEntity;
 
-// A steering input: the control family is urgent.
-class TestControlMsg : public MNetEntControlMsg
-{
-public:
-    TestControlMsg()
-        : MNetEntControlMsg(MT_SHIP_HELMSMAN_CONTROL)
-    {
-    }
-    bool IsA(MsgTypeEnum type) const override
-    {
-        return type == MT_SHIP_HELMSMAN_CONTROL || MNetEntControlMsg::IsA(type);
-    }
-};
+// A steering input (the ship's helm message): the control family is urgent.
+using TestControlMsg = MShip::MHelmsManControlMsg;
 
 // Records the orders and class-specific commands it is given.
 class OrderedEntity : public TestEntity
@@ -49,7 +39,8 @@ protected:
     void SetUp() override
     {
         GameSessionTest::SetUp();
-        ASSERT_TRUE(MMultiMsg::RegisterFactory(MMultiMsg::MT_SHIP_HELMSMAN_CONTROL, &MMultiMsg::MakeMsg<TestControlMsg>));
+        MMultiMsg::RegisterGameMsgs();
+        ASSERT_TRUE(MMultiMsg::IsBuildableType(MMultiMsg::MT_SHIP_HELMSMAN_CONTROL));
     }
     void TearDown() override
     {
