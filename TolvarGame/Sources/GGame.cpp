@@ -17,6 +17,7 @@
 #include "MVehicleClass.h"
 #include "MNetEntity.h"
 #include "SEntity.h"
+#include "MShipLuaAccess.h"
 #include "SGameEntity.h"
 #include "TvExtrapolated.h"
 #include "TvPhysicalScene.h"
@@ -232,6 +233,9 @@ void GGame::OnInitOnce(bool first)
         m_Lua.InitState(m_TvLua->GetState());
         m_Lua.DoFile("Scripts\\global\\luaTV_init.lua");
         cTvLua::SetNetworkClientTest(&IsNetworkClient);
+        // Scripts reach ships through the ship classes unless something else was installed.
+        if (GetTvLuaShipAccess() == nullptr)
+            SetTvLuaShipAccess(&MShipLuaAccess::Instance());
         GIDialogBox::InstancePtr();
         // The runner reaches the game through this object.
         if (auto* runner = cAuto::s_Instance.load())

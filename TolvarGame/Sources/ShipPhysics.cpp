@@ -65,7 +65,7 @@ void ShipPhysics::MoveForcedSync(bool) {}
 
 void ShipPhysics::Extrapolate(float dt)
 {
-    if (!(dt > 0.0f))
+    if (!(dt > 0.0f) || m_PhysicsDisabled)
         return;
     // Heading grows to starboard; a positive yaw rate turns to port.
     const Orn::cVector3 forward = m_Matrix.GetRow(2);

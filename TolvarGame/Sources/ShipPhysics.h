@@ -85,6 +85,9 @@ public:
     Orn::c3dNode* GetBackPart() const { return nullptr; }
     float GetRudder() const { return m_Rudder; }
     void SetLink(const ShipHullLink& link) { m_Link = link; }
+    // Holds the hull still for good (scripts); the ship then keeps its own placement.
+    void DisablePhysics() { m_PhysicsDisabled = true; }
+    bool IsPhysicsDisabled() const { return m_PhysicsDisabled; }
 
     // Effect indices (into the ship's funnel smoke) per damage level.
     std::vector<int> m_LevelEfx[kDamageLevels];
@@ -101,6 +104,7 @@ protected:
     bool m_IslandCollision = true;
     bool m_Released = false;
     bool m_ExplodedToParts = false;
+    bool m_PhysicsDisabled = false;
     ForcedSync m_ForcedSync;
     Orn::cVector3 m_TorqueSum{0.0f, 0.0f, 0.0f};
 };

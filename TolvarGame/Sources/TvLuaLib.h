@@ -172,8 +172,9 @@ struct sTvLuaUnitServices
 };
 sTvLuaUnitServices& TvLuaUnitServices();
 
-// Ship and submarine operations, as the ship classes offer them to scripts. Unset, every
-// function that needs them fails with "not available".
+// Ship and submarine operations, as the ship classes offer them to scripts (MShipLuaAccess,
+// installed by the game at start-up). Unset, every function that needs them fails with
+// "not available".
 class TvLuaShipAccess
 {
 public:

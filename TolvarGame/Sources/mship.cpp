@@ -653,6 +653,15 @@ void MShip::ControlHelmsManMove(const MNetEntMsg& msg)
     ReplayControl(ClampControl(helm.mThrust), ClampControl(helm.mSteer), helm.mBoost, helm.mTimeTick);
 }
 
+void MShip::Sink(const Orn::cVector3&)
+{
+    if (mDeadMeat || mInvincible > 0.0f)
+        return;
+    SetDeadMeat(true);
+    SinkTime = 0.0f;
+    SubmergedTime = 0.0f;
+}
+
 // ---- failures arriving --------------------------------------------------------------------
 
 void MShip::SetFailureCmd(const MNetEntMsg& msg)

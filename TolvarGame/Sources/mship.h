@@ -171,6 +171,8 @@ public:
     void SetFailureCmd(const MNetEntMsg& msg);
     void ClearFailureCmd(const MNetEntMsg& msg);
     void SetTorpedoStock(int stock) { TorpedoStock = stock; }
+    // Scripted sinking: a ship that is not yet dead meat nor invincible becomes dead meat.
+    void Sink(const Orn::cVector3& point);
 
     // Steering.
     void SetThrustControl(float thrust);
