@@ -8,6 +8,11 @@
 
 #include <cstdint>
 
+namespace Orn
+{
+struct cVector3;
+}
+
 class InitEnv;
 class MNetEntity;
 class MRepairZone;
@@ -34,6 +39,9 @@ public:
         uint16_t (*areaId)(const MRepairZone* zone) = nullptr;
         // Whether a kind-2 environment's creation message carries a zone.
         bool (*messageHasZone)(InitEnv* env) = nullptr;
+        // The first registered zone that serves a unit of the party at the point; null when
+        // none does.
+        MRepairZone* (*findZone)(const MNetEntity* unit, int party, const Orn::cVector3& point) = nullptr;
     };
     static ZoneLink s_ZoneLink;
 

@@ -1,6 +1,9 @@
 #include "ShipRepair.h"
 
+#include "mship.h"
+
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -46,9 +49,42 @@ void ShipRepair::SetLeakDamage(float amount)
 
 void ShipRepair::GenerateFailure(const cEntityHit&, float) {}
 
-void ShipRepair::Update(float) {}
+void ShipRepair::Update(float dt)
+{
+    UpdateFailures(dt);
+}
 
-void ShipRepair::UpdateFailures(float) {}
+void ShipRepair::GenerateFakeEngineFailure(const Orn::cLua::cVariable* param)
+{
+    float time = 1e10f;
+    if (param != nullptr)
+    {
+        const Orn::cLua::cVariable arg = (*param)[2];
+        if (std::strcmp(arg.GetTypeString(), "number") == 0 && std::isfinite(arg.GetFloat()))
+            time = arg.GetFloat();
+    }
+    m_TimedFailures.push_back(TimedFailure{"EngineJam", time});
+}
+
+void ShipRepair::UpdateFailures(float dt)
+{
+    if (!(dt > 0.0f))
+        return;
+    for (size_t i = 0; i < m_TimedFailures.size();)
+    {
+        TimedFailure& f = m_TimedFailures[i];
+        f.m_TimeLeft -= dt;
+        if (f.m_TimeLeft > 0.0f)
+        {
+            ++i;
+            continue;
+        }
+        const Orn::tString<char> name(f.m_Name);
+        m_TimedFailures.erase(m_TimedFailures.begin() + static_cast<std::ptrdiff_t>(i));
+        if (m_Ship != nullptr)
+            m_Ship->ClearFailure(name, nullptr);
+    }
+}
 
 bool ShipRepair::IsFailureBySection(int) const
 {

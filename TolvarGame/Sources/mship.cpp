@@ -1,6 +1,7 @@
 #include "mship.h"
 
 #include "GameHelpers.h"
+#include "EntityHit.h"
 #include "MExplosionHelper.h"
 #include "MLeakManager.h"
 #include "MPlayerInfo.h"
@@ -12,6 +13,8 @@
 #include "ShipRepair.h"
 #include "System/CPropTree.h"
 #include "System/CPropValue.h"
+#include "System/OrnRandom.h"
+#include "System/OrnString.h"
 #include "TvOcean.h"
 
 #include <algorithm>
@@ -269,7 +272,7 @@ void MShip::Init()
     m_LeakManager->Init(this, static_cast<int>(ShipGlobals::Instance().WaterSectionNum));
     std::fill(RepairTeams, RepairTeams + RC_COUNT, 0);
     RepairTeams[RC_ALL] = static_cast<int>(ShipGlobals::Instance().RepairTeamCount);
-    RepairDelay = 0.0f;
+    RepairTimer = 0.0f;
     FormationRearrangeTimer = 0.0f;
     if (type != nullptr)
     {
@@ -541,7 +544,7 @@ void MShip::MoveCalcMovement(float dt)
     m_Control.MoveCalcMovement(dt, NetworkMode() == 2);
     if (CheatTurbo > 0.0f && std::isfinite(CheatTurbo))
         dt *= CheatTurbo;
-    RepairMove(dt);
+    MoveRepairZone(dt);
     if (ShipYardLaunch != 0)
         --ShipYardLaunch;
 
@@ -660,6 +663,315 @@ void MShip::Sink(const Orn::cVector3&)
     SetDeadMeat(true);
     SinkTime = 0.0f;
     SubmergedTime = 0.0f;
+}
+
+// ---- torpedo stock ------------------------------------------------------------------------
+
+namespace
+{
+int LoadedTubes(const MShip& ship)
+{
+    const auto count = MShip::s_ShipLink.loadedTorpedoBarrels;
+    return count != nullptr ? std::max(count(ship), 0) : 0;
+}
+} // namespace
+
+int MShip::GetTorpedoStock() const
+{
+    return TorpedoStock < 0 ? TorpedoStock : TorpedoStock + LoadedTubes(*this);
+}
+
+void MShip::SetTorpedoStock(int total)
+{
+    const int loaded = LoadedTubes(*this);
+    if (total < loaded)
+    {
+        TorpedoStock = 0;
+        total = std::max(total, 0);
+        // Each call empties one tube; stop when the guns report no progress.
+        for (int n = loaded; n > total && s_ShipLink.unloadRandomTorpedoTube != nullptr;)
+        {
+            s_ShipLink.unloadRandomTorpedoTube(*this);
+            const int now = LoadedTubes(*this);
+            if (now >= n)
+                break;
+            n = now;
+        }
+    }
+    else
+        TorpedoStock = total - loaded;
+    if (s_ShipLink.reloadEmptyTorpedoTubes != nullptr)
+        s_ShipLink.reloadEmptyTorpedoTubes(*this);
+}
+
+bool MShip::HasAmmo(bool torpedoGun) const
+{
+    return !torpedoGun || TorpedoStock != 0;
+}
+
+void MShip::GetAmmo(bool torpedoGun)
+{
+    if (torpedoGun && TorpedoStock > 0)
+        --TorpedoStock;
+}
+
+// ---- repair teams and zones --------------------------------------------------------------
+
+MShip::RepairCategories MShip::GetRepairCategory(const char* name)
+{
+    if (name == nullptr)
+        return RC_ALL;
+    struct Name
+    {
+        const char* text;
+        RepairCategories category;
+    };
+    static const Name kNames[] = {
+        {"hull", RC_HULL},           {"firefighting", RC_FIREFIGHTING}, {"engine and steering", RC_ENGINE},
+        {"engine", RC_ENGINE},       {"steering", RC_ENGINE},           {"weapons", RC_WEAPONS},
+        {"spec", RC_SPECIAL},        {"runway", RC_SPECIAL},            {"airsupply", RC_SPECIAL},
+    };
+    for (const Name& n : kNames)
+        if (Orn::StringCompareNoCase(name, n.text) == 0)
+            return n.category;
+    return RC_ALL;
+}
+
+int MShip::GetRepairTeamCount(int category) const
+{
+    return category >= 0 && category < RC_COUNT ? RepairTeams[category] : 0;
+}
+
+void MShip::AddRepairTeam(int c)
+{
+    if (c < 0 || c >= RC_COUNT)
+        return;
+    const int most = static_cast<int>(ShipGlobals::Instance().RepairTeamCount);
+    if (++RepairTeams[c] > most)
+    {
+        RepairTeams[c] = most;
+        return;
+    }
+    int from = -1;
+    if (c != RC_ALL && RepairTeams[RC_ALL] > 0)
+        from = RC_ALL;
+    for (int k = RC_COUNT - 1; from < 0 && k >= 1; --k)
+        if (k != c && RepairTeams[k] > 0)
+            from = k;
+    if (from >= 0)
+        --RepairTeams[from];
+    DoCmd(MRepairSettingsCmdMsg(RepairTeams), 0);
+}
+
+void MShip::RemoveRepairTeam(int c)
+{
+    if (c <= RC_ALL || c >= RC_COUNT)
+        return;
+    if (--RepairTeams[c] < 0)
+    {
+        RepairTeams[c] = 0;
+        return;
+    }
+    ++RepairTeams[RC_ALL];
+    DoCmd(MRepairSettingsCmdMsg(RepairTeams), 0);
+}
+
+void MShip::SetRepairTeamCount(int c, int count)
+{
+    if (c < 0 || c >= RC_COUNT)
+        return;
+    while (RepairTeams[c] < count)
+    {
+        const int before = RepairTeams[c];
+        AddRepairTeam(c);
+        if (RepairTeams[c] == before)
+            break;
+    }
+    while (RepairTeams[c] > count)
+    {
+        const int before = RepairTeams[c];
+        RemoveRepairTeam(c);
+        if (RepairTeams[c] == before)
+            break;
+    }
+}
+
+void MShip::AddRepairTime(float seconds)
+{
+    if (!std::isfinite(seconds))
+        return;
+    RepairTimer = std::clamp(RepairTimer + seconds, 0.0f, 1e10f);
+}
+
+void MShip::MoveRepairZone(float dt)
+{
+    RepairMove(dt);
+    const Orn::cVector3 at = ValidateWorld().GetTranslation();
+    const ZoneLink& zones = s_ZoneLink;
+    CurrentRepairZone = zones.findZone != nullptr ? zones.findZone(this, static_cast<int>(mParty), at) : nullptr;
+    if (NetworkMode() == 2)
+        return;
+    if (CurrentRepairZone == nullptr)
+    {
+        TorpedoRestockTimer = 0.0f;
+        return;
+    }
+    TorpedoRestockTimer -= dt;
+    if (TorpedoRestockTimer >= 0.0f)
+        return;
+    // Unlimited torpedoes (a negative stock) need no restock.
+    if (TorpedoStock >= 0)
+    {
+        const int loaded = s_ShipLink.loadedTorpedoBarrels != nullptr ? s_ShipLink.loadedTorpedoBarrels(*this) : 0;
+        const int total = TorpedoStock + loaded;
+        const MShipClass* type = GetShipClass();
+        if (type != nullptr && total < type->MaxTorpedoStock)
+        {
+            SetTorpedoStock(total + 1);
+            MSetTorpedoStockCmdMsg msg;
+            msg.mStock = total + 1;
+            SendMsgToAllClients(msg);
+        }
+    }
+    TorpedoRestockTimer += ShipGlobals::Instance().TorpedoRestockTime;
+}
+
+void MShip::MaxRepair()
+{
+    MVehicle::MaxRepair();
+    ThrustMod = 1.0f;
+    TurnEfficiency = 1.0f;
+    EngineJam = false;
+    SteeringJam = false;
+}
+
+void MShip::CheatRemoveWater()
+{
+    if (NetworkMode() == 2)
+        return;
+    DoCmd(MLeakManagerCheatWaterMsg(), 7);
+}
+
+// ---- failures requested ------------------------------------------------------------------
+
+namespace
+{
+bool IsName(const Orn::tString<char>& name, const char* text)
+{
+    return name.GetText() != nullptr && Orn::StringCompareNoCase(name.GetText(), text) == 0;
+}
+constexpr float kPeriscopeBroken = 2;
+} // namespace
+
+bool MShip::SetFailure(const Orn::tString<char>& name, const Orn::cLua::cVariable* param)
+{
+    if (IsName(name, "Explosion"))
+    {
+        // Script arguments 2 to 6; a missing one reads 0.
+        auto arg = [param](int i) { return param != nullptr ? (*param)[i] : Orn::cLua::cVariable(); };
+        const float spare = arg(4).GetFloat(0.0f);
+        const float damage = arg(5).GetFloat(0.0f);
+        DoCmd(MSetExplosionFailureMsg(arg(2).GetInt(0), arg(3).GetInt(0), std::isfinite(spare) ? spare : 0.0f,
+                                      std::isfinite(damage) && damage > 0.0f ? damage : 0.0f, arg(6).GetInt(0)),
+              7);
+    }
+    else if (IsName(name, "SteeringJam"))
+        DoCmd(MSetSteeringJamFailureMsg(), 7);
+    else if (IsName(name, "EngineJam"))
+    {
+        DoCmd(MSetEngineJamFailureMsg(), 7);
+        m_Repair->GenerateFakeEngineFailure(param);
+    }
+    else if (IsName(name, "Periscope"))
+    {
+        if (GetPeriscopeState() >= 0 && GetPeriscopeState() != kPeriscopeBroken)
+            BreakPeriscope();
+    }
+    return true;
+}
+
+bool MShip::SetFailure(const Orn::tString<char>& name, const cEntityHit* hit)
+{
+    const ShipGlobals& g = ShipGlobals::Instance();
+    if (IsName(name, "Explosion"))
+    {
+        const float damage = g.ExplosionDamagePercentage * GetMaxHP();
+        DoCmd(MSetExplosionFailureMsg(hit != nullptr ? hit->zoneCategory : 0, hit != nullptr ? hit->zoneIndex : 0,
+                                      10.0f, damage, -1),
+              7);
+    }
+    else if (IsName(name, "SteeringJam"))
+        DoCmd(MSetSteeringJamFailureMsg(), 7);
+    else if (IsName(name, "EngineJam"))
+        DoCmd(MSetEngineJamFailureMsg(), 7);
+    else if (IsName(name, "Fire"))
+        m_Repair->AddFireDamage(g.FireFailureDamageDuration);
+    return true;
+}
+
+bool MShip::GetFailure(const Orn::tString<char>& name, const Orn::cLua::cVariable* param, bool& value)
+{
+    if (IsName(name, "SteeringJam"))
+        value = SteeringJam;
+    else if (IsName(name, "EngineJam"))
+        value = EngineJam;
+    else if (IsName(name, "Periscope") && GetPeriscopeState() >= 0)
+        value = GetPeriscopeState() == kPeriscopeBroken;
+    else
+        return MVehicle::GetFailure(name, param, value);
+    return true;
+}
+
+bool MShip::ClearFailure(const Orn::tString<char>& name, const Orn::cLua::cVariable*)
+{
+    if (IsName(name, "SteeringJam"))
+        DoCmd(MClearSteeringJamFailureMsg(), 7);
+    else if (IsName(name, "EngineJam"))
+        DoCmd(MClearEngineJamFailureMsg(), 7);
+    else if (IsName(name, "Periscope") && GetPeriscopeState() == kPeriscopeBroken)
+        RestorePeriscope();
+    return true;
+}
+
+bool MShip::SetControlFactor(const Orn::tString<char>& name, int, float value)
+{
+    if (!std::isfinite(value))
+        return false;
+    if (IsName(name, "engine"))
+        ThrustMod = value;
+    else if (IsName(name, "steering"))
+        TurnEfficiency = value;
+    else
+        return false;
+    return true;
+}
+
+bool MShip::GetControlFactor(const Orn::tString<char>& name, int, float& value)
+{
+    if (IsName(name, "engine"))
+        value = ThrustMod;
+    else if (IsName(name, "steering"))
+        value = TurnEfficiency;
+    else
+        return false;
+    return true;
+}
+
+void MShip::ManageFailures()
+{
+    MVehicle::ManageFailures();
+    if (GetHP() > 0.0f)
+        return;
+    const MShipClass* type = GetShipClass();
+    if (type != nullptr && type->m_Mass < 100.0f)
+    {
+        DoCmd(MExplodeToPartsMsg(), 7);
+        return;
+    }
+    if (!m_Physics || m_Physics->GetFrontPart() == nullptr || m_Physics->GetBackPart() == nullptr)
+        return;
+    if (Orn::ThreadRandom::GetInRange(1, 0.0f, 1.0f) < ShipGlobals::Instance().WreckChance)
+        DoCmd(MWreckCmdMsg(), 7);
 }
 
 // ---- failures arriving --------------------------------------------------------------------

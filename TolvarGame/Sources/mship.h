@@ -24,6 +24,7 @@
 
 class MLeakManager;
 class MNetEntMsg;
+class cEntityHit;
 class MShipGameUnit;
 class ShipPhysics;
 class ShipRepair;
@@ -123,6 +124,11 @@ public:
         void (*wreck)(MShip& ship) = nullptr;
         void (*setAvoidSide)(MShip& ship, MShip* other, int side) = nullptr;
         void (*generateTorpedo)(MShip& ship, const Orn::cVector3& pos, const Orn::cVector3& dir, int value) = nullptr;
+        // Torpedo barrels of the ship's guns that are not empty; one of them emptied at
+        // random (channel 1); every empty one set reloading (each asks HasAmmo and GetAmmo).
+        int (*loadedTorpedoBarrels)(const MShip& ship) = nullptr;
+        void (*unloadRandomTorpedoTube)(MShip& ship) = nullptr;
+        void (*reloadEmptyTorpedoTubes)(MShip& ship) = nullptr;
     };
     static ShipLink s_ShipLink;
     static void ResetShipLink() { s_ShipLink = ShipLink(); }
@@ -167,12 +173,55 @@ public:
     // Remote steering (142) replayed into the ring from the tick it was given, at most
     // FrameDelay ticks back.
     void ControlHelmsManMove(const MNetEntMsg& msg);
+    // Failures by name (case ignored): "Explosion", "SteeringJam", "EngineJam", "Fire" (by hit
+    // only) and "Periscope" (submarines only). A request never changes the ship itself: it
+    // routes a failure message that every machine applies; every name answers true.
+    bool SetFailure(const Orn::tString<char>& name, const Orn::cLua::cVariable* param) override;
+    bool SetFailure(const Orn::tString<char>& name, const cEntityHit* hit);
+    bool GetFailure(const Orn::tString<char>& name, const Orn::cLua::cVariable* param, bool& value) override;
+    bool ClearFailure(const Orn::tString<char>& name, const Orn::cLua::cVariable* param) override;
+    // "engine" (ThrustMod) and "steering" (TurnEfficiency); other names are refused.
+    bool SetControlFactor(const Orn::tString<char>& name, int index, float value) override;
+    bool GetControlFactor(const Orn::tString<char>& name, int index, float& value) override;
+    // With no hit points left: a light ship (Mass below 100) blows apart, another may break
+    // into a wreck when its hull has both halves.
+    void ManageFailures() override;
+    // The periscope of submarines: -1 none (every other ship), 2 broken.
+    virtual int GetPeriscopeState() const { return -1; }
+    virtual void BreakPeriscope() {}
+    virtual void RestorePeriscope() {}
     // Failure messages 106 to 108 and 109 to 110 as they arrive.
     void SetFailureCmd(const MNetEntMsg& msg);
     void ClearFailureCmd(const MNetEntMsg& msg);
-    void SetTorpedoStock(int stock) { TorpedoStock = stock; }
+    // Torpedoes aboard, tubes included (negative: unlimited). Setting a total keeps the
+    // loaded tubes out of the reserve, empties tubes at random when the total is below them,
+    // and starts the empty tubes reloading from the reserve.
+    int GetTorpedoStock() const;
+    void SetTorpedoStock(int total);
+    // The ammunition rule asked by a gun when it reloads a barrel: only torpedoes count.
+    virtual bool HasAmmo(bool torpedoGun) const;
+    void GetAmmo(bool torpedoGun);
     // Scripted sinking: a ship that is not yet dead meat nor invincible becomes dead meat.
     void Sink(const Orn::cVector3& point);
+
+    // Repair teams. Teams only move between categories (category 0 holds the unassigned
+    // ones), so their total stays the globals' team count; each move is replicated as 111.
+    // A name outside the table (or none) selects category 0; case is ignored.
+    static RepairCategories GetRepairCategory(const char* name);
+    int GetRepairTeamCount(int category) const;
+    void AddRepairTeam(int category);
+    void RemoveRepairTeam(int category);
+    // Moves teams one at a time; stops where a step changes nothing.
+    void SetRepairTeamCount(int category, int count);
+    // Adds to the repair delay, kept within 0..1e10.
+    void AddRepairTime(float seconds);
+    // Per tick: the own zone follows the ship, the zone the ship is in is found, and inside a
+    // friendly zone the server restocks a torpedo every "TorpedoRestockTime" seconds.
+    void MoveRepairZone(float dt);
+    // Full hit points, both control factors 1 and no jams; nothing is sent.
+    void MaxRepair() override;
+    // Pumps the hull dry on every machine (not from a client).
+    virtual void CheatRemoveWater();
 
     // Steering.
     void SetThrustControl(float thrust);
@@ -224,7 +273,9 @@ public:
     // Weapons, repair and look.
     int TorpedoStock = 0;
     int RepairTeams[RC_COUNT] = {};
-    float RepairDelay = 0.0f;
+    float RepairTimer = 0.0f;
+    MRepairZone* CurrentRepairZone = nullptr;  // not owned; refreshed every tick
+    float TorpedoRestockTimer = 0.0f;
     int ShipYardLaunch = 0;
     int CamoColor = 0;
     float GunCamoColor[4] = {0.5f, 0.5f, 0.5f, 1.0f};
