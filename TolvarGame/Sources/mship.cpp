@@ -240,6 +240,7 @@ void MShip::OnRepos()
     SternWaveDryTime = 1.0f;
     if (m_Physics)
         m_Physics->SetPosition(ValidateWorld());
+    m_PathInPast.ClearPath(ValidateWorld().GetTranslation(), m_Heading < 0.0f ? m_Heading + 6.28318531f : m_Heading);
 }
 
 void MShip::Init()
@@ -587,6 +588,15 @@ void MShip::MoveCalcMovement(float dt)
     const Orn::cVector3 f = ValidateWorld().GetRow(2);
     m_Heading = std::atan2(f.x, f.z);
     m_Physics->MoveForcedSync(false);
+    m_PathInPast.Update(ValidateWorld().GetTranslation(), m_Heading < 0.0f ? m_Heading + 6.28318531f : m_Heading,
+                        CalcRelRotSpeed());
+}
+
+void MShip::InheritPathIsPast(MShip* other)
+{
+    if (other == nullptr || other == this)
+        return;
+    m_PathInPast.Inherit(other->m_PathInPast, other->ValidateWorld().GetTranslation(), ValidateWorld().GetTranslation());
 }
 
 // ---- steering from the helm and the network ---------------------------------------------

@@ -16,6 +16,8 @@
 
 #include "MRepairZoneEntity.h"
 #include "MShipClass.h"
+#include "MShipCornerDistManager.h"
+#include "MShipPathInPast.h"
 #include "MVehicle.h"
 #include "TvEfx.h"
 
@@ -204,6 +206,22 @@ public:
     // Scripted sinking: a ship that is not yet dead meat nor invincible becomes dead meat.
     void Sink(const Orn::cVector3& point);
 
+    // The past track: where formation followers sail and how far along it a unit stands.
+    using PathInPast = MShipPathInPast;
+    using CornerDistManager = MShipCornerDistManager;
+    void GetPastPos(float back, Orn::cVector3* pos, Orn::cVector3* dir, float* value) const
+    {
+        m_PathInPast.GetPastPos(back, pos, dir, value);
+    }
+    // A new formation leader takes over the old leader's track.
+    void InheritPathIsPast(MShip* other);
+    void CalcFormationPos(const Orn::cVector3& point, float* lateral, float* along) const
+    {
+        m_PathInPast.CalcFormationPos(point, lateral, along);
+    }
+    const PathInPast& GetPathInPast() const { return m_PathInPast; }
+    PathInPast& GetPathInPast() { return m_PathInPast; }
+
     // Repair teams. Teams only move between categories (category 0 holds the unassigned
     // ones), so their total stays the globals' team count; each move is replicated as 111.
     // A name outside the table (or none) selects category 0; case is ignored.
@@ -305,6 +323,7 @@ protected:
 
     MShipGameUnit* m_GameUnit = nullptr;
     MShipControlManager m_Control;
+    PathInPast m_PathInPast;
     std::unique_ptr<ShipPhysics> m_Physics;
     std::unique_ptr<ShipRepair> m_Repair;
     std::unique_ptr<MLeakManager> m_LeakManager;
