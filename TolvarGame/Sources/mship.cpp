@@ -13,6 +13,8 @@
 #include "ShipRepair.h"
 #include "System/CPropTree.h"
 #include "System/CPropValue.h"
+#include "System/LoadInterface.h"
+#include "System/SaveInterface.h"
 #include "System/OrnRandom.h"
 #include "System/OrnString.h"
 #include "TvOcean.h"
@@ -673,6 +675,175 @@ void MShip::Sink(const Orn::cVector3&)
     SetDeadMeat(true);
     SinkTime = 0.0f;
     SubmergedTime = 0.0f;
+}
+
+// ---- save and restore ---------------------------------------------------------------------
+
+namespace
+{
+// A saved float that is not finite reads as its default.
+void LoadFinite(LoadInterface& l, const char* key, float& value, float def)
+{
+    l.LoadValue(key, value, def);
+    if (!std::isfinite(value))
+        value = def;
+}
+} // namespace
+
+void MShip::Save(SaveInterface& s)
+{
+    MVehicle::Save(s);
+    s.PushTable("_ship");
+    s.SaveValue("sinkTime", SinkTime, 0.0f);
+    s.SaveValue("steeringJam", SteeringJam, false);
+    s.SaveValue("engineJam", EngineJam, false);
+    s.SaveValue("turnEfficiency", TurnEfficiency, 1.0f);
+    s.SaveValue("thrustMod", ThrustMod, 1.0f);
+    s.SaveValue("camoColor", CamoColor);
+    s.SaveValue("camoColorGun", Orn::cColRGBAf{GunCamoColor[0], GunCamoColor[1], GunCamoColor[2], GunCamoColor[3]});
+    s.SaveValue("torpedoStock", TorpedoStock);
+    s.SaveValue("thrust", m_Control.Thrust);
+    s.SaveValue("spd", m_Physics ? m_Physics->GetSpd() : 0.0f);
+    s.SaveValue("toTurn", m_Control.ToTurn);
+    s.SaveValue("maxSpeed", ShipMaxSpeed);
+    s.SaveValue("shipYardLaunch", ShipYardLaunch);
+    s.PushTable("repairPreferences");
+    for (int i = 0; i < RC_COUNT; ++i)
+        s.SaveValue(i, RepairTeams[i]);
+    s.ExitTable();
+    s.SaveValue("repairTimer", RepairTimer);
+    s.PushTable("helmsmanControl");
+    s.SaveValue("thrust", m_Control.LastThrust);
+    s.SaveValue("toTurn", m_Control.LastSteer);
+    s.ExitTable();
+    if (s_ShipLink.isFormationLeader != nullptr && s_ShipLink.isFormationLeader(*this))
+    {
+        s.PushTable("formaciosGenya");
+        s.PushTable("pathstuff");
+        for (int i = 0; i < PathInPast::kPoints; ++i)
+        {
+            const PathInPast::Entry& e = m_PathInPast.Points[i];
+            s.PushTable(i);
+            s.SaveValue("point", e.Pos);
+            s.SaveValue("dist", e.Length);
+            s.SaveValue("dir", e.Heading);
+            s.ExitTable();
+        }
+        s.ExitTable();
+        s.SaveValue("actpoint", m_PathInPast.Head);
+        s.ExitTable();
+    }
+    // The command unit and the navigator parameters keep no saved state of their own yet.
+    s.PushTable("gameUnit");
+    s.ExitTable();
+    s.PushTable("navigatorParams");
+    s.ExitTable();
+    s.PushTable("leakManager");
+    m_LeakManager->Save(s);
+    s.ExitTable();
+    s.ExitTable();
+}
+
+void MShip::LoadShipRecord(LoadInterface& l)
+{
+    l.EnterTable("_ship");
+    LoadFinite(l, "sinkTime", SinkTime, 0.0f);
+    l.LoadValue("steeringJam", SteeringJam, false);
+    l.LoadValue("engineJam", EngineJam, false);
+    LoadFinite(l, "turnEfficiency", TurnEfficiency, 1.0f);
+    LoadFinite(l, "thrustMod", ThrustMod, 1.0f);
+    l.LoadValue("camoColor", CamoColor, 0);
+    Orn::cColRGBAf gun;
+    l.LoadValue("camoColorGun", gun, Orn::cColRGBAf{});
+    const float channels[4] = {gun.r, gun.g, gun.b, gun.a};
+    for (int i = 0; i < 4; ++i)
+        GunCamoColor[i] = std::isfinite(channels[i]) ? channels[i] : 0.0f;
+    l.LoadValue("torpedoStock", TorpedoStock, 0);
+    float thrust = 0.0f;
+    LoadFinite(l, "thrust", thrust, 0.0f);
+    m_Control.FillPending(thrust, 0.0f, true, false);
+    float speed = 0.0f;
+    LoadFinite(l, "spd", speed, 0.0f);
+    if (m_Physics)
+        m_Physics->SetSpd(speed);
+    float toTurn = 0.0f;
+    LoadFinite(l, "toTurn", toTurn, 0.0f);
+    m_Control.FillPending(0.0f, toTurn, false, true);
+    LoadFinite(l, "maxSpeed", ShipMaxSpeed, 0.0f);
+    l.LoadValue("shipYardLaunch", ShipYardLaunch, 0);
+    l.EnterTable("repairPreferences");
+    for (int i = 0; i < RC_COUNT; ++i)
+        l.LoadValue(i, RepairTeams[i], 0);
+    l.ExitTable();
+    LoadFinite(l, "repairTimer", RepairTimer, 0.0f);
+    l.EnterTable("helmsmanControl");
+    LoadFinite(l, "thrust", m_Control.LastThrust, 0.0f);
+    LoadFinite(l, "toTurn", m_Control.LastSteer, 0.0f);
+    l.ExitTable();
+    if (l.KeyExists("formaciosGenya"))
+    {
+        l.EnterTable("formaciosGenya");
+        l.EnterTable("pathstuff");
+        for (int i = 0; i < PathInPast::kPoints; ++i)
+        {
+            PathInPast::Entry& e = m_PathInPast.Points[i];
+            l.EnterTable(i);
+            Orn::cVector3 point(0.0f, 0.0f, 0.0f);
+            l.LoadValue("point", point, Orn::cVector3(0.0f, 0.0f, 0.0f));
+            e.Pos = std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z) ? point
+                                                                                             : Orn::cVector3(0, 0, 0);
+            LoadFinite(l, "dist", e.Length, 0.0f);
+            LoadFinite(l, "dir", e.Heading, 0.0f);
+            l.ExitTable();
+        }
+        l.ExitTable();
+        int head = 0;
+        l.LoadValue("actpoint", head, 0);
+        // A save names a point of the ring, nothing outside it.
+        m_PathInPast.Head = std::clamp(head, 0, PathInPast::kPoints - 1);
+        l.ExitTable();
+        m_PathRestored = true;
+    }
+    l.EnterTable("gameUnit");
+    l.ExitTable();
+    l.EnterTable("navigatorParams");
+    l.ExitTable();
+    l.EnterTable("leakManager");
+    m_LeakManager->Init(l);
+    l.ExitTable();
+    l.ExitTable();
+}
+
+void MShip::PostInit()
+{
+    MVehicle::PostInit();
+    const MShipClass* type = GetShipClass();
+    const int stock = type != nullptr ? type->MaxTorpedoStock : 0;
+    if (mInitEnv != nullptr && mInitEnv->mKind == InitEnv::KIND_PROPTREE)
+    {
+        const CPropTree* tree = mInitEnv->GetPropTree();
+        const CPropValue* start = tree != nullptr ? tree->finditem("StartThrust") : nullptr;
+        if (start != nullptr && (start->GetType() == PROP_INT || start->GetType() == PROP_FLOAT) &&
+            std::isfinite(start->GetFloat()))
+            m_Control.FillPending(start->GetFloat(), 0.0f, true, false);
+        SetTorpedoStock(stock);
+    }
+    else if (mInitEnv != nullptr && mInitEnv->mKind == InitEnv::KIND_CREATEMSG)
+    {
+        if (const auto* msg = dynamic_cast<const MCreateMsg*>(mInitEnv->GetCreateMsg()))
+        {
+            ApplyDiveLevel(msg->mDiveLevel);
+            if (msg->mDummyObjectId >= 0)
+                InitFromDummyObject(msg->mDummyObjectId);
+        }
+        SetTorpedoStock(stock);
+    }
+    InvalidateWorld();
+    const Orn::cVector3 f = ValidateWorld().GetRow(2);
+    m_Heading = std::atan2(f.x, f.z);
+    RepairInit(this, mScene, mInitEnv);
+    if (!m_PathRestored)
+        m_PathInPast.ClearPath(ValidateWorld().GetTranslation(), m_Heading < 0.0f ? m_Heading + 6.28318531f : m_Heading);
 }
 
 // ---- torpedo stock ------------------------------------------------------------------------

@@ -131,6 +131,8 @@ public:
         int (*loadedTorpedoBarrels)(const MShip& ship) = nullptr;
         void (*unloadRandomTorpedoTube)(MShip& ship) = nullptr;
         void (*reloadEmptyTorpedoTubes)(MShip& ship) = nullptr;
+        // Whether the ship leads a formation (its track is then saved).
+        bool (*isFormationLeader)(const MShip& ship) = nullptr;
     };
     static ShipLink s_ShipLink;
     static void ResetShipLink() { s_ShipLink = ShipLink(); }
@@ -141,6 +143,8 @@ public:
     // Introduced here.
     virtual int ReconingType() const { return 1; }
     virtual int GetTargetDive() const { return 0; }
+    // The depth level a client-made ship's creation message carries; submarines dive to it.
+    virtual void ApplyDiveLevel(int) {}
     virtual MShip* GetShip() { return this; }
     virtual void CreateBots();
     virtual int GetAvoidZoneDepth() const;
@@ -160,6 +164,15 @@ public:
     void SetLocal(const Orn::cMatrix4x4& local) override;
     void InitParentChildren() override;
     void Init() override;
+    // After every entity's Init: start thrust and torpedo stock of a placed or client-made
+    // ship, the repair zone, heading and past track.
+    void PostInit() override;
+    // The vehicle's record, then the "_ship" section; keys at their reading defaults (sinking
+    // time, jams, control factors) are left out, the past track only while leading.
+    void Save(SaveInterface& s) override;
+    // Reads the "_ship" section of a restored ship from the current table (the restore of a
+    // saved game, before PostInit). Values that are not finite take their defaults.
+    void LoadShipRecord(LoadInterface& l);
     void MoveExtrapolate(float dt) override;
     void MoveCalcMovement(float dt) override;
     int GetGameObjectCloneOptions() override { return 6; }
@@ -330,6 +343,8 @@ protected:
     float m_Heading = 0.0f;
     int8_t m_OnMapSyncID = 0;
     bool m_Balhe = false;
+    // A restored leader goes on along the track read from its save.
+    bool m_PathRestored = false;
 
 private:
     // Writes the steering into the ring from `ticksBack` records behind the write index on.
