@@ -11,6 +11,8 @@
 #include "SScene.h"
 #include "cTvLua.h"
 #include "GVTitle.h"
+#include "MarkerManager.h"
+#include "Objectives.h"
 #include "MMetricsSystem.h"
 #include "MDeviceClass.h"
 #include "MGameUnit.h"
@@ -139,6 +141,7 @@ GGame::GGame(const char* commandLine)
     m_GameState = 0;
     Game = this;
     SetEntityHooks();
+    SetMissionHooks();
 }
 
 GGame::~GGame()
@@ -161,6 +164,7 @@ GGame::~GGame()
     if (Game == this)
     {
         ClearEntityHooks();
+        ClearMissionHooks();
         Game = nullptr;
     }
 }
@@ -577,6 +581,7 @@ void GGame::UpdateGameScene()
     m_BattleTicks += std::max(0, TvExtrapolated::CalcTimeTick - before);
     if (m_GameScene != nullptr)
         m_GameScene->Move(m_GameSeconds);
+    MoveMissionServices(m_GameSeconds);
 }
 
 bool GGame::SimulationMayRun()

@@ -32,6 +32,8 @@ class MPlayerInfo;
 class MVehicleClass;
 class Renderable;
 class SEntity;
+class MarkerManager;
+class Objectives;
 class SScene;
 class TvOcean;
 class cTvLua;
@@ -471,6 +473,17 @@ public:
     std::set<std::string> m_SavedLuaFunctions;
     // The simulation's ticks run by this game's battle frames, the basis of the run bound.
     int32_t m_BattleTicks = 0;
+
+    // The mission's own services, made when a scene starts and gone at its end: the objectives
+    // of the eight slots and the markers.
+    void StartMissionServices();
+    void EndMissionServices();
+    void MoveMissionServices(float seconds);
+    // Points the mission runtime's hooks at this game, and takes them back.
+    void SetMissionHooks();
+    void ClearMissionHooks();
+    std::array<std::unique_ptr<Objectives>, 8> m_Objectives;
+    std::unique_ptr<MarkerManager> m_MarkerManager;
 
     // Frame.
     float m_FrameSeconds = 0.0f;

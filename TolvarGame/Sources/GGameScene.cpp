@@ -6,6 +6,8 @@
 #include "GISceneInit.h"
 #include "GInterface.h"
 #include "GVSpace.h"
+#include "MarkerManager.h"
+#include "Objectives.h"
 #include "Generators.h"
 #include "MDevice.h"
 #include "MDeviceClass.h"
@@ -318,6 +320,7 @@ void GGame::SceneLoad()
 
     const Orn::tString<char> shortName = ShortSceneName(def->mPath, true);
     m_TvLua->LoadLib();
+    MarkerClass::LoadLib(m_TvLua->GetLua());
     {
         Orn::cLoadFileBlock block(Orn::tString<char>("1_") + shortName, true);
         TvExtrapolated::InitTime(0.0f);
@@ -333,6 +336,7 @@ void GGame::SceneLoad()
     LoadActScene();
     // Device entries no unit of the scene asked for are not kept.
     MDeviceClass::UnloadLua();
+    MarkerClass::UnloadLua(m_TvLua->GetLua());
 
     delete gvSpace;
     gvSpace = new GVSpace();
@@ -405,6 +409,7 @@ void GGame::StartTScene()
     m_GameScene = std::make_unique<SScene>();
     m_GameScene->Init(true, true);
     SScene::GameScene = m_GameScene.get();
+    StartMissionServices();
 }
 
 void GGame::ProcessSceneComandQueue()
@@ -646,6 +651,7 @@ void GGame::SceneTerm()
     delete gvSpace;
     gvSpace = nullptr;
     EndTScene();
+    MarkerClass::UnloadLib();
     m_EntityListsValid = false;
     if (m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_NONE)
     {
@@ -673,6 +679,8 @@ void GGame::SceneTerm()
 void GGame::EndTScene()
 {
     SetInputGroupLevel(kInputGroupLevelFollower, 0);
+    // The services hold links to the scene's units: they go first.
+    EndMissionServices();
     if (m_GameScene == nullptr)
         return;
     SetCameraMover(nullptr);

@@ -68,14 +68,12 @@ void MTimeMsg::Receive(InputBuffer& in)
         in.ReadFloat(&v, false, true, FLT_MAX, 32);
 }
 
-namespace Objectives
-{
-MPlayerObjectiveMsg::MPlayerObjectiveMsg(MsgTypeEnum type)
+Objectives::MPlayerObjectiveMsg::MPlayerObjectiveMsg(MsgTypeEnum type)
     : MGuaranteedMsg(type)
 {
 }
 
-void MPlayerObjectiveMsg::Send(OutputBuffer& out) const
+void Objectives::MPlayerObjectiveMsg::Send(OutputBuffer& out) const
 {
     MMultiMsg::Send(out);
     out.WriteSInt(mIndex, 4);
@@ -88,7 +86,7 @@ void MPlayerObjectiveMsg::Send(OutputBuffer& out) const
             out.WriteFloat(v, false, true, FLT_MAX, 32);
 }
 
-void MPlayerObjectiveMsg::Receive(InputBuffer& in)
+void Objectives::MPlayerObjectiveMsg::Receive(InputBuffer& in)
 {
     MMultiMsg::Receive(in);
     in.ReadSInt(&mIndex, 4);
@@ -103,7 +101,6 @@ void MPlayerObjectiveMsg::Receive(InputBuffer& in)
         for (float& v : mPosition)
             in.ReadFloat(&v, false, true, FLT_MAX, 32);
 }
-} // namespace Objectives
 
 MetricsSessionMsg::MetricsSessionMsg()
     : MGuaranteedMsg(MT_METRICSSESSION)

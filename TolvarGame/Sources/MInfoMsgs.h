@@ -4,6 +4,7 @@
 // metrics session id and the server's list of downloadable content.
 
 #include "MMultiMsg.h"
+#include "Objectives.h"
 
 #include "Math/cVector3.h"
 #include "System/OrnString.h"
@@ -46,34 +47,7 @@ public:
     float mValue[3] = {0.0f, 0.0f, 0.0f};
 };
 
-namespace Objectives
-{
-// 63 and 64: an objective marker of the player, on an entity or at a position.
-class MPlayerObjectiveMsg : public MGuaranteedMsg
-{
-public:
-    explicit MPlayerObjectiveMsg(MsgTypeEnum type);
-    void Send(OutputBuffer& out) const override;
-    void Receive(InputBuffer& in) override;
-
-    int32_t mIndex = 0;  // -8..7
-    bool mHasEntity = false;
-    uint16_t mEntityId = 0;
-    float mPosition[3] = {0.0f, 0.0f, 0.0f};
-};
-
-class MPlayerObjectiveAddMsg : public MPlayerObjectiveMsg
-{
-public:
-    MPlayerObjectiveAddMsg() : MPlayerObjectiveMsg(MT_PLAYEROBJ_ADD) {}
-};
-
-class MPlayerObjectiveRemoveMsg : public MPlayerObjectiveMsg
-{
-public:
-    MPlayerObjectiveRemoveMsg() : MPlayerObjectiveMsg(MT_PLAYEROBJ_REMOVE) {}
-};
-} // namespace Objectives
+// 63 and 64 are the player objective messages, nested in Objectives.
 
 // 233: the metrics session id.
 class MetricsSessionMsg : public MGuaranteedMsg

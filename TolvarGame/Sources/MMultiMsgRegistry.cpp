@@ -18,6 +18,7 @@
 #include "MVehicleMsgs.h"
 #include "TvFragileMsgs.h"
 #include "MShipMsgs.h"
+#include "Objectives.h"
 
 void MMultiMsg::RegisterGameMsgs()
 {
@@ -40,4 +41,5 @@ void MMultiMsg::RegisterGameMsgs()
     RegisterRelocateMsg();
     // Ships: 80's origin, 106-112, 138, 140-145, 147-150, 152, 154, 157.
     RegisterShipMsgs();
+    Objectives::RegisterMsgs();
 }

@@ -486,6 +486,17 @@ MMsg::ListStateEnum MMultiPlayer::Dispatch(MMsg* msg)
             MNetEntity::Receive(m_Server != nullptr, *entMsg, &state);
         return state;
     }
+    if (game->IsA(MMultiMsg::MT_OBJECTIVE))
+    {
+        // Only a client applies its slot's objectives; they wait until the mission and the
+        // units they name exist.
+        if (m_NetworkMode != NM_CLIENT)
+            return MMsg::LS_DONE;
+        if (!game->IsProcessable())
+            return MMsg::LS_KEEP;
+        Objectives::ClientReceiveMsg(game);
+        return MMsg::LS_DONE;
+    }
     if (game->IsA(MMultiMsg::MT_PLAYERINFO))
     {
         const auto& change = static_cast<const MPlayerInfoChangeMsg&>(*game);
