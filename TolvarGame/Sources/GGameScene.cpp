@@ -8,6 +8,7 @@
 #include "GVSpace.h"
 #include "MarkerManager.h"
 #include "Objectives.h"
+#include "SpawnFunctions.h"
 #include "Generators.h"
 #include "MDevice.h"
 #include "MDeviceClass.h"

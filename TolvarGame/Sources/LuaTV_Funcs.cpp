@@ -92,6 +92,12 @@ const LuaTV_Func LuaTV_Funcs[] = {
     {"PilotStop", luaTV_PilotStop},
     {"PilotClearOrders", luaTV_PilotClearOrders},
     {"PlaneBombFallingTime", luaTV_PlaneBombFallingTime},
+    {"SpawnNew", luaTV_SpawnNew},
+    {"SpawnNewIDIsRequested", luaTV_SpawnNewIDIsRequested},
+    {"SpawnNewIDRemove", luaTV_SpawnNewIDRemove},
+    {"Spawn", luaTV_Spawn},
+    {"GenerateObject", luaTV_GenerateObject},
+    {"SpawnLight", luaTV_SpawnLight},
     {"", nullptr},
 };
 

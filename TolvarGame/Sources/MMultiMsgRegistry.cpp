@@ -19,6 +19,7 @@
 #include "TvFragileMsgs.h"
 #include "MShipMsgs.h"
 #include "Objectives.h"
+#include "SpawnFunctions.h"
 
 void MMultiMsg::RegisterGameMsgs()
 {
@@ -42,4 +43,5 @@ void MMultiMsg::RegisterGameMsgs()
     // Ships: 80's origin, 106-112, 138, 140-145, 147-150, 152, 154, 157.
     RegisterShipMsgs();
     Objectives::RegisterMsgs();
+    SpawnManager::RegisterMsgs();
 }

@@ -10,6 +10,7 @@
 #include "MNetworkServer.h"
 #include "MPlayerInfoChangeMsg.h"
 #include "MSessionMsgs.h"
+#include "SpawnFunctions.h"
 #include "TvExtrapolated.h"
 
 #include "System/InputBuffer.h"
@@ -101,6 +102,7 @@ MMultiPlayer::eOrigin OriginOf(unsigned int type)
     case M::MT_CHAT:
     case M::MT_PLAYER_PING:
     case M::MT_PLAYERINFO:
+    case M::MT_SPAWN_FROM_RES:
         return MMultiPlayer::ORIGIN_OWN_SLOT;
     // The unit changes state only where the server says so.
     case M::MT_ROLEAVAILABLE:
@@ -495,6 +497,14 @@ MMsg::ListStateEnum MMultiPlayer::Dispatch(MMsg* msg)
         if (!game->IsProcessable())
             return MMsg::LS_KEEP;
         Objectives::ClientReceiveMsg(game);
+        return MMsg::LS_DONE;
+    }
+    if (game->IsA(MMultiMsg::MT_SPAWN_FROM_RES))
+    {
+        const bool fromClient = m_NetworkMode == NM_SERVER && msg->mSourcePeer != nullptr &&
+                                (m_Server == nullptr || msg->mSourcePeer != m_Server->GetFirstPeer());
+        const int slot = fromClient ? PlayerIndexOf(FindPlayerByPeer(msg->mSourcePeer)) : -1;
+        SpawnManager::ReceiveSpawnMsg(static_cast<SpawnManager::MSpawnMsg&>(*game), fromClient, slot);
         return MMsg::LS_DONE;
     }
     if (game->IsA(MMultiMsg::MT_PLAYERINFO))

@@ -96,3 +96,11 @@ int luaTV_PilotClearOrders(lua_State*);
 int luaTV_PlaneBombFallingTime(lua_State*);
 // The fall time of a bomb released at the height with the plane's vertical speed.
 float BombFallingTime(float height, float verticalSpeed);
+
+// Spawning: spawn requests and hidden objects of the scene.
+int luaTV_SpawnNew(lua_State*);
+int luaTV_SpawnNewIDIsRequested(lua_State*);
+int luaTV_SpawnNewIDRemove(lua_State*);
+int luaTV_Spawn(lua_State*);
+int luaTV_GenerateObject(lua_State*);
+int luaTV_SpawnLight(lua_State*);

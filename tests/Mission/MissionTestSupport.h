@@ -39,6 +39,45 @@ public:
     void ReceiveSync(MNetEntSyncMsg&) override {}
 };
 
+// A unit type of a chosen kind (ship, plane or neither) with its size, mass and cost; counted,
+// released by the test.
+class TestClass : public MVehicleClass
+{
+public:
+    explicit TestClass(EntityTypes kind = ET_NULL, float width = 10.0f, float length = 100.0f, float mass = 1.0f)
+        : m_Kind(kind)
+    {
+        m_Width = width;
+        m_Length = length;
+        m_Mass = mass;
+    }
+    const char* GetTypeStr() const override { return m_Kind == ET_SHIP ? "Destroyer" : "Fighter"; }
+    bool IsA(EntityTypes t) const override { return (m_Kind != ET_NULL && t == m_Kind) || MVehicleClass::IsA(t); }
+    EntityTypes m_Kind;
+};
+
+// Unit types built by the registry from a script table, as the game builds them: "Destroyer"
+// rows are ship classes, "Fighter" rows plane classes.
+class ClassRegistry
+{
+public:
+    explicit ClassRegistry(const char* data)
+    {
+        MVehicleClass::ResetRegistry();
+        ok = lua.InitDataState() && lua.DoString(data);
+        MVehicleClass::SetScriptState(&lua);
+        MVehicleClass::RegisterKind("Destroyer", []() -> MVehicleClass* { return new TestClass(ET_SHIP); });
+        MVehicleClass::RegisterKind("Fighter", []() -> MVehicleClass* { return new TestClass(ET_PLANE); });
+    }
+    ~ClassRegistry()
+    {
+        MVehicleClass::ResetRegistry();
+        lua.TermState();
+    }
+    Orn::cLua lua;
+    bool ok = false;
+};
+
 // A squadron or convoy: a networked entity whose members the hook hands out.
 class TestGroup : public nettest::TestEntity
 {
