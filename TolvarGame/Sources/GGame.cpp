@@ -13,6 +13,7 @@
 #include "GVTitle.h"
 #include "MarkerManager.h"
 #include "Objectives.h"
+#include "ScriptWatch.h"
 #include "SpawnFunctions.h"
 #include "MMetricsSystem.h"
 #include "MDeviceClass.h"

@@ -36,6 +36,7 @@ class MarkerManager;
 class Objectives;
 class SScene;
 class TvOcean;
+class ScriptWatch;
 class SpawnManager;
 class cTvLua;
 
@@ -476,7 +477,7 @@ public:
     int32_t m_BattleTicks = 0;
 
     // The mission's own services, made when a scene starts and gone at its end: the objectives
-    // of the eight slots, the markers and the spawn queue.
+    // of the eight slots, the script watch list, the markers and the spawn queue.
     void StartMissionServices();
     void EndMissionServices();
     void MoveMissionServices(float seconds);
@@ -484,6 +485,7 @@ public:
     void SetMissionHooks();
     void ClearMissionHooks();
     std::array<std::unique_ptr<Objectives>, 8> m_Objectives;
+    std::unique_ptr<ScriptWatch> m_ScriptWatch;
     std::unique_ptr<MarkerManager> m_MarkerManager;
     std::unique_ptr<SpawnManager> m_SpawnManager;
 

@@ -5,6 +5,7 @@
 #include "MarkerManager.h"
 #include "MPlayerInfo.h"
 #include "Objectives.h"
+#include "ScriptWatch.h"
 #include "SpawnFunctions.h"
 #include "TvGlobals.h"
 
@@ -18,6 +19,8 @@ void GGame::StartMissionServices()
         m_Objectives[slot] = std::make_unique<Objectives>(static_cast<unsigned int>(slot));
         Objectives::Init();
     }
+    m_ScriptWatch = std::make_unique<ScriptWatch>();
+    m_ScriptWatch->Init();
     m_MarkerManager = std::make_unique<MarkerManager>();
     m_MarkerManager->Init();
     m_SpawnManager = std::make_unique<SpawnManager>();
@@ -30,6 +33,7 @@ void GGame::EndMissionServices()
 {
     m_SpawnManager.reset();
     m_MarkerManager.reset();
+    m_ScriptWatch.reset();
     for (auto& slot : m_Objectives)
         slot.reset();
 }
@@ -46,6 +50,7 @@ void GGame::SetMissionHooks()
 {
     Objectives::s_Services.Session = []() -> MMultiPlayer* { return Game != nullptr ? &Game->m_MultiPlayer : nullptr; };
     MarkerManager::s_GameTime = [] { return Game != nullptr ? Game->m_GameClock : 0.0f; };
+    ScriptWatch::s_GameLua = []() -> Orn::cLua* { return Game != nullptr ? &Game->m_Lua : nullptr; };
     SpawnManager::Services& spawn = SpawnManager::s_Services;
     spawn.Session = []() -> MMultiPlayer* { return Game != nullptr ? &Game->m_MultiPlayer : nullptr; };
     spawn.MultiState = [] { return Game != nullptr ? Game->GetCurrentMultiState() : kMultiStateSolo; };
@@ -94,5 +99,6 @@ void GGame::ClearMissionHooks()
     Objectives::s_Services = Objectives::Services();
     SpawnManager::s_Services = SpawnManager::Services();
     MarkerManager::s_GameTime = nullptr;
+    ScriptWatch::s_GameLua = nullptr;
     s_ObjectiveCounts = nullptr;
 }

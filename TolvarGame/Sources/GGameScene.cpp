@@ -8,6 +8,7 @@
 #include "GVSpace.h"
 #include "MarkerManager.h"
 #include "Objectives.h"
+#include "ScriptWatch.h"
 #include "SpawnFunctions.h"
 #include "Generators.h"
 #include "MDevice.h"
