@@ -2,6 +2,7 @@
 // through which they reach the session, the interface and the sound system.
 #include "GGame.h"
 
+#include "MDummyTarget.h"
 #include "MarkerManager.h"
 #include "MPlayerInfo.h"
 #include "Objectives.h"
@@ -48,6 +49,7 @@ void GGame::MoveMissionServices(float seconds)
 
 void GGame::SetMissionHooks()
 {
+    MDummyTargetVehicleClass::RegisterKind();
     Objectives::s_Services.Session = []() -> MMultiPlayer* { return Game != nullptr ? &Game->m_MultiPlayer : nullptr; };
     MarkerManager::s_GameTime = [] { return Game != nullptr ? Game->m_GameClock : 0.0f; };
     ScriptWatch::s_GameLua = []() -> Orn::cLua* { return Game != nullptr ? &Game->m_Lua : nullptr; };
@@ -100,5 +102,6 @@ void GGame::ClearMissionHooks()
     SpawnManager::s_Services = SpawnManager::Services();
     MarkerManager::s_GameTime = nullptr;
     ScriptWatch::s_GameLua = nullptr;
+    MDummyTargetVehicle::s_Explode = nullptr;
     s_ObjectiveCounts = nullptr;
 }

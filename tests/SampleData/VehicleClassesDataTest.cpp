@@ -2,6 +2,7 @@
 // and read by the unit type registry: each sample class carries the keys every kind reads.
 #include "MountedData.h"
 
+#include "MDummyTarget.h"
 #include "MVehicleClass.h"
 #include "cTvLua.h"
 
@@ -27,6 +28,7 @@ protected:
         MVehicleClass::SetScriptState(&m_Host.GetLua());
         for (const char* kind : {"Destroyer", "Fighter", "Cruiser", "BattleShip", "TorpedoBoat"})
             MVehicleClass::RegisterKind(kind, []() -> MVehicleClass* { return new SampleKind; });
+        MDummyTargetVehicleClass::RegisterKind();
     }
     void TearDown() override
     {
@@ -115,8 +117,8 @@ TEST_F(VehicleClassesData, EveryEntryBuildsAndNothingIsLogged)
         ASSERT_TRUE(key.IsInt());
         ++count;
     }
-    EXPECT_EQ(count, 5);
-    for (int id = 1; id <= 5; ++id)
+    EXPECT_EQ(count, 6);
+    for (int id : {1, 2, 3, 4, 5, 20})
         EXPECT_NE(MVehicleClass::Get(id, true), nullptr) << id;
     // The lower-case spelling of the path reaches the same file.
     EXPECT_TRUE(m_Host.GetLua().DoFile("scripts/datatables/autoload/vehicleclasses.lua"));

@@ -189,3 +189,20 @@ VehicleClass[5] = {
     MaxTorpedoStock = 4,
     TurboTime = 6, TurboStrength = 1.5, TurboRechargingTime = 12,
 }
+
+-- The unit a dropped dummy target opens into: it brakes its fall and is destroyed by any hit.
+VehicleClass[20] = {
+    Type = "DummyTargetVehicle",
+    Name = "Dummy target",
+    Mesh = "models/sample/sample_ship.omod",
+    HP = 1,
+    Armour = 1,
+    Width = 4,
+    Length = 6,
+    Height = 2,
+    Mass = 1,
+    Cost = 0,
+    ExplosionEfx = 0,
+    OpenTime = 1.5,
+    SlowingFactor = 2,
+}
