@@ -223,40 +223,81 @@ void ExcludeRadii::Init(const Orn::cLua::cVariable& table)
     UpdateSquares();
 }
 
-bool IsValidSpawnPos(int party, const Vec& pos, bool isPlane, MVehicleClass* cls, const ExcludeRadii& radii)
+// The live vehicles as one attempt sees them: they do not move while it runs, so their
+// places and parties are taken once instead of once per candidate.
+struct SpawnObstacle
+{
+    Vec pos;
+    int party;
+};
+
+namespace
+{
+
+std::vector<SpawnObstacle> SpawnObstacles()
+{
+    std::vector<SpawnObstacle> list;
+    ForEachLive(ET_VEHICLE, [&](SEntity* e) {
+        list.push_back({e->WPosition(), static_cast<int>(e->mParty)});
+        return true;
+    });
+    return list;
+}
+
+bool SpawnGroundAndBorderValid(const Vec& pos, bool isPlane, MVehicleClass* cls)
 {
     const SpawnBorder border = GetSpawnBorder();
     if (!Finite(pos) || !border.Inside(pos))
         return false;
+    if (isPlane)
+        return true;
     const SpawnManager::Services& s = SpawnManager::s_Services;
-    if (!isPlane)
+    if (IsShipClass(cls))
     {
-        if (IsShipClass(cls))
-        {
-            const float distance = s.AvoidDistance != nullptr ? s.AvoidDistance(cls, pos.x, pos.z, kAvoidSearch)
-                                                              : kNoAvoidZone;
-            if (distance < cls->m_Length)
-                return false;
-        }
-        else if (s.GroundHeight != nullptr)
-        {
-            for (const Vec& offset : grundCsekkPoint)
-            {
-                float height = 0.0f;
-                if (s.GroundHeight(Add(pos, offset), height) && height > -10.0f)
-                    return false;
-            }
-        }
+        const float distance = s.AvoidDistance != nullptr ? s.AvoidDistance(cls, pos.x, pos.z, kAvoidSearch)
+                                                          : kNoAvoidZone;
+        return !(distance < cls->m_Length);
     }
+    if (s.GroundHeight == nullptr)
+        return true;
+    for (const Vec& offset : grundCsekkPoint)
+    {
+        float height = 0.0f;
+        if (s.GroundHeight(Add(pos, offset), height) && height > -10.0f)
+            return false;
+    }
+    return true;
+}
+
+bool SpawnBlockedBy(int party, const Vec& pos, const Vec& at, int unitParty, const ExcludeRadii& radii)
+{
+    const bool own = unitParty == party;
+    const float band = own ? radii.ownVertical : radii.enemyVertical;
+    const float radiusSq = own ? radii.ownHorizontalSq : radii.enemyHorizontalSq;
+    const Vec d = Sub(pos, at);
+    return std::fabs(d.y) <= band && radiusSq > d.x * d.x + d.y * d.y + d.z * d.z;
+}
+
+bool IsValidAmong(int party, const Vec& pos, bool isPlane, MVehicleClass* cls, const ExcludeRadii& radii,
+                  const std::vector<SpawnObstacle>& obstacles)
+{
+    if (!SpawnGroundAndBorderValid(pos, isPlane, cls))
+        return false;
+    for (const SpawnObstacle& o : obstacles)
+        if (SpawnBlockedBy(party, pos, o.pos, o.party, radii))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool IsValidSpawnPos(int party, const Vec& pos, bool isPlane, MVehicleClass* cls, const ExcludeRadii& radii)
+{
+    if (!SpawnGroundAndBorderValid(pos, isPlane, cls))
+        return false;
     bool blocked = false;
     ForEachLive(ET_VEHICLE, [&](SEntity* e) {
-        const Vec at = e->WPosition();
-        const bool own = e->mParty == party;
-        const float band = own ? radii.ownVertical : radii.enemyVertical;
-        const float radiusSq = own ? radii.ownHorizontalSq : radii.enemyHorizontalSq;
-        const Vec d = Sub(pos, at);
-        if (std::fabs(d.y) <= band && radiusSq > d.x * d.x + d.y * d.y + d.z * d.z)
-            blocked = true;
+        blocked = SpawnBlockedBy(party, pos, e->WPosition(), static_cast<int>(e->mParty), radii);
         return !blocked;
     });
     return !blocked;
@@ -711,11 +752,12 @@ void SpawnRequest::AttemptSpawn()
         }
         return candidate;
     };
+    const std::vector<SpawnObstacle> obstacles = SpawnObstacles();
     auto tryAt = [&](float a, float r, bool firstSide) {
         Orn::cMatrix4x4 candidate = firstSide && plane && network ? separate(a, r) : Candidate(w, a, r);
         if (ship)
             candidate.m[3][1] = 0.0f;
-        AttemptSpawnOnLeaderPoint(candidate);
+        TryLeaderPoint(candidate, obstacles);
         return spawned;
     };
 
@@ -746,11 +788,16 @@ void SpawnRequest::AttemptSpawn()
 
 bool SpawnRequest::AttemptSpawnOnLeaderPoint(const Orn::cMatrix4x4& leader)
 {
+    return TryLeaderPoint(leader, SpawnObstacles());
+}
+
+bool SpawnRequest::TryLeaderPoint(const Orn::cMatrix4x4& leader, const std::vector<SpawnObstacle>& obstacles)
+{
     for (size_t i = 0; i < members.size() && i < formationOffsets.size(); ++i)
     {
         const Vec p = (Translation(formationOffsets[i]) * leader).GetTranslation();
         MVehicleClass* cls = members[i].vehicleClass;
-        if (!IsValidSpawnPos(party, p, IsPlaneClass(cls), cls, excludeRadii))
+        if (!IsValidAmong(party, p, IsPlaneClass(cls), cls, excludeRadii, obstacles))
             return false;
     }
     Spawn(leader);

@@ -30,6 +30,7 @@ class MNetEntity;
 class MVehicleClass;
 class SEntity;
 class SGameEntity;
+struct SpawnObstacle;
 struct lua_State;
 
 // Exclusion radii around units already in play: own party and any other, horizontal radii
@@ -132,6 +133,8 @@ public:
 
 private:
     void ComputeFormation();
+    // The member test at one leader matrix against a snapshot of the live vehicles.
+    bool TryLeaderPoint(const Orn::cMatrix4x4& leader, const std::vector<SpawnObstacle>& obstacles);
 };
 
 class SpawnManager
