@@ -14,6 +14,7 @@
 #include "MPlayerInfoChangeMsg.h"
 #include "MPresentationMsgs.h"
 #include "MRelocateMsg.h"
+#include "MSessionEndMsgs.h"
 #include "MSessionMsgs.h"
 #include "MVehicleMsgs.h"
 #include "TvFragileMsgs.h"
@@ -44,4 +45,5 @@ void MMultiMsg::RegisterGameMsgs()
     RegisterShipMsgs();
     Objectives::RegisterMsgs();
     SpawnManager::RegisterMsgs();
+    RegisterSessionEndMsgs();
 }

@@ -9,6 +9,7 @@
 #include "MNetEntityMsgs.h"
 #include "MNetworkServer.h"
 #include "MPlayerInfoChangeMsg.h"
+#include "MSessionEndMsgs.h"
 #include "MSessionMsgs.h"
 #include "SpawnFunctions.h"
 #include "TvExtrapolated.h"
@@ -92,7 +93,6 @@ MMultiPlayer::eOrigin OriginOf(unsigned int type)
     case M::MT_VOICEDATA:
     case M::MT_CAMERA:
     case M::MT_PLANE_SYNC_ACK:
-    case M::MT_MULTISELECTUNIT:
     case M::MT_VOICECHANGE:
         return MMultiPlayer::ORIGIN_ANY;
     case M::MT_SELECTPLAYER:
@@ -103,6 +103,8 @@ MMultiPlayer::eOrigin OriginOf(unsigned int type)
     case M::MT_PLAYER_PING:
     case M::MT_PLAYERINFO:
     case M::MT_SPAWN_FROM_RES:
+    case M::MT_PLAYERUNLOCKUNIT:
+    case M::MT_SESSION_MANAGER:
         return MMultiPlayer::ORIGIN_OWN_SLOT;
     // The unit changes state only where the server says so.
     case M::MT_ROLEAVAILABLE:
@@ -239,6 +241,7 @@ void MMultiPlayer::SetNetworkMode(int32_t mode)
         return;
     m_PrevNetworkMode = m_NetworkMode;
     m_ServerLoading = false;
+    m_SessionEndStarted = false;
     m_CloseTimer = -1.0f;
     switch (mode)
     {
@@ -523,7 +526,7 @@ MMsg::ListStateEnum MMultiPlayer::DispatchSession(MMultiMsg& msg)
     MPlayerInfo* sender = FindPlayerByPeer(msg.mSourcePeer);
     const bool server = m_NetworkMode == NM_SERVER;
     if (DispatchLobby(msg, sender) || DispatchSceneChoice(msg) || DispatchChat(msg, sender) ||
-        DispatchPresentation(msg))
+        DispatchPresentation(msg) || DispatchResults(msg, sender))
         return MMsg::LS_DONE;
     switch (msg.GetType())
     {
@@ -966,6 +969,21 @@ void MMultiPlayer::ServerAddPlayer(MPeerInfo* peer)
         for (const MPlayerInfo& other : m_Players)
             if (other.m_InUse && &other != record)
                 SendMsgToClient(peer, AddPlayerMsgOf(other));
+        // The others' nose art and unlocked units, which the new client has not seen.
+        for (const MPlayerInfo& other : m_Players)
+        {
+            if (!other.m_InUse || &other == record)
+                continue;
+            MPlayerInfoChangeMsg pimps;
+            std::copy(std::begin(other.m_PimpTextureIndices), std::end(other.m_PimpTextureIndices),
+                      pimps.m_Indices);
+            pimps.m_PlayerIndex = other.m_PlayerIndex;
+            SendMsgToClient(peer, pimps);
+            MPlayerUnlockUnitMsg unlock;
+            unlock.m_PlayerSlot = other.m_PlayerIndex;
+            unlock.m_UnitClass = other.m_UnlockedUnitClass;
+            SendMsgToClient(peer, unlock);
+        }
         ServerSendSceneNames(peer);
     }
     SendMsgToAllClients(AddPlayerMsgOf(*record));

@@ -121,6 +121,25 @@ struct sPresentationHooks
     void (*BlackBars)(bool start) = nullptr;
 };
 
+// What the results and session end reach in scoring, the online layer, the rewards screen and
+// the unit selector, installed by them; an unset hook does nothing.
+struct sSessionEndHooks
+{
+    // The unit selector takes the entity to select next.
+    void (*SelectUnit)(uint16_t entityId) = nullptr;
+    // A client sends its current scene score to the server.
+    void (*SendSceneScoringUpdate)() = nullptr;
+    // The server ends the scene's scoring, and sends the eight scene scores to the clients.
+    void (*SceneEnded)() = nullptr;
+    void (*SendSceneScores)() = nullptr;
+    // The online layer collects the players' scores again and writes the multiplayer statistics.
+    void (*WriteStatsMulti)() = nullptr;
+    void (*SessionEnd)() = nullptr;
+    // A client takes the server's statistics records and writes the first.
+    void (*WriteStats)(const struct cStatParams* records, size_t count) = nullptr;
+    void (*CollectObjectiveInfo)() = nullptr;
+};
+
 // The multiplayer scenes of the game object's scene list: set when a server builds the list,
 // counted up on a client for each scene name received, 0 when a client connects.
 extern int32_t MMultiSceneNum;
@@ -250,6 +269,20 @@ public:
     void SendMsgToAllClientsInPartyWithMute(int party, const MMsg& msg, uint64_t senderId,
                                             MPeerInfo* skip = nullptr);
     MMutedManager mMutedManager;
+
+    // Results and the session's end. The handshake: the server's state 1 to all; each client
+    // answers 2 once; after the last 2 the server ends the scoring and writes statistics (3);
+    // each client answers 4; after the last 4 the server ends the online session and sends 5.
+    static sSessionEndHooks& SessionEndHooks();
+    void ServerSendSceneInGameScoring(const MMsg& msg, const MPlayerInfo* player);
+    void ServerSendSceneScoring();
+    void ClientSendSceneScoringUpdate();
+    void SendMultiSelectUnit(int slot, uint16_t entityId);
+    void ReceiveMultiSelectUnit(const class MMultiSelectUnitMsg& msg);
+    void ReceivePlayerUnlockUnit(const class MPlayerUnlockUnitMsg& msg);
+    void SendAllGuiNames();
+    void ProcessSessionState(const class MSessionManagerMsg& msg);
+    bool m_SessionEndStarted = false;
 
     // The server's presentation effects, mirrored to every client.
     static sPresentationHooks& PresentationHooks();
@@ -400,6 +433,10 @@ private:
     bool DispatchSceneChoice(const MMultiMsg& msg);
     bool DispatchChat(const MMultiMsg& msg, const MPlayerInfo* sender);
     bool DispatchPresentation(const MMultiMsg& msg);
+    bool DispatchResults(const MMultiMsg& msg, const MPlayerInfo* sender);
+    // Every present human but the local player has reached the session state.
+    bool AllOthersAtSessionState(int32_t state) const;
+    void FlushNow();
     // The local chat box, unless a mute separates the local player and the sender.
     void ShowChatLocally(const class MChatMsg& msg);
     // Seats a player record in a slot (or, with null, returns the slot to its computer player).
