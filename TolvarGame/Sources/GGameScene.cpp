@@ -412,6 +412,7 @@ void GGame::StartTScene()
     m_GameScene->Init(true, true);
     SScene::GameScene = m_GameScene.get();
     StartMissionServices();
+    m_MultiPlayer.StartPings();
 }
 
 void GGame::ProcessSceneComandQueue()
@@ -686,6 +687,7 @@ void GGame::EndTScene()
     if (m_GameScene == nullptr)
         return;
     SetCameraMover(nullptr);
+    m_MultiPlayer.EndPings();
     // The scene's own teardown still finds itself as the game scene for its last removals.
     const bool published = SScene::GameScene == m_GameScene.get();
     m_GameScene.reset();

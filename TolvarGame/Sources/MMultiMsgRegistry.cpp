@@ -21,6 +21,7 @@
 #include "MShipMsgs.h"
 #include "Objectives.h"
 #include "SpawnFunctions.h"
+#include "PingManager.h"
 
 void MMultiMsg::RegisterGameMsgs()
 {
@@ -46,4 +47,5 @@ void MMultiMsg::RegisterGameMsgs()
     Objectives::RegisterMsgs();
     SpawnManager::RegisterMsgs();
     RegisterSessionEndMsgs();
+    RegisterPingMsgs();
 }

@@ -12,6 +12,7 @@
 #include "MSessionEndMsgs.h"
 #include "MSessionMsgs.h"
 #include "SpawnFunctions.h"
+#include "PingManager.h"
 #include "TvExtrapolated.h"
 
 #include "System/InputBuffer.h"
@@ -198,6 +199,7 @@ MMultiPlayer& MMultiPlayer::operator=(MMultiPlayer&& other) noexcept
                 m_SlotOccupants[i] = &m_Players[k];
     }
     m_MySlotIndex = other.m_MySlotIndex;
+    m_PingManager = std::move(other.m_PingManager);
     mMutedManager = other.mMutedManager;
     std::copy(std::begin(other.m_MultiSettings), std::end(other.m_MultiSettings), m_MultiSettings);
     m_MyPlayerIndex = other.m_MyPlayerIndex;

@@ -284,6 +284,11 @@ public:
     void ProcessSessionState(const class MSessionManagerMsg& msg);
     bool m_SessionEndStarted = false;
 
+    // The map pings of the running mission scene; null outside one.
+    std::unique_ptr<class PingManager> m_PingManager;
+    void StartPings();
+    void EndPings();
+
     // The server's presentation effects, mirrored to every client.
     static sPresentationHooks& PresentationHooks();
     void ServerSendMusicControlSetLevel(unsigned int level);

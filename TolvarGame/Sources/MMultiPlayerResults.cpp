@@ -5,8 +5,20 @@
 
 #include "MNetEntity.h"
 #include "MSessionEndMsgs.h"
+#include "PingManager.h"
 
 #include "System/OrnDebug.h"
+
+void MMultiPlayer::StartPings()
+{
+    m_PingManager = std::make_unique<PingManager>();
+    m_PingManager->Init();
+}
+
+void MMultiPlayer::EndPings()
+{
+    m_PingManager.reset();
+}
 
 sSessionEndHooks& MMultiPlayer::SessionEndHooks()
 {
@@ -163,6 +175,12 @@ bool MMultiPlayer::DispatchResults(const MMultiMsg& msg, const MPlayerInfo* send
     const int own = PlayerIndexOf(sender);
     switch (msg.GetType())
     {
+    case MMultiMsg::MT_PLAYER_PING:
+        // A client pings for its own player only.
+        if (m_PingManager != nullptr &&
+            (!fromClient || static_cast<int>(static_cast<const MPlayerPingMsg&>(msg).mPlayer) == own))
+            m_PingManager->ReceivePing(msg);
+        return true;
     case MMultiMsg::MT_MULTISELECTUNIT:
         ReceiveMultiSelectUnit(static_cast<const MMultiSelectUnitMsg&>(msg));
         return true;
