@@ -21,6 +21,7 @@
 #include "MShipMsgs.h"
 #include "Objectives.h"
 #include "SpawnFunctions.h"
+#include "MVoiceMsgs.h"
 #include "PingManager.h"
 
 void MMultiMsg::RegisterGameMsgs()
@@ -48,4 +49,5 @@ void MMultiMsg::RegisterGameMsgs()
     SpawnManager::RegisterMsgs();
     RegisterSessionEndMsgs();
     RegisterPingMsgs();
+    RegisterVoiceMsgs();
 }

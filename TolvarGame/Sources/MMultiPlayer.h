@@ -140,6 +140,17 @@ struct sSessionEndHooks
     void (*CollectObjectiveInfo)() = nullptr;
 };
 
+// The online layer's voice services, installed by it; unset (no voice on this platform), the
+// session still carries voice and mute messages and keeps the mute table.
+struct sVoiceHooks
+{
+    void (*RegisterRemoteTalker)(uint64_t id) = nullptr;
+    void (*UnregisterRemoteTalker)(uint64_t id) = nullptr;
+    void (*ProcessVoiceData)(const class MVoiceDataMsg& msg) = nullptr;
+    // The local user's online id.
+    uint64_t (*LocalUserId)() = nullptr;
+};
+
 // The multiplayer scenes of the game object's scene list: set when a server builds the list,
 // counted up on a client for each scene name received, 0 when a client connects.
 extern int32_t MMultiSceneNum;
@@ -283,6 +294,22 @@ public:
     void SendAllGuiNames();
     void ProcessSessionState(const class MSessionManagerMsg& msg);
     bool m_SessionEndStarted = false;
+
+    // Voice. Packets go only between present humans (in a mission, within the talker's party)
+    // and never across a mute; the mute table changes on every machine through the server.
+    static sVoiceHooks& VoiceHooks();
+    void SendVoiceData(const class MVoiceDataMsg& data);
+    void ReceiveVoiceData(const class MVoiceDataMsg& msg);
+    void SetMuted(uint64_t remote, bool mute);
+    void ServerReceiveMute(const class MMuteRemoteVoiceMsg& msg);
+    void SendSetRemoteVoice(uint64_t user, bool add);
+    // Types 38 (add) and 39 (remove) on either side.
+    void ReceiveRemoteVoice(uint64_t user, bool add);
+    void VoiceDeviceChange(const class MPlayerVoiceDeviceChangeMsg& msg);
+    void SetLocalPlayerTalking(bool talking);
+    void SetRemotePlayerTalking(uint32_t innerId, bool talking);
+    // The present human with that online id; null for none.
+    MPlayerInfo* FindPlayerByOnlineId(uint64_t id);
 
     // The map pings of the running mission scene; null outside one.
     std::unique_ptr<class PingManager> m_PingManager;
@@ -439,6 +466,7 @@ private:
     bool DispatchChat(const MMultiMsg& msg, const MPlayerInfo* sender);
     bool DispatchPresentation(const MMultiMsg& msg);
     bool DispatchResults(const MMultiMsg& msg, const MPlayerInfo* sender);
+    bool DispatchVoice(const MMultiMsg& msg, const MPlayerInfo* sender);
     // Every present human but the local player has reached the session state.
     bool AllOthersAtSessionState(int32_t state) const;
     void FlushNow();

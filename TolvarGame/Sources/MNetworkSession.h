@@ -63,8 +63,11 @@ public:
     void CreateDLCFailMessage(MConnectData* data, unsigned long length, Orn::tString<unsigned short>& text) override;
     int CheckConnectData(MConnectData* data, unsigned long length) override;
     void HandleConnectAborted() override;
-    void SetLocalPlayerTalking(bool) override {}
-    void SetRemotePlayerTalking(unsigned int, bool) override {}
+    void SetLocalPlayerTalking(bool talking) override { m_Session.SetLocalPlayerTalking(talking); }
+    void SetRemotePlayerTalking(unsigned int innerId, bool talking) override
+    {
+        m_Session.SetRemotePlayerTalking(innerId, talking);
+    }
 
 private:
     MMultiPlayer& m_Session;
