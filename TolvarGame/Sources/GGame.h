@@ -7,6 +7,7 @@
 // 0.25 s until the simulation has ticked and then scaled by the network time multiplier.
 
 #include "LuaAPI/cLua.h"
+#include "MCheats.h"
 #include "Math/cVector3.h"
 #include "MMultiPlayer.h"
 #include "Physics/Scene.h"
@@ -191,6 +192,7 @@ public:
     void DoScript(const char* text) override;
     bool IsEngineMoviePlaying() override { return false; }
     void ForwardEngineMovieToEnd() override {}
+    Orn::cLua* GetScriptState() override { return &m_Lua; }
 
     // Map border: the rectangle of the battle and the zones just outside its four edges.
     enum MBorderDir : int
@@ -405,6 +407,8 @@ public:
 
     Orn::cLua m_Lua;
     MMultiPlayer m_MultiPlayer;
+    // The developer console's cheats.
+    MCheats m_Cheats;
     // The battle's physics, stepped once per simulation tick.
     OwnPhysicsCallback m_PhysicsCallback;
     std::unique_ptr<Dyn::Scene> m_PhysScene;
