@@ -1,4 +1,10 @@
 #include "GameHelpers.h"
+#include "EntityHit.h"
+#include "GGame.h"
+#include "SGameEntity.h"
+#include "TvOcean.h"
+#include "TvPhysicalScene.h"
+#include "RenderApi/cRender.h"
 
 #include "MStringFormatter.h"
 #include "System/CPropTree.h"
@@ -219,4 +225,80 @@ const char* SaveCurrentDirectory()
 const char* GetAreaStr()
 {
     return "USA";
+}
+
+Orn::tString<char> LuaVar2String(const Orn::cLua::cVariable& value)
+{
+    // Lua's type numbers.
+    enum { kNil = 0, kBoolean = 1, kLightUserData = 2, kNumber = 3, kString = 4, kFunction = 6 };
+    char text[128];
+    switch (value.GetType())
+    {
+    case kNil:
+        return Orn::tString<char>("nil");
+    case kBoolean:
+        return Orn::tString<char>(value.GetBool() ? "true" : "false");
+    case kNumber:
+    {
+        const float f = value.GetFloat();
+        if (std::isfinite(f) && f == std::trunc(f) && std::fabs(f) < 2147483520.0f)
+            std::snprintf(text, sizeof text, "%d", static_cast<int>(f));
+        else
+            std::snprintf(text, sizeof text, "%f", static_cast<double>(f));
+        return Orn::tString<char>(text);
+    }
+    case kString:
+    {
+        const char* s = value.GetString();
+        return Orn::tString<char>((std::string("\"") + (s != nullptr ? s : "") + "\"").c_str());
+    }
+    case kLightUserData:
+    {
+        // Only a live entity's own address names it: the ids are searched, the pointer is
+        // never followed.
+        const void* ptr = value.GetPtr();
+        for (uint32_t id = 1; ptr != nullptr && id <= 0xFFFF; ++id)
+            if (SGameEntity::FromId(static_cast<uint16_t>(id)) == ptr)
+            {
+                std::snprintf(text, sizeof text, "\"_ptr_%u_\"", id);
+                return Orn::tString<char>(text);
+            }
+        return Orn::tString<char>("\"_ptr_x_\"");
+    }
+    case kFunction:
+        std::snprintf(text, sizeof text, "\"_function_%lld_\"",
+                      static_cast<long long>(reinterpret_cast<intptr_t>(value.GetFunction())));
+        return Orn::tString<char>(text);
+    default:
+        std::snprintf(text, sizeof text, "\"_other_type:_%s_\"", value.GetTypeString());
+        return Orn::tString<char>(text);
+    }
+}
+
+bool CheckShip(const Orn::cVector3& position)
+{
+    TvPhysicalScene* scene = TvPhysicalScene::InstancePtr();
+    const float h = TvOcean::CurrentWaveHeight(position.x, position.z);
+    cEntityHit hit;
+    if (!scene->HitLine({position.x, h + 0.1f, position.z}, {position.x, 100.0f, position.z}, nullptr, hit))
+        return false;
+    return hit.entity != nullptr && hit.entity->IsA(ET_SHIP);
+}
+
+void StartSceneCallback()
+{
+    if (Game == nullptr)
+        return;
+    Game->PushGameState(GGame::GS_MAINMENU_HIDE);
+    Game->PushGameState(GGame::GS_SCENE_LOAD);
+}
+
+TvHalfSizeTextureBlk::TvHalfSizeTextureBlk(bool halfSize) : m_Saved(Orn::cRender::m_HalfSizeTextures)
+{
+    Orn::cRender::m_HalfSizeTextures = halfSize;
+}
+
+TvHalfSizeTextureBlk::~TvHalfSizeTextureBlk()
+{
+    Orn::cRender::m_HalfSizeTextures = m_Saved;
 }

@@ -60,3 +60,29 @@ const char* SaveCurrentDirectory();
 
 // The region of this build.
 const char* GetAreaStr();
+
+// A script value as text: nil, true/false, integral numbers as integers, other numbers with six
+// decimals, strings between double quotes (not escaped), an entity pointer as "_ptr_<id>_"
+// ("_ptr_x_" for null or a pointer that names no live entity; the pointer is compared, never
+// followed), a function as "_function_<address>_", anything else as "_other_type:_<type>_".
+Orn::tString<char> LuaVar2String(const Orn::cLua::cVariable& value);
+
+// Whether a ship is above the sea at the position's x and z: a line from just above the wave
+// up to 100 m hits a ship in the hit-test scene.
+bool CheckShip(const Orn::cVector3& position);
+
+// Starts the scene chosen in the main menu: the menu hides, then the scene loads.
+void StartSceneCallback();
+
+// Holds the renderer's half-size texture switch at a value for a scope.
+class TvHalfSizeTextureBlk
+{
+public:
+    explicit TvHalfSizeTextureBlk(bool halfSize);
+    virtual ~TvHalfSizeTextureBlk();
+    TvHalfSizeTextureBlk(const TvHalfSizeTextureBlk&) = delete;
+    TvHalfSizeTextureBlk& operator=(const TvHalfSizeTextureBlk&) = delete;
+
+private:
+    bool m_Saved;
+};

@@ -1,6 +1,7 @@
 #include "GameHelpers.h"
 
 #include "LuaAPI/cLua.h"
+#include "RenderApi/cRender.h"
 #include "System/CPropTree.h"
 #include "System/CPropValue.h"
 #include "System/OrnRandom.h"
@@ -278,6 +279,45 @@ TEST(StartUpHelpers, ExeDirIsTheFolderOfTheRunningProgram)
     EXPECT_EQ(dir.back(), '/');
     EXPECT_EQ(dir, std::string(ExeDir));
     EXPECT_STREQ(GetAreaStr(), "USA");
+}
+
+} // namespace
+
+namespace {
+
+TEST(LuaVar2StringTest, EachKindOfValueAsText)
+{
+    Orn::cLua lua;
+    ASSERT_TRUE(lua.InitState(Orn::cLua::LUALIB_BASE));
+    ASSERT_TRUE(lua.DoString("v = { n = nil, t = true, f = false, three = 3.0, half = 3.5, neg = -2,"
+                             " big = 1e20, s = 'abc', q = '%d\"', tab = {}, light = nil }"));
+    struct Case { const char* key; const char* text; };
+    const Case kCases[] = {
+        {"n", "nil"}, {"t", "true"}, {"f", "false"}, {"three", "3"}, {"half", "3.500000"}, {"neg", "-2"},
+        {"s", "\"abc\""}, {"q", "\"%d\"\""}, {"tab", "\"_other_type:_table_\""},
+    };
+    const Orn::cLua::cVariable table = lua.GetGlobalTable().GetVariable("v");
+    for (const Case& c : kCases)
+        EXPECT_STREQ(LuaVar2String(table.GetVariable(c.key)).GetText(), c.text) << c.key;
+    // Too large for an integer: six decimals.
+    EXPECT_EQ(std::string(LuaVar2String(table.GetVariable("big")).GetText()).find('.') != std::string::npos, true);
+    const std::string function = LuaVar2String(lua.GetGlobalTable().GetVariable("print")).GetText();
+    EXPECT_EQ(function.rfind("\"_function_", 0), 0u) << function;
+}
+
+TEST(TvHalfSizeTextureBlkTest, ScopesNestAndRestore)
+{
+    Orn::cRender::m_HalfSizeTextures = false;
+    {
+        TvHalfSizeTextureBlk outer(true);
+        EXPECT_TRUE(Orn::cRender::m_HalfSizeTextures);
+        {
+            TvHalfSizeTextureBlk inner(false);
+            EXPECT_FALSE(Orn::cRender::m_HalfSizeTextures);
+        }
+        EXPECT_TRUE(Orn::cRender::m_HalfSizeTextures);
+    }
+    EXPECT_FALSE(Orn::cRender::m_HalfSizeTextures);
 }
 
 } // namespace

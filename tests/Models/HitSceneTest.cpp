@@ -1,6 +1,7 @@
 // The hit-test scene against brute force: segment and sphere queries over objects spread over
 // the grid, moved, filed at its edges and beyond it, with children and type filters.
 #include "EntityHit.h"
+#include "GameHelpers.h"
 #include "SEntity.h"
 #include "TvPhysicalScene.h"
 
@@ -430,3 +431,36 @@ TEST_F(HitScene, ChildBoxesGrowTheirAncestors)
     EXPECT_EQ(min, Orn::cVector3(-1, -1, -1));
     EXPECT_EQ(max, Orn::cVector3(11, 1, 21));
 }
+
+namespace {
+
+// A ship above the sea: a line up from the wave at the point hits a ship, not another kind.
+TEST(CheckShipTest, OnlyAShipOverThePointCounts)
+{
+    TvPhysicalScene& scene = TvPhysicalScene::Instance();
+    // Entities come zeroed from their own allocation, never from the stack.
+    std::unique_ptr<HitEntity> shipEntity(new HitEntity(ET_SHIP));
+    std::unique_ptr<HitEntity> buoyEntity(new HitEntity(ET_DEVICE));
+    shipEntity->SetLocal(At({10, 0, 10}));
+    buoyEntity->SetLocal(At({-40, 0, -40}));
+    MHitObject shipObject(shipEntity.get());
+    MHitObject buoyObject(buoyEntity.get());
+    SpherePrim shipHull({0, 4, 0}, 3.0f);
+    SpherePrim buoyBody({0, 4, 0}, 3.0f);
+    ASSERT_TRUE(shipObject.AddPrim(&shipHull));
+    ASSERT_TRUE(buoyObject.AddPrim(&buoyBody));
+    shipObject.CalcBoundingBoxFromPrims();
+    buoyObject.CalcBoundingBoxFromPrims();
+    scene.InsertHitObject(&shipObject, nullptr, false);
+    scene.InsertHitObject(&buoyObject, nullptr, false);
+    scene.Move(0.05f);
+    EXPECT_TRUE(CheckShip({10, -2, 10}));
+    EXPECT_TRUE(CheckShip({11, 50, 9}));     // the height of the point does not matter
+    EXPECT_FALSE(CheckShip({30, 0, 30}));    // open sea
+    EXPECT_FALSE(CheckShip({-40, 0, -40}));  // not a ship
+    scene.RemoveHitObject(&shipObject);
+    scene.RemoveHitObject(&buoyObject);
+    TvPhysicalScene::ResetInstance();
+}
+
+} // namespace

@@ -37,6 +37,8 @@ public:
     virtual cRefCounter* LoadShader(const tString<char>& name) = 0;
 
     static inline bool m_HDRRendering = false;
+    // Textures load at half their size while set (plane types wrap their loading in it).
+    static inline bool m_HalfSizeTextures = false;
 
     // The debug-line cache: lines inserted from any thread, each under the cache's lock, are
     // drawn with the frame and emptied by it. Colours are A8R8G8B8 at each end; 2D lines are
