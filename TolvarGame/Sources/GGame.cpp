@@ -17,6 +17,7 @@
 #include "SpawnFunctions.h"
 #include "MMetricsSystem.h"
 #include "MDeviceClass.h"
+#include "OiClientOnlineManager.h"
 #include "MGameUnit.h"
 #include "MVehicleClass.h"
 #include "MNetEntity.h"
@@ -167,6 +168,7 @@ GGame::~GGame()
     {
         ClearEntityHooks();
         ClearMissionHooks();
+        OiClientOnlineManager::Destroy();
         Game = nullptr;
     }
 }
@@ -269,6 +271,7 @@ void GGame::OnInit()
     if (m_FrontEndInitialised)
         return;
     m_FrontEndInitialised = true;
+    OiClientOnlineManager::Create();
     if (PropTreeLibrary == nullptr)
     {
         PropTreeLibrary = new CPropTreeLibrary();

@@ -4,11 +4,44 @@
 // game, the screens and the multiplayer session reach online services. This base keeps the
 // state every implementation shares; pcClientOnlineManagerXenon answers the rest.
 
+#include "System/OrnString.h"
+
 #include <cstdint>
+#include <vector>
+
+class MPlayerInfo;
 
 class OiClientOnlineManager
 {
 public:
+    // One player of the current multiplayer scene, kept for the statistics at its end.
+    struct PlayerInfoBackup
+    {
+        uint64_t m_PlayerId = 0;
+        Orn::tString<char> m_Name;
+        int32_t m_PlayerWord = 0;
+        int32_t m_Reserved[4] = {0, 0, 0, 0};
+        int32_t m_MultiState = 0;
+        bool m_Flag = false;
+        int32_t m_Reserved2[3] = {0, 0, 0};
+        int32_t m_AwardCount = 0;
+        int32_t m_SceneScoreS = 0;
+        int32_t m_SceneScoreOS = 0;
+    };
+
+    // Makes the manager when none exists (true); otherwise changes nothing (false).
+    static bool Create();
+    // Deletes the manager Create made (true); false when there is none.
+    static bool Destroy();
+    static inline OiClientOnlineManager* m_instance = nullptr;
+
+    // Rebuilds the backups from the players of the eight slots that are in the game (in use,
+    // not watching), with everything but id, name and player word zero.
+    void BackupPlayerInfos(const MPlayerInfo* players, int count);
+    void BackupPlayerInfos();
+    const std::vector<PlayerInfoBackup>& GetPlayerBackups() const { return m_PlayerBackups; }
+    bool AreScoresCollected() const { return m_ScoresCollected; }
+
     enum eOnlineState : int32_t
     {
         OS_ONLINE = 0,
@@ -28,6 +61,10 @@ public:
     bool m_JoinPending = false;
     bool m_RankedMatch = false;
     uint32_t m_LeaderboardId = 0;
+
+protected:
+    std::vector<PlayerInfoBackup> m_PlayerBackups;
+    bool m_ScoresCollected = false;
 };
 
 // The global online manager; null while none exists.
