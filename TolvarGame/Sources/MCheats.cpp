@@ -1,6 +1,10 @@
 #include "MCheats.h"
 
+#include "GGame.h"
+#include "MNetEntity.h"
+#include "MPlayerInfo.h"
 #include "SGameEntity.h"
+#include "SScene.h"
 #include "TvLuaLockHolder.h"
 #include "cTvLua.h"
 
@@ -34,4 +38,31 @@ void MCheats::ScriptCheat(int cheat, bool shift, bool ctrl, bool alt)
     }
     if (mission != nullptr)
         mission->Message(CheatMessage(cheat, shift, ctrl, alt));
+}
+
+void MCheats::NextParty()
+{
+    if (Game == nullptr)
+        return;
+    MPlayerInfo* player = Game->m_MultiPlayer.GetPlayer(Game->m_MultiPlayer.GetMyPlayerIndex());
+    if (player == nullptr)
+        return;
+    const int party = player->m_Party == 0 ? 1 : 0;
+    player->m_Party = party;
+    if (SScene* scene = SScene::GameScene)
+    {
+        SEntity* next = nullptr;
+        for (SEntity* e = scene->Entities().mFirst; e != nullptr; e = next)
+        {
+            next = e->mNextInScene;
+            if (!e->mActive || e->mDeadMeat || e->mKilled)
+                continue;
+            if (auto* net = dynamic_cast<MNetEntity*>(e))
+            {
+                const MReconDataParty::Levels level = net->GetReconLevel(party);
+                net->OnReconLevelChanged(static_cast<SEntity::_Party>(party), level, level);
+            }
+        }
+    }
+    Game->m_EntityListsValid = false;
 }

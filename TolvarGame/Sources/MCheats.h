@@ -15,6 +15,11 @@ public:
     // "Ptr" and "ID". Nothing is sent without a mission, or when the table does not name a
     // live entity (a stale or forged pointer is never followed).
     void ScriptCheat(int cheat, bool shift, bool ctrl, bool alt);
+    // Switches the local player to the other side (0 and 1 only: any other party goes to 0) and
+    // tells every live entity of the running scene, with its unchanged recon level for that
+    // side; the entity lists are rebuilt at the next frame. The side's reconnaissance pass and
+    // the unit selection wait for reconnaissance and the unit selector.
+    void NextParty();
     // The message: one table of F, Message, Shift, Ctrl and Alt, the flags as integers 0 and 1.
     static tScriptParamArray CheatMessage(int cheat, bool shift, bool ctrl, bool alt);
 };
