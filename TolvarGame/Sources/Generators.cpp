@@ -2,6 +2,7 @@
 
 #include "EdGlobals.h"
 #include "LoadSaveManager.h"
+#include "MGamePath.h"
 #include "MVehicleClass.h"
 #include "SScene.h"
 
@@ -172,11 +173,20 @@ SEntity* GenerateMarker(EntityTypes type, const char* name, SEntity* parent, con
         return GenerateMarker(Type, name, parent, matrix);                                                    \
     }
 
-SUNDERA_MARKER_GENERATOR(NormalPathGenerator, ET_GAMEPATH)
 SUNDERA_MARKER_GENERATOR(NavPointGenerator, ET_NAVPOINT)
 SUNDERA_MARKER_GENERATOR(MovieCamPosGenerator, ET_MOVIECAMPOS)
 SUNDERA_MARKER_GENERATOR(MovieCamLookatGenerator, ET_MOVIECAMLOOKAT)
 #undef SUNDERA_MARKER_GENERATOR
+
+// A placed route; the loader's Init reads its points from the scene tree.
+SEntity* NormalPathGenerator(int, const char* name, SEntity* parent, const Orn::cMatrix4x4& matrix, CPropTree* props,
+                             void*)
+{
+    auto* path = new MGamePath();
+    SetHierarchySafe(path, props, parent, matrix);
+    NameEntity(path, name);
+    return path;
+}
 
 #define SUNDERA_ABSENT_GENERATOR(Function, Row, What)                                                         \
     SEntity* Function(int, const char*, SEntity*, const Orn::cMatrix4x4&, CPropTree*, void*)                  \

@@ -3,6 +3,7 @@
 #include "SceneLoaderSupport.h"
 
 #include "MVehicleClass.h"
+#include "PathBaseEntity.h"
 #include "System/cTaskManager.h"
 
 #include <cmath>
@@ -152,6 +153,22 @@ TEST_F(Generators, MarkersOfOneNameTakeDistinctIds)
         EXPECT_NE(a->mId, b->mId) << c.row;
         EXPECT_EQ(SGameEntity::FromId(b->mId), b) << c.row;
     }
+}
+
+TEST_F(Generators, APathTakesItsPointsFromTheScene)
+{
+    LoadFull(Entity("route", "Path",
+                    "Party = 1; PathPoints { Point00 { Pos = (0 0 0); } Point01 { Pos = (100 0 0); } "
+                    "Point02 { Pos = (100 0 100); } }",
+                    "1 0 0 0 0 1 0 0 0 0 1 0 500 0 0 1"));
+    SEntity* e = scene.FindByPath("route");
+    PathBaseEntity* path = EntityToPath(e);
+    ASSERT_NE(path, nullptr);
+    ASSERT_EQ(path->NumPoints(), 3);
+    EXPECT_EQ(path->GetW(1).x, 600.0f);
+    EXPECT_FLOAT_EQ(path->GetLength(), 200.0f + std::sqrt(20000.0f)) << "with the closing side";
+    EXPECT_EQ(e->mParty, SEntity::PARTY_1);
+    EXPECT_LT(static_cast<SGameEntity*>(e)->mId, SGameEntity::kFirstLocalId) << "orders name it on every machine";
 }
 
 TEST_F(Generators, WreckWithoutTypeGetsNoEnvironment)
