@@ -2,7 +2,7 @@
 // send each, what the server sends by itself, and what each does where it runs.
 #include "MVehicle.h"
 
-#include "../Multiplayer/NetTestSupport.h"
+#include "../Multiplayer/GameSessionTest.h"
 #include "GGame.h"
 #include "MMultiPlayer.h"
 #include "MRaces.h"
@@ -48,20 +48,16 @@ public:
     std::vector<int> gunControls;
 };
 
-constexpr int kCommander = 1;
-constexpr int kGunner = 2;
-
-class UnitMsgRoutingTest : public ::testing::Test
+class UnitMsgRoutingTest : public nettest::GameSessionTest
 {
 protected:
+    // The commander owns the units; the gunner is the other player.
+    static constexpr int kCommander = kOwnerSlot;
+    static constexpr int kGunner = kOtherSlot;
+
     void SetUp() override
     {
-        SGameEntity::mEntIdCont.Reset();
-        SGameEntity::mLocalIdCont.Reset();
-        MNetEntity::ResetStatics();
-        TvExtrapolated::CalcTimeTick = 100;
-        game = std::make_unique<GGame>("cachedload");
-        game->m_State = GGame::GS_BATTLE;
+        GameSessionTest::SetUp();
         MMultiMsg::RegisterGameMsgs();
         type = new RoutedKind;
         type->m_HP = 100.0f;
@@ -72,35 +68,12 @@ protected:
     {
         units.clear();
         type->Release();
-        game.reset();
+        GameSessionTest::TearDown();
         for (MRace*& r : races)
             delete r;
         races.clear();
-        SEntity::mCreatedEntityPtrList.clear();
         SEntity::DeadMeatEntities.clear();
         SEntity::KilledEntities.clear();
-        MNetEntity::ResetStatics();
-        TvExtrapolated::CalcTimeTick = 0;
-    }
-    MMultiPlayer& Session() { return game->m_MultiPlayer; }
-    // Server: its own peer 0, the commander and the gunner on peers 1 and 2. Client: the
-    // commander's machine, its server on peer 0.
-    FakeNetwork* Become(int mode)
-    {
-        Session().SetNetworkMode(mode);
-        Session().SetMyPlayerIndex(mode == MMultiPlayer::NM_CLIENT ? kCommander : 0);
-        auto net = std::make_unique<FakeNetwork>(Peer(0));
-        FakeNetwork* raw = net.get();
-        if (mode == MMultiPlayer::NM_SERVER)
-            Session().AttachServer(std::move(net));
-        else
-            Session().AttachClient(std::move(net));
-        for (int i = kCommander; i <= kGunner; ++i)
-        {
-            Session().GetPlayer(i)->m_InUse = true;
-            Session().GetPlayer(i)->m_Peer = mode == MMultiPlayer::NM_SERVER ? Peer(i) : nullptr;
-        }
-        return raw;
     }
     // A unit the commander owns, replicated to both players.
     RoutedVehicle* Make()
@@ -138,7 +111,6 @@ protected:
         return types;
     }
 
-    std::unique_ptr<GGame> game;
     RoutedKind* type = nullptr;
     SScene scene;
     std::vector<std::unique_ptr<RoutedVehicle>> units;
