@@ -7,8 +7,6 @@
 #include "System/InputBuffer.h"
 #include "System/OutputBuffer.h"
 
-#include <cfloat>
-
 namespace
 {
 bool IsKnownRace(unsigned int race)
@@ -21,20 +19,9 @@ constexpr unsigned int kMaxParty = 2;
 
 // ---- 122 ----
 
-MVehicle::MShipYardLaunchCmdMsg::MShipYardLaunchCmdMsg()
-    : MNetEntCmdMsg(MT_VEHICLE_SHIPYARD_LAUNCH)
-{
-}
-
 MVehicle::MShipYardLaunchCmdMsg::MShipYardLaunchCmdMsg(bool launch)
-    : MNetEntCmdMsg(MT_VEHICLE_SHIPYARD_LAUNCH)
-    , mLaunch(launch)
+    : mLaunch(launch)
 {
-}
-
-bool MVehicle::MShipYardLaunchCmdMsg::IsA(MsgTypeEnum type) const
-{
-    return type == MT_VEHICLE_SHIPYARD_LAUNCH || MNetEntCmdMsg::IsA(type);
 }
 
 void MVehicle::MShipYardLaunchCmdMsg::Send(OutputBuffer& out) const
@@ -51,20 +38,9 @@ void MVehicle::MShipYardLaunchCmdMsg::Receive(InputBuffer& in)
 
 // ---- 123 ----
 
-MVehicle::MCarriedUnitLaunchCmdMsg::MCarriedUnitLaunchCmdMsg()
-    : MNetEntCmdMsg(MT_VEHICLE_UNIT_LAUNCH)
-{
-}
-
 MVehicle::MCarriedUnitLaunchCmdMsg::MCarriedUnitLaunchCmdMsg(float parameter)
-    : MNetEntCmdMsg(MT_VEHICLE_UNIT_LAUNCH)
-    , mParameter(parameter)
+    : mParameter(parameter)
 {
-}
-
-bool MVehicle::MCarriedUnitLaunchCmdMsg::IsA(MsgTypeEnum type) const
-{
-    return type == MT_VEHICLE_UNIT_LAUNCH || MNetEntCmdMsg::IsA(type);
 }
 
 void MVehicle::MCarriedUnitLaunchCmdMsg::Send(OutputBuffer& out) const
@@ -81,20 +57,9 @@ void MVehicle::MCarriedUnitLaunchCmdMsg::Receive(InputBuffer& in)
 
 // ---- 124 ----
 
-MVehicle::MAddLaunchedUnitCmdMsg::MAddLaunchedUnitCmdMsg()
-    : MNetEntCmdMsg(MT_VEHICLE_ADD_LAUNCHED)
-{
-}
-
 MVehicle::MAddLaunchedUnitCmdMsg::MAddLaunchedUnitCmdMsg(uint16_t unitId)
-    : MNetEntCmdMsg(MT_VEHICLE_ADD_LAUNCHED)
-    , mUnitId(unitId)
+    : mUnitId(unitId)
 {
-}
-
-bool MVehicle::MAddLaunchedUnitCmdMsg::IsA(MsgTypeEnum type) const
-{
-    return type == MT_VEHICLE_ADD_LAUNCHED || MNetEntCmdMsg::IsA(type);
 }
 
 void MVehicle::MAddLaunchedUnitCmdMsg::Send(OutputBuffer& out) const

@@ -10,6 +10,7 @@
 
 #include "MFailureCmdMsg.h"
 #include "MNetEntMsg.h"
+#include "MNetEntityMsgs.h"
 #include "MVehicle.h"
 
 #include "Math/cVector3.h"
@@ -37,12 +38,11 @@ public:
 };
 
 // 122: a ship starts (true) or ends its launch from a shipyard; a plane its take-off timer.
-class MVehicle::MShipYardLaunchCmdMsg : public MNetEntCmdMsg
+class MVehicle::MShipYardLaunchCmdMsg : public TNetEntCmdMsg<MMultiMsg::MT_VEHICLE_SHIPYARD_LAUNCH>
 {
 public:
-    MShipYardLaunchCmdMsg();
+    MShipYardLaunchCmdMsg() = default;
     explicit MShipYardLaunchCmdMsg(bool launch);
-    bool IsA(MsgTypeEnum type) const override;
     void Send(OutputBuffer& out) const override;
     void Receive(InputBuffer& in) override;
 
@@ -50,12 +50,11 @@ public:
 };
 
 // 123: a ship is asked to launch a carried unit at an angle.
-class MVehicle::MCarriedUnitLaunchCmdMsg : public MNetEntCmdMsg
+class MVehicle::MCarriedUnitLaunchCmdMsg : public TNetEntCmdMsg<MMultiMsg::MT_VEHICLE_UNIT_LAUNCH>
 {
 public:
-    MCarriedUnitLaunchCmdMsg();
+    MCarriedUnitLaunchCmdMsg() = default;
     explicit MCarriedUnitLaunchCmdMsg(float parameter);
-    bool IsA(MsgTypeEnum type) const override;
     void Send(OutputBuffer& out) const override;
     void Receive(InputBuffer& in) override;
 
@@ -63,12 +62,11 @@ public:
 };
 
 // 124: a unit the addressed unit launched, by its networked id (0: none).
-class MVehicle::MAddLaunchedUnitCmdMsg : public MNetEntCmdMsg
+class MVehicle::MAddLaunchedUnitCmdMsg : public TNetEntCmdMsg<MMultiMsg::MT_VEHICLE_ADD_LAUNCHED>
 {
 public:
-    MAddLaunchedUnitCmdMsg();
+    MAddLaunchedUnitCmdMsg() = default;
     explicit MAddLaunchedUnitCmdMsg(uint16_t unitId);
-    bool IsA(MsgTypeEnum type) const override;
     void Send(OutputBuffer& out) const override;
     void Receive(InputBuffer& in) override;
 

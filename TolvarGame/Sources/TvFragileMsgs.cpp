@@ -33,20 +33,9 @@ void TvFragile::MSetHPMsg::Receive(InputBuffer& in)
     mValue = static_cast<uint8_t>(value);
 }
 
-TvFragile::MDamagedGFXLevelCmdMsg::MDamagedGFXLevelCmdMsg()
-    : MNetEntCmdMsg(MT_DAMAGEDGFXLEVEL)
-{
-}
-
 TvFragile::MDamagedGFXLevelCmdMsg::MDamagedGFXLevelCmdMsg(int level)
-    : MNetEntCmdMsg(MT_DAMAGEDGFXLEVEL)
-    , mLevel(level)
+    : mLevel(level)
 {
-}
-
-bool TvFragile::MDamagedGFXLevelCmdMsg::IsA(MsgTypeEnum type) const
-{
-    return type == MT_DAMAGEDGFXLEVEL || MNetEntCmdMsg::IsA(type);
 }
 
 void TvFragile::MDamagedGFXLevelCmdMsg::Send(OutputBuffer& out) const

@@ -5,6 +5,7 @@
 // TvFragile::DoCmdSwitch applies them.
 
 #include "MNetEntMsg.h"
+#include "MNetEntityMsgs.h"
 #include "TvFragile.h"
 
 #include <cstdint>
@@ -23,12 +24,11 @@ public:
 };
 
 // 86: the damaged-graphics level; the field has two bits, so levels above 3 cannot travel.
-class TvFragile::MDamagedGFXLevelCmdMsg : public MNetEntCmdMsg
+class TvFragile::MDamagedGFXLevelCmdMsg : public TNetEntCmdMsg<MMultiMsg::MT_DAMAGEDGFXLEVEL>
 {
 public:
-    MDamagedGFXLevelCmdMsg();
+    MDamagedGFXLevelCmdMsg() = default;
     explicit MDamagedGFXLevelCmdMsg(int level);
-    bool IsA(MsgTypeEnum type) const override;
     void Send(OutputBuffer& out) const override;
     void Receive(InputBuffer& in) override;
 
