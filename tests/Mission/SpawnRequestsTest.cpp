@@ -232,6 +232,84 @@ TEST_F(SpawnRequestsTest, SpawnsAndHandsTheGroupOver)
     EXPECT_EQ(reports, std::vector<std::string>{"2 counted"});
 }
 
+TEST_F(SpawnRequestsTest, ShipLeadersSitAtSeaLevel)
+{
+    // An own unit 300 m up at the only candidate: a ship's leader goes to sea level, under its
+    // height band; a land unit keeps the reference height and is blocked.
+    std::unique_ptr<TestVehicle> above = std::make_unique<TestVehicle>();
+    above->mParty = SEntity::_Party(0);
+    Orn::cMatrix4x4 m = Orn::cMatrix4x4::Identity();
+    m.SetRow(3, Vec(0.0f, 300.0f, 200.0f));
+    above->SetHierarchy(nullptr, &scene, m);
+    Orn::cMatrix4x4 w = Orn::cMatrix4x4::Identity();
+    w.SetRow(3, Vec(0.0f, 300.0f, 0.0f));
+    struct Case { EntityTypes kind; bool spawned; };
+    for (const Case& c : {Case{ET_SHIP, true}, Case{ET_NULL, false}})
+    {
+        SpawnRequest r(Members(1, Class(c.kind)), 1, ReferencePosition(w), 0.0f, 0.0f, 200.0f, 200.0f, 0, -1, "",
+                       ExcludeRadii(), "", nullptr, nullptr);
+        r.AttemptSpawn();
+        EXPECT_EQ(r.spawned, c.spawned) << c.kind;
+    }
+}
+
+TEST_F(SpawnRequestsTest, PlanesKeepApartInANetworkGame)
+{
+    struct Case { const char* what; int mode; Vec expected; };
+    const Case kCases[] = {
+        // Raised 50 m outside the island capture states; in a network game a squadron of the
+        // party near the candidate pulls it 300 m back towards the reference and beyond.
+        {"single player", MMultiPlayer::NM_NONE, Vec(0.0f, 350.0f, 200.0f)},
+        {"network", MMultiPlayer::NM_SERVER, Vec(0.0f, 350.0f, -100.0f)},
+    };
+    std::unique_ptr<TestVehicle> squadron = std::make_unique<TestVehicle>(nullptr, ET_PLANESQUADRON);
+    squadron->mParty = SEntity::_Party(0);
+    Orn::cMatrix4x4 m = Orn::cMatrix4x4::Identity();
+    m.SetRow(3, Vec(150.0f, 300.0f, 200.0f));
+    squadron->SetHierarchy(nullptr, &scene, m);
+    scene.TypeList(ET_PLANESQUADRON).AddTail(squadron.get());
+    Orn::cMatrix4x4 w = Orn::cMatrix4x4::Identity();
+    w.SetRow(3, Vec(0.0f, 300.0f, 0.0f));
+    ExcludeRadii radii;
+    radii.ownHorizontal = 10.0f;
+    radii.UpdateSquares();
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.what);
+        session->m_NetworkMode = c.mode;
+        const size_t before = made.size();
+        SpawnRequest r(Members(1, Class(ET_PLANE)), 1, ReferencePosition(w), 0.0f, 0.0f, 200.0f, 2500.0f, 0, -1, "",
+                       radii, "", nullptr, nullptr);
+        r.AttemptSpawn();
+        ASSERT_TRUE(r.spawned);
+        ASSERT_EQ(made.size(), before + 1);
+        const Vec at = made.back()->WPosition();
+        EXPECT_NEAR(at.x, c.expected.x, 1e-3f);
+        EXPECT_NEAR(at.y, c.expected.y, 1e-3f);
+        EXPECT_NEAR(at.z, c.expected.z, 1e-3f);
+    }
+    scene.TypeList(ET_PLANESQUADRON).Remove(squadron.get());
+}
+
+TEST_F(SpawnRequestsTest, PartyResourcesCountLiveUnits)
+{
+    std::vector<std::unique_ptr<TestVehicle>> live;
+    for (float value : {100.0f, -50.0f})
+    {
+        live.push_back(std::make_unique<TestVehicle>());
+        TestVehicle* v = live.back().get();
+        v->mParty = SEntity::_Party(0);
+        v->mResourceUsage = value;
+        v->mOwnerPlayer = SGameEntity::_Players(1);
+        v->mInitialised = true;
+        v->SetHierarchy(nullptr, &scene, Orn::cMatrix4x4::Identity());
+    }
+    // The party pays for the unit and is paid back for the negative one; the player only pays.
+    EXPECT_FLOAT_EQ(manager->GetPartyResourceAvailable(0), 1200.0f - 100.0f + 50.0f);
+    EXPECT_FLOAT_EQ(manager->GetPlayerResourceAvailable(1), 400.0f - 100.0f);
+    live.clear();
+}
+
 TEST_F(SpawnRequestsTest, ScriptIdsMatchIgnoringCase)
 {
     blockAll = true;
