@@ -222,6 +222,27 @@ TEST_F(ObjectivesTest, GroupsExpandToTheirVehicles)
     SEntity::mCreatedEntityPtrList.clear();
 }
 
+TEST_F(ObjectivesTest, PositionsShowWhatTheLocalPartyKnows)
+{
+    TestVehicle* v = NewVehicle();
+    session->GetPlayer(0)->m_Party = 1;
+    MissionObjectivePosition place;
+    place.point = Orn::cVector3(1.0f, 2.0f, 3.0f);
+    EXPECT_TRUE(place.IsVisible());
+    EXPECT_EQ(place.GetWPos().z, 3.0f);
+    MissionObjectivePosition unit;
+    unit.entity = v;
+    EXPECT_FALSE(unit.IsVisible());
+    v->GetParty(1)->SetOverride(true, MReconDataParty::Levels(2), v);
+    EXPECT_TRUE(unit.IsVisible());
+    // Another party's knowledge does not count, nor does a game without a local player.
+    session->GetPlayer(0)->m_Party = 0;
+    EXPECT_FALSE(unit.IsVisible());
+    session->GetPlayer(0)->m_Party = 1;
+    session->SetMyPlayerIndex(-1);
+    EXPECT_FALSE(unit.IsVisible());
+}
+
 TEST_F(ObjectivesTest, ResultCountsOfTheLocalSlot)
 {
     Objectives& mine = Slot(0);

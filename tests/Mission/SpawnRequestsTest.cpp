@@ -310,6 +310,62 @@ TEST_F(SpawnRequestsTest, PartyResourcesCountLiveUnits)
     live.clear();
 }
 
+TEST_F(SpawnRequestsTest, SimpleRequestsComeFromTheNearestBorder)
+{
+    SpawnManager::s_Services.ClosestBorder = [](const Vec&, float distance, Vec& at, Vec& direction) {
+        at = Vec(9000.0f - distance, 0.0f, 0.0f);
+        direction = Vec(0.0f, 0.0f, 0.0f);
+        return true;
+    };
+    auto target = std::make_unique<TestVehicle>();
+    target->SetHierarchy(nullptr, &scene, Orn::cMatrix4x4::Identity());
+    manager->AddSimpleSpawnRequest(4, Class(ET_PLANE), target.get(), 2, false, target.get(), "", nullptr, nullptr);
+    ASSERT_EQ(manager->GetRequests().size(), 1u);
+    const SpawnRequest* r = manager->GetRequests().front();
+    EXPECT_EQ(r->party, 1);
+    EXPECT_EQ(r->distMin, 200.0f);
+    EXPECT_EQ(r->distMax, 2500.0f);
+    const Orn::cMatrix4x4& w = r->referencePosition.World();
+    EXPECT_EQ(w.GetTranslation().x, 8500.0f);
+    EXPECT_EQ(w.GetTranslation().y, 1000.0f);
+    // Facing from the border point towards the direction vector: back into the map.
+    EXPECT_NEAR(w.GetRow(2).x, -1.0f, 1e-5f);
+    const CPropTree* props = r->members[0].props;
+    EXPECT_EQ(props->finditem("OwnerPlayer")->GetInt(), 8);
+    EXPECT_EQ(props->finditem("WingCount")->GetInt(), 3);
+    EXPECT_EQ(props->finditem("Equipment")->GetInt(), 2);
+    EXPECT_EQ(props->finditem("AutoAttackTarget")->GetInt(), target->mId);
+    manager.reset();
+}
+
+TEST_F(SpawnRequestsTest, ServerNoticeAndClientMirror)
+{
+    // A server in island capture tells every client when a request has spawned.
+    auto network = std::make_unique<nettest::FakeNetwork>(nettest::Peer(0));
+    nettest::FakeNetwork* net = network.get();
+    session->m_NetworkMode = MMultiPlayer::NM_SERVER;
+    session->AttachServer(std::move(network));
+    SpawnManager::s_Services.MultiState = [] { return 2; };
+    Queue(1, nullptr, 3);
+    manager->MoveSpawnRequests();
+    ASSERT_EQ(net->sent.size(), 1u);
+    EXPECT_EQ(net->sent[0].type, MMultiMsg::MT_SPAWN_FROM_RES);
+    EXPECT_EQ(net->sent[0].peer, nullptr);
+    // A client drops its mirror when the notice names it, and when the entity it made arrives.
+    session->m_NetworkMode = MMultiPlayer::NM_CLIENT;
+    Queue(1, nullptr, 3);
+    Queue(1, nullptr, 3);
+    ASSERT_EQ(manager->GetRequests().size(), 2u);
+    SpawnManager::MSpawnMsg notice;
+    notice.requestId = manager->GetRequests().front()->requestId;
+    manager->DoSpawnFromResource(&notice, "");
+    ASSERT_EQ(manager->GetRequests().size(), 1u);
+    auto created = std::make_unique<TestVehicle>();
+    created->mSpawnId = static_cast<int32_t>(manager->GetRequests().front()->requestId);
+    manager->HandleEntityCreated(created.get());
+    EXPECT_TRUE(manager->GetRequests().empty());
+}
+
 TEST_F(SpawnRequestsTest, ScriptIdsMatchIgnoringCase)
 {
     blockAll = true;
