@@ -19,7 +19,7 @@ void (*MDummyTargetVehicle::s_Explode)(int effect, const Orn::cVector3& at) = nu
 namespace
 {
 
-float ClampUnit(float v)
+float DummyClampUnit(float v)
 {
     return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f;
 }
@@ -138,7 +138,7 @@ void MDummyTargetVehicle::LoadDummyTargetRecord(LoadInterface& l)
     if (!l.EnterTable("_dummyTargetVehicle"))
         return;
     l.LoadValue("openState", m_OpenState, 1.0f);
-    m_OpenState = ClampUnit(m_OpenState);
+    m_OpenState = DummyClampUnit(m_OpenState);
     Orn::cVector3 velocity = m_Velocity;
     l.LoadValue("velocity", velocity);
     if (std::isfinite(velocity.x) && std::isfinite(velocity.y) && std::isfinite(velocity.z))
@@ -148,7 +148,7 @@ void MDummyTargetVehicle::LoadDummyTargetRecord(LoadInterface& l)
 
 float MDummyTargetVehicle::VisibilityAt(float height)
 {
-    return ClampUnit(1.0f - 0.2f * (kFadeHeight - height));
+    return DummyClampUnit(1.0f - 0.2f * (kFadeHeight - height));
 }
 
 void MDummyTargetVehicle::MoveCalcMovement(float dt)

@@ -13,7 +13,7 @@ MLuaTrigger::Services MLuaTrigger::s_Services;
 namespace
 {
 
-SEntity* DefaultSightTest(const Orn::cVector3& p, const Orn::cVector3& w, SEntity* ignore)
+SEntity* TriggerSightTest(const Orn::cVector3& p, const Orn::cVector3& w, SEntity* ignore)
 {
     cEntityHit hit;
     MHitObject* skip = ignore != nullptr ? ignore->GetHitObject() : nullptr;
@@ -162,7 +162,7 @@ void MLineOfSightLuaTrigger::Move(float dt)
     SEntity* ignore = owner;
     if (owner->IsA(ET_PLANESQUADRON) && s_Services.SquadronLeader != nullptr)
         ignore = s_Services.SquadronLeader(owner);
-    SEntity* first = s_Services.SightTest != nullptr ? s_Services.SightTest(p, w, ignore) : DefaultSightTest(p, w, ignore);
+    SEntity* first = s_Services.SightTest != nullptr ? s_Services.SightTest(p, w, ignore) : TriggerSightTest(p, w, ignore);
     if (first != nullptr && first == static_cast<SEntity*>(m_Watched))
         Trigger();
 }

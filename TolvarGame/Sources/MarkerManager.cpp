@@ -32,7 +32,7 @@ bool MarkerText(const Orn::cLua::cVariable& v, Orn::tString<char>& out)
     return true;
 }
 
-constexpr size_t kMaxCollected = 65536;
+constexpr size_t kMarkerMaxCollected = 65536;
 
 } // namespace
 
@@ -271,7 +271,7 @@ void MarkerManager::CollectChildren(Orn::cGuiElement* element, std::vector<Orn::
     {
         const int count = s_Gui.ChildCount(list[next]);
         // A broken tree that loops must not grow the list without end.
-        for (int i = 0; i < count && list.size() < kMaxCollected; ++i)
+        for (int i = 0; i < count && list.size() < kMarkerMaxCollected; ++i)
             if (Orn::cGuiElement* child = s_Gui.Child(list[next], i))
                 list.push_back(child);
     }

@@ -25,8 +25,8 @@ namespace
 Objectives* s_ObjectiveSlots[Objectives::kSlotCount] = {};
 
 // Squadrons know five planes by index.
-constexpr size_t kSquadronPlanes = 5;
-constexpr const char* kSecondaryPrefix = "missionglobals.secobjprefix|.: |";
+constexpr size_t kObjSquadronPlanes = 5;
+constexpr const char* kObjSecondaryPrefix = "missionglobals.secobjprefix|.: |";
 
 MMultiPlayer* ObjSession()
 {
@@ -272,8 +272,8 @@ void Objectives::Expand(MNetEntity* entity, std::vector<MVehicle*>& out) const
         return;
     std::vector<MVehicle*> members;
     s_Services.GroupMembers(entity, members);
-    if (squadron && members.size() > kSquadronPlanes)
-        members.resize(kSquadronPlanes);
+    if (squadron && members.size() > kObjSquadronPlanes)
+        members.resize(kObjSquadronPlanes);
     for (MVehicle* m : members)
         if (m != nullptr)
             out.push_back(m);
@@ -507,7 +507,7 @@ void Objectives::ObjectiveNarrativeAdd(MissionObjective* objective)
     if (objective->text.IsEmpty() || s_Services.TitleEnqueue == nullptr)
         return;
     if (objective->type == MOT_SECONDARY)
-        s_Services.TitleEnqueue(Orn::tString<char>(kSecondaryPrefix) + objective->text);
+        s_Services.TitleEnqueue(Orn::tString<char>(kObjSecondaryPrefix) + objective->text);
     else
         s_Services.TitleEnqueue(objective->text);
 }

@@ -41,19 +41,19 @@ const Orn::cVector3 grundCsekkPoint[5] = {Orn::cVector3(0.0f, 0.0f, 0.0f), Orn::
 namespace
 {
 
-constexpr float kRingStep = 250.0f;
-constexpr float kArcStep = 250.0f;
-constexpr float kPlaneBand = 500.0f;
-constexpr int kPlanePasses = 12;
-constexpr float kNoAvoidZone = 10000.0f;
-constexpr float kAvoidSearch = 800.0f;
-constexpr float kWalkStep = 100.0f;
+constexpr float kSpawnRingStep = 250.0f;
+constexpr float kSpawnArcStep = 250.0f;
+constexpr float kSpawnPlaneBand = 500.0f;
+constexpr int kSpawnPlanePasses = 12;
+constexpr float kSpawnNoAvoidZone = 10000.0f;
+constexpr float kSpawnAvoidSearch = 800.0f;
+constexpr float kSpawnWalkStep = 100.0f;
 // A border walk takes at most this many steps per walker: a huge or broken border must not
 // keep the frame busy.
-constexpr int kMaxWalkSteps = 2000;
+constexpr int kSpawnMaxWalkSteps = 2000;
 // Candidates of one attempt; huge distance bands are cut here.
-constexpr int kMaxCandidates = 4096;
-constexpr const char* kSupportManager = "[supportmanager]";
+constexpr int kSpawnMaxCandidates = 4096;
+constexpr const char* kSpawnSupportManager = "[supportmanager]";
 
 using Vec = Orn::cVector3;
 
@@ -73,12 +73,12 @@ int SpawnMultiState()
     return SpawnManager::s_Services.MultiState != nullptr ? SpawnManager::s_Services.MultiState() : 8;
 }
 
-int SlotParty(int slot)
+int SpawnSlotParty(int slot)
 {
     return SGameEntity::PlayerParty != nullptr && slot >= 0 && slot < 8 ? SGameEntity::PlayerParty(slot) : 2;
 }
 
-bool SlotHuman(int slot)
+bool SpawnSlotHuman(int slot)
 {
     return slot >= 0 && slot < 8 && SpawnManager::s_Services.SlotHuman != nullptr && SpawnManager::s_Services.SlotHuman(slot);
 }
@@ -108,49 +108,49 @@ void SpawnBorderCross(const Vec& a, const Vec& b, Vec& cross, Vec& edgeStart, Ve
         SpawnManager::s_Services.BorderCross(a, b, cross, edgeStart, edgeEnd, crossed);
 }
 
-bool IsShipClass(const MVehicleClass* cls)
+bool SpawnIsShip(const MVehicleClass* cls)
 {
     return cls != nullptr && cls->IsA(ET_SHIP);
 }
 
-bool IsPlaneClass(const MVehicleClass* cls)
+bool SpawnIsPlane(const MVehicleClass* cls)
 {
     return cls != nullptr && cls->IsA(ET_PLANE);
 }
 
-float LengthOf(const Vec& v)
+float SpawnLength(const Vec& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
-Vec Scale(const Vec& v, float s)
+Vec SpawnScale(const Vec& v, float s)
 {
     return Vec(v.x * s, v.y * s, v.z * s);
 }
 
-Vec Add(const Vec& a, const Vec& b)
+Vec SpawnAdd(const Vec& a, const Vec& b)
 {
     return Vec(a.x + b.x, a.y + b.y, a.z + b.z);
 }
 
-Vec Sub(const Vec& a, const Vec& b)
+Vec SpawnSub(const Vec& a, const Vec& b)
 {
     return Vec(a.x - b.x, a.y - b.y, a.z - b.z);
 }
 
-bool Finite(const Vec& v)
+bool SpawnFinite(const Vec& v)
 {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
-Orn::cMatrix4x4 Translation(const Vec& v)
+Orn::cMatrix4x4 SpawnTranslation(const Vec& v)
 {
     Orn::cMatrix4x4 m = Orn::cMatrix4x4::Identity();
     m.SetRow(3, v);
     return m;
 }
 
-Orn::cMatrix4x4 RotationY(float t)
+Orn::cMatrix4x4 SpawnRotationY(float t)
 {
     Orn::cMatrix4x4 m = Orn::cMatrix4x4::Identity();
     const float c = std::cos(t);
@@ -162,7 +162,7 @@ Orn::cMatrix4x4 RotationY(float t)
 
 // The live units of a type list of the game scene, in list order.
 template <class F>
-void ForEachLive(EntityTypes type, F&& visit)
+void SpawnForEachLive(EntityTypes type, F&& visit)
 {
     SScene* scene = SScene::GameScene;
     if (scene == nullptr)
@@ -177,7 +177,7 @@ void ForEachLive(EntityTypes type, F&& visit)
     }
 }
 
-float PropNumber(const CPropTree* props, const char* key, float def)
+float SpawnPropNumber(const CPropTree* props, const char* key, float def)
 {
     const CPropValue* v = props != nullptr ? props->finditem(key) : nullptr;
     if (v == nullptr)
@@ -185,11 +185,6 @@ float PropNumber(const CPropTree* props, const char* key, float def)
     return v->GetType() == PROP_FLOAT ? v->GetFloat() : static_cast<float>(v->GetInt());
 }
 
-void SetPropInt(CPropTree* props, const char* key, int value)
-{
-    if (props != nullptr)
-        props->AddInt(key, value);
-}
 
 } // namespace
 
@@ -237,7 +232,7 @@ namespace
 std::vector<SpawnObstacle> SpawnObstacles()
 {
     std::vector<SpawnObstacle> list;
-    ForEachLive(ET_VEHICLE, [&](SEntity* e) {
+    SpawnForEachLive(ET_VEHICLE, [&](SEntity* e) {
         list.push_back({e->WPosition(), static_cast<int>(e->mParty)});
         return true;
     });
@@ -247,15 +242,15 @@ std::vector<SpawnObstacle> SpawnObstacles()
 bool SpawnGroundAndBorderValid(const Vec& pos, bool isPlane, MVehicleClass* cls)
 {
     const SpawnBorder border = GetSpawnBorder();
-    if (!Finite(pos) || !border.Inside(pos))
+    if (!SpawnFinite(pos) || !border.Inside(pos))
         return false;
     if (isPlane)
         return true;
     const SpawnManager::Services& s = SpawnManager::s_Services;
-    if (IsShipClass(cls))
+    if (SpawnIsShip(cls))
     {
-        const float distance = s.AvoidDistance != nullptr ? s.AvoidDistance(cls, pos.x, pos.z, kAvoidSearch)
-                                                          : kNoAvoidZone;
+        const float distance = s.AvoidDistance != nullptr ? s.AvoidDistance(cls, pos.x, pos.z, kSpawnAvoidSearch)
+                                                          : kSpawnNoAvoidZone;
         return !(distance < cls->m_Length);
     }
     if (s.GroundHeight == nullptr)
@@ -263,7 +258,7 @@ bool SpawnGroundAndBorderValid(const Vec& pos, bool isPlane, MVehicleClass* cls)
     for (const Vec& offset : grundCsekkPoint)
     {
         float height = 0.0f;
-        if (s.GroundHeight(Add(pos, offset), height) && height > -10.0f)
+        if (s.GroundHeight(SpawnAdd(pos, offset), height) && height > -10.0f)
             return false;
     }
     return true;
@@ -274,11 +269,11 @@ bool SpawnBlockedBy(int party, const Vec& pos, const Vec& at, int unitParty, con
     const bool own = unitParty == party;
     const float band = own ? radii.ownVertical : radii.enemyVertical;
     const float radiusSq = own ? radii.ownHorizontalSq : radii.enemyHorizontalSq;
-    const Vec d = Sub(pos, at);
+    const Vec d = SpawnSub(pos, at);
     return std::fabs(d.y) <= band && radiusSq > d.x * d.x + d.y * d.y + d.z * d.z;
 }
 
-bool IsValidAmong(int party, const Vec& pos, bool isPlane, MVehicleClass* cls, const ExcludeRadii& radii,
+bool SpawnValidAmong(int party, const Vec& pos, bool isPlane, MVehicleClass* cls, const ExcludeRadii& radii,
                   const std::vector<SpawnObstacle>& obstacles)
 {
     if (!SpawnGroundAndBorderValid(pos, isPlane, cls))
@@ -296,7 +291,7 @@ bool IsValidSpawnPos(int party, const Vec& pos, bool isPlane, MVehicleClass* cls
     if (!SpawnGroundAndBorderValid(pos, isPlane, cls))
         return false;
     bool blocked = false;
-    ForEachLive(ET_VEHICLE, [&](SEntity* e) {
+    SpawnForEachLive(ET_VEHICLE, [&](SEntity* e) {
         blocked = SpawnBlockedBy(party, pos, e->WPosition(), static_cast<int>(e->mParty), radii);
         return !blocked;
     });
@@ -323,7 +318,7 @@ Vec FindSpawnPosForced(int party, const Vec& centre, float nearDist, float farDi
         CalcSegment(near, far, centre, nearDist, farDist, height, angleMin, angleMax);
         for (float t : {0.0f, 0.25f, 0.5f, 0.75f})
         {
-            const Vec p = Add(near, Scale(Sub(far, near), t));
+            const Vec p = SpawnAdd(near, SpawnScale(SpawnSub(far, near), t));
             if (IsValidSpawnPos(party, p, isPlane, nullptr, radii))
                 return p;
         }
@@ -331,7 +326,7 @@ Vec FindSpawnPosForced(int party, const Vec& centre, float nearDist, float farDi
             continue;
         for (float t : {0.0f, 0.25f, 0.5f, 0.75f})
         {
-            Vec p = Add(near, Scale(Sub(far, near), t));
+            Vec p = SpawnAdd(near, SpawnScale(SpawnSub(far, near), t));
             p.y += 1000.0f;
             if (IsValidSpawnPos(party, p, isPlane, nullptr, radii))
                 return p;
@@ -341,14 +336,14 @@ Vec FindSpawnPosForced(int party, const Vec& centre, float nearDist, float farDi
     // Walk the border, treated as the square of its largest x.
     const SpawnBorder border = GetSpawnBorder();
     const float m = border.maxX;
-    if (!Finite(near) || !Finite(far) || !Finite(centre) || !(m > 1.0f) || !std::isfinite(m))
+    if (!SpawnFinite(near) || !SpawnFinite(far) || !SpawnFinite(centre) || !(m > 1.0f) || !std::isfinite(m))
         return fallback;
     Vec target = centre;
     if (border.Inside(near))
     {
-        const Vec d = Sub(far, near);
-        const float len = LengthOf(d);
-        target = len > 0.0f ? Add(near, Scale(d, 40000.0f / len)) : near;
+        const Vec d = SpawnSub(far, near);
+        const float len = SpawnLength(d);
+        target = len > 0.0f ? SpawnAdd(near, SpawnScale(d, 40000.0f / len)) : near;
     }
     Vec c;
     Vec edgeStart;
@@ -361,7 +356,7 @@ Vec FindSpawnPosForced(int party, const Vec& centre, float nearDist, float farDi
         target.z = std::clamp(target.z, 1.0f - m, m - 1.0f);
         SpawnBorderCross(near, target, c, edgeStart, edgeEnd, crossed);
     }
-    if (!Finite(c))
+    if (!SpawnFinite(c))
         c = near;
     c.y = height;
     Vec dirA;
@@ -370,26 +365,26 @@ Vec FindSpawnPosForced(int party, const Vec& centre, float nearDist, float farDi
         if (c.x + 1.0f >= m)
         {
             c.x = m - 1.0f;
-            dirA = Vec(0, 0, -kWalkStep);
-            dirB = Vec(0, 0, kWalkStep);
+            dirA = Vec(0, 0, -kSpawnWalkStep);
+            dirB = Vec(0, 0, kSpawnWalkStep);
         }
         else if (c.z + 1.0f >= m)
         {
             c.z = m - 1.0f;
-            dirA = Vec(-kWalkStep, 0, 0);
-            dirB = Vec(kWalkStep, 0, 0);
+            dirA = Vec(-kSpawnWalkStep, 0, 0);
+            dirB = Vec(kSpawnWalkStep, 0, 0);
         }
         else if (c.x - 1.0f <= -m)
         {
             c.x = 1.0f - m;
-            dirA = Vec(0, 0, kWalkStep);
-            dirB = Vec(0, 0, -kWalkStep);
+            dirA = Vec(0, 0, kSpawnWalkStep);
+            dirB = Vec(0, 0, -kSpawnWalkStep);
         }
         else if (c.z - 1.0f <= -m)
         {
             c.z = 1.0f - m;
-            dirA = Vec(kWalkStep, 0, 0);
-            dirB = Vec(-kWalkStep, 0, 0);
+            dirA = Vec(kSpawnWalkStep, 0, 0);
+            dirB = Vec(-kSpawnWalkStep, 0, 0);
         }
         else
             return false;
@@ -422,36 +417,36 @@ Vec FindSpawnPosForced(int party, const Vec& centre, float nearDist, float farDi
         bool first;
     };
     Walker walkers[2] = {{c, dirA, 2, true}, {c, dirB, 2, false}};
-    for (int step = 0; step < kMaxWalkSteps; ++step)
+    for (int step = 0; step < kSpawnMaxWalkSteps; ++step)
     {
         for (Walker& w : walkers)
         {
             if (w.budget < 0)
                 continue;
-            w.pos = Add(w.pos, w.dir);
+            w.pos = SpawnAdd(w.pos, w.dir);
             const float s = w.first ? 1.0f : -1.0f;
             if (w.pos.x > m)
             {
                 w.pos.x = m;
-                w.dir = Vec(0, 0, s * kWalkStep);
+                w.dir = Vec(0, 0, s * kSpawnWalkStep);
                 --w.budget;
             }
             else if (w.pos.z > m)
             {
                 w.pos.z = m;
-                w.dir = Vec(-s * kWalkStep, 0, 0);
+                w.dir = Vec(-s * kSpawnWalkStep, 0, 0);
                 --w.budget;
             }
             else if (w.pos.x < -m)
             {
                 w.pos.x = -m;
-                w.dir = Vec(0, 0, -s * kWalkStep);
+                w.dir = Vec(0, 0, -s * kSpawnWalkStep);
                 --w.budget;
             }
             else if (w.pos.z < -m)
             {
                 w.pos.z = -m;
-                w.dir = Vec(s * kWalkStep, 0, 0);
+                w.dir = Vec(s * kSpawnWalkStep, 0, 0);
                 --w.budget;
             }
             if (IsValidSpawnPos(party, w.pos, isPlane, nullptr, radii))
@@ -465,10 +460,10 @@ Vec FindSpawnPosForced(int party, const Vec& centre, float nearDist, float farDi
 
 bool CircleLineCross(const Vec& from, const Vec& dir, const Vec& centre, float radius, float& t0, float& t1)
 {
-    const Vec rel = Sub(centre, from);
+    const Vec rel = SpawnSub(centre, from);
     const float o = rel.x * dir.x + rel.y * dir.y + rel.z * dir.z;
-    const Vec nearest = Add(from, Scale(dir, o));
-    const Vec d = Sub(nearest, centre);
+    const Vec nearest = SpawnAdd(from, SpawnScale(dir, o));
+    const Vec d = SpawnSub(nearest, centre);
     const float d2 = d.x * d.x + d.y * d.y + d.z * d.z;
     if (!(d2 < radius * radius))
         return false;
@@ -497,20 +492,20 @@ void FindClosestValidCheck(float length, const Vec& from, const Vec& dir, Vec& c
 Vec FindClosestValid(int party, const Vec& from, const Vec& to, bool& found)
 {
     found = false;
-    if (!Finite(from) || !Finite(to))
+    if (!SpawnFinite(from) || !SpawnFinite(to))
         return to;
     uint8_t marks[kClosestValidCells];
     std::fill(std::begin(marks), std::end(marks), uint8_t{1});
-    const Vec d = Sub(to, from);
+    const Vec d = SpawnSub(to, from);
     const float sq = d.x * d.x + d.y * d.y + d.z * d.z;
     const float length = sq <= 1e-10f ? 0.0f : std::sqrt(sq);
-    const Vec dir = length > 0.0f ? Scale(d, 1.0f / length) : Vec();
+    const Vec dir = length > 0.0f ? SpawnScale(d, 1.0f / length) : Vec();
     const float step = length / kClosestValidCells;
     const SpawnBorder border = GetSpawnBorder();
     const SpawnManager::Services& s = SpawnManager::s_Services;
     for (int i = 0; i < kClosestValidCells; ++i)
     {
-        const Vec p = Add(from, Scale(dir, i * step));
+        const Vec p = SpawnAdd(from, SpawnScale(dir, i * step));
         if (!border.Inside(p))
         {
             marks[i] = 0;
@@ -521,14 +516,14 @@ Vec FindClosestValid(int party, const Vec& from, const Vec& to, bool& found)
         for (float t = 0.0f; (t < step || t == 0.0f) && marks[i] != 0; t += 50.0f)
         {
             float height = 0.0f;
-            if (s.GroundHeight(Add(p, Scale(dir, t)), height) && height > -10.0f)
+            if (s.GroundHeight(SpawnAdd(p, SpawnScale(dir, t)), height) && height > -10.0f)
                 marks[i] = 0;
             if (!(step > 0.0f))
                 break;
         }
     }
     const ExcludeRadii radii;
-    ForEachLive(ET_VEHICLE, [&](SEntity* e) {
+    SpawnForEachLive(ET_VEHICLE, [&](SEntity* e) {
         Vec at = e->WPosition();
         const bool own = e->mParty == party;
         if (std::fabs(from.y - at.y) <= (own ? radii.ownVertical : radii.enemyVertical))
@@ -539,7 +534,7 @@ Vec FindClosestValid(int party, const Vec& from, const Vec& to, bool& found)
         if (marks[i] != 0)
         {
             found = true;
-            return Add(from, Scale(dir, length * static_cast<float>(i) / kClosestValidCells));
+            return SpawnAdd(from, SpawnScale(dir, length * static_cast<float>(i) / kClosestValidCells));
         }
     return to;
 }
@@ -681,7 +676,7 @@ float SpawnRequest::GetResourceUsage() const
 {
     float sum = 0.0f;
     for (const SpawnRequestMemberData& m : members)
-        sum += PropNumber(m.props, "ResourceUsage", 0.0f);
+        sum += SpawnPropNumber(m.props, "ResourceUsage", 0.0f);
     return sum;
 }
 
@@ -692,14 +687,14 @@ float SpawnRequest::GetResourceUsage(int player) const
     {
         const CPropValue* owner = m.props != nullptr ? m.props->finditem("OwnerPlayer") : nullptr;
         if ((owner != nullptr ? owner->GetInt() : -1) == player)
-            sum += PropNumber(m.props, "ResourceUsage", 0.0f);
+            sum += SpawnPropNumber(m.props, "ResourceUsage", 0.0f);
     }
     return sum;
 }
 
 Orn::cMatrix4x4 SpawnRequest::Candidate(const Orn::cMatrix4x4& w, float a, float d)
 {
-    return RotationY(a) * Translation(Vec(0.0f, 0.0f, d)) * RotationY(-a) * w;
+    return SpawnRotationY(a) * SpawnTranslation(Vec(0.0f, 0.0f, d)) * SpawnRotationY(-a) * w;
 }
 
 void SpawnRequest::AttemptSpawn()
@@ -711,16 +706,16 @@ void SpawnRequest::AttemptSpawn()
     for (int row = 0; row < 3; ++row)
     {
         const Vec axis = w.GetRow(row);
-        const float len = LengthOf(axis);
-        w.SetRow(row, len > 0.0f ? Scale(axis, 1.0f / len) : Vec());
+        const float len = SpawnLength(axis);
+        w.SetRow(row, len > 0.0f ? SpawnScale(axis, 1.0f / len) : Vec());
     }
     const float mid = (angleMin + angleMax) / 2.0f;
     const float half = std::fabs(angleMax - angleMin) / 2.0f;
     const int mode = SpawnNetworkMode();
     const bool network = mode != MMultiPlayer::NM_NONE;
     const MVehicleClass* leaderClass = members.front().vehicleClass;
-    const bool plane = IsPlaneClass(leaderClass);
-    const bool ship = IsShipClass(leaderClass);
+    const bool plane = SpawnIsPlane(leaderClass);
+    const bool ship = SpawnIsShip(leaderClass);
     const TvGlobals& globals = TvGlobals::Instance();
     const float range = globals.m_SpawnPlaneDelayRange;
     const float pull = globals.m_SpawnPlaneDelayDistance;
@@ -728,25 +723,25 @@ void SpawnRequest::AttemptSpawn()
     auto separate = [&](float a, float r) {
         float extra = 0.0f;
         Orn::cMatrix4x4 candidate = Candidate(w, a, r);
-        for (int pass = 1; pass <= kPlanePasses; ++pass)
+        for (int pass = 1; pass <= kSpawnPlanePasses; ++pass)
         {
             candidate = Candidate(w, a, r + extra);
             float newExtra = extra;
-            ForEachLive(ET_PLANESQUADRON, [&](SEntity* e) {
+            SpawnForEachLive(ET_PLANESQUADRON, [&](SEntity* e) {
                 if (e->mParty != party)
                     return true;
                 const Vec at = e->WPosition();
                 const Vec c = candidate.GetTranslation();
                 const float dx = at.x - c.x;
                 const float dz = at.z - c.z;
-                if (std::fabs(at.y - c.y) < kPlaneBand && dx * dx + dz * dz < range * range)
+                if (std::fabs(at.y - c.y) < kSpawnPlaneBand && dx * dx + dz * dz < range * range)
                 {
                     newExtra -= pull;
                     candidate = Candidate(w, a, r + newExtra);
                 }
                 return true;
             });
-            if (pass == kPlanePasses || newExtra == extra)
+            if (pass == kSpawnPlanePasses || newExtra == extra)
                 break;
             extra = newExtra;
         }
@@ -762,12 +757,12 @@ void SpawnRequest::AttemptSpawn()
     };
 
     int candidates = 0;
-    for (float r = distMin; r <= distMax && candidates < kMaxCandidates; r += kRingStep)
+    for (float r = distMin; r <= distMax && candidates < kSpawnMaxCandidates; r += kSpawnRingStep)
     {
         const float arc = r * half;
         if (arc < 0.0f)
             continue;
-        for (float s = 0.0f; s <= arc && candidates < kMaxCandidates; s += kArcStep)
+        for (float s = 0.0f; s <= arc && candidates < kSpawnMaxCandidates; s += kSpawnArcStep)
         {
             // A ring at distance 0 has one place, the middle; s / r has no value there.
             const float step = r != 0.0f ? s / r : 0.0f;
@@ -795,9 +790,9 @@ bool SpawnRequest::TryLeaderPoint(const Orn::cMatrix4x4& leader, const std::vect
 {
     for (size_t i = 0; i < members.size() && i < formationOffsets.size(); ++i)
     {
-        const Vec p = (Translation(formationOffsets[i]) * leader).GetTranslation();
+        const Vec p = (SpawnTranslation(formationOffsets[i]) * leader).GetTranslation();
         MVehicleClass* cls = members[i].vehicleClass;
-        if (!IsValidAmong(party, p, IsPlaneClass(cls), cls, excludeRadii, obstacles))
+        if (!SpawnValidAmong(party, p, SpawnIsPlane(cls), cls, excludeRadii, obstacles))
             return false;
     }
     Spawn(leader);
@@ -811,9 +806,9 @@ void SpawnRequest::Spawn(const Orn::cMatrix4x4& leader)
     for (size_t i = 0; i < members.size() && i < formationOffsets.size(); ++i)
     {
         SpawnRequestMemberData& m = members[i];
-        Orn::cMatrix4x4 mi = Translation(formationOffsets[i]) * leader;
+        Orn::cMatrix4x4 mi = SpawnTranslation(formationOffsets[i]) * leader;
         SGameEntity* made = nullptr;
-        const bool ship = IsShipClass(m.vehicleClass);
+        const bool ship = SpawnIsShip(m.vehicleClass);
         if (ship)
             made = m.vehicleClass->Generate(0);
         else
@@ -850,7 +845,7 @@ void SpawnRequest::CallScriptOrHackCallback()
     const SpawnManager::Services& s = SpawnManager::s_Services;
     if (callbackName.GetText()[0] == '[')
     {
-        if (callbackName == kSupportManager)
+        if (callbackName == kSpawnSupportManager)
         {
             if (s.SupportManagerSpawned != nullptr)
                 s.SupportManagerSpawned(spawnedEntities);
@@ -927,7 +922,7 @@ void SpawnManager::AddSimpleSpawnRequest(int playerIndex, MVehicleClass* cls, SE
 {
     if (cls == nullptr || target == nullptr)
         return;
-    const int party = SlotParty(playerIndex);
+    const int party = SpawnSlotParty(playerIndex);
     const Vec position = target->WPosition();
     Vec point = position;
     Vec direction(0.0f, 0.0f, 1.0f);
@@ -937,7 +932,7 @@ void SpawnManager::AddSimpleSpawnRequest(int playerIndex, MVehicleClass* cls, SE
     members.emplace_back(party, cls, cls->m_Name);
     CPropTree* props = members.back().props;
     props->AddInt("OwnerPlayer", 8);
-    if (IsPlaneClass(cls))
+    if (SpawnIsPlane(cls))
     {
         props->AddInt("WingCount", 3);
         props->AddFloat("VelocitySI", s_Services.TravelSpeed != nullptr ? s_Services.TravelSpeed(cls) : 0.0f);
@@ -947,7 +942,7 @@ void SpawnManager::AddSimpleSpawnRequest(int playerIndex, MVehicleClass* cls, SE
     props->AddInt("AutoAttackTarget", autoAttackTarget != nullptr ? autoAttackTarget->mId : 0);
     Orn::cMatrix4x4 m = Orn::cMatrix4x4::Identity();
     m.SetRow(3, point);
-    m.SetRow(2, Sub(direction, point));
+    m.SetRow(2, SpawnSub(direction, point));
     m.m[3][1] = 1000.0f;
     NormalMatrix_zy(m);
     AddSpawnRequest(members, NewRequestId(), ReferencePosition(m), -3.1415927f, 3.1415927f, 200.0f, 2500.0f, party,
@@ -982,7 +977,7 @@ void SpawnManager::MoveSpawnRequests()
     if (m_Requests.size() > 1)
     {
         const auto human = std::find_if(m_Requests.begin(), m_Requests.end(),
-                                        [](const SpawnRequest* r) { return SlotHuman(r->playerIndex); });
+                                        [](const SpawnRequest* r) { return SpawnSlotHuman(r->playerIndex); });
         if (human != m_Requests.end())
             chosen = human;
     }
@@ -1008,8 +1003,8 @@ void SpawnManager::MoveSpawnRequests()
     MNetEntity* leader = request->spawnedEntities.empty() ? nullptr : request->spawnedEntities.front();
     const int p = request->playerIndex;
     const int local = session != nullptr ? session->GetMyPlayerIndex() : -1;
-    const bool remoteHuman = p >= 0 && p < 8 && p != local && SlotHuman(p);
-    if (!(request->callbackName == kSupportManager) && !remoteHuman)
+    const bool remoteHuman = p >= 0 && p < 8 && p != local && SpawnSlotHuman(p);
+    if (!(request->callbackName == kSpawnSupportManager) && !remoteHuman)
     {
         if (s_Services.ReportSpawnedUnit != nullptr)
             s_Services.ReportSpawnedUnit(p, leader, true);
@@ -1017,8 +1012,8 @@ void SpawnManager::MoveSpawnRequests()
     else
     {
         const MVehicleClass* cls = request->members.front().vehicleClass;
-        if (s_Services.ReportSpawnUses != nullptr && (IsPlaneClass(cls) || IsShipClass(cls)))
-            s_Services.ReportSpawnUses(p, IsPlaneClass(cls) ? ET_PLANE : ET_SHIP);
+        if (s_Services.ReportSpawnUses != nullptr && (SpawnIsPlane(cls) || SpawnIsShip(cls)))
+            s_Services.ReportSpawnUses(p, SpawnIsPlane(cls) ? ET_PLANE : ET_SHIP);
         if (s_Services.ReportSpawnedUnit != nullptr)
             s_Services.ReportSpawnedUnit(p, leader, false);
     }
@@ -1057,7 +1052,7 @@ template <class F>
 void ForEachResourceUnit(F&& visit)
 {
     const SpawnManager::Services& s = SpawnManager::s_Services;
-    ForEachLive(ET_VEHICLE, [&](SEntity* vehicle) {
+    SpawnForEachLive(ET_VEHICLE, [&](SEntity* vehicle) {
         SEntity* unit = s.ResourceUnit != nullptr ? s.ResourceUnit(vehicle) : (vehicle->IsA(ET_PLANE) ? nullptr : vehicle);
         auto* net = dynamic_cast<MNetEntity*>(unit);
         if (net == nullptr || !net->mInitialised)
@@ -1074,10 +1069,10 @@ float SpawnManager::GetPlayerResource(int player) const
 {
     if (player < 0 || player >= 8)
         return 0.0f;
-    const int party = SlotParty(player);
+    const int party = SpawnSlotParty(player);
     int n = 0;
     for (int slot = 0; slot < 8; ++slot)
-        if (s_Services.SlotTakesPart != nullptr && s_Services.SlotTakesPart(slot) && SlotParty(slot) == party)
+        if (s_Services.SlotTakesPart != nullptr && s_Services.SlotTakesPart(slot) && SpawnSlotParty(slot) == party)
             ++n;
     return n > 0 ? 0.5f * gameResource / static_cast<float>(n) : 0.0f;
 }
@@ -1141,7 +1136,7 @@ void SpawnManager::DoSpawnFromResource(MSpawnMsg* msg, const Orn::tString<char>&
     const float angle = point != nullptr && s_Services.SpawnPointAngle != nullptr ? s_Services.SpawnPointAngle(point)
                                                                                    : 230.0f;
     const float sector = angle * 0.008726f;
-    const int party = SlotParty(msg->playerIndex);
+    const int party = SpawnSlotParty(msg->playerIndex);
     if (mode == MMultiPlayer::NM_CLIENT)
     {
         if (msg->classes.empty())
@@ -1201,14 +1196,14 @@ void SpawnManager::DoSpawnFromResource(MSpawnMsg* msg, const Orn::tString<char>&
         props->AddInt("OwnerPlayer", msg->playerIndex);
         if (msg->skill >= 0)
             props->AddInt("Skill", msg->skill);
-        if (IsPlaneClass(cls))
+        if (SpawnIsPlane(cls))
         {
             props->AddInt("WingCount", i < msg->wingCounts.size() ? msg->wingCounts[i] : 1);
             props->AddFloat("VelocitySI", s_Services.TravelSpeed != nullptr ? s_Services.TravelSpeed(cls) : 0.0f);
             props->AddInt("Equipment", i < msg->equipment.size() ? msg->equipment[i]
                                                                   : (cls->GetEquipmentCount() > 0 ? 1 : 0));
         }
-        if (IsShipClass(cls))
+        if (SpawnIsShip(cls))
         {
             props->AddBool("TorpedoDirector", true);
             props->AddInt("CamoColor", 1);
@@ -1361,9 +1356,9 @@ namespace
 {
 
 // Keeps its members' trees until they are handed to a request.
-struct PendingMembers
+struct SpawnPendingMembers
 {
-    ~PendingMembers()
+    ~SpawnPendingMembers()
     {
         for (SpawnRequestMemberData& m : list)
             delete m.props;
@@ -1384,7 +1379,7 @@ bool SpawnReference(lua_State* L, int index, SEntity*& entity, Vec& point)
     if (!IsVector(L, index))
         return false;
     point = MakeVector(L, index);
-    return Finite(point);
+    return SpawnFinite(point);
 }
 
 // Entries 1 and 2 of a {min, max} table; a missing entry reads 0. False when not finite.
@@ -1397,7 +1392,7 @@ bool SpawnRange(const Orn::cLua::cVariable& table, float& lo, float& hi)
 
 // What a SpawnNew call asks for, read in a scope of its own so that no script variable is
 // alive when the results are pushed.
-bool ReadSpawnNew(lua_State* L, PendingMembers& members, ExcludeRadii& radii, int& party, int& player,
+bool ReadSpawnNew(lua_State* L, SpawnPendingMembers& members, ExcludeRadii& radii, int& party, int& player,
                   Orn::tString<char>& callback, Orn::tString<char>& id, Orn::cMatrix4x4& fixed, SEntity*& follow,
                   float range[4], char (&why)[128])
 {
@@ -1453,14 +1448,14 @@ bool ReadSpawnNew(lua_State* L, PendingMembers& members, ExcludeRadii& radii, in
     const Orn::cLua::cVariable lookAt = area["lookAt"];
     if (!lookAt.IsNil())
     {
-        if (!IsVector(L, lookAt.GetIndex()) || !Finite(MakeVector(L, lookAt.GetIndex())))
+        if (!IsVector(L, lookAt.GetIndex()) || !SpawnFinite(MakeVector(L, lookAt.GetIndex())))
         {
             std::snprintf(why, sizeof why, "area.lookAt is not a vector");
             return false;
         }
         // The reference turns towards the point and stops following its entity.
         Orn::cMatrix4x4 m = follow != nullptr ? ReferencePosition(follow).World() : fixed;
-        m.SetRow(2, Sub(MakeVector(L, lookAt.GetIndex()), m.GetTranslation()));
+        m.SetRow(2, SpawnSub(MakeVector(L, lookAt.GetIndex()), m.GetTranslation()));
         NormalMatrix_zy(m);
         fixed = m;
         follow = nullptr;
@@ -1551,7 +1546,7 @@ int luaTV_SpawnNew(lua_State* L)
         c.Fail("no mission is running");
         return c.Error();
     }
-    PendingMembers members;
+    SpawnPendingMembers members;
     ExcludeRadii radii;
     int party = 0;
     int player = -1;
@@ -1760,7 +1755,7 @@ int luaTV_SpawnLight(lua_State* L)
         }
         return m;
     };
-    const Orn::cMatrix4x4 local = rows(rotation.z, 2) * rows(rotation.y, 1) * rows(rotation.x, 0) * Translation(position);
+    const Orn::cMatrix4x4 local = rows(rotation.z, 2) * rows(rotation.y, 1) * rows(rotation.x, 0) * SpawnTranslation(position);
     entity->SetLocal(local);
     entity->GfxUpdate();
     SpawnStartCommands();

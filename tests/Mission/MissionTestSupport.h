@@ -22,6 +22,19 @@
 namespace missiontest
 {
 
+// The bits a message writes, as '0'/'1' text in wire order; count gets their number.
+inline std::string MessageBits(const MMsg& msg, size_t* count = nullptr)
+{
+    OutputBuffer out(4096);
+    msg.Send(out);
+    if (count != nullptr)
+        *count = out.GetBitsUsed();
+    std::string bits;
+    for (size_t i = 0; i < out.GetBitsUsed(); ++i)
+        bits += ((out.GetData()[i / 8] >> (i % 8)) & 1u) != 0 ? '1' : '0';
+    return bits;
+}
+
 // A unit of a chosen type; vehicles answer IsA(VEHICLE) through MVehicle.
 class TestVehicle : public MVehicle
 {

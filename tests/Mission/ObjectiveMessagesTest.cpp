@@ -18,18 +18,6 @@ BitImage& PutText(BitImage& b, const std::string& text)
     return b;
 }
 
-std::string Bits(const M& msg, size_t* count = nullptr)
-{
-    OutputBuffer out(4096);
-    msg.Send(out);
-    if (count != nullptr)
-        *count = out.GetBitsUsed();
-    std::string bits;
-    for (size_t i = 0; i < out.GetBitsUsed(); ++i)
-        bits += ((out.GetData()[i / 8] >> (i % 8)) & 1u) != 0 ? '1' : '0';
-    return bits;
-}
-
 // The message read back from its own bytes, less the last `dropBytes`, through the factory;
 // null when refused.
 std::unique_ptr<M> RoundTrip(const M& msg, size_t dropBytes = 0)
@@ -85,16 +73,16 @@ TEST_F(ObjectiveMessagesTest, LayoutsAreBitExact)
     const Case kCases[] = {{&add, a}, {&addEntity, e}, {&removePos, r}, {&failed, f}};
     for (const Case& c : kCases)
     {
-        EXPECT_EQ(Bits(*c.msg), c.expected.Text()) << M::TypeName(c.msg->GetType());
+        EXPECT_EQ(MessageBits(*c.msg), c.expected.Text()) << M::TypeName(c.msg->GetType());
         std::unique_ptr<M> back = RoundTrip(*c.msg);
         ASSERT_NE(back, nullptr);
-        EXPECT_EQ(Bits(*back), c.expected.Text());
+        EXPECT_EQ(MessageBits(*back), c.expected.Text());
         EXPECT_TRUE(back->IsA(M::MT_OBJECTIVE));
         EXPECT_TRUE(back->IsA(c.msg->GetType()));
         EXPECT_FALSE(back->IsA(M::MT_OBJ_CREATE) && c.msg->GetType() != M::MT_OBJ_CREATE);
     }
     size_t count = 0;
-    Bits(addEntity, &count);
+    MessageBits(addEntity, &count);
     EXPECT_EQ(count, 52u);
 }
 
@@ -144,7 +132,7 @@ TEST_F(ObjectiveMessagesTest, TruncatedMessagesAreRefused)
     for (const M* msg : {static_cast<const M*>(&add), static_cast<const M*>(&pos), static_cast<const M*>(&full)})
     {
         size_t bits = 0;
-        Bits(*msg, &bits);
+        MessageBits(*msg, &bits);
         ASSERT_NE(RoundTrip(*msg), nullptr);
         // Every cut short of the whole message is refused.
         for (size_t drop = 1; drop < (bits + 7) / 8; ++drop)
@@ -167,7 +155,7 @@ TEST_F(ObjectiveMessagesTest, FullStateRoundTripsAndFoldsSameNamesOntoTheFirst)
     full.Fill(server);
     std::unique_ptr<M> back = RoundTrip(full);
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(Bits(*back), Bits(full));
+    EXPECT_EQ(MessageBits(*back), MessageBits(full));
     auto& received = static_cast<Objectives::MCreateMsg&>(*back);
     ASSERT_EQ(received.objectives.size(), 3u);
     EXPECT_EQ(received.records.size(), 3u);

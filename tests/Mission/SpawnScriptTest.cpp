@@ -274,12 +274,9 @@ TEST_F(SpawnScriptTest, SpawnMessageLayoutAndForgeries)
     nettest::BitImage b;
     b.Put(66, 8).Put(3, 5).Put(0x1ABC, 13).Put(0xE, 4).Put(1, 1).Put(0xABC, 12).Put(0xBEEF, 16);
     b.Put(2, 4).Put(5, 10).Put(300, 10).Put(2, 4).Put(1, 4).Put(0xF, 4).Put(2, 4).Put(3, 4).Put(2, 4);
+    EXPECT_EQ(MessageBits(msg), b.Text());
     OutputBuffer out(256);
     msg.Send(out);
-    std::string bits;
-    for (size_t i = 0; i < out.GetBitsUsed(); ++i)
-        bits += ((out.GetData()[i / 8] >> (i % 8)) & 1u) != 0 ? '1' : '0';
-    EXPECT_EQ(bits, b.Text());
     InputBuffer in(out.GetData(), out.GetBytesUsed());
     SpawnManager::MSpawnMsg back;
     back.Receive(in);
