@@ -155,13 +155,6 @@ CmdTarget MNetEntity::GetCmdTarget() const
     return CmdTarget();
 }
 
-void MNetEntity::OnReconLevelChanged(SEntity::_Party party, MReconDataParty::Levels before,
-                                     MReconDataParty::Levels after)
-{
-    (void)party;
-    (void)before;
-    (void)after;
-}
 
 void MNetEntity::ClientSendSync(MPlayerData* data)
 {

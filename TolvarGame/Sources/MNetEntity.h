@@ -12,6 +12,7 @@
 #include "MEntityPtr.h"
 #include "MMsg.h"
 #include "MReconData.h"
+#include "Math/cColRGBAf.h"
 #include "SGameEntity.h"
 
 #include <cstdint>
@@ -215,6 +216,22 @@ public:
     static MNetEntity* FromNetId(uint16_t id);
     // The local player's index: 0..7, or -1 before he has a slot.
     static int LocalPlayerIndex();
+
+    // Recon and visibility bookkeeping. The reconnaissance service, warnings, the tactical map
+    // and the entity's script table hear of a party's new level through this hook (unset:
+    // nobody listens yet).
+    static void (*sReconLevelChanged)(MNetEntity& entity, int party, int before, int after);
+    // How long the enemy's last higher recon level is held, in seconds of simulation time.
+    static constexpr float kEnemyReconHoldSeconds = 30.0f;
+    // Party 0's enemy is party 1; everybody else's is party 0.
+    static int EnemyParty(int party) { return party == 0 ? 1 : 0; }
+    // The enemy's recon level on this entity, a higher one held for 30 seconds after it fell.
+    int GetEnemyReconProlongHackLevel() const;
+    // Both visibility values from the parent net entity (forced to 1 where visibility is
+    // forced), or `value` for an entity without one.
+    void SetParentLocalAndTargetPlayerVisibility(float value);
+    // The health colour of a hit-point fraction: red, through yellow at one half, to green.
+    static Orn::cColRGBAf GetHPPercentageColor(float fraction);
 
     // Test isolation: empties the class-wide lists and restores the defaults.
     static void ResetStatics();
