@@ -35,10 +35,7 @@ protected:
         MMultiPlayer::LobbyHooks().ReceiveChat = [](const MChatMsg& m) { g_Shown->push_back(m.mFirst.GetText()); };
         MMultiPlayer::LobbyHooks().ShowHint = [](const char* name) { g_Shown->push_back(std::string("hint ") + name); };
         game = std::make_unique<GGame>("cachedload");
-        Session().SetNetworkMode(MMultiPlayer::NM_SERVER);
-        auto net = std::make_unique<FakeNetwork>(Peer(0));
-        network = net.get();
-        Session().AttachServer(std::move(net));
+        network = nettest::UseFakeNetwork(Session(), MMultiPlayer::NM_SERVER);
         // The host (party 1) and players 1..3; 1 and 3 in party 0, 2 in party 1.
         const int parties[] = {1, 0, 1, 0};
         for (int i = 0; i < 4; ++i)
@@ -74,12 +71,7 @@ protected:
         m->mFirst = text;
         return m;
     }
-    void Arrive(MMultiMsg* msg, int peer)
-    {
-        msg->mSourcePeer = Peer(peer);
-        Session().AddMsg(msg);
-        Session().NetworkProcMsgs();
-    }
+    void Arrive(MMultiMsg* msg, int peer) { nettest::Arrive(Session(), msg, Peer(peer)); }
     std::vector<std::string> shown;
     std::unique_ptr<GGame> game;
     FakeNetwork* network = nullptr;
@@ -101,14 +93,7 @@ TEST_F(ChatTest, ChatAndHintHaveTheirFixedBitLayout)
     hint.mName = "h";
     EXPECT_EQ(BitsOf(hint), BitImage().Put(34, 8).Put(1, 8).Put('h', 8).Text());
     for (const MMultiMsg* msg : {static_cast<const MMultiMsg*>(&chat), static_cast<const MMultiMsg*>(&hint)})
-    {
-        OutputBuffer out(128);
-        msg->Send(out);
-        InputBuffer in(out.GetData(), out.GetBytesUsed());
-        std::unique_ptr<MMultiMsg> back(MMultiMsg::Create(in));
-        ASSERT_NE(back, nullptr);
-        EXPECT_EQ(BitsOf(*back), BitsOf(*msg));
-    }
+        EXPECT_EQ(nettest::RebuiltBits(*msg), BitsOf(*msg));
 }
 
 TEST_F(ChatTest, TheServerRoutesEachFilterToItsReceivers)
@@ -177,11 +162,7 @@ TEST_F(ChatTest, HintsGoFromTheServerToTheClientsOnly)
     Arrive(hint, 1);
     EXPECT_TRUE(shown.empty()) << "ignored on the server";
 
-    Session().SetNetworkMode(MMultiPlayer::NM_NONE);
-    Session().SetNetworkMode(MMultiPlayer::NM_CLIENT);
-    auto net = std::make_unique<FakeNetwork>(Peer(0));
-    FakeNetwork* toServer = net.get();
-    Session().AttachClient(std::move(net));
+    FakeNetwork* toServer = nettest::UseFakeNetwork(Session(), MMultiPlayer::NM_CLIENT);
     Session().SendHint("H_Torpedo");
     EXPECT_TRUE(toServer->sent.empty());
     hint = new MHintMsg;

@@ -54,10 +54,7 @@ protected:
         hooks.RefreshSlots = [] { ++g_Lobby->refreshes; };
         game = std::make_unique<GGame>("cachedload");
         game->m_State = GGame::GS_MULTIMENU;
-        Session().SetNetworkMode(MMultiPlayer::NM_SERVER);
-        auto net = std::make_unique<FakeNetwork>(Peer(0));
-        network = net.get();
-        Session().AttachServer(std::move(net));
+        network = nettest::UseFakeNetwork(Session(), MMultiPlayer::NM_SERVER);
         for (int slot = 0; slot < 8; ++slot)
             Session().OfferSlot(slot, slot % 2, 10 + slot);
         // Player 0 is the host; 1 and 2 joined through peers 1 and 2.
@@ -91,12 +88,7 @@ protected:
             bits.push_back(s.bits);
         return bits;
     }
-    void Arrive(MMultiMsg* msg, int peer)
-    {
-        msg->mSourcePeer = Peer(peer);
-        Session().AddMsg(msg);
-        Session().NetworkProcMsgs();
-    }
+    void Arrive(MMultiMsg* msg, int peer) { nettest::Arrive(Session(), msg, Peer(peer)); }
 
     LobbyRecord lobby;
     std::unique_ptr<GGame> game;
@@ -159,14 +151,8 @@ TEST_F(LobbySlotsTest, LobbyMessagesHaveTheirFixedBitLayout)
     {
         const std::string name = MMultiMsg::TypeName(c.msg->GetType());
         EXPECT_EQ(BitsOf(*c.msg), c.bits) << name;
-        OutputBuffer out(64);
-        c.msg->Send(out);
-        InputBuffer in(out.GetData(), out.GetBytesUsed());
-        std::unique_ptr<MMultiMsg> back(MMultiMsg::Create(in));
-        ASSERT_NE(back, nullptr) << name;
-        EXPECT_EQ(BitsOf(*back), c.bits) << name;
-        EXPECT_TRUE(back->IsA(c.msg->GetType())) << name;
-        EXPECT_FALSE(back->IsA(MMultiMsg::MT_SELECTPLAYER) && c.msg->GetType() != MMultiMsg::MT_SELECTPLAYER)
+        EXPECT_EQ(nettest::RebuiltBits(*c.msg), c.bits) << name;
+        EXPECT_FALSE(c.msg->IsA(MMultiMsg::MT_SELECTPLAYER) && c.msg->GetType() != MMultiMsg::MT_SELECTPLAYER)
             << name << " answers its own id only";
     }
     // The computer player's index is read back sign-extended.
@@ -347,11 +333,7 @@ TEST_F(LobbySlotsTest, ReadinessSurrenderAndComputerPlayersAreBroadcast)
 
 TEST_F(LobbySlotsTest, AClientAppliesTheServersBroadcasts)
 {
-    Session().SetNetworkMode(MMultiPlayer::NM_NONE);
-    Session().SetNetworkMode(MMultiPlayer::NM_CLIENT);
-    auto net = std::make_unique<FakeNetwork>(Peer(0));
-    FakeNetwork* toServer = net.get();
-    Session().AttachClient(std::move(net));
+    FakeNetwork* toServer = nettest::UseFakeNetwork(Session(), MMultiPlayer::NM_CLIENT);
     Session().SetMyPlayerIndex(3);
     for (int i : {0, 3})
         Session().GetPlayer(i)->m_InUse = true;

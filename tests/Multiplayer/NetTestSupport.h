@@ -9,6 +9,7 @@
 #include "System/OutputBuffer.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,52 @@ inline std::string BitsOf(const MMultiMsg& msg)
     for (size_t i = 0; i < out.GetBitsUsed(); ++i)
         s += ((data[i / 8] >> (i % 8)) & 1u) != 0 ? '1' : '0';
     return s;
+}
+
+// The bits of the message the factory builds from `msg`'s own bits; empty when it builds none.
+inline std::string RebuiltBits(const MMultiMsg& msg)
+{
+    OutputBuffer out(2048);
+    msg.Send(out);
+    InputBuffer in(out.GetData(), out.GetBytesUsed());
+    MMultiMsg* back = MMultiMsg::Create(in);
+    if (back == nullptr)
+        return std::string();
+    std::string bits = BitsOf(*back);
+    delete back;
+    return bits;
+}
+
+// The packet bytes of a text of '0' and '1' in stream order, the last byte padded with zeros.
+inline std::vector<uint8_t> BytesOf(const std::string& bits)
+{
+    std::vector<uint8_t> bytes((bits.size() + 7) / 8);
+    for (size_t i = 0; i < bits.size(); ++i)
+        if (bits[i] == '1')
+            bytes[i / 8] |= static_cast<uint8_t>(1u << (i % 8));
+    return bytes;
+}
+
+// Switches the session to a network mode with a recording network whose first peer is peer 0.
+inline FakeNetwork* UseFakeNetwork(MMultiPlayer& session, int mode)
+{
+    session.SetNetworkMode(MMultiPlayer::NM_NONE);
+    session.SetNetworkMode(mode);
+    auto net = std::make_unique<FakeNetwork>(Peer(0));
+    FakeNetwork* raw = net.get();
+    if (mode == MMultiPlayer::NM_SERVER)
+        session.AttachServer(std::move(net));
+    else
+        session.AttachClient(std::move(net));
+    return raw;
+}
+
+// A message arrives at the session from a peer and the session's message pass runs.
+inline void Arrive(MMultiPlayer& session, MMultiMsg* msg, MPeerInfo* from)
+{
+    msg->mSourcePeer = from;
+    session.AddMsg(msg);
+    session.NetworkProcMsgs();
 }
 
 } // namespace nettest

@@ -37,10 +37,7 @@ protected:
         MMultiPlayer::LobbyHooks().ReceiveChat = [](const MChatMsg& m) { g_Lines->push_back(m.mFirst.GetText()); };
         TvExtrapolated::CalcTimeSum = 100.0f;
         game = std::make_unique<GGame>("cachedload");
-        Session().SetNetworkMode(MMultiPlayer::NM_SERVER);
-        auto net = std::make_unique<FakeNetwork>(Peer(0));
-        network = net.get();
-        Session().AttachServer(std::move(net));
+        network = nettest::UseFakeNetwork(Session(), MMultiPlayer::NM_SERVER);
         const int parties[] = {0, 0, 1};
         for (int i = 0; i < 3; ++i)
         {
@@ -69,12 +66,7 @@ protected:
         m->mX = 10.0f;
         return m;
     }
-    void Arrive(MMultiMsg* msg, int peer)
-    {
-        msg->mSourcePeer = Peer(peer);
-        Session().AddMsg(msg);
-        Session().NetworkProcMsgs();
-    }
+    void Arrive(MMultiMsg* msg, int peer) { nettest::Arrive(Session(), msg, Peer(peer)); }
     std::vector<int> cues;
     std::vector<std::string> lines;
     std::unique_ptr<GGame> game;

@@ -43,10 +43,7 @@ protected:
         };
         hooks.BlackBars = [](bool start) { g_Effects->push_back(start ? "bars in" : "bars out"); };
         game = std::make_unique<GGame>("cachedload");
-        Session().SetNetworkMode(MMultiPlayer::NM_SERVER);
-        auto net = std::make_unique<FakeNetwork>(Peer(0));
-        network = net.get();
-        Session().AttachServer(std::move(net));
+        network = nettest::UseFakeNetwork(Session(), MMultiPlayer::NM_SERVER);
     }
     void TearDown() override
     {
@@ -81,14 +78,8 @@ TEST_F(PresentationTest, TheServerSendsEachEffectInItsFixedLayout)
 
 TEST_F(PresentationTest, AClientAppliesWhatItsServerSendsAndNothingFromOthers)
 {
-    Session().SetNetworkMode(MMultiPlayer::NM_NONE);
-    Session().SetNetworkMode(MMultiPlayer::NM_CLIENT);
-    Session().AttachClient(std::make_unique<FakeNetwork>(Peer(0)));
-    auto arrive = [&](MMultiMsg* m, int peer) {
-        m->mSourcePeer = Peer(peer);
-        Session().AddMsg(m);
-        Session().NetworkProcMsgs();
-    };
+    nettest::UseFakeNetwork(Session(), MMultiPlayer::NM_CLIENT);
+    auto arrive = [&](MMultiMsg* m, int peer) { nettest::Arrive(Session(), m, Peer(peer)); };
     auto* music = new MMusicControlSetLevelMsg;
     music->mLevel = 3;
     arrive(music, 0);

@@ -31,10 +31,7 @@ protected:
         MNetEntity::ResetStatics();
         TvExtrapolated::CalcTimeSum = 100.0f;
         game = std::make_unique<GGame>("cachedload");
-        game->m_MultiPlayer.SetNetworkMode(MMultiPlayer::NM_SERVER);
-        auto net = std::make_unique<FakeNetwork>(Peer(0));
-        network = net.get();
-        game->m_MultiPlayer.AttachServer(std::move(net));
+        network = nettest::UseFakeNetwork(game->m_MultiPlayer, MMultiPlayer::NM_SERVER);
         const int parties[] = {0, 1, 0, 1};
         for (int i = 0; i < 4; ++i)
         {

@@ -49,21 +49,10 @@ protected:
         game->m_State = GGame::GS_MULTIMENU;
         for (const char* name : scenes)
             game->AddScene(name, false, -1, nullptr);
-        Session().SetNetworkMode(mode);
-        auto net = std::make_unique<FakeNetwork>(Peer(0));
-        network = net.get();
-        if (mode == MMultiPlayer::NM_SERVER)
-            Session().AttachServer(std::move(net));
-        else
-            Session().AttachClient(std::move(net));
+        network = nettest::UseFakeNetwork(Session(), mode);
     }
     MMultiPlayer& Session() { return game->m_MultiPlayer; }
-    void Arrive(MMultiMsg* msg, int peer)
-    {
-        msg->mSourcePeer = Peer(peer);
-        Session().AddMsg(msg);
-        Session().NetworkProcMsgs();
-    }
+    void Arrive(MMultiMsg* msg, int peer) { nettest::Arrive(Session(), msg, Peer(peer)); }
     static MSceneIdxMsg* Selected(int index, const char* name, uint64_t mask = 0)
     {
         auto* msg = new MSceneIdxMsg;
@@ -107,12 +96,7 @@ TEST_F(SceneChoiceTest, MessagesHaveTheirFixedBitLayout)
     for (const auto& [msg, bits] : kCases)
     {
         EXPECT_EQ(BitsOf(*msg), bits) << MMultiMsg::TypeName(msg->GetType());
-        OutputBuffer out(128);
-        msg->Send(out);
-        InputBuffer in(out.GetData(), out.GetBytesUsed());
-        std::unique_ptr<MMultiMsg> back(MMultiMsg::Create(in));
-        ASSERT_NE(back, nullptr);
-        EXPECT_EQ(BitsOf(*back), bits) << MMultiMsg::TypeName(msg->GetType());
+        EXPECT_EQ(nettest::RebuiltBits(*msg), bits) << MMultiMsg::TypeName(msg->GetType());
     }
     EXPECT_EQ(BitsOf(MSceneNamesRefreshMsg()), BitImage().Put(10, 8).Text());
 }

@@ -43,10 +43,7 @@ protected:
             g_Steps->push_back("write " + std::to_string(n) + " " + std::to_string(n > 0 ? r[0].mValues[5] : 0));
         };
         game = std::make_unique<GGame>("cachedload");
-        Session().SetNetworkMode(MMultiPlayer::NM_SERVER);
-        auto net = std::make_unique<FakeNetwork>(Peer(0));
-        network = net.get();
-        Session().AttachServer(std::move(net));
+        network = nettest::UseFakeNetwork(Session(), MMultiPlayer::NM_SERVER);
         for (int i = 0; i <= 3; ++i)
         {
             MPlayerInfo* p = Session().GetPlayer(i);
@@ -65,12 +62,7 @@ protected:
         g_Steps = nullptr;
     }
     MMultiPlayer& Session() { return game->m_MultiPlayer; }
-    void Arrive(MMultiMsg* msg, int peer)
-    {
-        msg->mSourcePeer = Peer(peer);
-        Session().AddMsg(msg);
-        Session().NetworkProcMsgs();
-    }
+    void Arrive(MMultiMsg* msg, int peer) { nettest::Arrive(Session(), msg, Peer(peer)); }
     std::vector<std::string> steps;
     std::unique_ptr<GGame> game;
     FakeNetwork* network = nullptr;
@@ -106,19 +98,10 @@ TEST_F(SessionEndTest, MessagesHaveTheirFixedBitLayout)
     for (const auto& [msg, bits] : kCases)
     {
         EXPECT_EQ(BitsOf(*msg), bits) << MMultiMsg::TypeName(msg->GetType());
-        OutputBuffer out(256);
-        msg->Send(out);
-        InputBuffer in(out.GetData(), out.GetBytesUsed());
-        std::unique_ptr<MMultiMsg> back(MMultiMsg::Create(in));
-        ASSERT_NE(back, nullptr);
-        EXPECT_EQ(BitsOf(*back), bits) << MMultiMsg::TypeName(msg->GetType());
+        EXPECT_EQ(nettest::RebuiltBits(*msg), bits) << MMultiMsg::TypeName(msg->GetType());
     }
     // A statistics count larger than the packet is refused before anything is made.
-    const std::string bits = BitImage().Put(228, 8).Put(3, 3).Put(200, 8).Put(0, 64).Text();
-    std::vector<uint8_t> bytes((bits.size() + 7) / 8);
-    for (size_t i = 0; i < bits.size(); ++i)
-        if (bits[i] == '1')
-            bytes[i / 8] |= static_cast<uint8_t>(1u << (i % 8));
+    const std::vector<uint8_t> bytes = nettest::BytesOf(BitImage().Put(228, 8).Put(3, 3).Put(200, 8).Put(0, 64).Text());
     InputBuffer in(bytes.data(), bytes.size());
     std::unique_ptr<MMultiMsg> refused(MMultiMsg::Create(in));
     EXPECT_EQ(refused, nullptr);
@@ -177,11 +160,7 @@ TEST_F(SessionEndTest, AClientSpeaksOnlyForItsOwnPlayer)
 
 TEST_F(SessionEndTest, AClientAnswersTheEndOnceAndSelectsOnlyForItsSlot)
 {
-    Session().SetNetworkMode(MMultiPlayer::NM_NONE);
-    Session().SetNetworkMode(MMultiPlayer::NM_CLIENT);
-    auto net = std::make_unique<FakeNetwork>(Peer(0));
-    FakeNetwork* toServer = net.get();
-    Session().AttachClient(std::move(net));
+    FakeNetwork* toServer = nettest::UseFakeNetwork(Session(), MMultiPlayer::NM_CLIENT);
     Session().SetMyPlayerIndex(2);
     Session().GetPlayer(2)->m_InUse = true;
     Arrive(new MSessionManagerMsg(1, 0), 0);

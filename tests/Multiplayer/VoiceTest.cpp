@@ -37,10 +37,7 @@ protected:
         hooks.ProcessVoiceData = [](const MVoiceDataMsg& m) { g_Voice->push_back("play " + std::to_string(m.mUserId)); };
         game = std::make_unique<GGame>("cachedload");
         game->m_State = GGame::GS_MULTIMENU;
-        Session().SetNetworkMode(MMultiPlayer::NM_SERVER);
-        auto net = std::make_unique<FakeNetwork>(Peer(0));
-        network = net.get();
-        Session().AttachServer(std::move(net));
+        network = nettest::UseFakeNetwork(Session(), MMultiPlayer::NM_SERVER);
         const int parties[] = {0, 0, 1, 0};
         for (int i = 0; i < 4; ++i)
         {
@@ -67,12 +64,7 @@ protected:
             peers.insert(s.peer);
         return peers;
     }
-    void Arrive(MMultiMsg* msg, int peer)
-    {
-        msg->mSourcePeer = Peer(peer);
-        Session().AddMsg(msg);
-        Session().NetworkProcMsgs();
-    }
+    void Arrive(MMultiMsg* msg, int peer) { nettest::Arrive(Session(), msg, Peer(peer)); }
     static MVoiceDataMsg Voice(uint64_t user)
     {
         MVoiceDataMsg msg;
@@ -109,11 +101,7 @@ TEST_F(VoiceTest, MessagesHaveTheirFixedLayoutAndVoiceLeavesAtOnce)
     truncated.Put(41, 8).Put(7, 64).Put(200, 8);
     for (int i = 0; i < 10; ++i)
         truncated.Put(0, 8);
-    const std::string shortBits = truncated.Text();
-    std::vector<uint8_t> bytes((shortBits.size() + 7) / 8);
-    for (size_t i = 0; i < shortBits.size(); ++i)
-        if (shortBits[i] == '1')
-            bytes[i / 8] |= static_cast<uint8_t>(1u << (i % 8));
+    const std::vector<uint8_t> bytes = nettest::BytesOf(truncated.Text());
     InputBuffer in(bytes.data(), bytes.size());
     EXPECT_EQ(std::unique_ptr<MMultiMsg>(MMultiMsg::Create(in)), nullptr);
 }
@@ -157,11 +145,7 @@ TEST_F(VoiceTest, AClientsMuteReachesEveryTableThroughTheServer)
     EXPECT_TRUE(network->sent.empty());
 
     // On a client the table waits for the echo.
-    Session().SetNetworkMode(MMultiPlayer::NM_NONE);
-    Session().SetNetworkMode(MMultiPlayer::NM_CLIENT);
-    auto net = std::make_unique<FakeNetwork>(Peer(0));
-    FakeNetwork* toServer = net.get();
-    Session().AttachClient(std::move(net));
+    FakeNetwork* toServer = nettest::UseFakeNetwork(Session(), MMultiPlayer::NM_CLIENT);
     Session().mMutedManager.AddXUID(100);
     Session().mMutedManager.AddXUID(105);
     Session().SetMuted(105, true);
