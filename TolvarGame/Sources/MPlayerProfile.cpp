@@ -1,9 +1,14 @@
 #include "MPlayerProfile.h"
 
+#include "LoadSaveManager.h"
+#include "LuaLoadInterface.h"
+
 #include "PlayerScore.h"
 #include "cOptions.h"
 
+#include "System/DirectSaveInterface.h"
 #include "System/LoadInterface.h"
+#include "System/cLoadSave.h"
 #include "System/SaveInterface.h"
 
 namespace
@@ -295,4 +300,212 @@ void MPlayerProfile::SaveLastSelectedLobbyFilter(int playerCount, int freeSlots,
     for (int i = 0; flags != nullptr && i < count; ++i)
         m_LobbyFilterFlags.push_back(flags[i]);
     m_FilterArraySize = count;
+}
+
+// ---- The profile's save slot ---------------------------------------------------------------
+
+namespace
+{
+// One chain in flight: the profile it works on, its pending callback and Export's flag.
+MPlayerProfile* s_SlotProfile = nullptr;
+void (*s_SlotCallback)() = nullptr;
+bool s_SlotClearAutosave = false;
+
+void EndSlotChain()
+{
+    void (*callback)() = s_SlotCallback;
+    s_SlotCallback = nullptr;
+    if (callback != nullptr)
+        callback();
+}
+
+Orn::cLoadSave* SlotLayer()
+{
+    return Orn::cLoadSave::s_InstanceDirect;
+}
+
+bool SlotStepFailed()
+{
+    const Orn::cLoadSave* layer = SlotLayer();
+    return layer == nullptr || layer->GetProtocolState() == Orn::cLoadSave::STATE_FAILED;
+}
+
+bool SlotWriteOpen()
+{
+    const Orn::cLoadSave* layer = SlotLayer();
+    return layer != nullptr && layer->GetProtocolState() == Orn::cLoadSave::STATE_WRITING;
+}
+
+void DeleteAutosave()
+{
+    if (MPlayerProfile::Hooks().DeleteActCheckpoint != nullptr)
+        MPlayerProfile::Hooks().DeleteActCheckpoint();
+}
+
+// A failed create or write: the profile keeps no slot.
+void FailSlotChain()
+{
+    if (s_SlotProfile != nullptr)
+        s_SlotProfile->m_SlotName = MPlayerProfile::Text();
+    cOptions::SetProfileSlot(MPlayerProfile::Text());
+    EndSlotChain();
+}
+
+// Opens sub-slot `sub` for writing, then `next` runs with the buffer open.
+void OpenSlotWrite(int sub, void (*next)())
+{
+    SlotLayer()->OpenWriteSlot(s_SlotProfile->m_SlotName, sub);
+    LoadSaveManager::DoProtocol(next);
+}
+
+void SetSlotWroteProfile()
+{
+    if (SlotStepFailed())
+        FailSlotChain();
+    else
+        EndSlotChain();
+}
+
+void SetSlotProfileOpen()
+{
+    if (!SlotWriteOpen())
+    {
+        FailSlotChain();
+        return;
+    }
+    DirectSaveInterface out;
+    s_SlotProfile->Save(out);
+    LoadSaveManager::DoProtocol(&SetSlotWroteProfile);
+}
+
+void SetSlotWroteOptions()
+{
+    if (SlotStepFailed())
+        FailSlotChain();
+    else
+        OpenSlotWrite(Orn::cLoadSave::SUBSLOT_PROFILE, &SetSlotProfileOpen);
+}
+
+void SetSlotOptionsOpen()
+{
+    if (!SlotWriteOpen())
+    {
+        FailSlotChain();
+        return;
+    }
+    DirectSaveInterface out;
+    Options.Save(out);
+    LoadSaveManager::DoProtocol(&SetSlotWroteOptions);
+}
+
+void SetSlotCreated()
+{
+    if (SlotStepFailed())
+        FailSlotChain();
+    else
+        OpenSlotWrite(Orn::cLoadSave::SUBSLOT_OPTIONS, &SetSlotOptionsOpen);
+}
+
+void ExportWrote()
+{
+    // The autosave goes only with a profile safely written.
+    if (s_SlotClearAutosave && !SlotStepFailed())
+    {
+        s_SlotClearAutosave = false;
+        DeleteAutosave();
+    }
+    EndSlotChain();
+}
+
+void ExportOpen()
+{
+    if (!SlotWriteOpen())
+    {
+        EndSlotChain();
+        return;
+    }
+    DirectSaveInterface out;
+    s_SlotProfile->Save(out);
+    LoadSaveManager::DoProtocol(&ExportWrote);
+}
+
+void ImportLoaded()
+{
+    MPlayerProfile* profile = s_SlotProfile;
+    Orn::cLua* lua = LoadSaveManager::GetLua();
+    if (SlotStepFailed() || lua == nullptr)
+    {
+        profile->InitDefault();
+        cOptions::SetProfileSlot(MPlayerProfile::Text());
+        EndSlotChain();
+        return;
+    }
+    {
+        LuaLoadInterface in(lua->GetGlobalTable());
+        profile->Init(in);
+    }
+    LoadSaveManager::CleanUpLua();
+    void (*callback)() = s_SlotCallback;
+    s_SlotCallback = nullptr;
+    Options.LoadDirect(callback);
+    Options.TakeEffect();
+    if (MPlayerProfile::Hooks().SetDLCVariables != nullptr)
+        MPlayerProfile::Hooks().SetDLCVariables(*profile);
+}
+} // namespace
+
+void MPlayerProfile::SetSlot(const Text& name, void (*callback)(), bool force)
+{
+    const bool hadSlot = HasSlot();
+    const bool changes = force || hadSlot != !name.IsEmpty() ||
+                         (hadSlot && !name.IsEmpty() && !(m_SlotName == name));
+    m_SlotName = name;
+    s_SlotCallback = callback;
+    cOptions::SetProfileSlot(name);
+    if (!changes)
+        return;
+    s_SlotProfile = this;
+    if (SlotLayer() == nullptr)
+    {
+        FailSlotChain();
+        return;
+    }
+    SlotLayer()->CreateNewSlot(name);
+    LoadSaveManager::DoProtocol(&SetSlotCreated);
+}
+
+void MPlayerProfile::Export(bool clearAutosave, void (*callback)())
+{
+    Orn::cLoadSave* layer = SlotLayer();
+    if (HasSlot() && layer != nullptr && layer->CheckAvailabilitySilent())
+    {
+        s_SlotProfile = this;
+        s_SlotClearAutosave = clearAutosave;
+        s_SlotCallback = callback;
+        OpenSlotWrite(Orn::cLoadSave::SUBSLOT_PROFILE, &ExportOpen);
+        return;
+    }
+    if (clearAutosave)
+        DeleteAutosave();
+    if (callback != nullptr)
+        callback();
+}
+
+void MPlayerProfile::Import(const Text& name, void (*callback)())
+{
+    m_SlotName = name;
+    cOptions::SetProfileSlot(name);
+    Orn::cLoadSave* layer = SlotLayer();
+    if (layer != nullptr && !name.IsEmpty() && layer->IsSlotUsedImpl(name, Orn::cLoadSave::SUBSLOT_PROFILE))
+    {
+        s_SlotProfile = this;
+        s_SlotCallback = callback;
+        layer->LoadSlot(name, Orn::cLoadSave::SUBSLOT_PROFILE);
+        LoadSaveManager::DoProtocol(&ImportLoaded);
+        return;
+    }
+    InitDefault();
+    cOptions::SetProfileSlot(Text());
+    if (callback != nullptr)
+        callback();
 }

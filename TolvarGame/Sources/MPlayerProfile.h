@@ -41,6 +41,10 @@ struct sPlayerProfileHooks
     cOptions* (*GameOptions)() = nullptr;
     // Lets the checkpoint store add its checkpoints to a freshly loaded profile.
     void (*RebuildCheckpoints)(MPlayerProfile& profile) = nullptr;
+    // Deletes the active (autosave) checkpoint.
+    void (*DeleteActCheckpoint)() = nullptr;
+    // Rebuilds the content names and mask after a load.
+    void (*SetDLCVariables)(MPlayerProfile& profile) = nullptr;
 };
 
 // The difficulty index (0..2) of a difficulty key, ignoring case; 0 when none matches.
@@ -77,6 +81,15 @@ public:
     void SaveLastSelectedLobbyFilter(int playerCount, int freeSlots, int latency, const bool* flags, int count);
 
     PlayerScore* GetScore() const { return m_Score.get(); }
+
+    // The profile's save slot: sub-slot 0 the options, sub-slot 1 the profile. Each operation
+    // runs as a chain of save-layer steps and calls its completion callback once at the end;
+    // one chain at a time (a second one started before the first ends takes its callback).
+    // A failed create or write leaves the profile without a slot; a failed read resets it.
+    bool HasSlot() const { return !m_SlotName.IsEmpty(); }
+    void SetSlot(const Text& name, void (*callback)(), bool force);
+    void Export(bool clearAutosave, void (*callback)());
+    void Import(const Text& name, void (*callback)());
 
     std::list<Text> m_SeenHints;
     std::vector<bool> m_LobbyFilterFlags;
