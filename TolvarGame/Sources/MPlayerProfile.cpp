@@ -9,6 +9,9 @@
 #include "System/DirectSaveInterface.h"
 #include "System/LoadInterface.h"
 #include "System/cLoadSave.h"
+
+#include <cstring>
+#include <string>
 #include "System/SaveInterface.h"
 
 namespace
@@ -508,4 +511,135 @@ void MPlayerProfile::Import(const Text& name, void (*callback)())
     cOptions::SetProfileSlot(Text());
     if (callback != nullptr)
         callback();
+}
+
+// ---- Unlocks, content, achievements, bonuses and hints --------------------------------------
+
+bool MPlayerProfile::IsDLCUnlock(const Text& name) const
+{
+    for (const Text& content : m_ContentNames)
+        if (content == name)
+            return true;
+    return false;
+}
+
+bool MPlayerProfile::IsUnlocked(const Text& names) const
+{
+    // The list text holds at most 254 characters.
+    std::string list = names.GetText();
+    if (list.size() > 254)
+        list.resize(254);
+    size_t start = 0;
+    while (start < list.size())
+    {
+        size_t end = list.find_first_of(" ,", start);
+        if (end == std::string::npos)
+            end = list.size();
+        if (end > start)
+        {
+            const Text name(list.substr(start, end - start).c_str());
+            const auto achieved = m_Achievements.find(name);
+            if ((Hooks().UnlockAll != nullptr && Hooks().UnlockAll()) ||
+                (m_Score != nullptr && m_Score->IsCompleted(name)) || m_Unlocks.count(name) != 0 ||
+                m_NewUnlocks.count(name) != 0 || (achieved != m_Achievements.end() && achieved->second > 0) ||
+                IsDLCUnlock(name))
+                return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+bool MPlayerProfile::IsUnlocked(const std::vector<Text>& lists) const
+{
+    for (const Text& list : lists)
+        if (!IsUnlocked(list))
+            return false;
+    return true;
+}
+
+bool MPlayerProfile::AnyNewUnlock() const
+{
+    for (const Text& name : m_NewUnlocks)
+        if (m_Unlocks.count(name) == 0)
+            return true;
+    return false;
+}
+
+void MPlayerProfile::MergeNewUnlocks()
+{
+    m_Unlocks.insert(m_NewUnlocks.begin(), m_NewUnlocks.end());
+    m_NewUnlocks.clear();
+}
+
+uint64_t MPlayerProfile::DLCMaskOf(const char* bits)
+{
+    uint64_t mask = 0;
+    for (int k = 0; bits != nullptr && k < 64 && bits[k] != 0; ++k)
+        if (bits[k] == '1')
+            mask |= uint64_t{1} << (63 - k);
+    return mask;
+}
+
+void MPlayerProfile::SetAchievement(const Text& name, int32_t value)
+{
+    const auto it = m_Achievements.find(name);
+    if (it == m_Achievements.end() || it->second < value)
+        m_Achievements[name] = value;
+}
+
+void MPlayerProfile::MergeNewAchievements(const std::map<Text, int32_t>& missionCounters, bool endOfGame)
+{
+    for (const auto& [name, value] : missionCounters)
+    {
+        const char* key = name.GetText();
+        const bool badge = std::strcmp(key, "BU") == 0 || std::strcmp(key, "BW") == 0 ||
+                           std::strcmp(key, "BM") == 0 || std::strcmp(key, "BO") == 0;
+        if (badge)
+        {
+            if (!endOfGame)
+                m_Achievements[name] += value;
+        }
+        else if (name == "RANK")
+            SetAchievement(name, value);
+        else
+            m_Achievements[name] = value;
+    }
+}
+
+void MPlayerProfile::AddBonus(const Text& name, const Text& text, const Text& secondText, int32_t value)
+{
+    for (const Text& granted : m_BonusNames)
+        if (granted == name)
+            return;
+    m_BonusNames.push_back(name);
+    m_MissionBonuses.push_back({text, secondText, Text(), value});
+}
+
+void MPlayerProfile::AddBonus(const Text& name, const Text& text, const Text& secondText, const Text& thirdText)
+{
+    for (const Text& granted : m_BonusNames)
+        if (granted == name)
+            return;
+    m_BonusNames.push_back(name);
+    m_MissionBonuses.push_back({text, secondText, thirdText, 0});
+}
+
+void MPlayerProfile::SetHintSeen(const Text& hint)
+{
+    RemoveHintFromSeenHints(hint);
+    m_SeenHints.push_back(hint);
+}
+
+bool MPlayerProfile::WasHintSeen(const Text& hint) const
+{
+    for (const Text& seen : m_SeenHints)
+        if (seen == hint)
+            return true;
+    return false;
+}
+
+void MPlayerProfile::RemoveHintFromSeenHints(const Text& hint)
+{
+    m_SeenHints.remove_if([&hint](const Text& seen) { return seen == hint; });
 }

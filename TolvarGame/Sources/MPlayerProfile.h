@@ -43,6 +43,8 @@ struct sPlayerProfileHooks
     void (*RebuildCheckpoints)(MPlayerProfile& profile) = nullptr;
     // Deletes the active (autosave) checkpoint.
     void (*DeleteActCheckpoint)() = nullptr;
+    // The developer override: the setup flag "UnlockAllLevels" with the console's unlock switch.
+    bool (*UnlockAll)() = nullptr;
     // Rebuilds the content names and mask after a load.
     void (*SetDLCVariables)(MPlayerProfile& profile) = nullptr;
 };
@@ -81,6 +83,39 @@ public:
     void SaveLastSelectedLobbyFilter(int playerCount, int freeSlots, int latency, const bool* flags, int count);
 
     PlayerScore* GetScore() const { return m_Score.get(); }
+
+    // One granted bonus, shown by the rewards screen and then dropped.
+    struct BonusStruct
+    {
+        Text text;
+        Text secondText;
+        Text thirdText;
+        int32_t value = 0;
+    };
+
+    // Unlocks. A list of names (split at spaces and commas) is unlocked when one of its names
+    // is: the developer override, a completed mission, an unlock (merged or new), an
+    // achievement above 0, or installed content. A vector of lists needs every list.
+    bool IsUnlocked(const Text& names) const;
+    bool IsUnlocked(const std::vector<Text>& lists) const;
+    bool AnyNewUnlock() const;
+    void MergeNewUnlocks();
+    bool IsDLCUnlock(const Text& name) const;
+    // The content mask of a content table value: character k set to '1' sets bit 63 - k.
+    static uint64_t DLCMaskOf(const char* bits);
+    // Achievements: a value is kept when it is larger. A mission's counters merge in: the
+    // badge counters "BU", "BW", "BM", "BO" add up (not at the end of a game), "RANK" keeps
+    // the larger, every other name takes the mission's value.
+    void SetAchievement(const Text& name, int32_t value);
+    void MergeNewAchievements(const std::map<Text, int32_t>& missionCounters, bool endOfGame);
+    // A bonus is granted once per name, in any letter case.
+    void AddBonus(const Text& name, const Text& text, const Text& secondText, int32_t value);
+    void AddBonus(const Text& name, const Text& text, const Text& secondText, const Text& thirdText);
+    // Seen hints: seeing one again moves it to the end.
+    void SetHintSeen(const Text& hint);
+    bool WasHintSeen(const Text& hint) const;
+    void RemoveHintFromSeenHints(const Text& hint);
+    std::vector<BonusStruct> m_MissionBonuses;
 
     // The profile's save slot: sub-slot 0 the options, sub-slot 1 the profile. Each operation
     // runs as a chain of save-layer steps and calls its completion callback once at the end;
