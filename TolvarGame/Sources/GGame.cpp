@@ -22,6 +22,7 @@
 #include "MVehicleClass.h"
 #include "MNetEntity.h"
 #include "SEntity.h"
+#include "MShipClass.h"
 #include "MShipLuaAccess.h"
 #include "SGameEntity.h"
 #include "TvExtrapolated.h"
@@ -244,6 +245,8 @@ void GGame::OnInitOnce(bool first)
         // Scripts reach ships through the ship classes unless something else was installed.
         if (GetTvLuaShipAccess() == nullptr)
             SetTvLuaShipAccess(&MShipLuaAccess::Instance());
+        // The ship kinds answer their "Type" values of the vehicle classes.
+        MShipClass::RegisterKinds();
         GIDialogBox::InstancePtr();
         // The runner reaches the game through this object.
         if (auto* runner = cAuto::s_Instance.load())
@@ -279,8 +282,6 @@ void GGame::OnInit()
             RunLog(std::string("library: ") + PropTreeLibrary->GetLastError());
     }
     InitEditorGlobals();
-    // The unit kinds the scene generators build from "VehicleClass" entries.
-    MShipClass::RegisterKinds();
     m_TvLua->LoadLib();
     ProcCmdLine();
 }

@@ -8,6 +8,7 @@
 #include "MShipGameUnit.h"
 #include "MShipMsgs.h"
 #include "MVehicleMsgs.h"
+#include "SScene.h"
 #include "ShipGlobals.h"
 #include "ShipPhysics.h"
 #include "ShipRepair.h"
@@ -148,6 +149,26 @@ MShip::~MShip()
 bool MShip::IsA(EntityTypes type) const
 {
     return type == ET_SHIP || MVehicle::IsA(type);
+}
+
+void MShip::Add2TypeList()
+{
+    MVehicle::Add2TypeList();
+    if (mScene == nullptr)
+        return;
+    mScene->TypeList(ET_SHIP).AddTail(this);
+    if (mType != ET_SHIP)
+        mScene->TypeList(mType).AddTail(this);
+}
+
+void MShip::RemoveFromTypeList()
+{
+    MVehicle::RemoveFromTypeList();
+    if (mScene == nullptr)
+        return;
+    mScene->TypeList(ET_SHIP).Remove(this);
+    if (mType != ET_SHIP)
+        mScene->TypeList(mType).Remove(this);
 }
 
 const char* MShip::GetGuiName() const

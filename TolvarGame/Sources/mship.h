@@ -155,6 +155,9 @@ public:
 
     // Overrides.
     bool IsA(EntityTypes type) const override;
+    // The vehicle's lists, then the ships' list and the kind's own list.
+    void Add2TypeList() override;
+    void RemoveFromTypeList() override;
     const char* GetGuiName() const override;
     MRepairZoneEntity* GetRepairZoneEntity() override { return this; }
     Orn::cVector3 GetVelocity() const override;

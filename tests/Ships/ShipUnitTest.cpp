@@ -366,4 +366,24 @@ TEST_F(ShipUnitTest, CommandSwitchTakesShipyardLaunchesAndLaunchedUnits)
     EXPECT_FALSE(carrier->DoCmdSwitch(MNetEntity::MActivateMsg())) << "not a unit's message";
 }
 
+TEST_F(ShipUnitTest, KindsJoinTheShipListAndTheirOwnAndLeaveBoth)
+{
+    MShip* cruiser = Make<MCruiserClass, MCruiser>("{}");
+    MShip* destroyer = Make("{}");
+    struct Case
+    {
+        EntityTypes list;
+        int count;
+    };
+    const Case kCases[] = {{ET_VEHICLE, 2}, {ET_SHIP, 2}, {ET_CRUISER, 1}, {ET_DESTROYER, 1}, {ET_BATTLESHIP, 0}};
+    for (const Case& c : kCases)
+        EXPECT_EQ(scene.TypeList(c.list).GetCount(), c.count) << c.list;
+    cruiser->RemoveFromTypeList();
+    EXPECT_EQ(scene.TypeList(ET_SHIP).GetCount(), 1);
+    EXPECT_EQ(scene.TypeList(ET_CRUISER).GetCount(), 0);
+    EXPECT_EQ(scene.TypeList(ET_DESTROYER).GetCount(), 1);
+    destroyer->RemoveFromTypeList();
+    EXPECT_EQ(scene.TypeList(ET_SHIP).GetCount(), 0);
+}
+
 } // namespace
