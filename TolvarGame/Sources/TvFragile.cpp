@@ -14,17 +14,12 @@
 
 TvFragile::GameLink TvFragile::s_GameLink;
 
-namespace
+cEntityHit::sProjectileFactors TvFragile::HitFactors(const cEntityHit& hit)
 {
-
-cEntityHit::sProjectileFactors Factors(const cEntityHit& hit)
-{
-    if (hit.bullet == nullptr || TvFragile::s_GameLink.projectileFactors == nullptr)
+    if (hit.bullet == nullptr || s_GameLink.projectileFactors == nullptr)
         return cEntityHit::sProjectileFactors{};
-    return TvFragile::s_GameLink.projectileFactors(hit);
+    return s_GameLink.projectileFactors(hit);
 }
-
-} // namespace
 
 TvFragile::TvFragile(unsigned short id)
     : MNetEntity(id)
@@ -88,21 +83,23 @@ void TvFragile::CheckDeadMeat()
 {
 }
 
-void TvFragile::AddDamage(float amount)
+float TvFragile::DifficultyMultiplier() const
 {
     int index = 2;  // every party in a network game
     if (NetworkMode() == MMultiPlayer::NETWORK_NONE)
     {
+        // In single player only the player's own party is scaled.
         const int localParty = s_GameLink.localParty != nullptr ? s_GameLink.localParty() : -1;
         if (static_cast<int>(mParty) != localParty)
-        {
-            ProcessDamageChange(amount);
-            return;
-        }
+            return 1.0f;
         index = s_GameLink.difficulty != nullptr ? s_GameLink.difficulty() : 0;
     }
-    const float m = s_GameLink.damageMultiplier != nullptr ? s_GameLink.damageMultiplier(index) : 1.0f;
-    ProcessDamageChange(amount * m);
+    return s_GameLink.damageMultiplier != nullptr ? s_GameLink.damageMultiplier(index) : 1.0f;
+}
+
+void TvFragile::AddDamage(float amount)
+{
+    ProcessDamageChange(amount * DifficultyMultiplier());
 }
 
 void TvFragile::ProcessDamageChange(float amount)
@@ -372,7 +369,7 @@ float TvFragile::ArmourMultiplier()
 
 bool TvFragile::OnHitSpec(cEntityHit& hit)
 {
-    const cEntityHit::sProjectileFactors factors = Factors(hit);
+    const cEntityHit::sProjectileFactors factors = HitFactors(hit);
     const float power = ArmourMultiplier();
     const float underwater =
         (m_FragileClass != nullptr ? m_FragileClass->GetUnderwaterArmour() : m_Armour) * power;

@@ -84,6 +84,11 @@ public:
     virtual void CheckDeadMeat();
     // Damage with the difficulty multiplier.
     virtual void AddDamage(float amount);
+    // The difficulty's damage multiplier for this unit: the player's party's level in single
+    // player (1 for other parties), level 2 in a network game.
+    float DifficultyMultiplier() const;
+    // The projectile factors of a hit: 1 and 1 without a bullet or without the game's link.
+    static cEntityHit::sProjectileFactors HitFactors(const cEntityHit& hit);
     // Dead meat at 0 hit points.
     virtual void ManageFailures();
     virtual void SetDamagedGFXLevel(int level);

@@ -1,6 +1,7 @@
 #include "mship.h"
 
 #include "GameHelpers.h"
+#include "DamageCategories.h"
 #include "EntityHit.h"
 #include "MExplosionHelper.h"
 #include "MLeakManager.h"
@@ -1174,6 +1175,112 @@ void MShip::ManageFailures()
         return;
     if (Orn::ThreadRandom::GetInRange(1, 0.0f, 1.0f) < ShipGlobals::Instance().WreckChance)
         DoCmd(MWreckCmdMsg(), 7);
+}
+
+// ---- hits ---------------------------------------------------------------------------------
+
+namespace
+{
+constexpr float kHeavyForBreakOff = 100.0f;
+constexpr float kHeavyForTorpedoRoll = 500.0f;
+
+// Whole tens of leak, at most the message's 63; 0 for no leak.
+unsigned int LeakTens(float damage)
+{
+    const float tens = damage * 0.1f;
+    return !(tens >= 1.0f) ? 0u : tens > 63.0f ? 63u : static_cast<unsigned int>(tens);
+}
+} // namespace
+
+bool MShip::OnHitSpec(cEntityHit& hit)
+{
+    SEntity* source = hit.bullet;
+    if (source != nullptr && source->IsA(ET_DEPTHCHARGE) && !IsA(ET_SUBMARINE))
+        return false;
+    HitValue = 0.0f;
+    const MShipClass* type = GetShipClass();
+    const float mass = type != nullptr ? type->m_Mass : 1.0f;
+    const Orn::cVector3 sourceVelocity = source != nullptr ? source->GetVelocity() : Orn::cVector3(0.0f, 0.0f, 0.0f);
+    // The hit point in the ship's frame: every leak of this hit opens there.
+    const Orn::cMatrix4x4& world = ValidateWorld();
+    const Orn::cVector3 rel = hit.pos - world.GetTranslation();
+    const Orn::cVector3 local(rel.Dot(world.GetRow(0)), rel.Dot(world.GetRow(1)), rel.Dot(world.GetRow(2)));
+    auto leak = [&](float damage) {
+        const unsigned int tens = LeakTens(damage);
+        if (tens == 0 || IsA(ET_SUBMARINE))
+            return;
+        MShipLeakMsg msg;
+        msg.mTens = tens;
+        msg.mLocalPos = local;
+        DoCmd(msg, 7);
+    };
+    if (hit.zoneIndex != -1)
+    {
+        const float armour =
+            hit.pos.y < 0.0f && m_FragileClass != nullptr ? m_FragileClass->GetUnderwaterArmour() : m_Armour;
+        const cEntityHit::sProjectileFactors factors = HitFactors(hit);
+        const float d1 = hit.GetHitDamage(armour, factors);
+        if (hit.zoneCategory == DamageCategories::DC_FIZIKA && d1 > 0.0f && mass >= kHeavyForBreakOff && m_Physics)
+            m_Physics->ExplodePart(hit.zoneIndex, sourceVelocity, d1);
+        const float d = d1 * DifficultyMultiplier();
+        if (source != nullptr)
+        {
+            const ShipGlobals& g = ShipGlobals::Instance();
+            if (source->IsA(ET_TORPEDO) && mass > kHeavyForTorpedoRoll && NetworkMode() != 2 && m_Physics &&
+                g.TorpedoForcePower != 0.0f)
+            {
+                const float t = hit.GetHitDamage(0.0f, factors) * g.TorpedoForce;
+                const float p = std::pow(mass, 1.0f / g.TorpedoForcePower);
+                const float len = sourceVelocity.Length();
+                const float dx = len > 0.0f ? sourceVelocity.x / len : 0.0f;
+                const float dz = len > 0.0f ? sourceVelocity.z / len : 0.0f;
+                const Orn::cVector3 f = m_Physics->GetMatrix().GetRow(2);
+                const float side = f.z * dx - f.x * dz;
+                const float sign = side > 0.0f ? 1.0f : side < 0.0f ? -1.0f : 0.0f;
+                MShipPhysicsTorqueMsg torque;
+                torque.mTorque = f * (sign * p * t);
+                if (std::isfinite(torque.mTorque.x) && std::isfinite(torque.mTorque.y) && std::isfinite(torque.mTorque.z))
+                    DoCmd(torque, 7);
+            }
+            if (source->GetBulletBase() != nullptr)
+            {
+                const ShipLink& l = s_ShipLink;
+                const float w = l.bulletWaterDamage != nullptr ? l.bulletWaterDamage(source) : 0.0f;
+                hit.waterDamageDone = w;
+                m_Repair->AddLeakDamage(w);
+                const float chance = d > 0.0f && l.bulletFireChance != nullptr ? l.bulletFireChance(source) : 0.0f;
+                if (chance > Orn::ThreadRandom::GetInRange(1, 0.0f, 1.0f))
+                {
+                    const float fire = l.bulletFireDamage != nullptr ? l.bulletFireDamage(source) : 0.0f;
+                    hit.fireDamageDone = fire;
+                    m_Repair->AddFireDamage(fire);
+                }
+            }
+        }
+        if (d > 0.0f)
+            m_Repair->GenerateFailure(hit, d);
+        if (d > 0.0f)
+            leak(d);
+    }
+    for (int i = 0; i < hit.contacts.GetCount(); ++i)
+    {
+        const float b = hit.GetBlastDamage(m_Armour, i, HitFactors(hit));
+        if (!(b > 0.0f))
+            continue;
+        const cEntityHit::sContact& c = hit.contacts[i];
+        if (c.category == DamageCategories::DC_FIZIKA && mass >= kHeavyForBreakOff && m_Physics)
+            m_Physics->ExplodePart(c.index, sourceVelocity, b);
+        leak(b);
+    }
+    return MVehicle::OnHitSpec(hit);
+}
+
+void MShip::ManageDamage(float dt)
+{
+    const MShipClass* type = GetShipClass();
+    if (type == nullptr || !type->m_Repairable || mDeadMeat || mDeadMeatRequested || mKilled || mKillRequested)
+        return;
+    m_Repair->Update(dt);
 }
 
 // ---- failures arriving --------------------------------------------------------------------

@@ -131,6 +131,10 @@ public:
         int (*loadedTorpedoBarrels)(const MShip& ship) = nullptr;
         void (*unloadRandomTorpedoTube)(MShip& ship) = nullptr;
         void (*reloadEmptyTorpedoTubes)(MShip& ship) = nullptr;
+        // What a hit's projectile carries: water damage, fire chance and fire damage.
+        float (*bulletWaterDamage)(const SEntity* bullet) = nullptr;
+        float (*bulletFireChance)(const SEntity* bullet) = nullptr;
+        float (*bulletFireDamage)(const SEntity* bullet) = nullptr;
         // Whether the ship leads a formation (its track is then saved).
         bool (*isFormationLeader)(const MShip& ship) = nullptr;
     };
@@ -201,6 +205,12 @@ public:
     // "engine" (ThrustMod) and "steering" (TurnEfficiency); other names are refused.
     bool SetControlFactor(const Orn::tString<char>& name, int index, float value) override;
     bool GetControlFactor(const Orn::tString<char>& name, int index, float& value) override;
+    // One hit: struck hull sections break off, a torpedo rolls a heavy ship, water and fire go
+    // to the repair state, failures are drawn, leaks open at the hit point (blast contacts
+    // too), then the hull loses its hit points. A depth charge only hurts submarines.
+    bool OnHitSpec(cEntityHit& hit) override;
+    // Fire, leak and repair bookkeeping while the ship is alive and its type repairs.
+    void ManageDamage(float dt) override;
     // With no hit points left: a light ship (Mass below 100) blows apart, another may break
     // into a wreck when its hull has both halves.
     void ManageFailures() override;
