@@ -860,12 +860,41 @@ void MShip::PostInit()
         }
         SetTorpedoStock(stock);
     }
+    CalcFirepowerBasics();
+    UpdateFirepowers();
     InvalidateWorld();
     const Orn::cVector3 f = ValidateWorld().GetRow(2);
     m_Heading = std::atan2(f.x, f.z);
     RepairInit(this, mScene, mInitEnv);
     if (!m_PathRestored)
         m_PathInPast.ClearPath(ValidateWorld().GetTranslation(), m_Heading < 0.0f ? m_Heading + 6.28318531f : m_Heading);
+}
+
+// ---- firepower ----------------------------------------------------------------------------
+
+namespace
+{
+float GroupBarrels(const MShip& ship, int group, bool intactOnly)
+{
+    const auto count = MShip::s_ShipLink.groupBarrels;
+    return count != nullptr ? static_cast<float>(std::max(count(ship, group, intactOnly), 0)) : 0.0f;
+}
+} // namespace
+
+void MShip::CalcFirepowerBasics()
+{
+    for (int g = 0; g < GG_COUNT; ++g)
+        PowerBasic[g] = GroupBarrels(*this, g, false);
+}
+
+void MShip::UpdateFirepowers()
+{
+    // Every group compares barrels with barrels, anti-aircraft guns included, so that full
+    // strength reads 1.
+    for (int g = 0; g < GG_COUNT; ++g)
+        FirePowerRatio[g] = PowerBasic[g] != 0.0f ? GroupBarrels(*this, g, true) / PowerBasic[g] : 0.0f;
+    const float engine = EngineJam ? 0.0f : ThrustMod != 0.0f ? 1.0f : 0.0f;
+    Manoeuvrability = engine * TurnEfficiency;
 }
 
 // ---- torpedo stock ------------------------------------------------------------------------

@@ -135,6 +135,9 @@ public:
         float (*bulletWaterDamage)(const SEntity* bullet) = nullptr;
         float (*bulletFireChance)(const SEntity* bullet) = nullptr;
         float (*bulletFireDamage)(const SEntity* bullet) = nullptr;
+        // Barrels of the ship's guns of a gun group (GunGroup); all of them, or only those of
+        // guns that are not destroyed.
+        int (*groupBarrels)(const MShip& ship, int group, bool intactOnly) = nullptr;
         // Whether the ship leads a formation (its track is then saved).
         bool (*isFormationLeader)(const MShip& ship) = nullptr;
     };
@@ -221,6 +224,23 @@ public:
     // Failure messages 106 to 108 and 109 to 110 as they arrive.
     void SetFailureCmd(const MNetEntMsg& msg);
     void ClearFailureCmd(const MNetEntMsg& msg);
+    // Gun groups of the firepower figures.
+    enum GunGroup : int
+    {
+        GG_ARTILLERY = 0,
+        GG_AA = 1,
+        GG_TORPEDO = 2,
+        GG_DEPTHCHARGE = 3,
+        GG_COUNT = 4,
+    };
+    // Barrels of each group now over those at set-up (0 when there were none), and
+    // Manoeuvrability: the running engine (0 or 1) times the steering factor.
+    void CalcFirepowerBasics();
+    void UpdateFirepowers();
+    float PowerBasic[GG_COUNT] = {};
+    float FirePowerRatio[GG_COUNT] = {};
+    float Manoeuvrability = 0.0f;
+
     // Torpedoes aboard, tubes included (negative: unlimited). Setting a total keeps the
     // loaded tubes out of the reserve, empties tubes at random when the total is below them,
     // and starts the empty tubes reloading from the reserve.

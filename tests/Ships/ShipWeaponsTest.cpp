@@ -1,5 +1,5 @@
-// The torpedo stock: the reserve outside the tubes, the total a ship reports and is given, and
-// the ammunition rule the tubes reload by.
+// Firepower ratios and the torpedo stock: the reserve outside the tubes, the total a ship reports and
+// is given, and the ammunition rule the tubes reload by.
 #include "ShipSessionFixture.h"
 
 namespace
@@ -103,6 +103,69 @@ TEST_F(ShipTorpedoStockTest, MessageFiftySetsTheTotalOnArrival)
     EXPECT_EQ(ship->GetTorpedoStock(), 5);
     EXPECT_EQ(Loaded(), 3);
     EXPECT_EQ(ship->TorpedoStock, 2);
+}
+
+} // namespace
+
+namespace
+{
+
+// Barrels per group at set-up and destroyed since, as the guns would report them.
+int g_Barrels[MShip::GG_COUNT];
+int g_Destroyed[MShip::GG_COUNT];
+
+class ShipFirepowerTest : public ShipSessionFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShipSessionFixture::SetUp();
+        std::fill(std::begin(g_Barrels), std::end(g_Barrels), 0);
+        std::fill(std::begin(g_Destroyed), std::end(g_Destroyed), 0);
+        MShip::s_ShipLink.groupBarrels = [](const MShip&, int group, bool intactOnly) {
+            return g_Barrels[group] - (intactOnly ? g_Destroyed[group] : 0);
+        };
+    }
+};
+
+TEST_F(ShipFirepowerTest, RatiosCompareBarrelsNowWithThoseAtSetUp)
+{
+    MShip* ship = Make();
+    g_Barrels[MShip::GG_ARTILLERY] = 4;
+    g_Barrels[MShip::GG_AA] = 6;  // three twin mounts
+    g_Barrels[MShip::GG_TORPEDO] = 0;
+    g_Barrels[MShip::GG_DEPTHCHARGE] = 2;
+    ship->PostInit();
+    EXPECT_FLOAT_EQ(ship->PowerBasic[MShip::GG_AA], 6.0f);
+    EXPECT_FLOAT_EQ(ship->FirePowerRatio[MShip::GG_AA], 1.0f) << "full strength reads 1";
+    EXPECT_FLOAT_EQ(ship->FirePowerRatio[MShip::GG_TORPEDO], 0.0f) << "no tubes: 0, no division";
+    g_Destroyed[MShip::GG_ARTILLERY] = 2;  // one twin turret
+    g_Destroyed[MShip::GG_DEPTHCHARGE] = 2;
+    ship->UpdateFirepowers();
+    EXPECT_FLOAT_EQ(ship->FirePowerRatio[MShip::GG_ARTILLERY], 0.5f);
+    EXPECT_FLOAT_EQ(ship->FirePowerRatio[MShip::GG_DEPTHCHARGE], 0.0f);
+}
+
+TEST_F(ShipFirepowerTest, ManoeuvrabilityFollowsTheEngineAndTheSteering)
+{
+    MShip* ship = Make();
+    struct Case
+    {
+        bool jam;
+        float thrustMod;
+        float turn;
+        float expected;
+    };
+    const Case kCases[] = {{false, 1.0f, 1.0f, 1.0f}, {false, 1.0f, 0.5f, 0.5f}, {true, 1.0f, 0.5f, 0.0f},
+                           {false, 0.0f, 1.0f, 0.0f}, {false, 0.3f, 0.8f, 0.8f}};
+    for (const Case& c : kCases)
+    {
+        ship->EngineJam = c.jam;
+        ship->ThrustMod = c.thrustMod;
+        ship->TurnEfficiency = c.turn;
+        ship->UpdateFirepowers();
+        EXPECT_FLOAT_EQ(ship->Manoeuvrability, c.expected) << c.jam << " " << c.thrustMod << " " << c.turn;
+    }
 }
 
 } // namespace
