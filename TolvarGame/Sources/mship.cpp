@@ -1540,7 +1540,11 @@ void MShip::ReceiveSync(MNetEntSyncMsg& msg)
     if (!msg.IsA(MMultiMsg::MT_SHIP_SYNC))
         return;
     const auto& sync = static_cast<const MSyncMsg&>(msg);
-    const float dt = static_cast<float>(TvExtrapolated::CalcTimeTick - msg.mTimeTick) * TvExtrapolated::DefTimeSlice;
+    // A sync stamped in the future or far in the past moves the ship no further than a
+    // second's worth of its own velocity.
+    constexpr int kMaxSyncAgeTicks = 20;
+    const int age = std::clamp(TvExtrapolated::CalcTimeTick - msg.mTimeTick, 0, kMaxSyncAgeTicks);
+    const float dt = static_cast<float>(age) * TvExtrapolated::DefTimeSlice;
     if (m_Physics && sync.mIslandCollision != m_Physics->IsIslandCollisionEnabled())
         m_Physics->EnableIslandCollision(sync.mIslandCollision);
     // Shortly after a relocation here the ship keeps its own place and controls.

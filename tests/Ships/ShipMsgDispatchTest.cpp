@@ -241,6 +241,21 @@ TEST_F(ShipMsgDispatchTest, ASyncMovesTheHullAndTheRingUnlessThisPlayerSteers)
     ship->ReceiveSync(sync);
     EXPECT_FLOAT_EQ(ring.Records[ring.WriteIndex].Thrust, 0.75f);
 
+    // The extrapolation covers at most a second, however old or new the stamp.
+    struct Age
+    {
+        int ticks;
+        float px;
+    };
+    for (const Age& a : {Age{1000, 104.0f}, Age{-50, 100.0f}})
+    {
+        sync.SetTimeTick(TvExtrapolated::CalcTimeTick - a.ticks);
+        ship->ReceiveSync(sync);
+        EXPECT_FLOAT_EQ(ship->GetPhysics()->GetForcedSync().px, a.px) << a.ticks;
+    }
+    sync.SetTimeTick(TvExtrapolated::CalcTimeTick - 2);
+    ship->ReceiveSync(sync);
+
     // Just after a relocation only the island flag is taken.
     ship->RelocationSyncTimer = 1.2f;
     sync.mPosX = 900.0f;
