@@ -504,9 +504,11 @@ void GGame::OnMove(float seconds)
         UpdateGameScene();
         UpdateGUIGamePart();
         HandleFMVStart();
+        CheckMultiEnd();
         CheckRunBound();
     }
     UpdateMouseVisibility();
+    MultiInterfaceUpdate();
 
     Render();
     EndRender();

@@ -288,6 +288,24 @@ public:
     // Names of the players who left this battle.
     static inline std::set<std::string> playersLeftMulti;
 
+    // The end check of a network battle: a countdown of 8 s of simulation time while a side
+    // has nobody left (the server then ends the scene), and a side whose humans all voted to
+    // surrender.
+    void CheckMultiEnd();
+    // Per frame: the session's delayed messages and the please-wait screen of players who
+    // have begun to play.
+    void MultiInterfaceUpdate();
+    static constexpr float kNotEnoughPlayersSeconds = 8.0f;
+    static inline bool s_FinishHim = false;
+    static inline float s_FinishTime = 0.0f;
+    static inline bool surrenderRequested = false;
+    // The countdown has started; scoring reads it at the scene's end.
+    bool m_MultiEndReached = false;
+    // The title the HUD shows instead of the mission's while the countdown runs; empty when none.
+    const char* m_TitleOverride = nullptr;
+    // The side that surrendered in this battle, -1 none.
+    int m_SurrenderParty = -1;
+
     // Whether the network game has other players whose frames the session waits for.
     bool HasPeers() const;
 

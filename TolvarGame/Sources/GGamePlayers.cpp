@@ -3,10 +3,15 @@
 #include "GGame.h"
 
 #include "EntityTypes.h"
+#include "GIDialogBox.h"
+#include "GInterface.h"
 #include "GVSpace.h"
 #include "MNetEntity.h"
 #include "MNetEntityMsgs.h"
 #include "SceneDef.h"
+#include "TvExtrapolated.h"
+
+#include "classlib/Debugging/CDebugLog.h"
 
 #include <algorithm>
 #include <cstring>
@@ -358,4 +363,86 @@ void GGame::ReassignOnPlayerDrop()
     }
     // The command buildings and motherships of no value go round robin.
     ReassignRoundRobin(true, true);
+}
+
+// ---- The end of a network battle ---------------------------------------------------------
+
+void GGame::CheckMultiEnd()
+{
+    if (m_MultiPlayer.GetNetworkMode() == MMultiPlayer::NETWORK_NONE || m_CurrentSceneDef == nullptr ||
+        m_State != GS_BATTLE)
+        return;
+    const bool server = m_MultiPlayer.GetNetworkMode() == MMultiPlayer::NETWORK_SERVER;
+    if (!m_MultiPlayer.IsSkirmish())
+    {
+        int party0 = 0;
+        int party1 = 0;
+        GetPartyCount(party0, party1);
+        const bool enough = m_MultiState == kStateCompetitive ? party0 + party1 >= 2 : party0 >= 1 && party1 >= 1;
+        if (!enough)
+        {
+            if (!s_FinishHim)
+            {
+                s_FinishHim = true;
+                s_FinishTime = TvExtrapolated::CalcTimeSum + kNotEnoughPlayersSeconds;
+                m_MultiEndReached = true;
+                return;
+            }
+            m_TitleOverride = "ingame.multi_notenoughplayer";
+            // The server ends the battle for everyone; a client only shows why.
+            if (server && TvExtrapolated::CalcTimeSum >= s_FinishTime)
+            {
+                EndScene(false);
+                s_FinishHim = false;
+            }
+            return;
+        }
+        s_FinishHim = false;
+        m_TitleOverride = nullptr;
+    }
+    if (!server || surrenderRequested)
+        return;
+    // Per side: -99 without humans, else the humans who have not voted yet.
+    int open[MPlayerInfo::kPartyCount] = {-99, -99, -99};
+    const int used = MaxPlayerNum();
+    for (int slot = 0; slot < used; ++slot)
+    {
+        const MPlayerInfo* record = m_SlotTable[slot];
+        if (record == nullptr || record->m_SlotDefault || !IsListedParty(record->m_Party))
+            continue;
+        int& count = open[record->m_Party];
+        if (count < 0)
+            count = 0;
+        if (!record->m_Surrender)
+            ++count;
+    }
+    if (open[0] == 0)
+        m_SurrenderParty = 0;
+    else if (open[1] == 0)
+        m_SurrenderParty = 1;
+    else
+        return;
+    surrenderRequested = true;
+    // The warning manager announces it with its own events; the dialogs give way.
+    CDebugLog::GetDebugLog().LogLine("party " + std::to_string(m_SurrenderParty) + " surrenders");
+    GIDialogBox::Instance().SetMode(GIDialogBox::MODE_NONE);
+}
+
+void GGame::MultiInterfaceUpdate()
+{
+    if (m_MultiPlayer.GetNetworkMode() == MMultiPlayer::NETWORK_NONE)
+        return;
+    if (m_State == GS_BATTLE)
+    {
+        // Once the local player plays, its please-wait screen goes, once.
+        MPlayerInfo* local = GetSlotPlayer(m_MySlotIndex);
+        if (local != nullptr && local->m_LoadingProgress > 0 && !local->m_PleaseWaitDismissed)
+        {
+            if (GInterface* wait = GInterface::Interfaces[GI_PLEASEWAIT])
+                wait->active = false;
+            local->m_PleaseWaitDismissed = true;
+        }
+    }
+    if (m_State == GS_SCENE_START || m_State == GS_BATTLE || m_State == GS_BATTLE_PAUSED)
+        m_MultiPlayer.DelayedProcMsgs();
 }

@@ -317,6 +317,7 @@ void GGame::SceneLoad()
     m_DropRateManaged = false;
     m_PressRepeatTimers.clear();
     playersLeftMulti.clear();
+    surrenderRequested = false;
     MDevice::sReloadTimeMultiplier = 1.0f;
     SetPaused(true, false, true);
 
@@ -482,12 +483,17 @@ void GGame::SceneInit()
     m_SceneScored = false;
     m_SceneEndExchanged = false;
     m_NetworkBattle = m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_NONE;
+    m_NetworkDialog = false;
+    m_MultiEndReached = false;
+    m_TitleOverride = nullptr;
+    s_FinishHim = false;
     m_ResultDue = true;
     m_BattleWallStart = std::chrono::steady_clock::now();
     EnterState(GS_BATTLE);
     SetSceneInitGui(false);
     SetPaused(false, false, true);
     SceneLog("battle started");
+    CheckMultiEnd();
 }
 
 void GGame::SetSceneInitGui(bool show)
@@ -675,6 +681,8 @@ void GGame::SceneTerm()
         m_Lua.DoString("collectgarbage(\"collect\")");
     TvExtrapolated::InitTime(0.0f);
     playersLeftMulti.clear();
+    surrenderRequested = false;
+    m_SurrenderParty = -1;
     SetPaused(false, false, true);
     RestoreLuaGlobalFunctionList();
 }

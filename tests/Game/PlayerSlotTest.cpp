@@ -268,3 +268,71 @@ TEST_F(PlayerSlots, UnitsOfASideNobodyPlaysBecomeFreeForAnyone)
     m_Game->ReassignUnits(false);
     EXPECT_TRUE(Given().empty());
 }
+
+TEST_F(PlayerSlots, AnEmptySideEndsTheBattleAfterTheCountdown)
+{
+    m_Game->m_MultiPlayer.SetNetworkMode(MMultiPlayer::NETWORK_SERVER);
+    m_Game->ResetPlayerInfo();
+    NoComputers();
+    m_Game->SetMultiState(0, false);
+    Human(0, "alone");
+    SetState(S::GS_BATTLE);
+    GGame::s_FinishHim = false;
+    TvExtrapolated::CalcTimeSum = 10.0f;
+    m_Game->CheckMultiEnd();
+    EXPECT_TRUE(m_Game->m_MultiEndReached);
+    EXPECT_EQ(m_Game->m_TitleOverride, nullptr) << "the title shows from the next check";
+    TvExtrapolated::CalcTimeSum = 17.9f;
+    m_Game->CheckMultiEnd();
+    EXPECT_STREQ(m_Game->m_TitleOverride, "ingame.multi_notenoughplayer");
+    EXPECT_FALSE(m_Game->m_SceneScored);
+    // A player joining the empty side stops the countdown.
+    MPlayerInfo* late = Human(4, "late");
+    m_Game->CheckMultiEnd();
+    EXPECT_FALSE(GGame::s_FinishHim);
+    EXPECT_EQ(m_Game->m_TitleOverride, nullptr);
+    m_Game->ReleasePlayerInfo(late);
+    m_Game->CheckMultiEnd();
+    TvExtrapolated::CalcTimeSum = 30.0f;
+    m_Game->CheckMultiEnd();
+    EXPECT_TRUE(m_Game->m_SceneScored) << "the server ends the scene";
+    EXPECT_FALSE(GGame::s_FinishHim);
+    TvExtrapolated::CalcTimeSum = 0.0f;
+}
+
+TEST_F(PlayerSlots, CompetitiveNeedsTwoPlayersInAll)
+{
+    m_Game->m_MultiPlayer.SetNetworkMode(MMultiPlayer::NETWORK_CLIENT);
+    m_Game->ResetPlayerInfo();
+    NoComputers();
+    m_Game->SetMultiState(7, false);
+    Human(0, "a");
+    MPlayerInfo* b = Human(1, "b");
+    SetState(S::GS_BATTLE);
+    GGame::s_FinishHim = false;
+    m_Game->CheckMultiEnd();
+    EXPECT_FALSE(GGame::s_FinishHim);
+    m_Game->ReleasePlayerInfo(b);
+    m_Game->CheckMultiEnd();
+    EXPECT_TRUE(GGame::s_FinishHim);
+    GGame::s_FinishHim = false;
+}
+
+TEST_F(PlayerSlots, ASideWhoseHumansAllVotedSurrendersOnce)
+{
+    m_Game->m_MultiPlayer.SetNetworkMode(MMultiPlayer::NETWORK_SERVER);
+    m_Game->ResetPlayerInfo();
+    m_Game->SetMultiState(0, false);
+    GGame::surrenderRequested = false;
+    Human(0, "stays");
+    Human(4, "tired")->m_Surrender = true;
+    Human(5, "tired too")->m_Surrender = true;
+    SetState(S::GS_BATTLE);
+    m_Game->CheckMultiEnd();
+    EXPECT_EQ(m_Game->m_SurrenderParty, 1);
+    EXPECT_TRUE(GGame::surrenderRequested);
+    m_Game->m_SurrenderParty = -1;
+    m_Game->CheckMultiEnd();
+    EXPECT_EQ(m_Game->m_SurrenderParty, -1) << "once per battle";
+    GGame::surrenderRequested = false;
+}
