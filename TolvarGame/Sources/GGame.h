@@ -306,6 +306,44 @@ public:
     // The side that surrendered in this battle, -1 none.
     int m_SurrenderParty = -1;
 
+    // Online statistics and leaderboards. No service exists here: the views are assembled and
+    // kept, writes complete locally and a leaderboard read stays pending until it is closed.
+    struct StatProperty
+    {
+        uint32_t id = 0;
+        uint8_t type = 0;  // 1 a 32-bit value, 2 a 64-bit value
+        int64_t value = 0;
+    };
+    struct StatView
+    {
+        uint32_t viewId = 0;
+        int32_t count = 0;
+        const StatProperty* first = nullptr;
+    };
+    static constexpr int kMaxStatProperties = 6;
+    static constexpr int kMaxStatViews = 4;
+    static constexpr int32_t kLeaderboardPending = 997;
+    static constexpr uint32_t kLeaderboardIdle = 0x8000FFFF;
+    int WriteStats(void* session, uint64_t userId, int missionId, int mode, bool ranked, int badge, int team,
+                   int relativeScore, int time, int score, int overallScore);
+    void UpdateStats();
+    void ReadLeaderboard(int leaderboard, uint64_t userId, int firstRow, int rowCount, bool flag, bool friends);
+    void ReadFriendsLeaderboard(int firstRow, int rowCount, bool flag);
+    uint32_t UpdateReadLeaderboard() const;
+    void CloseLeaderboard();
+    // The missions with leaderboards (the leaderboard screen's third list of "LB_UniqueID").
+    static inline std::vector<int> s_LeaderboardMissionIds;
+    // The active user's online id, from the console services once they exist; 0 without.
+    static inline uint64_t (*s_ActiveUserId)() = nullptr;
+    bool m_StatsWriteInProgress = false;
+    StatProperty m_StatProperties[kMaxStatProperties];
+    StatView m_StatViews[kMaxStatViews];
+    int m_StatViewCount = 0;
+    int m_LeaderboardReadState = 0;
+    std::unique_ptr<std::vector<uint8_t>> m_LeaderboardResults;
+    uint32_t m_LeaderboardCounters[7] = {};
+    int m_FriendsCount = 0;
+
     // Whether the network game has other players whose frames the session waits for.
     bool HasPeers() const;
 

@@ -7,9 +7,26 @@
 #include "System/OrnString.h"
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 class MPlayerInfo;
+
+// One player's results waiting to be written as online statistics.
+struct cStatParams
+{
+    void* session = nullptr;
+    uint64_t userId = 0;
+    int32_t missionId = 0;
+    int32_t mode = 0;
+    bool ranked = false;
+    int32_t badge = 0;
+    int32_t team = 0;
+    int32_t relativeScore = 0;
+    int32_t time = 0;
+    int32_t score = 0;
+    int32_t overallScore = 0;
+};
 
 class OiClientOnlineManager
 {
@@ -61,6 +78,8 @@ public:
     bool m_JoinPending = false;
     bool m_RankedMatch = false;
     uint32_t m_LeaderboardId = 0;
+    // Statistics of the players of the last battle, written one after the other.
+    std::deque<cStatParams> m_PendingStats;
 
 protected:
     std::vector<PlayerInfoBackup> m_PlayerBackups;
