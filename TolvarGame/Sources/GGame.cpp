@@ -24,6 +24,7 @@
 #include "SEntity.h"
 #include "MShipClass.h"
 #include "MShipLuaAccess.h"
+#include "Scoring.h"
 #include "SGameEntity.h"
 #include "TvExtrapolated.h"
 #include "TvPhysicalScene.h"
@@ -135,6 +136,7 @@ GGame::GGame(const char* commandLine)
     m_MultiStateCopy = 4;
     m_MultiStateForced = false;
     ResetPlayerInfo();
+    m_Scoring = std::make_unique<Scoring>();
     m_TvLua = std::make_unique<cTvLua>();
     // The description's defaults are the game's: 0.05 s sub-step, gravity -10, ten solver
     // iterations. The engine reports one processor, so the scene steps on the calling thread.
@@ -503,6 +505,7 @@ void GGame::OnMove(float seconds)
     {
         UpdateGameScene();
         UpdateGUIGamePart();
+        m_Scoring->Move(m_GameSeconds);
         HandleFMVStart();
         CheckMultiEnd();
         CheckRunBound();

@@ -36,6 +36,7 @@ class SEntity;
 class MarkerManager;
 class Objectives;
 class SScene;
+class Scoring;
 class TvOcean;
 class ScriptWatch;
 class SpawnManager;
@@ -515,6 +516,9 @@ public:
     Orn::cVector3 m_BorderSE;
     Orn::cVector3 m_BorderModes[8][2];
     BorderZoneList m_BorderZones[4];
+
+    // The battle's scoring, made with the game object.
+    std::unique_ptr<Scoring> m_Scoring;
 
     // The running scene.
     std::unique_ptr<cTvLua> m_TvLua;

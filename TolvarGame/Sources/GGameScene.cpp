@@ -14,7 +14,9 @@
 #include "MDevice.h"
 #include "MDeviceClass.h"
 #include "MSessionMsgs.h"
+#include "MMetricsSystem.h"
 #include "SScene.h"
+#include "Scoring.h"
 #include "TvExtrapolated.h"
 #include "cOptions.h"
 #include "cTvLua.h"
@@ -492,6 +494,7 @@ void GGame::SceneInit()
     EnterState(GS_BATTLE);
     SetSceneInitGui(false);
     SetPaused(false, false, true);
+    m_Scoring->SceneStarted();
     SceneLog("battle started");
     CheckMultiEnd();
 }
@@ -567,7 +570,12 @@ void GGame::EndScene(bool quit)
             const ObjectiveCounts counts = s_ObjectiveCounts != nullptr ? s_ObjectiveCounts() : ObjectiveCounts{};
             LogSceneResult(quit || counts.failed > 0 ? RESULT_FAILED : RESULT_COMPLETED);
         }
-        // The scoring and the player's record arrive with their owners; a scene scores once.
+        m_Scoring->SceneEnded(quit);
+        // Single play forgets a quit battle's score; the player's record comes with the profile.
+        if (quit && m_MultiPlayer.GetNetworkMode() == MMultiPlayer::NETWORK_NONE)
+            m_Scoring->Clear();
+        if (MMetricsSystem::s_InstanceDirect != nullptr)
+            MMetricsSystem::s_InstanceDirect->MissionEnd();
         m_SceneScored = true;
         SceneLog(std::string("scene ended: ") + (quit ? "quit" : "finished"));
     }

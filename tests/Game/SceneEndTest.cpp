@@ -4,6 +4,7 @@
 
 #include "GVSpace.h"
 #include "SScene.h"
+#include "Scoring.h"
 #include "cAuto.h"
 #include "cTvLua.h"
 
@@ -179,4 +180,23 @@ TEST_F(GameFixture, BackToTitleGoesThroughTheBattlesEndWhenOneRuns)
     EXPECT_EQ(m_Game->GetStateQueue(), (std::deque<S>{S::GS_LEAVE_BATTLE, S::GS_TITLE}));
     delete gvSpace;
     gvSpace = nullptr;
+}
+
+TEST_F(GameFixture, EndingTwiceScoresOnceAndAQuitSinglePlayerBattleForgetsItsScore)
+{
+    struct Case { int network; bool quit; int clears; };
+    const Case kCases[] = {{MMultiPlayer::NETWORK_NONE, true, 1}, {MMultiPlayer::NETWORK_NONE, false, 0},
+                           {MMultiPlayer::NETWORK_SERVER, true, 0}};
+    for (const Case& c : kCases)
+    {
+        m_Game = std::make_unique<GGame>("cachedload");
+        m_Game->m_MultiPlayer.SetNetworkMode(c.network);
+        SetState(S::GS_BATTLE);
+        m_Game->SceneInit();
+        m_Game->EndScene(c.quit);
+        m_Game->EndScene(!c.quit);
+        EXPECT_TRUE(m_Game->m_Scoring->m_SceneEnded);
+        EXPECT_EQ(m_Game->m_Scoring->m_Quit, c.quit) << "the first end scores";
+        EXPECT_EQ(m_Game->m_Scoring->m_Clears, c.clears) << c.network << " quit " << c.quit;
+    }
 }
