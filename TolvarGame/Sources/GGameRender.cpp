@@ -23,11 +23,13 @@
 #include "RenderApi/Renderable.h"
 #include "RenderApi/cRender.h"
 #include "Sound/cSoundSystem.h"
+#include "System/OrnString.h"
 #include "System/cConsole.h"
 #include "System/cRenderWindow.h"
 #include "classlib/Debugging/CDebugLog.h"
 #include "winapi/Files/FileAPI.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -67,7 +69,7 @@ void SoundSystemUpdate()
 bool IsGuiKeptNode(const Orn::c3dNode* node)
 {
     const char* name = node->GetName().GetText();
-    return strcasecmp(name, "_Console") == 0 || strcasecmp(name, "_Fps") == 0;
+    return Orn::StringCompareNoCase(name, "_Console") == 0 || Orn::StringCompareNoCase(name, "_Fps") == 0;
 }
 
 // The entity whose node is the active node: a vehicle itself, a plane squadron's pilot.

@@ -5,6 +5,7 @@
 #include "System/OrnString.h"
 
 #include <array>
+#include <string>
 
 const char* const MDeviceClass::kKindNames[kKindCount] = {
     "Rapid_Fixed_Slave_Gun", "Rapid_Turning_Gun", "Single_Turning_Gun", "BombPlatform",

@@ -5,8 +5,10 @@
 #include "GVSpace.h"
 #include "MNetEntity.h"
 #include "MNetEntityMsgs.h"
+#include "SScene.h"
 #include "SceneDef.h"
 
+#include <map>
 #include <memory>
 
 using GameTest::GameFixture;

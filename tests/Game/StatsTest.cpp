@@ -3,6 +3,7 @@
 
 #include "OiClientOnlineManager.h"
 
+#include <cstdio>
 #include <string>
 
 using GameTest::GameFixture;
