@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -116,6 +117,23 @@ TEST(CVideoOptionsPanel, StoredGammaIsClampedOntoTheSliderAndTheSwitchIsStoredAt
     CVideoOptionsPanel panel;
     panel.LoadSettings();
     EXPECT_EQ(panel.GetSliderValue(), c.slider) << c.stored;
+  }
+
+  // The start-up step stores the gamma as the double's eight bytes, least significant first.
+  {
+    const double two = 2.0;
+    uint64_t bits = 0;
+    std::memcpy(&bits, &two, sizeof bits);
+    uint8_t bytes[8];
+    for (int i = 0; i < 8; ++i)
+      bytes[i] = uint8_t(bits >> (8 * i));
+    Carapace::SetRegistryData(HKEY_CURRENT_USER, kVideoSetup, "Gamma", bytes, sizeof bytes, REG_BINARY);
+    CVideoOptionsPanel stored;
+    stored.LoadSettings();
+    EXPECT_EQ(stored.GetSliderValue(), CVideoOptionsPanel::SliderValueForGamma(2.0));
+    // The slider's own message then sets the gamma its position stands for.
+    EXPECT_NEAR(stored.GetCurrentGamma(), 2.0f, 0.011f);
+    EXPECT_EQ(stored.GetCurrentGamma(), CVideoOptionsPanel::GammaForSliderValue(stored.GetSliderValue()));
   }
 
   Carapace::SetRegistryFlag(HKEY_CURRENT_USER, kVideoSetup, "GammaAdjust", true);
