@@ -1,5 +1,7 @@
 #include "cAuto.h"
 
+#include "ContenPackageHandler.h"
+
 #include "GUI/cGuiListbox.h"
 #include "GUI/cListboxCallback.h"
 #include "LuaAPI/cLua.h"
@@ -144,11 +146,80 @@ void cAuto::Act(eGUIState state)
         }
         if (m_Mode == MODE_SCENES || m_Mode == MODE_TEST)
             SkipUnwantedLevels();
-        // Choosing the campaign's item arrives with the main menu's screen.
+        if (m_GameLink == nullptr)
+            break;
+        if (m_Mode != MODE_CLASSES && m_Campaign >= 0 && m_Campaign <= kLastCampaign)
+        {
+            // The campaigns' items in the main menu's submenu.
+            static const int kCampaignItems[kLastCampaign + 1] = {1, 0, 5, 4, 2, 3};
+            m_GameLink->ChooseItem(state, m_GameLink->IsMainSubmenuShown() ? kCampaignItems[m_Campaign] : 0, true);
+        }
+        else
+        {
+            if (m_GameLink->IsMainSubmenuShown() && m_Campaign != kMultiCampaign)
+                m_GameLink->ReturnToTopMenu();
+            m_GameLink->ChooseItem(state, 4, true);
+        }
+        break;
+    case GUISTATE_DIALOGBOX:
+        if (m_GameLink != nullptr)
+            m_GameLink->ReportDialogResult(m_GameLink->DialogCategory() == 5 ? 0 : 1);
         break;
     case GUISTATE_MISSIONLIST:
+        SkipUnwantedLevels();
+        if (m_GameLink != nullptr && m_GameLink->ChooseItem(state, m_Mission, true))
+            ++m_Mission;
+        break;
+    case GUISTATE_BRIEFING:
+    case GUISTATE_DIFFICULTY:
+    case GUISTATE_DIFFICULTY_START:
+        if (m_GameLink != nullptr)
+            m_GameLink->ScreenAction(state);
+        break;
+    case GUISTATE_MENUPAGE:
+        if (m_GameLink == nullptr)
+            break;
+        if (m_Campaign == kMultiCampaign)
+            m_GameLink->Back(state);
+        else
+        {
+            // The order of battle is read for longer.
+            m_GameLink->ScreenAction(state);
+            m_Countdown = kLongCountdown;
+        }
+        break;
     case GUISTATE_MULTIMODESELECTOR:
         SkipUnwantedLevels();
+        if (m_GameLink == nullptr)
+            break;
+        if (m_Campaign != kMultiCampaign || m_Mission > kLastMission)
+            m_GameLink->Back(state);
+        else
+        {
+            m_SettingsDone = false;
+            static const int kModeItems[kModeCount] = {3, 0, 1, 2, 4, 4, 4};
+            if (m_ModeIndex >= 0 && m_ModeIndex < kModeCount)
+                m_GameLink->ChooseItem(state, kModeItems[m_ModeIndex], false);
+        }
+        break;
+    case GUISTATE_FMV:
+        if (m_GameLink != nullptr)
+            m_GameLink->AbortMovie();
+        break;
+    case GUISTATE_PAUSE:
+        if (m_GameLink == nullptr)
+            break;
+        if (m_PauseSteps >= 2 || m_Mode == MODE_CLASSES || m_GameLink->IsAnyContentMounted())
+            m_GameLink->ChooseItem(state, 5, false);
+        else
+        {
+            m_GameLink->ChooseItem(state, 4, false);
+            ++m_PauseSteps;
+        }
+        break;
+    case GUISTATE_MULTIINGAMEMENU:
+        if (m_GameLink != nullptr)
+            m_GameLink->ChooseItem(state, 4, false);
         break;
     case GUISTATE_SCENEINIT:
         if (m_GameLink != nullptr)
@@ -172,6 +243,17 @@ void cAuto::Act(eGUIState state)
         // The menu screens' actions arrive with those screens.
         break;
     }
+}
+
+bool cAuto::cGameLink::IsAnyContentMounted()
+{
+    const ContenPackageHandler* handler = ContenPackageHandler::s_InstanceDirect;
+    if (handler == nullptr)
+        return false;
+    for (int i = 0; i < handler->m_Packages.GetCount(); ++i)
+        if (handler->m_Packages[i].m_Mounted)
+            return true;
+    return false;
 }
 
 bool cAuto::ReadMissionTable(const char* path, int& number, bool& table) const

@@ -73,6 +73,32 @@ public:
         virtual void ForwardEngineMovieToEnd() = 0;
         // The game's script state, where the mission table is run and read; null: none.
         virtual Orn::cLua* GetScriptState() { return nullptr; }
+
+        // The screens' side, answered by each screen once it exists (until then nothing is
+        // chosen). One step of choosing an item of the screen's list (SelectMenuItem): true
+        // when the choice was confirmed.
+        virtual bool ChooseItem(eGUIState screen, int item, bool byValue)
+        {
+            (void)screen;
+            (void)item;
+            (void)byValue;
+            return false;
+        }
+        // The main menu shows a submenu, and going back to its top.
+        virtual bool IsMainSubmenuShown() { return false; }
+        virtual void ReturnToTopMenu() {}
+        // A screen's way back (the mode selector's, a main-menu page's).
+        virtual void Back(eGUIState screen) { (void)screen; }
+        // The full-screen movie's abort.
+        virtual void AbortMovie() {}
+        // The dialog box's request category (0 to 6; -1 without a request) and its answer.
+        virtual int DialogCategory() { return -1; }
+        virtual void ReportDialogResult(int result) { (void)result; }
+        // The screen's step forward: the briefing (4), the order of battle (5), the difficulty
+        // screen (6) and the start of the selected scene (7).
+        virtual void ScreenAction(eGUIState screen) { (void)screen; }
+        // Whether any installed content package is mounted.
+        virtual bool IsAnyContentMounted();
     };
 
     static constexpr int kCountdown = 50;

@@ -411,3 +411,149 @@ TEST_F(AutoTest, WithoutATableTheWalkEndsAndATestStaysOnItsMission)
 }
 
 } // namespace
+
+namespace {
+
+// The screens' side of the runner, recording what it is asked to do.
+struct ScreenGame : FakeGame
+{
+    // Every mode of the first multiplayer map is wanted.
+    ScreenGame()
+    {
+        m_Lua.InitState(Orn::cLua::LUALIB_BASE);
+        m_Lua.DoString("OPakScenes = { multi = { [0] = 1 },"
+                       " Modes = { [0] = 1, [1] = 1, [2] = 1, [3] = 1, [4] = 1, [5] = 1, [6] = 1 } }");
+    }
+    Orn::cLua* GetScriptState() override { return &m_Lua; }
+    Orn::cLua m_Lua;
+    bool ChooseItem(cAuto::eGUIState screen, int item, bool byValue) override
+    {
+        m_Calls.push_back("choose " + std::to_string(int(screen)) + ":" + std::to_string(item) +
+                          (byValue ? " value" : " index"));
+        return m_Confirm;
+    }
+    bool IsMainSubmenuShown() override { return m_Submenu; }
+    void ReturnToTopMenu() override { m_Calls.push_back("top"); }
+    void Back(cAuto::eGUIState screen) override { m_Calls.push_back("back " + std::to_string(int(screen))); }
+    void AbortMovie() override { m_Calls.push_back("abort movie"); }
+    int DialogCategory() override { return m_Category; }
+    void ReportDialogResult(int result) override { m_Calls.push_back("dialog " + std::to_string(result)); }
+    void ScreenAction(cAuto::eGUIState screen) override { m_Calls.push_back("step " + std::to_string(int(screen))); }
+    bool IsAnyContentMounted() override { return m_Content; }
+    bool m_Confirm = true;
+    bool m_Submenu = false;
+    int m_Category = -1;
+    bool m_Content = false;
+};
+
+// Calls Frame until the runner acts once; the calls the action made.
+std::string ActOn(cAuto& runner, ScreenGame& game, cAuto::eGUIState state)
+{
+    game.m_Calls.clear();
+    runner.m_Countdown = 1;
+    runner.Frame(state);
+    return Joined(game.m_Calls);
+}
+
+TEST_F(AutoTest, MenuActionsChooseTheScreensItems)
+{
+    ScreenGame game;
+    cAuto& runner = cAuto::Instance();
+    runner.SetGameLink(&game);
+    runner.m_Mode = cAuto::MODE_TEST;
+    runner.m_Campaign = 3;
+    runner.m_Mission = 0;
+
+    struct Case {
+        cAuto::eGUIState state;
+        int campaign;
+        bool submenu;
+        int category;
+        const char* calls;
+    };
+    const Case kCases[] = {
+        {cAuto::GUISTATE_MAINMENU, 3, true, -1, "choose 1:4 value"},   // training's item
+        {cAuto::GUISTATE_MAINMENU, 0, true, -1, "choose 1:1 value"},   // us
+        {cAuto::GUISTATE_MAINMENU, 2, true, -1, "choose 1:5 value"},   // multi
+        {cAuto::GUISTATE_MAINMENU, 3, false, -1, "choose 1:0 value"},  // the top menu's first
+        {cAuto::GUISTATE_MAINMENU, 666, true, -1, "top, choose 1:4 value"},  // all done: leave
+        {cAuto::GUISTATE_MAINMENU, 666, false, -1, "choose 1:4 value"},
+        {cAuto::GUISTATE_DIALOGBOX, 3, false, 5, "dialog 0"},
+        {cAuto::GUISTATE_DIALOGBOX, 3, false, 2, "dialog 1"},
+        {cAuto::GUISTATE_BRIEFING, 3, false, -1, "step 4"},
+        {cAuto::GUISTATE_MENUPAGE, 3, false, -1, "step 5"},
+        {cAuto::GUISTATE_MENUPAGE, 2, false, -1, "back 5"},
+        {cAuto::GUISTATE_DIFFICULTY, 3, false, -1, "step 6"},
+        {cAuto::GUISTATE_DIFFICULTY_START, 3, false, -1, "step 7"},
+        {cAuto::GUISTATE_MULTIMODESELECTOR, 3, false, -1, "back 8"},
+        {cAuto::GUISTATE_FMV, 3, false, -1, "abort movie"},
+        {cAuto::GUISTATE_MULTIINGAMEMENU, 3, false, -1, "choose 16:4 index"},
+    };
+    for (const Case& c : kCases) {
+        runner.m_Campaign = c.campaign;
+        game.m_Submenu = c.submenu;
+        game.m_Category = c.category;
+        EXPECT_EQ(ActOn(runner, game, c.state), c.calls) << "state " << int(c.state) << " campaign " << c.campaign;
+    }
+    // The order of battle is read for longer.
+    runner.m_Campaign = 3;
+    ActOn(runner, game, cAuto::GUISTATE_MENUPAGE);
+    EXPECT_EQ(runner.m_Countdown, cAuto::kLongCountdown);
+    runner.SetGameLink(nullptr);
+}
+
+TEST_F(AutoTest, MissionModeAndPauseChoicesMoveOnAsConfirmed)
+{
+    ScreenGame game;
+    cAuto& runner = cAuto::Instance();
+    runner.SetGameLink(&game);
+    runner.m_Mode = cAuto::MODE_TEST;
+    runner.m_Campaign = 0;
+    runner.m_Mission = 4;
+
+    game.m_Confirm = false;  // the highlight moves first
+    EXPECT_EQ(ActOn(runner, game, cAuto::GUISTATE_MISSIONLIST), "choose 3:4 value");
+    EXPECT_EQ(runner.m_Mission, 4);
+    game.m_Confirm = true;
+    ActOn(runner, game, cAuto::GUISTATE_MISSIONLIST);
+    EXPECT_EQ(runner.m_Mission, 5);
+
+    // The mode selector's items for the modes 0 to 6.
+    runner.m_Campaign = cAuto::kMultiCampaign;
+    runner.m_Mission = 0;
+    const int kItems[] = {3, 0, 1, 2, 4, 4, 4};
+    for (int mode = 0; mode < cAuto::kModeCount; ++mode) {
+        runner.m_ModeIndex = mode;
+        runner.m_SettingsDone = true;
+        EXPECT_EQ(ActOn(runner, game, cAuto::GUISTATE_MULTIMODESELECTOR),
+                  "choose 8:" + std::to_string(kItems[mode]) + " index") << mode;
+        EXPECT_FALSE(runner.m_SettingsDone);
+    }
+    runner.m_Mission = cAuto::kLastMission + 1;
+    EXPECT_EQ(ActOn(runner, game, cAuto::GUISTATE_MULTIMODESELECTOR), "back 8");
+
+    // The pause menu: item 4 twice (two steps), then item 5.
+    runner.m_PauseSteps = 0;
+    EXPECT_EQ(ActOn(runner, game, cAuto::GUISTATE_PAUSE), "choose 15:4 index");
+    EXPECT_EQ(ActOn(runner, game, cAuto::GUISTATE_PAUSE), "choose 15:4 index");
+    EXPECT_EQ(ActOn(runner, game, cAuto::GUISTATE_PAUSE), "choose 15:5 index");
+    EXPECT_EQ(runner.m_PauseSteps, 2);
+    runner.m_PauseSteps = 0;
+    game.m_Content = true;  // with a content package mounted: item 5 at once
+    EXPECT_EQ(ActOn(runner, game, cAuto::GUISTATE_PAUSE), "choose 15:5 index");
+    runner.SetGameLink(nullptr);
+}
+
+TEST_F(AutoTest, ClassTestLeavesFromTheTopMenu)
+{
+    ScreenGame game;
+    cAuto& runner = cAuto::Instance();
+    runner.SetGameLink(&game);
+    runner.InitializeOPakClasses();
+    game.m_Submenu = true;
+    EXPECT_EQ(ActOn(runner, game, cAuto::GUISTATE_MAINMENU), "top, choose 1:4 value");
+    EXPECT_EQ(ActOn(runner, game, cAuto::GUISTATE_PAUSE), "choose 15:5 index");
+    runner.SetGameLink(nullptr);
+}
+
+} // namespace
