@@ -202,6 +202,23 @@ void cAuto::Act(eGUIState state)
                 m_GameLink->ChooseItem(state, kModeItems[m_ModeIndex], false);
         }
         break;
+    case GUISTATE_MULTILOBBY:
+        if (m_GameLink == nullptr || m_ModeIndex > kModeCount - 1)
+            break;
+        if (!m_SettingsDone)
+            m_GameLink->LobbyOpenSettings();
+        else if (m_GameLink->LobbyImReady())
+        {
+            ++m_ModeIndex;
+            m_Countdown = kLongCountdown;
+        }
+        break;
+    case GUISTATE_MULTILOBBY_SETTINGS:
+        m_SettingsDone = true;
+        // Modes 4 to 6 are one mode on the three map sizes.
+        if (m_GameLink != nullptr && m_ModeIndex >= 0 && m_ModeIndex < kModeCount)
+            m_GameLink->LobbyApplySettings(m_ModeIndex >= 4 ? m_ModeIndex - 4 : -1, m_Mission);
+        break;
     case GUISTATE_FMV:
         if (m_GameLink != nullptr)
             m_GameLink->AbortMovie();

@@ -97,6 +97,18 @@ public:
         // The screen's step forward: the briefing (4), the order of battle (5), the difficulty
         // screen (6) and the start of the selected scene (7).
         virtual void ScreenAction(eGUIState screen) { (void)screen; }
+        // The multiplayer lobby: whether this machine's player is ready now (the lobby's
+        // ImReady); opening the settings popup on the settings frame box; and applying the
+        // settings of a mode: the map size (-1: keep it), the scene selected and shown, the
+        // first setting made active and moved by 0, the settings accepted and one update of
+        // the lobby with 0 seconds.
+        virtual bool LobbyImReady() { return false; }
+        virtual void LobbyOpenSettings() {}
+        virtual void LobbyApplySettings(int mapSize, int scene)
+        {
+            (void)mapSize;
+            (void)scene;
+        }
         // Whether any installed content package is mounted.
         virtual bool IsAnyContentMounted();
     };

@@ -440,6 +440,17 @@ struct ScreenGame : FakeGame
     void ReportDialogResult(int result) override { m_Calls.push_back("dialog " + std::to_string(result)); }
     void ScreenAction(cAuto::eGUIState screen) override { m_Calls.push_back("step " + std::to_string(int(screen))); }
     bool IsAnyContentMounted() override { return m_Content; }
+    bool LobbyImReady() override
+    {
+        m_Calls.push_back("ready?");
+        return m_Ready;
+    }
+    void LobbyOpenSettings() override { m_Calls.push_back("open settings"); }
+    void LobbyApplySettings(int mapSize, int scene) override
+    {
+        m_Calls.push_back("apply " + std::to_string(mapSize) + " scene " + std::to_string(scene));
+    }
+    bool m_Ready = false;
     bool m_Confirm = true;
     bool m_Submenu = false;
     int m_Category = -1;
@@ -553,6 +564,43 @@ TEST_F(AutoTest, ClassTestLeavesFromTheTopMenu)
     game.m_Submenu = true;
     EXPECT_EQ(ActOn(runner, game, cAuto::GUISTATE_MAINMENU), "top, choose 1:4 value");
     EXPECT_EQ(ActOn(runner, game, cAuto::GUISTATE_PAUSE), "choose 15:5 index");
+    runner.SetGameLink(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AutoTest, LobbyOpensAppliesAndWaitsUntilReady)
+{
+    ScreenGame game;
+    cAuto& runner = cAuto::Instance();
+    runner.SetGameLink(&game);
+    runner.InitializeOPakScenes();
+    runner.m_Campaign = cAuto::kMultiCampaign;
+    runner.m_Mission = 7;
+    struct Case {
+        cAuto::eGUIState state;
+        int modeIndex;
+        bool ready;
+        const char* calls;
+        int modeAfter;
+    };
+    const Case kCases[] = {
+        {cAuto::GUISTATE_MULTILOBBY, 1, false, "open settings", 1},
+        {cAuto::GUISTATE_MULTILOBBY_SETTINGS, 1, false, "apply -1 scene 7", 1},
+        {cAuto::GUISTATE_MULTILOBBY, 1, false, "ready?", 1},
+        {cAuto::GUISTATE_MULTILOBBY, 1, true, "ready?", 2},
+        {cAuto::GUISTATE_MULTILOBBY_SETTINGS, 6, false, "apply 2 scene 7", 6},  // the third map size
+        {cAuto::GUISTATE_MULTILOBBY, 7, true, "", 7},                            // past the last mode
+    };
+    for (const Case& c : kCases) {
+        runner.m_ModeIndex = c.modeIndex;
+        game.m_Ready = c.ready;
+        EXPECT_EQ(ActOn(runner, game, c.state), c.calls) << int(c.state) << " mode " << c.modeIndex;
+        EXPECT_EQ(runner.m_ModeIndex, c.modeAfter) << int(c.state) << " mode " << c.modeIndex;
+    }
+    EXPECT_TRUE(runner.m_SettingsDone);
     runner.SetGameLink(nullptr);
 }
 
