@@ -107,8 +107,7 @@ void Refuse(const std::string& argument, const char* reason)
 
 const char* SetupKey()
 {
-  const CMacGame* game = CMacGame::GetMacGame();
-  return game ? game->GetPropertyString(PropertyCode("regk")) : nullptr;
+  return CMacGame::GetSetupKeyPath();
 }
 
 }  // namespace

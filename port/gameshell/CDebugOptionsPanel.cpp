@@ -11,8 +11,7 @@ constexpr const char* kDebugDirectDrawKey = "Software\\Glasswork\\DirectDraw\\Co
 
 std::string DebugSetupKey()
 {
-  const CMacGame* game = CMacGame::GetMacGame();
-  const char* key = game ? game->GetPropertyString(PropertyCode("regk")) : nullptr;
+  const char* key = CMacGame::GetSetupKeyPath();
   return key ? key : "";
 }
 

@@ -7,11 +7,6 @@
 
 namespace {
 
-const char* ExtrasSetupKey()
-{
-  const CMacGame* game = CMacGame::GetMacGame();
-  return game ? game->GetPropertyString(PropertyCode("regk")) : nullptr;
-}
 
 CString DefaultAwayMessage()
 {
@@ -29,7 +24,7 @@ CExtrasOptionsPanel::CExtrasOptionsPanel() : COptionsPanel(CTextUtilities::GetLo
 
 void CExtrasOptionsPanel::LoadSettings()
 {
-  const char* key = ExtrasSetupKey();
+  const char* key = CMacGame::GetSetupKeyPath();
   DWORD flag = 0;
   mPauseiTunes = !(key && Carapace::GetRegistryDWord(HKEY_CURRENT_USER, key, "PauseiTunes", flag)) || flag != 0;
   mSetiChatAway = key && Carapace::GetRegistryDWord(HKEY_CURRENT_USER, key, "SetiChatAway", flag) && flag != 0;
@@ -79,7 +74,7 @@ void CExtrasOptionsPanel::CopyFromControls(uint32_t control, unsigned long value
 bool CExtrasOptionsPanel::SaveSettings()
 {
   CopyFromControls(0, 0);
-  if (const char* key = ExtrasSetupKey())
+  if (const char* key = CMacGame::GetSetupKeyPath())
   {
     Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key, "PauseiTunes", mPauseiTunes ? 1 : 0);
     Carapace::SetRegistryDWord(HKEY_CURRENT_USER, key, "SetiChatAway", mSetiChatAway ? 1 : 0);

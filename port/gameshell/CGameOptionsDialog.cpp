@@ -27,7 +27,7 @@ std::unique_ptr<CDialogPresenter>& Presenter()
 
 const char* DialogSetupKey(const CMacGame* game)
 {
-  return game ? game->GetPropertyString(PropertyCode("regk")) : nullptr;
+  return game ? CMacGame::GetSetupKeyPath() : nullptr;
 }
 
 }  // namespace

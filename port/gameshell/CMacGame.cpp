@@ -71,8 +71,7 @@ namespace {
 
 const char* GameSetupKey()
 {
-  const CMacGame* game = CMacGame::GetMacGame();
-  return game ? game->GetPropertyString(PropertyCode("regk")) : nullptr;
+  return CMacGame::GetSetupKeyPath();
 }
 
 bool HaveSetupValue(const char* name)
@@ -2139,6 +2138,12 @@ void CMacGame::CallbackUpdaterSetPrefs(const CString& key, TamskDataType type, c
 }
 
 // ---- About: version, documents and the About command ----
+
+const char* CMacGame::GetSetupKeyPath()
+{
+  const CMacGame* game = GetMacGame();
+  return game ? game->GetPropertyString(PropertyCode("regk")) : nullptr;
+}
 
 CString CMacGame::FillTextFormat(const CString& format, const std::vector<CString>& texts)
 {

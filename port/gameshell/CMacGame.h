@@ -137,6 +137,8 @@ class CMacGame : public CMsgListener {
   virtual void* GetPropertyData(uint32_t code) const;
   virtual const char* GetPropertyString(uint32_t code) const;
   virtual int32_t GetPropertyNumber(uint32_t code) const;
+  // The game's setup key (string property 'regk' of the shell object); null without one.
+  static const char* GetSetupKeyPath();
   // The 32-bit value of that name under 'regk' of the current user; 0 when missing.
   static uint32_t GetGameFlag(const CString& name);
 

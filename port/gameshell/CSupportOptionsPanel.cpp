@@ -119,8 +119,7 @@ void CSupportOptionsPanel::MailToSupport()
 void CSupportOptionsPanel::LoadSettings()
 {
   mUpdateFlag = true;
-  const CMacGame* game = CMacGame::GetMacGame();
-  const char* key = game ? game->GetPropertyString(PropertyCode("regk")) : nullptr;
+  const char* key = CMacGame::GetSetupKeyPath();
   bool stored = true;
   if (key && Carapace::GetRegistryFlag(HKEY_CURRENT_USER, key, "SoftwareUpdatedCanCheck", stored))
     mUpdateFlag = stored;
@@ -159,8 +158,7 @@ void CSupportOptionsPanel::CopyFromControls(uint32_t control, unsigned long valu
 bool CSupportOptionsPanel::SaveSettings()
 {
   CMacGame* game = CMacGame::GetMacGame();
-  const char* key = game ? game->GetPropertyString(PropertyCode("regk")) : nullptr;
-  if (key)
+  if (const char* key = CMacGame::GetSetupKeyPath())
   {
     Carapace::SetRegistryFlag(HKEY_CURRENT_USER, key, "SoftwareUpdatedAskedUser", true);
     Carapace::SetRegistryFlag(HKEY_CURRENT_USER, key, "SoftwareUpdatedCanCheck", mUpdateFlag);

@@ -10,11 +10,6 @@ namespace {
 constexpr const char* kTestingDirect3DKey = "Software\\Glasswork\\Direct3D\\Config";
 constexpr uint32_t kDefaultStatsColour = 0xFF0000FF;
 
-const char* TestingSetupKey()
-{
-  const CMacGame* game = CMacGame::GetMacGame();
-  return game ? game->GetPropertyString(PropertyCode("regk")) : nullptr;
-}
 
 CString BundleFeedAddress()
 {
@@ -41,7 +36,7 @@ void CTestingOptionsPanel::LoadSettings()
   mCorner = ReadDWord("PerformanceStatsCorner", 0);
   mColour = ReadDWord("PerformanceStatsColor", kDefaultStatsColour);
   mTestVideos = ReadDWord("TestVideos", 0) != 0;
-  const char* key = TestingSetupKey();
+  const char* key = CMacGame::GetSetupKeyPath();
   mFeedAddress = key ? Carapace::GetRegistryString(HKEY_CURRENT_USER, key, "UDFeedURL") : CString();
   if (mFeedAddress.IsEmpty())
     mFeedAddress = BundleFeedAddress();
@@ -100,7 +95,7 @@ bool CTestingOptionsPanel::SaveSettings()
   Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kTestingDirect3DKey, "PerformanceStatsCorner", mCorner);
   Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kTestingDirect3DKey, "PerformanceStatsColor", mColour);
   Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kTestingDirect3DKey, "TestVideos", mTestVideos ? 1 : 0);
-  if (const char* key = TestingSetupKey())
+  if (const char* key = CMacGame::GetSetupKeyPath())
   {
     if (!mFeedAddress.EqualNoCase(BundleFeedAddress()))
       Carapace::SetRegistryString(HKEY_CURRENT_USER, key, "UDFeedURL", mFeedAddress);

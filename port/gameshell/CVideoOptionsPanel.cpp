@@ -18,11 +18,6 @@ namespace {
 // The display answers no transfer formula: usable only when it is the plain one.
 constexpr int32_t kNoFormulaAvailable = 1011;
 
-const char* VideoSetupKey()
-{
-  const CMacGame* game = CMacGame::GetMacGame();
-  return game ? game->GetPropertyString(PropertyCode("regk")) : nullptr;
-}
 
 void RestoreScreenGamma()
 {
@@ -108,7 +103,7 @@ int32_t CVideoOptionsPanel::GetDisplayGammaValues()
     status = 0;
   if (status != 0)
   {
-    if (const char* key = VideoSetupKey())
+    if (const char* key = CMacGame::GetSetupKeyPath())
       Carapace::SetRegistryFlag(HKEY_CURRENT_USER, key, "GammaAdjust", false);
     return status;
   }
@@ -120,7 +115,7 @@ int32_t CVideoOptionsPanel::GetDisplayGammaValues()
 
 int32_t CVideoOptionsPanel::VideoOptionsSetDisplayGamma(float gamma)
 {
-  const char* key = VideoSetupKey();
+  const char* key = CMacGame::GetSetupKeyPath();
   if (!key || Carapace::GetRegistryDWord(HKEY_CURRENT_USER, key, "GammaAdjust") == 0)
     return 0;
   GetDisplayGammaValues();
@@ -248,7 +243,7 @@ void CVideoOptionsPanel::CopyFromControls(uint32_t control, unsigned long value)
   if (control == kVideoGammaBox)
   {
     mGammaEnabled = value != 0;
-    if (const char* key = VideoSetupKey())
+    if (const char* key = CMacGame::GetSetupKeyPath())
       Carapace::SetRegistryFlag(HKEY_CURRENT_USER, key, "GammaAdjust", mGammaEnabled);
     if (mGammaEnabled)
       ChangedVisibility();
@@ -265,7 +260,7 @@ void CVideoOptionsPanel::LoadSettings()
   CMacGame* game = CMacGame::GetMacGame();
   if (game && HasSecondaryControl())
     game->LoadDisplayOptions(mSecondary, CString("Secondary"));
-  const char* key = VideoSetupKey();
+  const char* key = CMacGame::GetSetupKeyPath();
   if (!(mFlags & kVideoShowGamma) || !key)
     return;
   bool adjust = false;
@@ -295,7 +290,7 @@ bool CVideoOptionsPanel::SaveSettings()
   {
     if (game)
       game->SetGameGamma(mCurrentGamma);
-    if (const char* key = VideoSetupKey())
+    if (const char* key = CMacGame::GetSetupKeyPath())
       Carapace::SetRegistryFlag(HKEY_CURRENT_USER, key, "GammaAdjust", mGammaEnabled);
   }
   return false;
