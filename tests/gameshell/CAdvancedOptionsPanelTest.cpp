@@ -6,6 +6,8 @@
 
 #include "winapi/Files/RegistryAPI.h"
 
+#include "ShellTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,15 +26,6 @@ class AdvancedGame : public CMacGame {
 
 bool Have(const char* key, const char* name) { return Carapace::HaveRegistryValue(HKEY_CURRENT_USER, key, name); }
 
-void Forget(const char* key, const char* name)
-{
-  HKEY k = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, 0, &k) == 0)
-  {
-    RegDeleteValueA(k, name);
-    RegCloseKey(k);
-  }
-}
 
 TEST(CAdvancedOptionsPanel, OneShotOptionsWriteWhatTheyName)
 {
@@ -70,7 +63,7 @@ TEST(CAdvancedOptionsPanel, OneShotOptionsWriteWhatTheyName)
   for (const Case& c : cases)
   {
     if (*c.name)
-      Forget(c.key, c.name);
+      ForgetRegistryValue(c.key, c.name);
     EXPECT_EQ(panel.ApplyOneShotCommandLineArg(CString(c.argument)), c.written) << c.argument;
     if (*c.name) {
       EXPECT_EQ(Have(c.key, c.name), c.written) << c.argument;
@@ -105,7 +98,7 @@ TEST(CAdvancedOptionsPanel, SavingAppliesAndRemovesOneShotsOnlyWhenTheLineIsUsed
   };
   for (const auto& c : cases)
   {
-    Forget(kAdvancedSetup, "SavedVBO");
+    ForgetRegistryValue(kAdvancedSetup, "SavedVBO");
     Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kAdvancedSetup, "GameUseCommandLine", c.use);
     Carapace::SetRegistryString(HKEY_CURRENT_USER, kAdvancedSetup, "GameCommandLine",
                                 CString("-foo -setreg_name=\"SavedVBO\"value=\"1\" -bar"));

@@ -14,6 +14,8 @@
 #include "gameshell/CVideoOptionsPanel.h"
 #include "winapi/Files/RegistryAPI.h"
 
+#include "ShellTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,15 +46,6 @@ class PanelsGame : public CMacGame {
   int dialogTests = 0;
 };
 
-void ForgetPanelValue(const char* key, const char* name)
-{
-  HKEY k = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, key, 0, 0, &k) == 0)
-  {
-    RegDeleteValueA(k, name);
-    RegCloseKey(k);
-  }
-}
 
 TEST(CRegistryOptionsPanel, BoxesFillColumnsRowByRow)
 {
@@ -100,8 +93,8 @@ TEST(CRegistryOptionsPanel, LongTitlesAreCutToTheColumn)
 
 TEST(CRegistryOptionsPanel, BoxesLoadDefaultsSaveFlagsAndAskForRelaunchOnlyWhenMoved)
 {
-  ForgetPanelValue(kPanelsSetup, "PanelOn");
-  ForgetPanelValue(kPanelsSetup, "PanelRelaunch");
+  ForgetRegistryValue(kPanelsSetup, "PanelOn");
+  ForgetRegistryValue(kPanelsSetup, "PanelRelaunch");
   Carapace::SetRegistryDWord(HKEY_CURRENT_USER, kPanelsSetup, "PanelStored", 7);
   CRegistryOptionsPanel panel(CString("Flags"), 0, false, false);
   CRegistryCheckBox* on = panel.AddCheckBox(CString("On"), kPanelsSetup, "PanelOn", true, true, false);
@@ -139,7 +132,7 @@ TEST(CDebugOptionsPanel, OffersTheElevenSwitchesAndAppliesAssertAlertsAtOnce)
   EXPECT_EQ(panel.GetCheckBox(10)->mTop, 20 + 10 * 28);
   EXPECT_EQ(panel.GetCheckBoxForValueName(CString("fullscreen")), nullptr);
 
-  ForgetPanelValue(kPanelsSetup, "ShowAssertAlerts");
+  ForgetRegistryValue(kPanelsSetup, "ShowAssertAlerts");
   panel.LoadSettings();
   CRegistryCheckBox* alerts = panel.GetCheckBoxForValueName(CString("ShowAssertAlerts"));
   ASSERT_NE(alerts, nullptr);
@@ -158,7 +151,7 @@ TEST(CTestingOptionsPanel, StatisticsControlsFollowTheBoxAndCornerIsItemMinusOne
 {
   PanelsGame game;
   for (const char* name : {"ShowPerformanceStats", "PerformanceStatsCorner", "PerformanceStatsColor", "TestVideos"})
-    ForgetPanelValue(kPanelsD3D, name);
+    ForgetRegistryValue(kPanelsD3D, name);
   CTestingOptionsPanel panel;
   panel.LoadSettings();
   panel.CopyToControls();
@@ -187,7 +180,7 @@ TEST(CTestingOptionsPanel, StatisticsControlsFollowTheBoxAndCornerIsItemMinusOne
 TEST(CTestingOptionsPanel, FeedAddressIsStoredOnlyWhenItDiffersAndAChangeNeedsARelaunch)
 {
   PanelsGame game;
-  ForgetPanelValue(kPanelsSetup, "UDFeedURL");
+  ForgetRegistryValue(kPanelsSetup, "UDFeedURL");
   CTestingOptionsPanel panel;
   panel.LoadSettings();
   panel.CopyToControls();
@@ -229,7 +222,7 @@ TEST(CExtrasOptionsPanel, DefaultsMatchingAndThePopupFollowingTheAwayBox)
 {
   PanelsGame game;
   for (const char* name : {"PauseiTunes", "SetiChatAway", "iChatAwayMessage"})
-    ForgetPanelValue(kPanelsSetup, name);
+    ForgetRegistryValue(kPanelsSetup, name);
   CExtrasOptionsPanel panel;
   ASSERT_GE(panel.GetPopupItems().size(), 2u);
   EXPECT_EQ(panel.GetPopupItems()[1], CString("Away"));

@@ -5,6 +5,8 @@
 #include "gameshell/CMacGame.h"
 #include "winapi/Files/RegistryAPI.h"
 
+#include "ShellTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -43,15 +45,6 @@ std::vector<uint32_t> OfferedModes(const CVideoOptionsPanel& panel)
   return modes;
 }
 
-void ForgetVideoValue(const char* name)
-{
-  HKEY k = nullptr;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, kVideoSetup, 0, 0, &k) == 0)
-  {
-    RegDeleteValueA(k, name);
-    RegCloseKey(k);
-  }
-}
 
 TEST(CVideoOptionsPanel, AntiAliasingLevelsFollowVideoMemoryAndFallBack)
 {
@@ -153,7 +146,7 @@ TEST(CVideoOptionsPanel, StoredGammaIsClampedOntoTheSliderAndTheSwitchIsStoredAt
 TEST(CVideoOptionsPanel, SavingStoresTheModeAndHandsTheGammaToTheShell)
 {
   VideoGame game;
-  ForgetVideoValue("Gamma");
+  ForgetRegistryValue(kVideoSetup, "Gamma");
   CDisplayManager::SetOptions(Mode(800, 600, 32, 0));
   CVideoOptionsPanel panel;
   panel.LoadSettings();
