@@ -3,6 +3,8 @@
 
 #include "GameHelpers.h"
 
+using GameTest::GameFixture;
+
 namespace {
 
 TEST_F(GameFixture, StartSceneCallbackQueuesHideThenLoad)
