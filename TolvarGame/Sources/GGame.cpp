@@ -15,6 +15,7 @@
 #include "Objectives.h"
 #include "ScriptWatch.h"
 #include "SpawnFunctions.h"
+#include "GICheatMenu.h"
 #include "MMetricsSystem.h"
 #include "MDeviceClass.h"
 #include "OiClientOnlineManager.h"
@@ -172,6 +173,7 @@ GGame::~GGame()
         ClearEntityHooks();
         ClearMissionHooks();
         OiClientOnlineManager::Destroy();
+        delete gGICheatMenu;
         Game = nullptr;
     }
 }
@@ -285,6 +287,12 @@ void GGame::OnInit()
     }
     InitEditorGlobals();
     m_TvLua->LoadLib();
+    // The cheat menu follows the developer console (not built yet) among the first screens.
+    if (gGICheatMenu == nullptr)
+    {
+        gGICheatMenu = new GICheatMenu();
+        gGICheatMenu->Init();
+    }
     ProcCmdLine();
 }
 

@@ -26,6 +26,7 @@ enum GInterfaceIDs : int
     GI_PAUSEOLD = 61,
     GI_MAP = 76,
     GI_COUNTERS = 81,
+    GI_CHEATMENU = 82,
     GI_PLEASEWAIT = 83,
     GI_DIALOGBOX = 85,
     GI_MOVIEPANEL = 86,
