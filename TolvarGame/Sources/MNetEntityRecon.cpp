@@ -28,7 +28,7 @@ void MNetEntity::OnReconLevelChanged(SEntity::_Party party, MReconDataParty::Lev
     const int p = static_cast<int>(party);
     if (sReconLevelChanged != nullptr)
         sReconLevelChanged(*this, p, static_cast<int>(before), static_cast<int>(after));
-    if (IsServer() && Game != nullptr)
+    if (Game != nullptr && Game->m_MultiPlayer.IsServer())
     {
         // The party's human players on other machines learn the level from the server.
         MReconLevelMsg msg;

@@ -6,6 +6,7 @@
 #include "MMultiMsg.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
