@@ -98,6 +98,14 @@ const LuaTV_Func LuaTV_Funcs[] = {
     {"Spawn", luaTV_Spawn},
     {"GenerateObject", luaTV_GenerateObject},
     {"SpawnLight", luaTV_SpawnLight},
+    {"GetPosition", luaTV_GetPosition},
+    {"GetDirection", luaTV_GetDirection},
+    {"GetRotation", luaTV_GetRotation},
+    {"RelativePosition", luaTV_RelativePosition},
+    {"GetRelativeSpeed", luaTV_GetRelativeSpeed},
+    {"GetETA", luaTV_GetETA},
+    {"EntityTurnToEntity", luaTV_EntityTurnToEntity},
+    {"EntityTurnToPosition", luaTV_EntityTurnToPosition},
     {"", nullptr},
 };
 

@@ -483,3 +483,35 @@ void GeneralMatrixRotationAngles(cMatrix4x4& dst, const cMatrix4x4& src, const c
     dst.SetRow(1, y);
     NormalMatrix_zy(dst);
 }
+
+Orn::cVector3 GetRotation(const Orn::cMatrix4x4& m)
+{
+    Orn::cVector3 axis[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        axis[i] = m.GetRow(i);
+        const float lengthSq = axis[i].LengthSq();
+        axis[i] = axis[i] / (lengthSq > 1e-10f ? std::sqrt(lengthSq) : 1e-5f);
+    }
+    const Orn::cVector3& right = axis[0];
+    const Orn::cVector3& up = axis[1];
+    const Orn::cVector3& forward = axis[2];
+    Orn::cVector3 out{0.0f, 0.0f, 0.0f};
+    if (forward.y > 1.0f)
+        out.x = -1.5707964f;
+    else if (forward.y < -1.0f)
+        out.x = 1.5707964f;
+    else
+        out.x = -std::asin(forward.y);
+    const float c = std::cos(out.x);
+    if (std::fabs(c) > 1e-4f)
+    {
+        out.y = std::atan2(forward.x / c, forward.z / c);
+        out.z = std::atan2(right.y / c, up.y / c);
+    }
+    else
+    {
+        out.y = std::atan2(up.x, right.x);
+    }
+    return out;
+}

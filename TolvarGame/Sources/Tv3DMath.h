@@ -52,6 +52,9 @@ void NormalMatrix_zx(Orn::cMatrix4x4& m);
 void NormalMatrix_yz(Orn::cMatrix4x4& m);
 // Keeps z; rebuilds y from x instead when y lies almost along z.
 void NormalMatrix_zy(Orn::cMatrix4x4& m);
+// The pitch (x), heading (y) and roll (z) of a matrix's axes, in radians; the axes need not be
+// unit length. Pitch lies in [-pi/2, pi/2] (positive nose down), heading and roll in [-pi, pi].
+Orn::cVector3 GetRotation(const Orn::cMatrix4x4& m);
 // Turns the source's orientation about w's direction by −|w| · factor; translation unchanged.
 void GeneralMatrixRotation(Orn::cMatrix4x4& dst, Orn::cVector3 w, const Orn::cMatrix4x4& src,
                            float factor);

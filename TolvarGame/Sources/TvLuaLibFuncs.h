@@ -97,6 +97,16 @@ int luaTV_PlaneBombFallingTime(lua_State*);
 // The fall time of a bomb released at the height with the plane's vertical speed.
 float BombFallingTime(float height, float verticalSpeed);
 
+// Position, direction, closing speed and turning.
+int luaTV_GetPosition(lua_State*);
+int luaTV_GetDirection(lua_State*);
+int luaTV_GetRotation(lua_State*);
+int luaTV_RelativePosition(lua_State*);
+int luaTV_GetRelativeSpeed(lua_State*);
+int luaTV_GetETA(lua_State*);
+int luaTV_EntityTurnToEntity(lua_State*);
+int luaTV_EntityTurnToPosition(lua_State*);
+
 // Spawning: spawn requests and hidden objects of the scene.
 int luaTV_SpawnNew(lua_State*);
 int luaTV_SpawnNewIDIsRequested(lua_State*);
