@@ -186,3 +186,38 @@ TEST(Tv3DMath, Reorthonormalisations)
     ExpectVec(degenerate.GetRow(0), {1, 0, 0});
     ExpectVec(degenerate.GetRow(1), {0, 1, 0});
 }
+
+TEST(Tv3DMath, RotationAnglesOfAMatrix)
+{
+    const float h = std::sqrt(0.5f);
+    struct Case
+    {
+        cVector3 right, up, forward;
+        cVector3 angles;  // pitch, heading, roll
+    };
+    const Case kCases[] = {
+        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}},
+        // Facing -x: heading -90 degrees.
+        {{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}, {0, -1.5707964f, 0}},
+        // Nose down 45 degrees is a positive pitch.
+        {{1, 0, 0}, {0, h, h}, {0, -h, h}, {0.7853982f, 0, 0}},
+        // Rolled 90 degrees: the right axis points up.
+        {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, 1.5707964f}},
+        // Scaled axes read as unit ones.
+        {{3, 0, 0}, {0, 0.5f, 0}, {0, 0, 7}, {0, 0, 0}},
+        // Straight up: no roll; the heading comes from the right and up axes.
+        {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}, {-1.5707964f, std::atan2(-1.0f, 0.0f), 0}},
+        // A degenerate row does not divide by zero.
+        {{0, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}},
+    };
+    for (const Case& c : kCases)
+    {
+        cMatrix4x4 m = cMatrix4x4::Identity();
+        m.SetRow(0, c.right);
+        m.SetRow(1, c.up);
+        m.SetRow(2, c.forward);
+        m.SetRow(3, {5, 6, 7});
+        SCOPED_TRACE(testing::Message() << c.forward.x << "," << c.forward.y << "," << c.forward.z);
+        ExpectVec(GetRotation(m), c.angles);
+    }
+}
