@@ -17,6 +17,7 @@
 #include "MMetricsSystem.h"
 #include "SScene.h"
 #include "Scoring.h"
+#include "TvGlobals.h"
 #include "TvExtrapolated.h"
 #include "cOptions.h"
 #include "cTvLua.h"
@@ -494,6 +495,11 @@ void GGame::SceneInit()
     EnterState(GS_BATTLE);
     SetSceneInitGui(false);
     SetPaused(false, false, true);
+    // A networked battle scores at the multiplier of level 2, whatever the profile's difficulty.
+    m_Scoring->SetScoreMultipliers(TvGlobals::Instance().m_Difficulty.m_ScoreMultipliers);
+    m_Scoring->SetSceneSetup(m_NetworkBattle ? 0 : m_Difficulty,
+                             m_MultiPlayer.GetNetworkMode() == MMultiPlayer::NETWORK_CLIENT,
+                             m_NetworkBattle ? 2 : m_Difficulty);
     m_Scoring->SceneStarted();
     SceneLog("battle started");
     CheckMultiEnd();

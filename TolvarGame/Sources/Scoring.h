@@ -1,31 +1,51 @@
 #pragma once
-// The battle's scoring as the game object and the units report to it. This first form takes
-// the reports and keeps only what the game object asks back (whether the scene was scored and
-// how often it was cleared); the per-player scene scores, badges and achievement progress
-// come with the scoring screens.
+// The battle's scoring as the game object, the units and the mission scripts report to it.
+// It keeps one scene score record per player slot (mission completion, the named score values
+// and medals scripts set, the totals) and the scene's scoring controls; the event reports,
+// badges and achievement progress stay inert until the scoring screens come.
+
+#include "PlayerSceneScore.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 class MVehicle;
 
 class Scoring
 {
 public:
-    Scoring() = default;
+    static constexpr int kSlotCount = 8;
+
+    // The score kinds that scripts keep by name.
+    enum class Kind
+    {
+        Mission,
+        Action,
+        Ship,
+        Plane,
+        Command,
+    };
+    enum class Medal
+    {
+        Mission,
+        Action,
+    };
+
+    Scoring();
     virtual ~Scoring() = default;
     Scoring(const Scoring&) = delete;
     Scoring& operator=(const Scoring&) = delete;
 
-    virtual void Init() {}
-    virtual void Move(float seconds) { (void)seconds; }
-    virtual void Clear() { ++m_Clears; }
-    virtual void SceneStarted() { m_SceneEnded = false; }
+    virtual void Init();
+    // Advances the real play time while its clock runs (never on a network client).
+    virtual void Move(float seconds);
+    // Clears all records, the ignored-losses flag; keeps the final scoring function name,
+    // the real play time and the cleared-score marks.
+    virtual void Clear();
+    virtual void SceneStarted();
     // Runs once per scene; later calls are ignored.
-    virtual void SceneEnded(bool quit)
-    {
-        if (m_SceneEnded)
-            return;
-        m_SceneEnded = true;
-        m_Quit = quit;
-    }
+    virtual void SceneEnded(bool quit);
     // The player used the vehicle for the given seconds.
     virtual void ReportUsage(int player, MVehicle* vehicle, float seconds)
     {
@@ -36,7 +56,58 @@ public:
     // A profile of the earlier game of the family on this machine; none on this one.
     static bool CheckPrevProfile() { return false; }
 
+    // The record of a slot; null outside 0-7.
+    PlayerSceneScore* Record(int slot);
+    const PlayerSceneScore* Record(int slot) const;
+
+    // Scene setup the game object gives at scene start: the difficulty of each record,
+    // whether this machine is a network client and the level whose score multiplier applies.
+    void SetSceneSetup(int32_t difficulty, bool client, int multiplierLevel);
+    // One factor per difficulty level; a level without one reads 1.0.
+    void SetScoreMultipliers(const std::vector<float>& multipliers) { m_ScoreMultipliers = multipliers; }
+    float ScoreMultiplier() const;
+
+    void SetFinalScoringFunctionName(const char* name) { m_FinalScoringFunction = name != nullptr ? name : ""; }
+    const std::string& GetFinalScoringFunctionName() const { return m_FinalScoringFunction; }
+    bool RealPlayTimeRunning(bool running);
+    float GetRealPlayTime() const { return m_RealPlayTime; }
+    // Marks the slot's mission completed or not; a change to completed stamps the time.
+    void SetMissionCompleted(int slot, bool completed, float simulationTime);
+    void SetRanking(int slot, int32_t ranking);
+    // Recomputes the slot's totals.
+    void Summarize(int slot);
+    // The slot's grand total from its last summary; 0 outside 0-7.
+    int32_t GetTotalMissionScore(int slot) const;
+    // Clears one slot's record, keeping its difficulty and slot, and marks it cleared.
+    void ClearPlayerScore(int slot);
+    bool IsScoreCleared(int slot) const;
+    void IgnorePlayersPartyLosses() { m_IgnorePartyLosses = true; }
+    bool IgnoresPlayersPartyLosses() const { return m_IgnorePartyLosses; }
+
+    // Named score values: setters and adders create the entry, getters never do. Sums
+    // saturate; mission values are scaled by the score multiplier.
+    void SetScore(Kind kind, int slot, const char* name, int32_t value);
+    void AddScore(Kind kind, int slot, const char* name, int32_t value);
+    int32_t GetScore(Kind kind, int slot, const char* name) const;
+    void SetMedal(Medal kind, int slot, const char* name, bool awarded);
+
     bool m_SceneEnded = false;
     bool m_Quit = false;
     int m_Clears = 0;
+
+private:
+    // The kind's map of a record, const or not.
+    template <typename TRecord>
+    static auto& MapOf(TRecord& record, Kind kind);
+
+    PlayerSceneScore m_Records[kSlotCount];
+    bool m_Cleared[kSlotCount] = {};
+    std::vector<float> m_ScoreMultipliers;
+    std::string m_FinalScoringFunction;
+    float m_RealPlayTime = 0.0f;
+    bool m_RealPlayTimeRunning = false;
+    bool m_IgnorePartyLosses = false;
+    bool m_Client = false;
+    int32_t m_Difficulty = 0;
+    int m_MultiplierLevel = 0;
 };
