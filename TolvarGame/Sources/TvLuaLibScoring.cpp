@@ -1,0 +1,328 @@
+// Script functions: the scene's scoring controls, totals, score values and medals.
+#include "TvLuaLib.h"
+#include "TvLuaLibFuncs.h"
+
+#include "GGame.h"
+#include "LuaSaveInterface.h"
+#include "MMultiPlayer.h"
+#include "SGameEntity.h"
+#include "Scoring.h"
+#include "TvExtrapolated.h"
+#include "cTvLua.h"
+
+#include <lua.hpp>
+
+#include <cmath>
+
+namespace
+{
+
+Scoring* GameScoring(TvLuaCall& c)
+{
+    Scoring* scoring = Game != nullptr ? Game->m_Scoring.get() : nullptr;
+    if (scoring == nullptr && !c.Failed())
+        c.Fail("not available");
+    return scoring;
+}
+
+bool ScoringNetworked()
+{
+    return Game->m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_NONE;
+}
+
+// The slot a scoring call acts on and the position of its own first argument: networked,
+// argument 1 is the slot; otherwise the game's own slot. slotForm: a call of exactly three
+// arguments without network carries an unused slot first.
+struct ScoringPlayer
+{
+    Scoring* scoring = nullptr;
+    int slot = -1;
+    int first = 0;
+};
+
+bool ReadScoringPlayer(TvLuaCall& c, ScoringPlayer& out, bool slotForm = false)
+{
+    out.scoring = GameScoring(c);
+    if (c.Failed())
+        return false;
+    out.slot = Game->GetMyPlayerSlotIndex();
+    out.first = 0;
+    if (ScoringNetworked())
+    {
+        out.slot = c.Int(0);
+        out.first = 1;
+    }
+    else if (slotForm && c.Size() == 3)
+    {
+        c.Int(0);
+        out.first = 1;
+    }
+    return !c.Failed();
+}
+
+int ScoreSet(lua_State* L, const char* name, Scoring::Kind kind, bool slotForm)
+{
+    TvLuaCall c(L, name);
+    ScoringPlayer p;
+    if (!ReadScoringPlayer(c, p, slotForm))
+        return c.Error();
+    const char* key = c.Text(p.first);
+    const int value = c.Int(p.first + 1);
+    if (c.Failed())
+        return c.Error();
+    p.scoring->SetScore(kind, p.slot, key, value);
+    return c.Done();
+}
+
+int ScoreAdd(lua_State* L, const char* name, Scoring::Kind kind, bool slotForm)
+{
+    TvLuaCall c(L, name);
+    ScoringPlayer p;
+    if (!ReadScoringPlayer(c, p, slotForm))
+        return c.Error();
+    const char* key = c.Text(p.first);
+    const int value = c.Int(p.first + 1);
+    if (c.Failed())
+        return c.Error();
+    p.scoring->AddScore(kind, p.slot, key, value);
+    return c.Done();
+}
+
+int ScoreGet(lua_State* L, const char* name, Scoring::Kind kind)
+{
+    TvLuaCall c(L, name);
+    ScoringPlayer p;
+    if (!ReadScoringPlayer(c, p))
+        return c.Error();
+    const char* key = c.Text(p.first);
+    if (c.Failed())
+        return c.Error();
+    c.PushInt(p.scoring->GetScore(kind, p.slot, key));
+    return c.Done();
+}
+
+int MedalSet(lua_State* L, const char* name, Scoring::Medal kind)
+{
+    TvLuaCall c(L, name);
+    ScoringPlayer p;
+    if (!ReadScoringPlayer(c, p))
+        return c.Error();
+    const char* key = c.Text(p.first);
+    const bool awarded = c.Size() > p.first + 1 ? c.Bool(p.first + 1) : true;
+    if (c.Failed())
+        return c.Error();
+    p.scoring->SetMedal(kind, p.slot, key, awarded);
+    return c.Done();
+}
+
+} // namespace
+
+int luaTV_Scoring_SetFinalScoringFunctionName(lua_State* L)
+{
+    TvLuaCall c(L, "Scoring_SetFinalScoringFunctionName");
+    Scoring* scoring = GameScoring(c);
+    const char* name = c.Failed() ? nullptr : c.Text(0);
+    if (c.Failed())
+        return c.Error();
+    scoring->SetFinalScoringFunctionName(name);
+    return c.Done();
+}
+
+int luaTV_Scoring_RealPlayTimeRunning(lua_State* L)
+{
+    TvLuaCall c(L, "Scoring_RealPlayTimeRunning");
+    Scoring* scoring = GameScoring(c);
+    if (c.Failed())
+        return c.Error();
+    c.PushBool(scoring->RealPlayTimeRunning(c.Bool(0)));
+    return c.Done();
+}
+
+int luaTV_Scoring_GetRealPlayTime(lua_State* L)
+{
+    TvLuaCall c(L, "Scoring_GetRealPlayTime");
+    Scoring* scoring = GameScoring(c);
+    if (c.Failed())
+        return c.Error();
+    c.PushFloat(scoring->GetRealPlayTime());
+    return c.Done();
+}
+
+int luaTV_Scoring_SetMissionCompleted(lua_State* L)
+{
+    TvLuaCall c(L, "Scoring_SetMissionCompleted");
+    ScoringPlayer p;
+    if (!ReadScoringPlayer(c, p))
+        return c.Error();
+    const bool completed = c.Size() > p.first ? c.Bool(p.first) : true;
+    p.scoring->SetMissionCompleted(p.slot, completed, TvExtrapolated::CalcTimeSum);
+    return c.Done();
+}
+
+int luaTV_Scoring_SetRanking(lua_State* L)
+{
+    TvLuaCall c(L, "Scoring_SetRanking");
+    ScoringPlayer p;
+    if (!ReadScoringPlayer(c, p))
+        return c.Error();
+    const int ranking = c.Int(p.first);
+    if (c.Failed())
+        return c.Error();
+    p.scoring->SetRanking(p.slot, ranking);
+    return c.Done();
+}
+
+int luaTV_Scoring_ForceRefreshScoringTable(lua_State* L)
+{
+    TvLuaCall c(L, "Scoring_ForceRefreshScoringTable");
+    ScoringPlayer p;
+    if (!ReadScoringPlayer(c, p))
+        return c.Error();
+    cTvLua* host = SGameEntity::ScriptHost;
+    if (host == nullptr || host->GetState() != L)
+        c.Fail("not available");
+    if (c.Failed())
+        return c.Error();
+    const PlayerSceneScore* record = p.scoring->Record(p.slot);
+    if (record == nullptr)
+        return c.Done();
+    p.scoring->Summarize(p.slot);
+    const Orn::cLua::cVariable table = host->GetLua().GetGlobalTable().PushTable("scoring");
+    LuaSaveInterface out(table);
+    record->Save(out);
+    if (ScoringNetworked())
+        out.SaveValue("playerIndex", ScriptValue(p.slot));
+    return c.Done();
+}
+
+int luaTV_Scoring_GetTotalMissionScore(lua_State* L)
+{
+    TvLuaCall c(L, "Scoring_GetTotalMissionScore");
+    ScoringPlayer p;
+    if (!ReadScoringPlayer(c, p))
+        return c.Error();
+    c.PushInt(p.scoring->GetTotalMissionScore(p.slot));
+    return c.Done();
+}
+
+int luaTV_Scoring_ClearAllMissionsScore(lua_State* L)
+{
+    TvLuaCall c(L, "Scoring_ClearAllMissionsScore");
+    Scoring* scoring = GameScoring(c);
+    if (c.Failed())
+        return c.Error();
+    // The profile's mission history joins the game object with the profile score record.
+    scoring->Clear();
+    return c.Done();
+}
+
+int luaTV_Scoring_ClearPlayerScore(lua_State* L)
+{
+    TvLuaCall c(L, "ClearPlayerScore");
+    Scoring* scoring = GameScoring(c);
+    if (c.Failed())
+        return c.Error();
+    // Only a whole number names a slot; a digit text or a fraction changes nothing.
+    if (!c.IsNumber(0))
+        return c.Done();
+    const double slot = lua_tonumber(L, 1);
+    if (!std::isfinite(slot) || slot != std::floor(slot) || slot < 0.0 || slot >= Scoring::kSlotCount)
+        return c.Done();
+    scoring->ClearPlayerScore(static_cast<int>(slot));
+    return c.Done();
+}
+
+int luaTV_Scoring_IgnorePlayersPartyLosses(lua_State* L)
+{
+    TvLuaCall c(L, "Scoring_IgnorePlayersPartyLosses");
+    Scoring* scoring = GameScoring(c);
+    if (c.Failed())
+        return c.Error();
+    scoring->IgnorePlayersPartyLosses();
+    return c.Done();
+}
+
+int luaTV_Scoring_SetMissionScore(lua_State* L)
+{
+    return ScoreSet(L, "Scoring_SetMissionScore", Scoring::Kind::Mission, false);
+}
+
+int luaTV_Scoring_GetMissionScore(lua_State* L)
+{
+    return ScoreGet(L, "Scoring_GetMissionScore", Scoring::Kind::Mission);
+}
+
+int luaTV_Scoring_AddMissionScore(lua_State* L)
+{
+    return ScoreAdd(L, "Scoring_AddMissionScore", Scoring::Kind::Mission, false);
+}
+
+int luaTV_Scoring_SetMissionMedal(lua_State* L)
+{
+    return MedalSet(L, "Scoring_SetMissionMedal", Scoring::Medal::Mission);
+}
+
+int luaTV_Scoring_SetActionScore(lua_State* L)
+{
+    return ScoreSet(L, "Scoring_SetActionScore", Scoring::Kind::Action, true);
+}
+
+int luaTV_Scoring_GetActionScore(lua_State* L)
+{
+    return ScoreGet(L, "Scoring_GetActionScore", Scoring::Kind::Action);
+}
+
+int luaTV_Scoring_AddActionScore(lua_State* L)
+{
+    return ScoreAdd(L, "Scoring_AddActionScore", Scoring::Kind::Action, true);
+}
+
+int luaTV_Scoring_SetShipScore(lua_State* L)
+{
+    return ScoreSet(L, "Scoring_SetShipScore", Scoring::Kind::Ship, true);
+}
+
+int luaTV_Scoring_GetShipScore(lua_State* L)
+{
+    return ScoreGet(L, "Scoring_GetShipScore", Scoring::Kind::Ship);
+}
+
+int luaTV_Scoring_AddShipScore(lua_State* L)
+{
+    return ScoreAdd(L, "Scoring_AddShipScore", Scoring::Kind::Ship, true);
+}
+
+int luaTV_Scoring_SetPlaneScore(lua_State* L)
+{
+    return ScoreSet(L, "Scoring_SetPlaneScore", Scoring::Kind::Plane, true);
+}
+
+int luaTV_Scoring_GetPlaneScore(lua_State* L)
+{
+    return ScoreGet(L, "Scoring_GetPlaneScore", Scoring::Kind::Plane);
+}
+
+int luaTV_Scoring_AddPlaneScore(lua_State* L)
+{
+    return ScoreAdd(L, "Scoring_AddPlaneScore", Scoring::Kind::Plane, true);
+}
+
+int luaTV_Scoring_SetCommandScore(lua_State* L)
+{
+    return ScoreSet(L, "Scoring_SetCommandScore", Scoring::Kind::Command, true);
+}
+
+int luaTV_Scoring_GetCommandScore(lua_State* L)
+{
+    return ScoreGet(L, "Scoring_GetCommandScore", Scoring::Kind::Command);
+}
+
+int luaTV_Scoring_AddCommandScore(lua_State* L)
+{
+    return ScoreAdd(L, "Scoring_AddCommandScore", Scoring::Kind::Command, true);
+}
+
+int luaTV_Scoring_SetActionMedal(lua_State* L)
+{
+    return MedalSet(L, "Scoring_SetActionMedal", Scoring::Medal::Action);
+}

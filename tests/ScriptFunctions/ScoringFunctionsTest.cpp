@@ -1,0 +1,208 @@
+// The scoring script functions over the game's scoring, with and without network.
+#include "ScriptTestSupport.h"
+
+#include "GGame.h"
+#include "Scoring.h"
+#include "TvExtrapolated.h"
+
+#include <memory>
+#include <string>
+
+namespace
+{
+
+class ScoringFunctionsTest : public scripttest::ScriptFixture
+{
+protected:
+    void SetUp() override
+    {
+        game = std::make_unique<GGame>("cachedload");
+        game->SetMyPlayerSlotIndex(0);
+        StartHost(nullptr);
+        savedTime = TvExtrapolated::CalcTimeSum;
+    }
+    void TearDown() override
+    {
+        TvExtrapolated::CalcTimeSum = savedTime;
+        game.reset();
+        ScriptFixture::TearDown();
+    }
+    Scoring& Score() { return *game->m_Scoring; }
+    void Network(int mode) { game->m_MultiPlayer.SetNetworkMode(mode); }
+
+    std::unique_ptr<GGame> game;
+    float savedTime = 0.0f;
+};
+
+} // namespace
+
+TEST_F(ScoringFunctionsTest, ThePlayerArgumentChoosesTheSlot)
+{
+    struct Case
+    {
+        int network;
+        const char* call;
+        int slot;           // the slot that must hold the entry
+        const char* name;
+        int value;
+    };
+    const Case kCases[] = {
+        // Without network the own slot (3), the arguments from the first.
+        {MMultiPlayer::NETWORK_NONE, "Scoring_SetShipScore('s', 5)", 3, "s", 5},
+        {MMultiPlayer::NETWORK_NONE, "Scoring_SetShipScore(6, 's', 5)", 3, "s", 5},
+        {MMultiPlayer::NETWORK_NONE, "Scoring_AddPlaneScore('p', 2, 7, 8)", 3, "p", 2},
+        // The mission kind has no three-argument form: 6 is the name, 's' reads 0.
+        {MMultiPlayer::NETWORK_NONE, "Scoring_SetMissionScore(6, 's', 5)", 3, "6", 0},
+        {MMultiPlayer::NETWORK_SERVER, "Scoring_SetShipScore(2, 's', 5)", 2, "s", 5},
+        {MMultiPlayer::NETWORK_CLIENT, "Scoring_AddCommandScore(5, 'c', 4)", 5, "c", 4},
+        {MMultiPlayer::NETWORK_SERVER, "Scoring_SetMissionScore(1, 'm', 8)", 1, "m", 8},
+    };
+    for (const Case& c : kCases)
+    {
+        Score().Clear();
+        game->SetMyPlayerSlotIndex(3);
+        Network(c.network);
+        ASSERT_EQ(Run(c.call), "") << c.call;
+        for (int slot = 0; slot < Scoring::kSlotCount; ++slot)
+        {
+            const PlayerSceneScore& r = *Score().Record(slot);
+            const size_t entries = r.missionScoreMap.size() + r.shipScoreMap.size() + r.planeScoreMap.size() +
+                                   r.commandScoreMap.size();
+            EXPECT_EQ(entries, slot == c.slot ? 1u : 0u) << c.call << " slot " << slot;
+        }
+        const PlayerSceneScore& r = *Score().Record(c.slot);
+        for (const auto* map : {&r.missionScoreMap, &r.shipScoreMap, &r.planeScoreMap, &r.commandScoreMap})
+            if (!map->empty())
+            {
+                EXPECT_EQ(map->begin()->first, c.name) << c.call;
+                EXPECT_EQ(map->begin()->second, c.value) << c.call;
+            }
+    }
+}
+
+TEST_F(ScoringFunctionsTest, GettersAnswerWhatWasStoredAndCreateNothing)
+{
+    Network(MMultiPlayer::NETWORK_SERVER);
+    ASSERT_EQ(Run("Scoring_SetCommandScore(2, 'Hold', 9)"), "");
+    EXPECT_EQ(Eval("Scoring_GetCommandScore(2, 'HOLD')"), "9");
+    EXPECT_EQ(Eval("Scoring_GetCommandScore(0, 'Hold')"), "0");
+    EXPECT_EQ(Eval("Scoring_GetActionScore(2, 'none')"), "0");
+    EXPECT_TRUE(Score().Record(2)->actionScoreMap.empty());
+    // A slot outside the table reads 0 and changes nothing.
+    EXPECT_EQ(Eval("Scoring_GetCommandScore(9, 'Hold')"), "0");
+    EXPECT_EQ(Run("Scoring_SetCommandScore(-1, 'Hold', 9)"), "");
+    EXPECT_EQ(Run("Scoring_SetMissionCompleted(8)"), "");
+    EXPECT_EQ(Eval("Scoring_GetTotalMissionScore(12)"), "0");
+
+    Network(MMultiPlayer::NETWORK_NONE);
+    ASSERT_EQ(Run("Scoring_SetMissionMedal('Star') Scoring_SetActionMedal('Cross', false)"), "");
+    EXPECT_EQ(Score().Record(0)->missionMedals.at("star"), 1);
+    EXPECT_EQ(Score().Record(0)->actionMedals.at("cross"), 0);
+}
+
+TEST_F(ScoringFunctionsTest, MissionCompletionStampsTheSimulationTime)
+{
+    TvExtrapolated::CalcTimeSum = 20.0f;
+    ASSERT_EQ(Run("Scoring_SetMissionCompleted(false)"), "");
+    EXPECT_EQ(Score().Record(0)->mission_completed, 0);
+    TvExtrapolated::CalcTimeSum = 30.0f;
+    ASSERT_EQ(Run("Scoring_SetMissionCompleted()"), "");
+    EXPECT_EQ(Score().Record(0)->mission_completed, 1);
+    EXPECT_EQ(Score().Record(0)->completion_time, 30.0f);
+    TvExtrapolated::CalcTimeSum = 40.0f;
+    ASSERT_EQ(Run("Scoring_SetMissionCompleted(true) Scoring_SetRanking(3)"), "");
+    EXPECT_EQ(Score().Record(0)->completion_time, 30.0f);
+    EXPECT_EQ(Score().Record(0)->ranking, 3);
+
+    // Networked, a lone slot argument completes that slot.
+    Network(MMultiPlayer::NETWORK_SERVER);
+    ASSERT_EQ(Run("Scoring_SetMissionCompleted(4)"), "");
+    EXPECT_EQ(Score().Record(4)->mission_completed, 1);
+    EXPECT_EQ(Score().Record(4)->completion_time, 40.0f);
+}
+
+TEST_F(ScoringFunctionsTest, TheTotalShowsOnlyAfterARefreshWhichBuildsTheScoringTable)
+{
+    Score().SetScoreMultipliers({1.0f, 1.5f, 2.0f});
+    Score().SetSceneSetup(1, false, 1);
+    ASSERT_EQ(Run("Scoring_SetMissionScore('m', 3) Scoring_AddActionScore('a', 10) Scoring_AddActionScore('a', -3)"),
+              "");
+    EXPECT_EQ(Eval("Scoring_GetMissionScore('m')"), "4");
+    EXPECT_EQ(Eval("Scoring_GetTotalMissionScore()"), "0");
+    ASSERT_EQ(Run("Scoring_SetMissionCompleted() Scoring_ForceRefreshScoringTable()"), "");
+    EXPECT_EQ(Eval("Scoring_GetTotalMissionScore()"), "11");
+    EXPECT_EQ(Eval("scoring.total.total"), "11");
+    EXPECT_EQ(Eval("scoring.total.action"), "7");
+    EXPECT_EQ(Eval("scoring.ScoreMaps.mission.m"), "4");
+    EXPECT_EQ(Eval("scoring.mission_completed"), "1");
+    EXPECT_EQ(Eval("scoring.usedSlot"), "0");
+    EXPECT_EQ(Eval("scoring.playerIndex"), "nil");
+
+    Network(MMultiPlayer::NETWORK_CLIENT);
+    ASSERT_EQ(Run("Scoring_ForceRefreshScoringTable(6)"), "");
+    EXPECT_EQ(Eval("scoring.playerIndex"), "6");
+    EXPECT_EQ(Eval("scoring.ScoreMaps.mission"), "nil");
+}
+
+TEST_F(ScoringFunctionsTest, ClearPlayerScoreTakesOnlyAWholeNumber)
+{
+    struct Case { const char* argument; bool clears; };
+    const Case kCases[] = {{"2", true}, {"2.5", false}, {"'2'", false}, {"nil", false}, {"{}", false}, {"9", false}};
+    for (const Case& c : kCases)
+    {
+        Score().SceneStarted();  // the cleared-score marks last until the next scene
+        Score().SetScore(Scoring::Kind::Ship, 2, "s", 5);
+        ASSERT_EQ(Run(std::string("ClearPlayerScore(") + c.argument + ")"), "") << c.argument;
+        EXPECT_EQ(Score().Record(2)->shipScoreMap.empty(), c.clears) << c.argument;
+        EXPECT_EQ(Score().IsScoreCleared(2), c.clears) << c.argument;
+    }
+}
+
+TEST_F(ScoringFunctionsTest, ControlsReachTheScoringState)
+{
+    EXPECT_EQ(Eval("Scoring_RealPlayTimeRunning(true)"), "true");
+    Score().Move(2.0f);
+    EXPECT_EQ(Eval("Scoring_GetRealPlayTime()"), "2");
+    EXPECT_EQ(Eval("Scoring_RealPlayTimeRunning()"), "false");
+    ASSERT_EQ(Run("Scoring_SetFinalScoringFunctionName('FinalScore') Scoring_IgnorePlayersPartyLosses()"), "");
+    EXPECT_EQ(Score().GetFinalScoringFunctionName(), "FinalScore");
+    EXPECT_TRUE(Score().IgnoresPlayersPartyLosses());
+    Score().SetScore(Scoring::Kind::Plane, 0, "p", 1);
+    ASSERT_EQ(Run("Scoring_ClearAllMissionsScore()"), "");
+    EXPECT_FALSE(Score().IgnoresPlayersPartyLosses());
+    EXPECT_TRUE(Score().Record(0)->planeScoreMap.empty());
+    EXPECT_EQ(Score().GetFinalScoringFunctionName(), "FinalScore");
+}
+
+TEST_F(ScoringFunctionsTest, BadArgumentsRaiseAndChangeNothing)
+{
+    Network(MMultiPlayer::NETWORK_SERVER);
+    const char* const kCalls[] = {
+        "Scoring_SetShipScore(0, {}, 5)",
+        "Scoring_SetShipScore(0)",
+        "Scoring_GetPlaneScore(0, nil)",
+        "Scoring_SetShipScore(0/0, 's', 5)",
+        "Scoring_SetShipScore(0, 's', 0/0)",
+        "Scoring_SetActionMedal(0, function() end)",
+        "Scoring_SetFinalScoringFunctionName({})",
+    };
+    for (const char* call : kCalls)
+    {
+        const std::string name = std::string(call).substr(0, std::string(call).find('('));
+        const std::string error = Run(call);
+        EXPECT_NE(error.find(name + " failed: "), std::string::npos) << call << " -> " << error;
+    }
+    for (int slot = 0; slot < Scoring::kSlotCount; ++slot)
+    {
+        EXPECT_TRUE(Score().Record(slot)->shipScoreMap.empty());
+        EXPECT_TRUE(Score().Record(slot)->actionMedals.empty());
+    }
+    EXPECT_EQ(Score().GetFinalScoringFunctionName(), "");
+}
+
+TEST_F(ScoringFunctionsTest, WithoutAGameTheFunctionsAreNotAvailable)
+{
+    game.reset();
+    for (const char* call : {"Scoring_GetShipScore('s')", "ClearPlayerScore(1)", "Scoring_GetRealPlayTime()"})
+        EXPECT_NE(Run(call).find("failed: not available"), std::string::npos) << call;
+}
