@@ -76,6 +76,9 @@ void PlayerSceneScore::Clear()
     for (ScoreMap* map : {&missionScoreMap, &actionScoreMap, &shipScoreMap, &planeScoreMap, &commandScoreMap,
                           &missionMedals, &actionMedals})
         map->clear();
+    player_kills.clear();
+    allied_losses.clear();
+    japanese_losses.clear();
     completedWithoutMap = 0;
     total = Totals{};
     winnerMode = 0;
@@ -83,6 +86,19 @@ void PlayerSceneScore::Clear()
     endConditionText.clear();
     usnVictoryText.clear();
     ijnVictoryText.clear();
+}
+
+int32_t PlayerSceneScore::EnemyPlanesShotDown() const
+{
+    const auto enemy = player_kills.find(kRelationEnemy);
+    if (enemy == player_kills.end())
+        return 0;
+    int32_t sum = 0;
+    for (const auto& killer : enemy->second)
+        for (const auto& victim : killer.second)
+            if (victim.first >= kFirstPlaneCategory && victim.first <= kLastPlaneCategory)
+                sum = SaturatingAdd(sum, victim.second);
+    return sum;
 }
 
 void PlayerSceneScore::Summarize()

@@ -18,6 +18,11 @@ public:
         bool operator()(const std::string& a, const std::string& b) const;
     };
     using ScoreMap = std::map<std::string, int32_t, NameLess>;
+    // [relation][killer's category][victim's category] = kills.
+    using KillTable = std::map<int32_t, std::map<int32_t, std::map<int32_t, int32_t>>>;
+    static constexpr int32_t kRelationEnemy = 1;
+    static constexpr int32_t kFirstPlaneCategory = 7;  // level bomber
+    static constexpr int32_t kLastPlaneCategory = 12;  // kamikaze
 
     struct Totals
     {
@@ -43,6 +48,8 @@ public:
     // Recomputes the totals and the completed-without-map flag from the score tables.
     void Summarize();
 
+    // Enemy planes that the player's own unit shot down.
+    int32_t EnemyPlanesShotDown() const;
     // Writes the record's named-key form (the script table "scoring", the profile).
     void Save(SaveInterface& out) const;
 
@@ -68,10 +75,14 @@ public:
     ScoreMap commandScoreMap;
     ScoreMap missionMedals;
     ScoreMap actionMedals;
+    KillTable player_kills;
     int32_t completedWithoutMap = 0;
     Totals total;
     int32_t winnerMode = 0;
     int32_t usedSlot = 0;
+    // Losses of party 0 and party 1 by unit type name.
+    ScoreMap allied_losses;
+    ScoreMap japanese_losses;
     std::string endConditionText;
     std::string usnVictoryText;
     std::string ijnVictoryText;

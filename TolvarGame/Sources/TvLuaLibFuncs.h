@@ -143,3 +143,9 @@ int luaTV_Scoring_SetCommandScore(lua_State*);
 int luaTV_Scoring_GetCommandScore(lua_State*);
 int luaTV_Scoring_AddCommandScore(lua_State*);
 int luaTV_Scoring_SetActionMedal(lua_State*);
+
+// Kill tallies and player details.
+int luaTV_Scoring_GetUnitTypeShotDown(lua_State*);
+int luaTV_Scoring_GetPlayerShotDown(lua_State*);
+int luaTV_Multi_GetPlayers(lua_State*);
+int luaTV_GetPlayerDetails(lua_State*);

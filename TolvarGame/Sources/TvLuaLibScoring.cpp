@@ -5,6 +5,7 @@
 #include "GGame.h"
 #include "LuaSaveInterface.h"
 #include "MMultiPlayer.h"
+#include "MPlayerInfo.h"
 #include "SGameEntity.h"
 #include "Scoring.h"
 #include "TvExtrapolated.h"
@@ -325,4 +326,96 @@ int luaTV_Scoring_AddCommandScore(lua_State* L)
 int luaTV_Scoring_SetActionMedal(lua_State* L)
 {
     return MedalSet(L, "Scoring_SetActionMedal", Scoring::Medal::Action);
+}
+
+int luaTV_Scoring_GetUnitTypeShotDown(lua_State* L)
+{
+    TvLuaCall c(L, "Scoring_GetUnitTypeShotDown");
+    Scoring* scoring = GameScoring(c);
+    if (c.Failed())
+        return c.Error();
+    const bool allied = c.Bool(0);
+    const char* type = c.Text(1);
+    if (c.Failed())
+        return c.Error();
+    // The local player's record: the own slot when networked, slot 0 otherwise.
+    const PlayerSceneScore* record = scoring->Record(ScoringNetworked() ? Game->GetMyPlayerSlotIndex() : 0);
+    int32_t count = 0;
+    if (record != nullptr)
+    {
+        const PlayerSceneScore::ScoreMap& losses = allied ? record->allied_losses : record->japanese_losses;
+        const auto it = losses.find(type);
+        if (it != losses.end())
+            count = it->second;
+    }
+    c.PushInt(count);
+    return c.Done();
+}
+
+int luaTV_Scoring_GetPlayerShotDown(lua_State* L)
+{
+    TvLuaCall c(L, "Scoring_GetPlayerShotDown");
+    Scoring* scoring = GameScoring(c);
+    if (c.Failed())
+        return c.Error();
+    int slot = 0;
+    if (c.Size() == 1 && c.IsNumber(0))
+    {
+        const double number = lua_tonumber(L, 1);
+        if (std::isfinite(number) && number == std::floor(number))
+            slot = number >= 0.0 && number < Scoring::kSlotCount ? static_cast<int>(number) : -1;
+    }
+    const PlayerSceneScore* record = scoring->Record(slot);
+    c.PushInt(record != nullptr ? record->EnemyPlanesShotDown() : 0);
+    return c.Done();
+}
+
+int luaTV_Multi_GetPlayers(lua_State* L)
+{
+    TvLuaCall c(L, "Multi_GetPlayers");
+    if (Game == nullptr)
+        c.Fail("not available");
+    if (c.Failed())
+        return c.Error();
+    lua_newtable(L);
+    for (int slot = 0; slot < MPlayerInfo::kPlayerCount; ++slot)
+    {
+        const MPlayerInfo* player = Game->m_SlotTable[slot];
+        if (player == nullptr || player->m_SlotDefault)
+            continue;
+        lua_pushinteger(L, player->m_Party);
+        lua_rawseti(L, -2, slot);
+    }
+    return c.Done();
+}
+
+int luaTV_GetPlayerDetails(lua_State* L)
+{
+    TvLuaCall c(L, "GetPlayerDetails");
+    if (Game == nullptr)
+        c.Fail("not available");
+    if (c.Failed())
+        return c.Error();
+    lua_newtable(L);
+    for (int slot = 0; slot < MPlayerInfo::kPlayerCount; ++slot)
+    {
+        const MPlayerInfo* player = Game->m_SlotTable[slot];
+        if (!GGame::TakesPart(player))
+            continue;
+        lua_newtable(L);
+        lua_pushinteger(L, player->m_Party);
+        lua_setfield(L, -2, "party");
+        lua_pushboolean(L, player->m_SlotDefault);
+        lua_setfield(L, -2, "ai");
+        lua_pushinteger(L, player->m_PlayerIndex);
+        lua_setfield(L, -2, "playerindex");
+        lua_pushinteger(L, slot);
+        lua_setfield(L, -2, "playerslot");
+        lua_pushstring(L, player->m_Name.GetText());
+        lua_setfield(L, -2, "playerName");
+        lua_pushinteger(L, player->m_AISkillLevel);
+        lua_setfield(L, -2, "ailevel");
+        lua_rawseti(L, -2, slot);
+    }
+    return c.Done();
 }

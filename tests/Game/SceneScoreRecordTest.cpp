@@ -94,7 +94,12 @@ TEST(SceneScoreRecord, ClearEmptiesTheSceneButKeepsTheStoredPlays)
     record.usedSlot = 5;
     record.SetEndConditionText("sunk");
     record.TotalScores[1] = {1, 500};
+    record.player_kills[1][10][7] = 2;
+    record.allied_losses["Fletcher"] = 1;
+    record.japanese_losses["Zero"] = 1;
     record.Clear();
+    EXPECT_TRUE(record.player_kills.empty());
+    EXPECT_TRUE(record.allied_losses.empty() && record.japanese_losses.empty());
     EXPECT_EQ(record.mission_completed, 0);
     EXPECT_EQ(record.ranking, 0);
     EXPECT_EQ(record.completion_time, 0.0f);

@@ -2,6 +2,7 @@
 #include "ScriptTestSupport.h"
 
 #include "GGame.h"
+#include "MPlayerInfo.h"
 #include "Scoring.h"
 #include "TvExtrapolated.h"
 
@@ -205,4 +206,64 @@ TEST_F(ScoringFunctionsTest, WithoutAGameTheFunctionsAreNotAvailable)
     game.reset();
     for (const char* call : {"Scoring_GetShipScore('s')", "ClearPlayerScore(1)", "Scoring_GetRealPlayTime()"})
         EXPECT_NE(Run(call).find("failed: not available"), std::string::npos) << call;
+}
+
+TEST_F(ScoringFunctionsTest, LossesAndShotDownPlanesAreReadFromTheRecords)
+{
+    PlayerSceneScore& local = *Score().Record(0);
+    local.allied_losses["Fletcher"] = 3;
+    local.japanese_losses["Zero"] = 2;
+    EXPECT_EQ(Eval("Scoring_GetUnitTypeShotDown(true, 'FLETCHER')"), "3");
+    EXPECT_EQ(Eval("Scoring_GetUnitTypeShotDown(false, 'Fletcher')"), "0");
+    EXPECT_EQ(Eval("Scoring_GetUnitTypeShotDown(nil, 'zero')"), "2");
+    EXPECT_EQ(local.japanese_losses.count("Fletcher"), 0u);
+
+    // [relation][killer][victim]: only enemy planes (categories 7-12) count.
+    PlayerSceneScore& three = *Score().Record(3);
+    three.player_kills[1][10][7] = 2;   // enemy level bombers
+    three.player_kills[1][3][12] = 1;   // an enemy kamikaze, killed by a battleship
+    three.player_kills[1][10][1] = 4;   // an enemy destroyer
+    three.player_kills[0][10][8] = 5;   // own planes
+    three.player_kills[2][10][9] = 6;   // neutral planes
+    three.player_kills[1][10][13] = 7;  // a submarine
+    Score().Record(0)->player_kills[1][10][11] = 1;
+    struct Case { const char* call; const char* count; };
+    const Case kCases[] = {
+        {"Scoring_GetPlayerShotDown(3)", "3"}, {"Scoring_GetPlayerShotDown(3, 1)", "1"},
+        {"Scoring_GetPlayerShotDown(3.5)", "1"}, {"Scoring_GetPlayerShotDown('3')", "1"},
+        {"Scoring_GetPlayerShotDown()", "1"}, {"Scoring_GetPlayerShotDown(9)", "0"},
+        {"Scoring_GetPlayerShotDown(-1)", "0"},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(Eval(c.call), c.count) << c.call;
+}
+
+TEST_F(ScoringFunctionsTest, PlayerTablesUseTheSlotAsTheirZeroBasedKey)
+{
+    struct Slot { int slot; bool computer; bool enabled; int party; const char* name; };
+    const Slot kSlots[] = {{0, false, false, 0, "Ann"}, {2, true, true, 1, "Bot"}, {5, true, false, 1, "Off"}};
+    for (int slot = 0; slot < MPlayerInfo::kPlayerCount; ++slot)
+        game->m_SlotTable[slot] = nullptr;
+    for (const Slot& s : kSlots)
+    {
+        MPlayerInfo& p = game->m_SlotRecords[s.slot];
+        p.m_InUse = true;
+        p.m_SlotDefault = s.computer;
+        p.m_AIEnabled = s.enabled;
+        p.m_Party = s.party;
+        p.m_PlayerIndex = s.slot + 10;
+        p.m_AISkillLevel = 2;
+        p.m_Name = s.name;
+        game->m_SlotTable[s.slot] = &p;
+    }
+    ASSERT_EQ(Run("players = Multi_GetPlayers() details = GetPlayerDetails()"), "");
+    EXPECT_EQ(Eval("players[0]"), "0");
+    EXPECT_EQ(Eval("players[2]"), "nil");
+    EXPECT_EQ(Eval("players[5]"), "nil");
+    EXPECT_EQ(Eval("#players"), "0");
+    EXPECT_EQ(Eval("details[0].playerName .. details[0].playerslot .. tostring(details[0].ai)"), "Ann0false");
+    EXPECT_EQ(Eval("details[2].ai"), "true");
+    EXPECT_EQ(Eval("details[2].party + details[2].playerindex + details[2].ailevel"), "15");
+    EXPECT_EQ(Eval("details[5]"), "nil");
+    EXPECT_EQ(Eval("details[1]"), "nil");
 }
