@@ -76,6 +76,7 @@ void PlayerSceneScore::Clear()
     for (ScoreMap* map : {&missionScoreMap, &actionScoreMap, &shipScoreMap, &planeScoreMap, &commandScoreMap,
                           &missionMedals, &actionMedals})
         map->clear();
+    achievements.clear();
     player_kills.clear();
     allied_losses.clear();
     japanese_losses.clear();

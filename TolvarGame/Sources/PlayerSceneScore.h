@@ -53,9 +53,11 @@ public:
     // Writes the record's named-key form (the script table "scoring", the profile).
     void Save(SaveInterface& out) const;
 
-    void SetEndConditionText(const std::string& text) { endConditionText = text; }
-    void SetUSNVictoryText(const std::string& text) { usnVictoryText = text; }
-    void SetIJNVictoryText(const std::string& text) { ijnVictoryText = text; }
+    // End texts travel in 256-byte fields: longer ones are cut at 255 characters.
+    static constexpr size_t kMaxTextLength = 255;
+    void SetEndConditionText(const std::string& text) { endConditionText = text.substr(0, kMaxTextLength); }
+    void SetUSNVictoryText(const std::string& text) { usnVictoryText = text.substr(0, kMaxTextLength); }
+    void SetIJNVictoryText(const std::string& text) { ijnVictoryText = text.substr(0, kMaxTextLength); }
 
     // a + b clamped to the int32 range.
     static int32_t SaturatingAdd(int32_t a, int32_t b);
@@ -75,6 +77,8 @@ public:
     ScoreMap commandScoreMap;
     ScoreMap missionMedals;
     ScoreMap actionMedals;
+    // Achievement and badge codes awarded in the scene, with their counts.
+    ScoreMap achievements;
     KillTable player_kills;
     int32_t completedWithoutMap = 0;
     Totals total;

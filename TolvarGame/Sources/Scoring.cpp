@@ -193,3 +193,12 @@ void Scoring::SetMedal(Medal kind, int slot, const char* name, bool awarded)
     PlayerSceneScore::ScoreMap& map = kind == Medal::Mission ? record->missionMedals : record->actionMedals;
     map[name] = awarded ? 1 : 0;
 }
+
+void Scoring::SetAchievement(int slot, const char* name, int32_t count, bool add)
+{
+    PlayerSceneScore* record = Record(slot);
+    if (record == nullptr || name == nullptr)
+        return;
+    int32_t& entry = record->achievements[name];
+    entry = add ? PlayerSceneScore::SaturatingAdd(entry, count) : count;
+}

@@ -90,6 +90,8 @@ public:
     void AddScore(Kind kind, int slot, const char* name, int32_t value);
     int32_t GetScore(Kind kind, int slot, const char* name) const;
     void SetMedal(Medal kind, int slot, const char* name, bool awarded);
+    // Sets (add: raises by) the slot's count of an achievement or badge.
+    void SetAchievement(int slot, const char* name, int32_t count, bool add);
 
     bool m_SceneEnded = false;
     bool m_Quit = false;

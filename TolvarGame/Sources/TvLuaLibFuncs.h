@@ -144,6 +144,11 @@ int luaTV_Scoring_GetCommandScore(lua_State*);
 int luaTV_Scoring_AddCommandScore(lua_State*);
 int luaTV_Scoring_SetActionMedal(lua_State*);
 
+// End messages and achievements.
+int luaTV_Scoring_SetConditionMessage(lua_State*);
+int luaTV_Scoring_SetVictoryMessage(lua_State*);
+int luaTV_SetAchievements(lua_State*);
+
 // Kill tallies and player details.
 int luaTV_Scoring_GetUnitTypeShotDown(lua_State*);
 int luaTV_Scoring_GetPlayerShotDown(lua_State*);

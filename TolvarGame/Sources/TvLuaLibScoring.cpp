@@ -116,6 +116,22 @@ int MedalSet(lua_State* L, const char* name, Scoring::Medal kind)
     return c.Done();
 }
 
+// The local player's record: the own slot when networked, slot 0 otherwise; null when that
+// slot is outside the table.
+PlayerSceneScore* LocalSceneScore(Scoring& scoring)
+{
+    return scoring.Record(ScoringNetworked() ? Game->GetMyPlayerSlotIndex() : 0);
+}
+
+// A whole number within the int range, as a slot argument must be.
+bool IsWholeNumber(TvLuaCall& c, int i)
+{
+    if (!c.IsNumber(i))
+        return false;
+    const double number = lua_tonumber(c.State(), i + 1);
+    return std::isfinite(number) && number == std::floor(number);
+}
+
 } // namespace
 
 int luaTV_Scoring_SetFinalScoringFunctionName(lua_State* L)
@@ -224,10 +240,10 @@ int luaTV_Scoring_ClearPlayerScore(lua_State* L)
     if (c.Failed())
         return c.Error();
     // Only a whole number names a slot; a digit text or a fraction changes nothing.
-    if (!c.IsNumber(0))
+    if (!IsWholeNumber(c, 0))
         return c.Done();
     const double slot = lua_tonumber(L, 1);
-    if (!std::isfinite(slot) || slot != std::floor(slot) || slot < 0.0 || slot >= Scoring::kSlotCount)
+    if (slot < 0.0 || slot >= Scoring::kSlotCount)
         return c.Done();
     scoring->ClearPlayerScore(static_cast<int>(slot));
     return c.Done();
@@ -338,8 +354,7 @@ int luaTV_Scoring_GetUnitTypeShotDown(lua_State* L)
     const char* type = c.Text(1);
     if (c.Failed())
         return c.Error();
-    // The local player's record: the own slot when networked, slot 0 otherwise.
-    const PlayerSceneScore* record = scoring->Record(ScoringNetworked() ? Game->GetMyPlayerSlotIndex() : 0);
+    const PlayerSceneScore* record = LocalSceneScore(*scoring);
     int32_t count = 0;
     if (record != nullptr)
     {
@@ -359,11 +374,10 @@ int luaTV_Scoring_GetPlayerShotDown(lua_State* L)
     if (c.Failed())
         return c.Error();
     int slot = 0;
-    if (c.Size() == 1 && c.IsNumber(0))
+    if (c.Size() == 1 && IsWholeNumber(c, 0))
     {
         const double number = lua_tonumber(L, 1);
-        if (std::isfinite(number) && number == std::floor(number))
-            slot = number >= 0.0 && number < Scoring::kSlotCount ? static_cast<int>(number) : -1;
+        slot = number >= 0.0 && number < Scoring::kSlotCount ? static_cast<int>(number) : -1;
     }
     const PlayerSceneScore* record = scoring->Record(slot);
     c.PushInt(record != nullptr ? record->EnemyPlanesShotDown() : 0);
@@ -417,5 +431,70 @@ int luaTV_GetPlayerDetails(lua_State* L)
         lua_setfield(L, -2, "ailevel");
         lua_rawseti(L, -2, slot);
     }
+    return c.Done();
+}
+
+int luaTV_Scoring_SetConditionMessage(lua_State* L)
+{
+    TvLuaCall c(L, "Scoring_SetConditionMessage");
+    ScoringPlayer p;
+    if (!ReadScoringPlayer(c, p))
+        return c.Error();
+    const char* text = c.Text(p.first);
+    if (c.Failed())
+        return c.Error();
+    const MPlayerInfo* player =
+        p.slot >= 0 && p.slot < MPlayerInfo::kPlayerCount ? Game->m_SlotTable[p.slot] : nullptr;
+    // A remote player's text travels with the scene scoring message, which is not built yet:
+    // it must not land in this machine's record.
+    if (player != nullptr && player->m_NetworkPlayer)
+        return c.Done();
+    if (PlayerSceneScore* record = LocalSceneScore(*p.scoring))
+        record->SetEndConditionText(text);
+    return c.Done();
+}
+
+int luaTV_Scoring_SetVictoryMessage(lua_State* L)
+{
+    TvLuaCall c(L, "Scoring_SetVictoryMessage");
+    Scoring* scoring = GameScoring(c);
+    const char* usn = c.Failed() ? nullptr : c.Text(0);
+    const char* ijn = c.Failed() ? nullptr : c.Text(1);
+    if (c.Failed())
+        return c.Error();
+    PlayerSceneScore* record = LocalSceneScore(*scoring);
+    for (int slot = 0; slot < MPlayerInfo::kPlayerCount; ++slot)
+    {
+        const MPlayerInfo* player = Game->m_SlotTable[slot];
+        // Computer players get nothing; remote players get theirs by message (not built yet).
+        if (player == nullptr || !player->m_InUse || player->m_SlotDefault || player->m_NetworkPlayer)
+            continue;
+        if (record != nullptr)
+        {
+            record->SetUSNVictoryText(usn);
+            record->SetIJNVictoryText(ijn);
+        }
+    }
+    return c.Done();
+}
+
+int luaTV_SetAchievements(lua_State* L)
+{
+    TvLuaCall c(L, "SetAchievements");
+    Scoring* scoring = GameScoring(c);
+    if (c.Failed())
+        return c.Error();
+    int slot = Game->GetMyPlayerSlotIndex();
+    int first = 0;
+    if (IsWholeNumber(c, 0))
+    {
+        slot = c.Int(0);
+        first = 1;
+    }
+    const char* name = c.Text(first);
+    const int count = c.Size() > first + 1 ? c.Int(first + 1) : 1;
+    if (c.Failed())
+        return c.Error();
+    scoring->SetAchievement(slot, name, count, false);
     return c.Done();
 }

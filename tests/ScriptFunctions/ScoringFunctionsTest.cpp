@@ -267,3 +267,57 @@ TEST_F(ScoringFunctionsTest, PlayerTablesUseTheSlotAsTheirZeroBasedKey)
     EXPECT_EQ(Eval("details[5]"), "nil");
     EXPECT_EQ(Eval("details[1]"), "nil");
 }
+
+TEST_F(ScoringFunctionsTest, AchievementCountsAreReplacedPerSlot)
+{
+    struct Case { const char* call; int slot; const char* name; int count; };
+    const Case kCases[] = {
+        {"SetAchievements('GA_One')", 0, "GA_One", 1},
+        {"SetAchievements(3, 'GA_Two', 5)", 3, "GA_Two", 5},
+        {"SetAchievements(3, 'ga_two', 2)", 3, "GA_Two", 2},
+        {"SetAchievements('BU_X', 4)", 0, "BU_X", 4},
+        // 3.5 is no slot: it is the name.
+        {"SetAchievements(3.5, 7)", 0, "3.5", 7},
+    };
+    for (const Case& c : kCases)
+    {
+        ASSERT_EQ(Run(c.call), "") << c.call;
+        const PlayerSceneScore::ScoreMap& map = Score().Record(c.slot)->achievements;
+        ASSERT_EQ(map.count(c.name), 1u) << c.call;
+        EXPECT_EQ(map.at(c.name), c.count) << c.call;
+        EXPECT_EQ(map.find(c.name)->first, c.name) << c.call;
+    }
+    EXPECT_EQ(Run("SetAchievements(12, 'GA_Far', 1) SetAchievements(-2, 'GA_Far', 1)"), "");
+    for (int slot = 0; slot < Scoring::kSlotCount; ++slot)
+        EXPECT_EQ(Score().Record(slot)->achievements.count("GA_Far"), 0u);
+    EXPECT_NE(Run("SetAchievements(1, {})").find("SetAchievements failed: "), std::string::npos);
+}
+
+TEST_F(ScoringFunctionsTest, EndTextsLandInTheLocalRecordCutAt255)
+{
+    MPlayerInfo& own = game->m_SlotRecords[0];
+    own.m_InUse = true;
+    own.m_SlotDefault = false;
+    own.m_NetworkPlayer = false;
+    for (int slot = 0; slot < MPlayerInfo::kPlayerCount; ++slot)
+        game->m_SlotTable[slot] = slot == 0 ? &own : nullptr;
+
+    ASSERT_EQ(Run("Scoring_SetVictoryMessage('Midway held', 'Midway taken')"), "");
+    EXPECT_EQ(Score().Record(0)->usnVictoryText, "Midway held");
+    EXPECT_EQ(Score().Record(0)->ijnVictoryText, "Midway taken");
+    ASSERT_EQ(Run("Scoring_SetConditionMessage(string.rep('x', 300))"), "");
+    EXPECT_EQ(Score().Record(0)->endConditionText, std::string(255, 'x'));
+
+    // A remote player's text is not stored on this machine.
+    Network(MMultiPlayer::NETWORK_SERVER);
+    MPlayerInfo& remote = game->m_SlotRecords[4];
+    remote.m_InUse = true;
+    remote.m_NetworkPlayer = true;
+    game->m_SlotTable[4] = &remote;
+    ASSERT_EQ(Run("Scoring_SetConditionMessage(4, 'lost')"), "");
+    EXPECT_EQ(Score().Record(0)->endConditionText, std::string(255, 'x'));
+    ASSERT_EQ(Run("Scoring_SetConditionMessage(0, 'won')"), "");
+    EXPECT_EQ(Score().Record(0)->endConditionText, "won");
+    EXPECT_NE(Run("Scoring_SetVictoryMessage('a', {})").find("Scoring_SetVictoryMessage failed: "),
+              std::string::npos);
+}
