@@ -138,6 +138,13 @@ GGame::GGame(const char* commandLine)
     m_MultiStateForced = false;
     ResetPlayerInfo();
     m_Scoring = std::make_unique<Scoring>();
+    m_Scoring->SetFinalScoringCaller([this](const std::string& function) {
+        // A server whose battle the multiplayer end check closed scores without it.
+        if (m_MultiEndReached && m_MultiPlayer.IsServer())
+            return;
+        if (m_TvLua != nullptr)
+            m_TvLua->Call(nullptr, Orn::tString<char>(function.c_str()));
+    });
     m_TvLua = std::make_unique<cTvLua>();
     // The description's defaults are the game's: 0.05 s sub-step, gravity -10, ten solver
     // iterations. The engine reports one processor, so the scene steps on the calling thread.

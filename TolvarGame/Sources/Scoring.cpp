@@ -46,6 +46,9 @@ void Scoring::SceneEnded(bool quit)
         return;
     m_SceneEnded = true;
     m_Quit = quit;
+    // First, so that the scores the function sets count in the final totals.
+    if (!quit && !m_Client && !m_FinalScoringFunction.empty() && m_FinalScoringCaller)
+        m_FinalScoringCaller(m_FinalScoringFunction);
     m_RealPlayTimeRunning = false;
     // A clock that never really ran leaves the simulation time as the play time.
     const float playTime = m_RealPlayTime > 1.0f ? m_RealPlayTime : TvExtrapolated::CalcTimeSum;

@@ -7,7 +7,9 @@
 #include "PlayerSceneScore.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class MVehicle;
@@ -67,6 +69,12 @@ public:
     void SetScoreMultipliers(const std::vector<float>& multipliers) { m_ScoreMultipliers = multipliers; }
     float ScoreMultiplier() const;
 
+    // How the final scoring function is called: the game object runs it in its script host.
+    // It is not called for a quit scene, on a network client or for an empty name.
+    void SetFinalScoringCaller(std::function<void(const std::string&)> caller)
+    {
+        m_FinalScoringCaller = std::move(caller);
+    }
     void SetFinalScoringFunctionName(const char* name) { m_FinalScoringFunction = name != nullptr ? name : ""; }
     const std::string& GetFinalScoringFunctionName() const { return m_FinalScoringFunction; }
     bool RealPlayTimeRunning(bool running);
@@ -106,6 +114,7 @@ private:
     bool m_Cleared[kSlotCount] = {};
     std::vector<float> m_ScoreMultipliers;
     std::string m_FinalScoringFunction;
+    std::function<void(const std::string&)> m_FinalScoringCaller;
     float m_RealPlayTime = 0.0f;
     bool m_RealPlayTimeRunning = false;
     bool m_IgnorePartyLosses = false;

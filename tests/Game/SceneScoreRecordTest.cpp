@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -287,4 +289,36 @@ TEST(SceneScoring, TheRealClockRunsOffClientsAndGivesThePlayTimeAboveOneSecond)
         EXPECT_EQ(scoring.GetRealPlayTime(), c.client ? 0.0f : c.counted) << "the scene end stops the clock";
     }
     TvExtrapolated::CalcTimeSum = saved;
+}
+
+TEST(SceneScoring, TheFinalScoringFunctionRunsBeforeTheTotalsOfAFinishedScene)
+{
+    struct Case { bool quit; bool client; const char* name; bool called; };
+    const Case kCases[] = {
+        {false, false, "FinalScore", true},
+        {true, false, "FinalScore", false},
+        {false, true, "FinalScore", false},
+        {false, false, "", false},
+    };
+    for (const Case& c : kCases)
+    {
+        Scoring scoring;
+        std::vector<std::string> calls;
+        scoring.SetFinalScoringCaller([&](const std::string& name) {
+            calls.push_back(name);
+            scoring.SetScore(Scoring::Kind::Action, 1, "final", 25);
+        });
+        scoring.SetSceneSetup(0, c.client, 0);
+        scoring.SceneStarted();
+        scoring.SetFinalScoringFunctionName(c.name);
+        scoring.SceneEnded(c.quit);
+        scoring.SceneEnded(c.quit);  // once per scene
+        EXPECT_EQ(calls.size(), c.called ? 1u : 0u)
+            << "quit " << c.quit << " client " << c.client << " '" << c.name << "'";
+        if (c.called)
+        {
+            EXPECT_EQ(calls[0], c.name);
+            EXPECT_EQ(scoring.GetTotalMissionScore(1), 25);
+        }
+    }
 }
