@@ -61,7 +61,8 @@ bool ReadScoringPlayer(TvLuaCall& c, ScoringPlayer& out, bool slotForm = false)
     return !c.Failed();
 }
 
-int ScoreSet(lua_State* L, const char* name, Scoring::Kind kind, bool slotForm)
+// The set and add shapes: a name and a value after the player argument.
+int ScoreWrite(lua_State* L, const char* name, Scoring::Kind kind, bool slotForm, bool add)
 {
     TvLuaCall c(L, name);
     ScoringPlayer p;
@@ -71,21 +72,10 @@ int ScoreSet(lua_State* L, const char* name, Scoring::Kind kind, bool slotForm)
     const int value = c.Int(p.first + 1);
     if (c.Failed())
         return c.Error();
-    p.scoring->SetScore(kind, p.slot, key, value);
-    return c.Done();
-}
-
-int ScoreAdd(lua_State* L, const char* name, Scoring::Kind kind, bool slotForm)
-{
-    TvLuaCall c(L, name);
-    ScoringPlayer p;
-    if (!ReadScoringPlayer(c, p, slotForm))
-        return c.Error();
-    const char* key = c.Text(p.first);
-    const int value = c.Int(p.first + 1);
-    if (c.Failed())
-        return c.Error();
-    p.scoring->AddScore(kind, p.slot, key, value);
+    if (add)
+        p.scoring->AddScore(kind, p.slot, key, value);
+    else
+        p.scoring->SetScore(kind, p.slot, key, value);
     return c.Done();
 }
 
@@ -261,7 +251,7 @@ int luaTV_Scoring_IgnorePlayersPartyLosses(lua_State* L)
 
 int luaTV_Scoring_SetMissionScore(lua_State* L)
 {
-    return ScoreSet(L, "Scoring_SetMissionScore", Scoring::Kind::Mission, false);
+    return ScoreWrite(L, "Scoring_SetMissionScore", Scoring::Kind::Mission, false, false);
 }
 
 int luaTV_Scoring_GetMissionScore(lua_State* L)
@@ -271,7 +261,7 @@ int luaTV_Scoring_GetMissionScore(lua_State* L)
 
 int luaTV_Scoring_AddMissionScore(lua_State* L)
 {
-    return ScoreAdd(L, "Scoring_AddMissionScore", Scoring::Kind::Mission, false);
+    return ScoreWrite(L, "Scoring_AddMissionScore", Scoring::Kind::Mission, false, true);
 }
 
 int luaTV_Scoring_SetMissionMedal(lua_State* L)
@@ -281,7 +271,7 @@ int luaTV_Scoring_SetMissionMedal(lua_State* L)
 
 int luaTV_Scoring_SetActionScore(lua_State* L)
 {
-    return ScoreSet(L, "Scoring_SetActionScore", Scoring::Kind::Action, true);
+    return ScoreWrite(L, "Scoring_SetActionScore", Scoring::Kind::Action, true, false);
 }
 
 int luaTV_Scoring_GetActionScore(lua_State* L)
@@ -291,12 +281,12 @@ int luaTV_Scoring_GetActionScore(lua_State* L)
 
 int luaTV_Scoring_AddActionScore(lua_State* L)
 {
-    return ScoreAdd(L, "Scoring_AddActionScore", Scoring::Kind::Action, true);
+    return ScoreWrite(L, "Scoring_AddActionScore", Scoring::Kind::Action, true, true);
 }
 
 int luaTV_Scoring_SetShipScore(lua_State* L)
 {
-    return ScoreSet(L, "Scoring_SetShipScore", Scoring::Kind::Ship, true);
+    return ScoreWrite(L, "Scoring_SetShipScore", Scoring::Kind::Ship, true, false);
 }
 
 int luaTV_Scoring_GetShipScore(lua_State* L)
@@ -306,12 +296,12 @@ int luaTV_Scoring_GetShipScore(lua_State* L)
 
 int luaTV_Scoring_AddShipScore(lua_State* L)
 {
-    return ScoreAdd(L, "Scoring_AddShipScore", Scoring::Kind::Ship, true);
+    return ScoreWrite(L, "Scoring_AddShipScore", Scoring::Kind::Ship, true, true);
 }
 
 int luaTV_Scoring_SetPlaneScore(lua_State* L)
 {
-    return ScoreSet(L, "Scoring_SetPlaneScore", Scoring::Kind::Plane, true);
+    return ScoreWrite(L, "Scoring_SetPlaneScore", Scoring::Kind::Plane, true, false);
 }
 
 int luaTV_Scoring_GetPlaneScore(lua_State* L)
@@ -321,12 +311,12 @@ int luaTV_Scoring_GetPlaneScore(lua_State* L)
 
 int luaTV_Scoring_AddPlaneScore(lua_State* L)
 {
-    return ScoreAdd(L, "Scoring_AddPlaneScore", Scoring::Kind::Plane, true);
+    return ScoreWrite(L, "Scoring_AddPlaneScore", Scoring::Kind::Plane, true, true);
 }
 
 int luaTV_Scoring_SetCommandScore(lua_State* L)
 {
-    return ScoreSet(L, "Scoring_SetCommandScore", Scoring::Kind::Command, true);
+    return ScoreWrite(L, "Scoring_SetCommandScore", Scoring::Kind::Command, true, false);
 }
 
 int luaTV_Scoring_GetCommandScore(lua_State* L)
@@ -336,7 +326,7 @@ int luaTV_Scoring_GetCommandScore(lua_State* L)
 
 int luaTV_Scoring_AddCommandScore(lua_State* L)
 {
-    return ScoreAdd(L, "Scoring_AddCommandScore", Scoring::Kind::Command, true);
+    return ScoreWrite(L, "Scoring_AddCommandScore", Scoring::Kind::Command, true, true);
 }
 
 int luaTV_Scoring_SetActionMedal(lua_State* L)
