@@ -565,11 +565,6 @@ void Objectives::MAddMsg::Receive(InputBuffer& in)
     in.ReadBool(&quiet);
 }
 
-Objectives::MEntityMsg::MEntityMsg(MsgTypeEnum type)
-    : MObjectiveMsg(type)
-{
-}
-
 void Objectives::MEntityMsg::Send(OutputBuffer& out) const
 {
     MMultiMsg::Send(out);
@@ -589,21 +584,6 @@ bool Objectives::MEntityMsg::IsProcessable() const
     return MObjectiveMsg::IsProcessable() && ObjEntityById(entityId) != nullptr;
 }
 
-Objectives::MAddEntityMsg::MAddEntityMsg()
-    : MEntityMsg(MT_OBJ_ADD_ENTITY)
-{
-}
-
-Objectives::MRemoveEntityMsg::MRemoveEntityMsg()
-    : MEntityMsg(MT_OBJ_REMOVE_ENTITY)
-{
-}
-
-Objectives::MPositionMsg::MPositionMsg(MsgTypeEnum type)
-    : MObjectiveMsg(type)
-{
-}
-
 void Objectives::MPositionMsg::Send(OutputBuffer& out) const
 {
     MMultiMsg::Send(out);
@@ -616,21 +596,6 @@ void Objectives::MPositionMsg::Receive(InputBuffer& in)
     MMultiMsg::Receive(in);
     in.ReadCString(name);
     ReadObjPoint(in, point);
-}
-
-Objectives::MAddPositionMsg::MAddPositionMsg()
-    : MPositionMsg(MT_OBJ_ADD_POSITION)
-{
-}
-
-Objectives::MRemovePositionMsg::MRemovePositionMsg()
-    : MPositionMsg(MT_OBJ_REMOVE_POSITION)
-{
-}
-
-Objectives::MResultMsg::MResultMsg(MsgTypeEnum type)
-    : MObjectiveMsg(type)
-{
 }
 
 void Objectives::MResultMsg::Send(OutputBuffer& out) const
@@ -647,16 +612,6 @@ void Objectives::MResultMsg::Receive(InputBuffer& in)
     in.ReadCString(name);
     in.ReadCString(message);
     in.ReadBool(&quiet);
-}
-
-Objectives::MCompletedMsg::MCompletedMsg()
-    : MResultMsg(MT_OBJ_COMPLETED)
-{
-}
-
-Objectives::MFailedMsg::MFailedMsg()
-    : MResultMsg(MT_OBJ_FAILED)
-{
 }
 
 Objectives::MCreateMsg::MCreateMsg()

@@ -171,7 +171,7 @@ public:
     class MEntityMsg : public MObjectiveMsg
     {
     public:
-        explicit MEntityMsg(MsgTypeEnum type);
+        explicit MEntityMsg(MsgTypeEnum type) : MObjectiveMsg(type) {}
         void Send(OutputBuffer& out) const override;
         void Receive(InputBuffer& in) override;
         bool IsProcessable() const override;
@@ -181,17 +181,17 @@ public:
     class MAddEntityMsg : public MEntityMsg
     {
     public:
-        MAddEntityMsg();
+        MAddEntityMsg() : MEntityMsg(MT_OBJ_ADD_ENTITY) {}
     };
     class MRemoveEntityMsg : public MEntityMsg
     {
     public:
-        MRemoveEntityMsg();
+        MRemoveEntityMsg() : MEntityMsg(MT_OBJ_REMOVE_ENTITY) {}
     };
     class MPositionMsg : public MObjectiveMsg
     {
     public:
-        explicit MPositionMsg(MsgTypeEnum type);
+        explicit MPositionMsg(MsgTypeEnum type) : MObjectiveMsg(type) {}
         void Send(OutputBuffer& out) const override;
         void Receive(InputBuffer& in) override;
         Orn::tString<char> name;
@@ -200,17 +200,17 @@ public:
     class MAddPositionMsg : public MPositionMsg
     {
     public:
-        MAddPositionMsg();
+        MAddPositionMsg() : MPositionMsg(MT_OBJ_ADD_POSITION) {}
     };
     class MRemovePositionMsg : public MPositionMsg
     {
     public:
-        MRemovePositionMsg();
+        MRemovePositionMsg() : MPositionMsg(MT_OBJ_REMOVE_POSITION) {}
     };
     class MResultMsg : public MObjectiveMsg
     {
     public:
-        explicit MResultMsg(MsgTypeEnum type);
+        explicit MResultMsg(MsgTypeEnum type) : MObjectiveMsg(type) {}
         void Send(OutputBuffer& out) const override;
         void Receive(InputBuffer& in) override;
         Orn::tString<char> name;
@@ -220,12 +220,12 @@ public:
     class MCompletedMsg : public MResultMsg
     {
     public:
-        MCompletedMsg();
+        MCompletedMsg() : MResultMsg(MT_OBJ_COMPLETED) {}
     };
     class MFailedMsg : public MResultMsg
     {
     public:
-        MFailedMsg();
+        MFailedMsg() : MResultMsg(MT_OBJ_FAILED) {}
     };
     class MCreateMsg : public MObjectiveMsg
     {
