@@ -1,12 +1,8 @@
 // Cheats reach the mission script as one table message to the entity "Mission" names.
 #include "MCheats.h"
 
-#include "LuaTV_Funcs.h"
+#include "EntityScriptFixture.h"
 #include "SGameEntity.h"
-#include "SScene.h"
-#include "cTvLua.h"
-
-#include "LuaAPI/cLua.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -16,37 +12,20 @@
 namespace
 {
 
-const LuaTV_Func kCheatNoFunctions[] = {{"", nullptr}};
-
-class CheatsTest : public ::testing::Test
+class CheatsTest : public EntityScriptFixture
 {
 protected:
     void SetUp() override
     {
-        SGameEntity::mEntIdCont.Reset();
-        SGameEntity::mLocalIdCont.Reset();
-        SGameEntity::ResetThinking();
-        Orn::cLua::SetFundamentals("", 0);
-        ASSERT_TRUE(host.Init(kCheatNoFunctions));
-        SGameEntity::ScriptHost = &host;
-        Exec("heard = '' "
-             "function Hear(t, m) "
-             "  if m.Message ~= 4 then return end "
-             "  heard = heard .. t.ID .. ':' .. m.F .. ',' .. m.Message .. ',' .. m.Shift .. ',' .. m.Ctrl .. ',' "
-             "    .. m.Alt .. ',' .. type(m.Shift) .. ' ' "
-             "end");
-    }
-    void TearDown() override
-    {
-        SGameEntity::ScriptHost = nullptr;
-        SGameEntity::ResetThinking();
-        SEntity::mCreatedEntityPtrList.clear();
-        Orn::cLua::SetFundamentals(nullptr, 0);
-    }
-    void Exec(const char* text)
-    {
-        lua_State* L = host.GetState();
-        ASSERT_EQ(luaL_dostring(L, text), 0) << lua_tostring(L, -1);
+        EntityScriptFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        Run("heard = '' "
+            "function Hear(t, m) "
+            "  if m.Message ~= 4 then return end "
+            "  heard = heard .. t.ID .. ':' .. m.F .. ',' .. m.Message .. ',' .. m.Shift .. ',' .. m.Ctrl .. ',' "
+            "    .. m.Alt .. ',' .. type(m.Shift) .. ' ' "
+            "end");
     }
     std::string Heard()
     {
@@ -58,21 +37,17 @@ protected:
     }
     SGameEntity* MakeMission(uint16_t id)
     {
-        auto* e = new SGameEntity(true, id);
-        e->SetHierarchy(nullptr, &scene, Orn::cMatrix4x4::Identity());
-        SEntity::InitAll(false);
+        SGameEntity* e = Make(id);
         e->SetThinkFunction("Hear");
         return e;
     }
-    cTvLua host;
-    SScene scene;
     MCheats cheats;
 };
 
 TEST_F(CheatsTest, PhaseCheatReachesTheMissionEntityAsIntegers)
 {
     MakeMission(30);
-    Exec("Mission = thisTable['30']");
+    Run("Mission = thisTable['30']");
     cheats.ScriptCheat(1, true, false, false);
     cheats.ScriptCheat(7, false, true, true);
     EXPECT_EQ(Heard(), "30:1,4,1,0,0,number 30:7,4,0,1,1,number ");
@@ -92,15 +67,15 @@ TEST_F(CheatsTest, NoMissionOrAForgedOneHearsNothing)
     };
     for (const Case& c : kCases)
     {
-        Exec(c.mission);
+        Run(c.mission);
         cheats.ScriptCheat(1, true, false, false);
     }
     EXPECT_EQ(Heard(), "");
     // A killed mission entity is no longer reached through its old table.
-    Exec("Mission = thisTable['31']");
+    Run("Mission = thisTable['31']");
     a->SetKill(SEntity::KR_HARM);
     SEntity::GarbageCollection();
-    Exec("heard = ''");
+    Run("heard = ''");
     cheats.ScriptCheat(1, true, false, false);
     EXPECT_EQ(Heard().find("31:1"), std::string::npos);
 }

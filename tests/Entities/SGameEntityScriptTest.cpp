@@ -1,11 +1,9 @@
 #include "SGameEntity.h"
 
-#include "LuaTV_Funcs.h"
+#include "EntityScriptFixture.h"
 #include "SScene.h"
 #include "SScriptEntity.h"
 #include "cTvLua.h"
-
-#include "LuaAPI/cLua.h"
 
 #include <gtest/gtest.h>
 #include <lua.hpp>
@@ -15,36 +13,19 @@
 namespace
 {
 
-const LuaTV_Func kNoFunctions[] = {{"", nullptr}};
-
-class SGameEntityScriptTest : public ::testing::Test
+class SGameEntityScriptTest : public EntityScriptFixture
 {
 protected:
     void SetUp() override
     {
-        SGameEntity::mEntIdCont.Reset();
-        SGameEntity::mLocalIdCont.Reset();
-        SGameEntity::ResetThinking();
-        Orn::cLua::SetFundamentals("", 0);
-        ASSERT_TRUE(host.Init(kNoFunctions));
-        SGameEntity::ScriptHost = &host;
+        EntityScriptFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         // Each call of a think function is logged as "<ID>" or "<ID>:<Message>".
         Run("log = '' "
             "function Count(t, m) "
             "  log = log .. t.ID .. (m and (':' .. m.Message .. ':' .. m.ID) or '') .. ' ' "
             "end");
-    }
-    void TearDown() override
-    {
-        SGameEntity::ScriptHost = nullptr;
-        SGameEntity::ResetThinking();
-        SEntity::mCreatedEntityPtrList.clear();
-        Orn::cLua::SetFundamentals(nullptr, 0);
-    }
-    void Run(const char* text)
-    {
-        lua_State* L = host.GetState();
-        ASSERT_EQ(luaL_dostring(L, text), 0) << lua_tostring(L, -1);
     }
     std::string Text(const char* expression)
     {
@@ -66,16 +47,6 @@ protected:
         lua_pop(L, 3);
         return p;
     }
-    SGameEntity* Make(uint16_t id, const char* name = "")
-    {
-        auto* e = new SGameEntity(true, id);
-        e->mName = name;
-        e->SetHierarchy(nullptr, &scene, Orn::cMatrix4x4::Identity());
-        SEntity::InitAll(false);
-        return e;
-    }
-    cTvLua host;
-    SScene scene;
 };
 
 TEST_F(SGameEntityScriptTest, TablesAreMadeFilledAndMarked)
