@@ -5,6 +5,7 @@
 
 #include "GGame.h"
 #include "NetTestSupport.h"
+#include "SeatedServerTest.h"
 
 #include "System/InputBuffer.h"
 #include "System/OutputBuffer.h"
@@ -26,7 +27,7 @@ using nettest::Peer;
 
 std::vector<std::string>* g_Shown = nullptr;
 
-class ChatTest : public ::testing::Test
+class ChatTest : public nettest::SeatedServerTest
 {
 protected:
     void SetUp() override
@@ -35,32 +36,13 @@ protected:
         MMultiPlayer::LobbyHooks().ReceiveChat = [](const MChatMsg& m) { g_Shown->push_back(m.mFirst.GetText()); };
         MMultiPlayer::LobbyHooks().ShowHint = [](const char* name) { g_Shown->push_back(std::string("hint ") + name); };
         game = std::make_unique<GGame>("cachedload");
-        network = nettest::UseFakeNetwork(Session(), MMultiPlayer::NM_SERVER);
         // The host (party 1) and players 1..3; 1 and 3 in party 0, 2 in party 1.
-        const int parties[] = {1, 0, 1, 0};
-        for (int i = 0; i < 4; ++i)
-        {
-            MPlayerInfo* p = Session().GetPlayer(i);
-            p->m_InUse = true;
-            p->m_Peer = Peer(i);
-            p->m_Party = parties[i];
-            p->m_OnlineId = 100 + static_cast<uint64_t>(i);
-            Session().mMutedManager.AddXUID(p->m_OnlineId);
-        }
-        Session().SetMyPlayerIndex(0);
+        SeatPlayers({1, 0, 1, 0});
     }
     void TearDown() override
     {
         MMultiPlayer::LobbyHooks() = sLobbyHooks();
         g_Shown = nullptr;
-    }
-    MMultiPlayer& Session() { return game->m_MultiPlayer; }
-    std::set<MPeerInfo*> Receivers() const
-    {
-        std::set<MPeerInfo*> peers;
-        for (const FakeNetwork::Sent& s : network->sent)
-            peers.insert(s.peer);
-        return peers;
     }
     static MChatMsg* Line(uint32_t filter, uint32_t type, uint64_t sender, const char* text)
     {
@@ -71,10 +53,7 @@ protected:
         m->mFirst = text;
         return m;
     }
-    void Arrive(MMultiMsg* msg, int peer) { nettest::Arrive(Session(), msg, Peer(peer)); }
     std::vector<std::string> shown;
-    std::unique_ptr<GGame> game;
-    FakeNetwork* network = nullptr;
 };
 
 TEST_F(ChatTest, ChatAndHintHaveTheirFixedBitLayout)

@@ -6,6 +6,7 @@
 #include "GGame.h"
 #include "MPlayerVoiceDeviceChangeMsg.h"
 #include "NetTestSupport.h"
+#include "SeatedServerTest.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ using nettest::Peer;
 
 std::vector<std::string>* g_Voice = nullptr;
 
-class VoiceTest : public ::testing::Test
+class VoiceTest : public nettest::SeatedServerTest
 {
 protected:
     void SetUp() override
@@ -37,34 +38,15 @@ protected:
         hooks.ProcessVoiceData = [](const MVoiceDataMsg& m) { g_Voice->push_back("play " + std::to_string(m.mUserId)); };
         game = std::make_unique<GGame>("cachedload");
         game->m_State = GGame::GS_MULTIMENU;
-        network = nettest::UseFakeNetwork(Session(), MMultiPlayer::NM_SERVER);
-        const int parties[] = {0, 0, 1, 0};
+        SeatPlayers({0, 0, 1, 0});
         for (int i = 0; i < 4; ++i)
-        {
-            MPlayerInfo* p = Session().GetPlayer(i);
-            p->m_InUse = true;
-            p->m_Peer = Peer(i);
-            p->m_Party = parties[i];
-            p->m_OnlineId = 100 + static_cast<uint64_t>(i);
-            p->m_InnerId = 50 + static_cast<uint32_t>(i);
-            Session().mMutedManager.AddXUID(p->m_OnlineId);
-        }
-        Session().SetMyPlayerIndex(0);
+            Session().GetPlayer(i)->m_InnerId = 50 + static_cast<uint32_t>(i);
     }
     void TearDown() override
     {
         MMultiPlayer::VoiceHooks() = sVoiceHooks();
         g_Voice = nullptr;
     }
-    MMultiPlayer& Session() { return game->m_MultiPlayer; }
-    std::set<MPeerInfo*> Receivers() const
-    {
-        std::set<MPeerInfo*> peers;
-        for (const FakeNetwork::Sent& s : network->sent)
-            peers.insert(s.peer);
-        return peers;
-    }
-    void Arrive(MMultiMsg* msg, int peer) { nettest::Arrive(Session(), msg, Peer(peer)); }
     static MVoiceDataMsg Voice(uint64_t user)
     {
         MVoiceDataMsg msg;
@@ -73,8 +55,6 @@ protected:
         return msg;
     }
     std::vector<std::string> calls;
-    std::unique_ptr<GGame> game;
-    FakeNetwork* network = nullptr;
 };
 
 TEST_F(VoiceTest, MessagesHaveTheirFixedLayoutAndVoiceLeavesAtOnce)
