@@ -1491,10 +1491,17 @@ bool ReadSpawnNew(lua_State* L, SpawnPendingMembers& members, ExcludeRadii& radi
     return true;
 }
 
-// The id string argument: a text, or a number's text.
-const char* SpawnIdText(TvLuaCall& c)
+// Calls `use` with the request id the script passes first (a text, or a number's text); without
+// one the call is the script's error.
+template <class Use>
+int WithSpawnId(lua_State* L, const char* function, Use use)
 {
-    return c.Text(0);
+    TvLuaCall c(L, function);
+    const char* id = c.Text(0);
+    if (c.Failed())
+        return c.Error();
+    use(c, id);
+    return c.Done();
 }
 
 bool SpawnHidden(const char* name, int& party, Orn::tString<char>& generator)
@@ -1571,23 +1578,17 @@ int luaTV_SpawnNew(lua_State* L)
 
 int luaTV_SpawnNewIDIsRequested(lua_State* L)
 {
-    TvLuaCall c(L, "SpawnNewIDIsRequested");
-    const char* id = SpawnIdText(c);
-    if (c.Failed())
-        return c.Error();
-    c.PushBool(spawnManager != nullptr && spawnManager->SpawnNewIDIsRequested(id));
-    return c.Done();
+    return WithSpawnId(L, "SpawnNewIDIsRequested", [](TvLuaCall& c, const char* id) {
+        c.PushBool(spawnManager != nullptr && spawnManager->SpawnNewIDIsRequested(id));
+    });
 }
 
 int luaTV_SpawnNewIDRemove(lua_State* L)
 {
-    TvLuaCall c(L, "SpawnNewIDRemove");
-    const char* id = SpawnIdText(c);
-    if (c.Failed())
-        return c.Error();
-    if (spawnManager != nullptr)
-        spawnManager->SpawnNewIDRemove(id);
-    return c.Done();
+    return WithSpawnId(L, "SpawnNewIDRemove", [](TvLuaCall&, const char* id) {
+        if (spawnManager != nullptr)
+            spawnManager->SpawnNewIDRemove(id);
+    });
 }
 
 int luaTV_Spawn(lua_State* L)
