@@ -11,18 +11,8 @@
 MShipGameUnitCreateMsg::MShipGameUnitCreateMsg(const MShipGameUnit* unit)
     : MGameUnitCreateMsg(unit)
 {
-    if (unit == nullptr)
-        return;
-    mArtilleryEnabled = unit->mArtilleryEnabled;
-    mAAEnabled = unit->mAAEnabled;
-    mTorpedoEnabled = unit->mTorpedoEnabled;
-    mDepthChargeEnabled = unit->mDepthChargeEnabled;
-    mTorpedoAvoidance = unit->mTorpedoAvoidance;
-    mShipCollisionAvoidance = unit->mShipCollisionAvoidance;
-    mLandCollisionAvoidance = unit->mLandCollisionAvoidance;
-    mCruiseIsHeading = unit->mCruiseIsHeading;
-    mCruiseSteerOrHeading = unit->mCruiseSteerOrHeading;
-    mCruiseThrust = unit->mCruiseThrust;
+    if (unit != nullptr)
+        static_cast<ShipUnitSettings&>(*this) = *unit;
 }
 
 void MShipGameUnitCreateMsg::Send(OutputBuffer& out) const
@@ -101,19 +91,14 @@ void MShipGameUnit::OnCreateMsg(const MGameUnitCreateMsg& msg)
     const auto* ship = dynamic_cast<const MShipGameUnitCreateMsg*>(&msg);
     if (ship == nullptr)
         return;
-    mArtilleryEnabled = ship->mArtilleryEnabled;
-    mAAEnabled = ship->mAAEnabled;
-    mTorpedoEnabled = ship->mTorpedoEnabled;
-    mDepthChargeEnabled = ship->mDepthChargeEnabled;
-    mTorpedoAvoidance = ship->mTorpedoAvoidance;
-    mShipCollisionAvoidance = ship->mShipCollisionAvoidance;
-    mLandCollisionAvoidance = ship->mLandCollisionAvoidance;
-    mCruiseIsHeading = ship->mCruiseIsHeading;
     // Non-finite cruise values from the wire keep the unit's own.
-    if (std::isfinite(ship->mCruiseSteerOrHeading))
-        mCruiseSteerOrHeading = ship->mCruiseSteerOrHeading;
-    if (std::isfinite(ship->mCruiseThrust))
-        mCruiseThrust = ship->mCruiseThrust;
+    const float steerOrHeading = mCruiseSteerOrHeading;
+    const float thrust = mCruiseThrust;
+    static_cast<ShipUnitSettings&>(*this) = *ship;
+    if (!std::isfinite(mCruiseSteerOrHeading))
+        mCruiseSteerOrHeading = steerOrHeading;
+    if (!std::isfinite(mCruiseThrust))
+        mCruiseThrust = thrust;
 }
 
 void MShipGameUnit::CheckCommandsReady() {}

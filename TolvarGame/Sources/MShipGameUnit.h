@@ -11,17 +11,10 @@
 
 class MShip;
 
-// The ship unit's part of a ship's creation message: the base record, the four weapon
-// switches, the three avoidance switches and the cruise values.
-class MShipGameUnitCreateMsg : public MGameUnitCreateMsg
+// What a ship unit holds beyond every unit's record, and its creation message carries: the four
+// weapon switches, the three avoidance switches and the cruise values.
+struct ShipUnitSettings
 {
-public:
-    MShipGameUnitCreateMsg() = default;
-    explicit MShipGameUnitCreateMsg(const class MShipGameUnit* unit);
-
-    void Send(OutputBuffer& out) const override;
-    bool Receive(InputBuffer& in) override;
-
     bool mArtilleryEnabled = true;
     bool mAAEnabled = true;
     bool mTorpedoEnabled = true;
@@ -34,7 +27,19 @@ public:
     float mCruiseThrust = 0.0f;
 };
 
-class MShipGameUnit : public MGameUnit
+// The ship unit's part of a ship's creation message: the base record and the ship's settings.
+class MShipGameUnitCreateMsg : public MGameUnitCreateMsg, public ShipUnitSettings
+{
+public:
+    MShipGameUnitCreateMsg() = default;
+    explicit MShipGameUnitCreateMsg(const class MShipGameUnit* unit);
+
+    void Send(OutputBuffer& out) const override;
+    bool Receive(InputBuffer& in) override;
+
+};
+
+class MShipGameUnit : public MGameUnit, public ShipUnitSettings
 {
 public:
     // Command-unit kinds IsA answers: any unit, artillery unit, ship unit.
