@@ -1,3 +1,4 @@
+#include "BattleScriptFixture.h"
 #include "FakeShips.h"
 #include "ScriptTestSupport.h"
 #include "TestUnits.h"
@@ -17,15 +18,12 @@ using scripttest::FakeShips;
 using scripttest::NamedEntity;
 using scripttest::OrderedUnit;
 
-class NavigatorFunctionsTest : public scripttest::ScriptFixture
+class NavigatorFunctionsTest : public scripttest::BattleScriptFixture
 {
 protected:
     void SetUp() override
     {
-        MNetEntity::ResetStatics();
-        game = std::make_unique<GGame>("cachedload");
-        game->m_State = GGame::GS_BATTLE;
-        StartHost(nullptr);
+        StartBattle();
         SetTvLuaShipAccess(&fake);
         ship = MakeUnit("Ship");
         path = Make(ET_GAMEPATH, ET_GAMEPATH, "Route");
@@ -33,18 +31,9 @@ protected:
     void TearDown() override
     {
         SetTvLuaShipAccess(nullptr);
-        ScriptFixture::TearDown();
-        game.reset();
-        MNetEntity::ResetStatics();
+        BattleScriptFixture::TearDown();
     }
-    OrderedUnit* MakeUnit(const char* name)
-    {
-        auto* e = new OrderedUnit(ET_DESTROYER, kTvUnitShip, name);
-        e->SetHierarchy(nullptr, &scene, Orn::cMatrix4x4::Identity());
-        SEntity::InitEntity(e, false);
-        return e;
-    }
-    std::unique_ptr<GGame> game;
+    OrderedUnit* MakeUnit(const char* name) { return BattleScriptFixture::MakeUnit(ET_DESTROYER, kTvUnitShip, name); }
     FakeShips fake;
     OrderedUnit* ship = nullptr;
     NamedEntity* path = nullptr;

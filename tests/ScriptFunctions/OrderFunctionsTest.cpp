@@ -1,3 +1,4 @@
+#include "BattleScriptFixture.h"
 #include "ScriptTestSupport.h"
 #include "TestUnits.h"
 
@@ -21,16 +22,13 @@ using scripttest::OrderedUnit;
 
 std::vector<std::string> g_Calls;
 
-class OrderFunctionsTest : public scripttest::ScriptFixture
+class OrderFunctionsTest : public scripttest::BattleScriptFixture
 {
 protected:
     void SetUp() override
     {
-        MNetEntity::ResetStatics();
         g_Calls.clear();
-        game = std::make_unique<GGame>("cachedload");
-        game->m_State = GGame::GS_BATTLE;
-        StartHost(nullptr);
+        StartBattle();
         sTvLuaUnitServices& s = TvLuaUnitServices();
         s.SetFireTarget = [](MGameUnit* unit, SGameEntity* target, bool forced) {
             auto* u = static_cast<KindUnit*>(unit);
@@ -46,16 +44,7 @@ protected:
     void TearDown() override
     {
         TvLuaUnitServices() = sTvLuaUnitServices();
-        ScriptFixture::TearDown();
-        game.reset();
-        MNetEntity::ResetStatics();
-    }
-    OrderedUnit* MakeUnit(EntityTypes type, int kind, const char* name)
-    {
-        auto* e = new OrderedUnit(type, kind, name);
-        e->SetHierarchy(nullptr, &scene, Orn::cMatrix4x4::Identity());
-        SEntity::InitEntity(e, false);
-        return e;
+        BattleScriptFixture::TearDown();
     }
     // Runs the queued local messages: orders through the session, unit commands on the unit.
     void Deliver(OrderedUnit* e)
@@ -63,7 +52,6 @@ protected:
         game->m_MultiPlayer.NetworkProcBeforeInit(0.05f);
         e->mUnit.ProcessCmds();
     }
-    std::unique_ptr<GGame> game;
 };
 
 TEST_F(OrderFunctionsTest, OrdersTravelAsCommandMessagesAndReplaceTheQueue)

@@ -1,3 +1,4 @@
+#include "BattleScriptFixture.h"
 #include "ScriptTestSupport.h"
 #include "TestUnits.h"
 
@@ -48,15 +49,12 @@ public:
     Orn::cVector3 velocity{0.0f, 0.0f, 0.0f};
 };
 
-class PilotFunctionsTest : public scripttest::ScriptFixture
+class PilotFunctionsTest : public scripttest::BattleScriptFixture
 {
 protected:
     void SetUp() override
     {
-        MNetEntity::ResetStatics();
-        game = std::make_unique<GGame>("cachedload");
-        game->m_State = GGame::GS_BATTLE;
-        StartHost(nullptr);
+        StartBattle();
         SetTvLuaSquadronAccess(&fake);
         wing = MakeUnit(ET_PLANESQUADRON, "Wing", SEntity::PARTY_0);
         ship = MakeUnit(ET_DESTROYER, "Ship", SEntity::PARTY_1);
@@ -64,15 +62,12 @@ protected:
     void TearDown() override
     {
         SetTvLuaSquadronAccess(nullptr);
-        ScriptFixture::TearDown();
-        game.reset();
-        MNetEntity::ResetStatics();
+        BattleScriptFixture::TearDown();
     }
     OrderedUnit* MakeUnit(EntityTypes type, const char* name, SEntity::_Party party)
     {
-        auto* e = new OrderedUnit(type, type == ET_PLANESQUADRON ? kTvUnitSquadron : kTvUnitShip, name);
-        e->SetHierarchy(nullptr, &scene, Orn::cMatrix4x4::Identity());
-        SEntity::InitEntity(e, false);
+        OrderedUnit* e = BattleScriptFixture::MakeUnit(
+            type, type == ET_PLANESQUADRON ? kTvUnitSquadron : kTvUnitShip, name);
         e->mParty = party;
         return e;
     }
@@ -85,7 +80,6 @@ protected:
         game->m_MultiPlayer.NetworkProcBeforeInit(0.05f);
         return wing->orders;
     }
-    std::unique_ptr<GGame> game;
     FakeSquadrons fake;
     OrderedUnit* wing = nullptr;
     OrderedUnit* ship = nullptr;
