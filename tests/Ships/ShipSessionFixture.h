@@ -3,6 +3,7 @@
 // recorded, peers' packets run through the session's message pass.
 #include "MShipMsgs.h"
 
+#include "../Multiplayer/GameSessionTest.h"
 #include "../Multiplayer/NetTestSupport.h"
 #include "GGame.h"
 #include "MDestroyer.h"
@@ -10,6 +11,7 @@
 #include "SScene.h"
 #include "ShipGlobals.h"
 #include "ShipPhysics.h"
+#include "ShipStore.h"
 #include "ShipsTestSupport.h"
 #include "TvExtrapolated.h"
 #include "TvOcean.h"
@@ -76,68 +78,46 @@ inline void InstallHooks()
     l.isGunDamaged = [](const MShip&, int gun) { return gun == g_Hooks->damagedGun; };
 }
 
-class ShipSessionFixture : public ::testing::Test
+class ShipSessionFixture : public nettest::GameSessionTest, protected ShipsTest::ShipStore
 {
 protected:
+    // The helms sit in the slots the session fixture seats.
+    static_assert(kHelmSlot == kOwnerSlot && kOtherHelmSlot == kOtherSlot);
+
     void SetUp() override
     {
-        SGameEntity::mEntIdCont.Reset();
-        SGameEntity::mLocalIdCont.Reset();
-        MNetEntity::ResetStatics();
         TvOcean::SetCurrent(nullptr);
-        TvExtrapolated::CalcTimeTick = 100;
         g_Hooks = &hooks;
         InstallHooks();
-        game = std::make_unique<GGame>("cachedload");
-        game->m_State = GGame::GS_BATTLE;
+        GameSessionTest::SetUp();
     }
     void TearDown() override
     {
-        for (MShip* s : ships)
-            delete s;
-        for (MShipClass* t : types)
-            t->Release();
-        game.reset();
+        FreeShips();
+        GameSessionTest::TearDown();
         g_Hooks = nullptr;
         MShip::ResetShipLink();
         MRepairZoneEntity::s_ZoneLink = MRepairZoneEntity::ZoneLink();
         MVehicle::ResetVehicleLink();
         TvFragile::ResetGameLink();
-        MNetEntity::ResetStatics();
-        SEntity::mCreatedEntityPtrList.clear();
         SEntity::DeadMeatEntities.clear();
         SEntity::KilledEntities.clear();
         ShipGlobals::ResetInstance();
         TvEfxDef::Reset();
-        TvExtrapolated::CalcTimeTick = 0;
     }
-    MMultiPlayer& Session() { return game->m_MultiPlayer; }
+    // The session's mode with the slot given as the own one; helm slots know their index.
     FakeNetwork* Become(int mode, int myIndex)
     {
-        Session().SetNetworkMode(mode);
+        FakeNetwork* raw = GameSessionTest::Become(mode);
         Session().SetMyPlayerIndex(myIndex);
-        auto net = std::make_unique<FakeNetwork>(Peer(0));
-        FakeNetwork* raw = net.get();
-        if (mode == MMultiPlayer::NM_SERVER)
-            Session().AttachServer(std::move(net));
-        else
-            Session().AttachClient(std::move(net));
         for (int i = kHelmSlot; i <= kOtherHelmSlot; ++i)
-        {
-            Session().GetPlayer(i)->m_InUse = true;
             Session().GetPlayer(i)->m_PlayerIndex = i;
-            Session().GetPlayer(i)->m_Peer = mode == MMultiPlayer::NM_SERVER ? Peer(i) : nullptr;
-        }
         return raw;
     }
     template <class K = MDestroyerClass, class U = MDestroyer>
     U* Make(const std::string& body = "{ Length = 100, Height = 10, MaxSpeed = 10, MaxAccel = 1, HP = 1000 }")
     {
-        auto* type = new K;
-        types.push_back(type);
-        EXPECT_TRUE(ShipsTest::ReadShipType(*type, body));
-        auto* ship = static_cast<U*>(type->Generate(0));
-        ships.push_back(ship);
+        U* ship = NewShip<K, U>(body, 0);
         ship->SetHierarchy(nullptr, &scene, Orn::cMatrix4x4::Identity());
         ship->InitParentChildren();
         ship->Init();
@@ -178,10 +158,7 @@ protected:
     }
 
     HookLog hooks;
-    std::unique_ptr<GGame> game;
     SScene scene;
-    std::vector<MShipClass*> types;
-    std::vector<MShip*> ships;
 };
 
 } // namespace shiptest

@@ -7,6 +7,7 @@
 #include "SScene.h"
 #include "ShipGlobals.h"
 #include "ShipPhysics.h"
+#include "ShipStore.h"
 #include "ShipsTestSupport.h"
 #include "System/CPropTree.h"
 #include "TvOcean.h"
@@ -23,7 +24,7 @@ namespace
 
 int g_ShipNetworkMode = 0;
 
-struct ShipUnitTest : ::testing::Test
+struct ShipUnitTest : ::testing::Test, ShipsTest::ShipStore
 {
     void SetUp() override
     {
@@ -36,10 +37,7 @@ struct ShipUnitTest : ::testing::Test
     }
     void TearDown() override
     {
-        for (MShip* s : ships)
-            delete s;
-        for (MShipClass* t : types)
-            t->Release();
+        FreeShips();
         g_ShipNetworkMode = 0;
         TvFragile::ResetGameLink();
         MVehicle::ResetVehicleLink();
@@ -54,12 +52,8 @@ struct ShipUnitTest : ::testing::Test
     template <class K = MDestroyerClass, class U = MDestroyer>
     U* Make(const std::string& body, CPropTree* placement = nullptr)
     {
-        auto* type = new K;
-        types.push_back(type);
-        EXPECT_TRUE(ShipsTest::ReadShipType(*type, body));
-        auto* ship = static_cast<U*>(type->Generate(static_cast<unsigned short>(ships.size() + 1)));
+        U* ship = NewShip<K, U>(body, static_cast<unsigned short>(ships.size() + 1));
         EXPECT_NE(ship, nullptr);
-        ships.push_back(ship);
         if (placement != nullptr)
             ship->mInitEnv = new InitEnv(placement);
         ship->SetHierarchy(nullptr, &scene, Orn::cMatrix4x4::Identity());
@@ -75,8 +69,6 @@ struct ShipUnitTest : ::testing::Test
     }
 
     SScene scene;
-    std::vector<MShipClass*> types;
-    std::vector<MShip*> ships;
 };
 
 const char* const kDestroyer =
