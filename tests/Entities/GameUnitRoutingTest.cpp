@@ -28,27 +28,18 @@ using nettest::FakeNetwork;
 using nettest::Peer;
 
 // A networked unit entity whose tick part carries the unit.
-class RoutedUnitEntity : public MNetEntity, public TvExtrapolated
+class RoutedUnitEntity : public nettest::TestEntity, public TvExtrapolated
 {
 public:
     RoutedUnitEntity()
-        : MNetEntity(0)
+        : nettest::TestEntity(0)
         , TvExtrapolated(this, ORDER_0)
     {
         mType = ET_SHIP;
     }
-    bool DoCmdSwitch(const MNetEntMsg& msg) override
-    {
-        switched.push_back(msg.GetType());
-        return true;
-    }
-    void ServerSendCreate(MPlayerInfo*) override {}
-    void ServerSendSync(MPlayerData*) override {}
-    void ReceiveSync(MNetEntSyncMsg&) override {}
     MGameUnit* GetGameUnitData() override { return unit; }
 
     MGameUnit* unit = nullptr;  // owned by the tick part
-    std::vector<int> switched;
 };
 
 struct RoutedUnit : MGameUnit
