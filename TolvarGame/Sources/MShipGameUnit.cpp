@@ -11,8 +11,13 @@
 MShipGameUnitCreateMsg::MShipGameUnitCreateMsg(const MShipGameUnit* unit)
     : MGameUnitCreateMsg(unit)
 {
-    if (unit != nullptr)
-        static_cast<ShipUnitSettings&>(*this) = *unit;
+    if (unit == nullptr)
+        return;
+    mArtilleryEnabled = unit->mArtilleryEnabled;
+    mAAEnabled = unit->mAAEnabled;
+    mTorpedoEnabled = unit->mTorpedoEnabled;
+    mDepthChargeEnabled = unit->mDepthChargeEnabled;
+    static_cast<ShipUnitSteering&>(*this) = *unit;
 }
 
 void MShipGameUnitCreateMsg::Send(OutputBuffer& out) const
@@ -91,10 +96,14 @@ void MShipGameUnit::OnCreateMsg(const MGameUnitCreateMsg& msg)
     const auto* ship = dynamic_cast<const MShipGameUnitCreateMsg*>(&msg);
     if (ship == nullptr)
         return;
+    mArtilleryEnabled = ship->mArtilleryEnabled;
+    mAAEnabled = ship->mAAEnabled;
+    mTorpedoEnabled = ship->mTorpedoEnabled;
+    mDepthChargeEnabled = ship->mDepthChargeEnabled;
     // Non-finite cruise values from the wire keep the unit's own.
     const float steerOrHeading = mCruiseSteerOrHeading;
     const float thrust = mCruiseThrust;
-    static_cast<ShipUnitSettings&>(*this) = *ship;
+    static_cast<ShipUnitSteering&>(*this) = *ship;
     if (!std::isfinite(mCruiseSteerOrHeading))
         mCruiseSteerOrHeading = steerOrHeading;
     if (!std::isfinite(mCruiseThrust))

@@ -11,14 +11,10 @@
 
 class MShip;
 
-// What a ship unit holds beyond every unit's record, and its creation message carries: the four
-// weapon switches, the three avoidance switches and the cruise values.
-struct ShipUnitSettings
+// What only a ship unit holds, and its creation message carries: the three avoidance switches
+// and the values the navigator cruises by.
+struct ShipUnitSteering
 {
-    bool mArtilleryEnabled = true;
-    bool mAAEnabled = true;
-    bool mTorpedoEnabled = true;
-    bool mDepthChargeEnabled = true;
     bool mTorpedoAvoidance = true;
     bool mShipCollisionAvoidance = true;
     bool mLandCollisionAvoidance = true;
@@ -27,8 +23,9 @@ struct ShipUnitSettings
     float mCruiseThrust = 0.0f;
 };
 
-// The ship unit's part of a ship's creation message: the base record and the ship's settings.
-class MShipGameUnitCreateMsg : public MGameUnitCreateMsg, public ShipUnitSettings
+// The ship unit's part of a ship's creation message: the base record, the four weapon switches
+// and the ship's steering.
+class MShipGameUnitCreateMsg : public MGameUnitCreateMsg, public ShipUnitSteering
 {
 public:
     MShipGameUnitCreateMsg() = default;
@@ -37,9 +34,13 @@ public:
     void Send(OutputBuffer& out) const override;
     bool Receive(InputBuffer& in) override;
 
+    bool mArtilleryEnabled = true;
+    bool mAAEnabled = true;
+    bool mTorpedoEnabled = true;
+    bool mDepthChargeEnabled = true;
 };
 
-class MShipGameUnit : public MGameUnit, public ShipUnitSettings
+class MShipGameUnit : public MGameUnit, public ShipUnitSteering
 {
 public:
     // Command-unit kinds IsA answers: any unit, artillery unit, ship unit.
@@ -57,11 +58,5 @@ public:
 
     MShip* GetShip() const { return mShip; }
 
-    bool mTorpedoAvoidance = true;
-    bool mShipCollisionAvoidance = true;
-    bool mLandCollisionAvoidance = true;
-    bool mCruiseIsHeading = false;
-    float mCruiseSteerOrHeading = 0.0f;
-    float mCruiseThrust = 0.0f;
     MShip* mShip;
 };

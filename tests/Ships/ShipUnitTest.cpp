@@ -10,11 +10,15 @@
 #include "ShipStore.h"
 #include "ShipsTestSupport.h"
 #include "System/CPropTree.h"
+#include "System/InputBuffer.h"
+#include "System/OutputBuffer.h"
 #include "TvOcean.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -379,3 +383,57 @@ TEST_F(ShipUnitTest, KindsJoinTheShipListAndTheirOwnAndLeaveBoth)
 }
 
 } // namespace
+
+TEST_F(ShipUnitTest, CreateMessageCarriesTheUnitsSwitchesAndCruiseAcrossTheWire)
+{
+    MShipGameUnit* from = Make("{}")->GetShipGameUnit();
+    ASSERT_NE(from, nullptr);
+    from->mArtilleryEnabled = false;
+    from->mAAEnabled = true;
+    from->mTorpedoEnabled = false;
+    from->mDepthChargeEnabled = true;
+    from->mTorpedoAvoidance = false;
+    from->mShipCollisionAvoidance = true;
+    from->mLandCollisionAvoidance = false;
+    from->mCruiseIsHeading = true;
+    from->mCruiseSteerOrHeading = 1.25f;
+    from->mCruiseThrust = 0.5f;
+    OutputBuffer out(256);
+    MShipGameUnitCreateMsg(from).Send(out);
+    ASSERT_FALSE(out.HasError());
+    InputBuffer in(out.GetData(), out.GetBytesUsed(), true);
+    MShipGameUnitCreateMsg received;
+    ASSERT_TRUE(received.Receive(in));
+
+    MShipGameUnit* to = Make("{}")->GetShipGameUnit();
+    ASSERT_NE(to, nullptr);
+    to->mArtilleryEnabled = true;
+    to->mAAEnabled = false;
+    to->mTorpedoEnabled = true;
+    to->mDepthChargeEnabled = false;
+    to->mTorpedoAvoidance = true;
+    to->mShipCollisionAvoidance = false;
+    to->mLandCollisionAvoidance = true;
+    to->mCruiseIsHeading = false;
+    to->OnCreateMsg(received);
+    const bool switches[] = {to->mArtilleryEnabled,      to->mAAEnabled,
+                             to->mTorpedoEnabled,        to->mDepthChargeEnabled,
+                             to->mTorpedoAvoidance,      to->mShipCollisionAvoidance,
+                             to->mLandCollisionAvoidance, to->mCruiseIsHeading};
+    const bool expected[] = {false, true, false, true, false, true, false, true};
+    for (size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(switches[i], expected[i]) << "switch " << i;
+    EXPECT_FLOAT_EQ(to->mCruiseSteerOrHeading, 1.25f);
+    EXPECT_FLOAT_EQ(to->mCruiseThrust, 0.5f);
+
+    // Non-finite cruise values keep the unit's own; the switches still arrive.
+    received.mCruiseSteerOrHeading = std::numeric_limits<float>::quiet_NaN();
+    received.mCruiseThrust = std::numeric_limits<float>::infinity();
+    received.mTorpedoAvoidance = true;
+    to->mCruiseSteerOrHeading = -0.75f;
+    to->mCruiseThrust = 0.25f;
+    to->OnCreateMsg(received);
+    EXPECT_FLOAT_EQ(to->mCruiseSteerOrHeading, -0.75f);
+    EXPECT_FLOAT_EQ(to->mCruiseThrust, 0.25f);
+    EXPECT_TRUE(to->mTorpedoAvoidance);
+}
