@@ -30,6 +30,15 @@ MNetEntity* Squadron(TvLuaCall& c)
     return static_cast<MNetEntity*>(c.Entity(0, ET_PLANESQUADRON));
 }
 
+// The squadron (argument 1) and, once it is read, the target of argument 2.
+MNetEntity* SquadronAndTarget(TvLuaCall& c, CmdTarget& target)
+{
+    MNetEntity* squadron = Squadron(c);
+    if (!c.Failed())
+        c.Target(1, target);
+    return squadron;
+}
+
 bool IsLive(const SEntity* e)
 {
     return e->mActive && !e->mDeadMeat && !e->mDeadMeatRequested && !e->mKilled && !e->mKillRequested;
@@ -39,10 +48,8 @@ bool IsLive(const SEntity* e)
 int PilotOrder(lua_State* L, const char* name, const MCommand& kind, bool withTarget)
 {
     TvLuaCall c(L, name);
-    MNetEntity* squadron = Squadron(c);
     CmdTarget target;
-    if (withTarget && !c.Failed())
-        c.Target(1, target);
+    MNetEntity* squadron = withTarget ? SquadronAndTarget(c, target) : Squadron(c);
     if (c.Failed())
         return c.Error();
     squadron->DispatchOrder(kind, target, true);
@@ -59,10 +66,8 @@ int luaTV_PilotMoveTo(lua_State* L)
 int luaTV_PilotMoveToRange(lua_State* L)
 {
     TvLuaCall c(L, "PilotMoveToRange");
-    MNetEntity* squadron = Squadron(c);
     CmdTarget target;
-    if (!c.Failed())
-        c.Target(1, target);
+    MNetEntity* squadron = SquadronAndTarget(c, target);
     // The radius is taken only from a call of exactly three arguments.
     if (c.Size() == 3)
         target.mRadius = c.Float(2);
@@ -133,10 +138,8 @@ int luaTV_PilotCloseToShip_Drop(lua_State* L)
 int luaTV_PilotSetTarget(lua_State* L)
 {
     TvLuaCall c(L, "PilotSetTarget");
-    MNetEntity* squadron = Squadron(c);
     CmdTarget target;
-    if (!c.Failed())
-        c.Target(1, target);
+    MNetEntity* squadron = SquadronAndTarget(c, target);
     const int mode = c.Size() == 3 ? c.Int(2) : 1;
     TvLuaSquadronAccess* squadrons = Squadrons(c);
     if (c.Failed())
@@ -153,10 +156,8 @@ int luaTV_PilotSetTarget(lua_State* L)
 int luaTV_PilotBomb(lua_State* L)
 {
     TvLuaCall c(L, "PilotBomb");
-    MNetEntity* squadron = Squadron(c);
     CmdTarget target;
-    if (!c.Failed())
-        c.Target(1, target);
+    MNetEntity* squadron = SquadronAndTarget(c, target);
     TvLuaSquadronAccess* squadrons = Squadrons(c);
     if (c.Failed())
         return c.Error();
