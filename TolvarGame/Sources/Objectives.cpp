@@ -279,36 +279,30 @@ void Objectives::Expand(MNetEntity* entity, std::vector<MVehicle*>& out) const
             out.push_back(m);
 }
 
-void Objectives::ObjectiveAddEntity(const Orn::tString<char>& name, MNetEntity* entity)
+void Objectives::ForEntityVehicles(MEntityMsg& msg, const Orn::tString<char>& name, MNetEntity* entity,
+                                   void (Objectives::*each)(const Orn::tString<char>&, MVehicle*))
 {
     if (entity == nullptr)
         return;
-    {
-        MAddEntityMsg msg;
-        msg.name = name;
-        msg.entityId = entity->mId;
-        Mirror(msg);
-    }
+    msg.name = name;
+    msg.entityId = entity->mId;
+    Mirror(msg);
     std::vector<MVehicle*> vehicles;
     Expand(entity, vehicles);
     for (MVehicle* v : vehicles)
-        ObjectiveAddVehicle(name, v);
+        (this->*each)(name, v);
+}
+
+void Objectives::ObjectiveAddEntity(const Orn::tString<char>& name, MNetEntity* entity)
+{
+    MAddEntityMsg msg;
+    ForEntityVehicles(msg, name, entity, &Objectives::ObjectiveAddVehicle);
 }
 
 void Objectives::ObjectiveRemoveEntity(const Orn::tString<char>& name, MNetEntity* entity)
 {
-    if (entity == nullptr)
-        return;
-    {
-        MRemoveEntityMsg msg;
-        msg.name = name;
-        msg.entityId = entity->mId;
-        Mirror(msg);
-    }
-    std::vector<MVehicle*> vehicles;
-    Expand(entity, vehicles);
-    for (MVehicle* v : vehicles)
-        ObjectiveRemoveVehicle(name, v);
+    MRemoveEntityMsg msg;
+    ForEntityVehicles(msg, name, entity, &Objectives::ObjectiveRemoveVehicle);
 }
 
 void Objectives::ObjectiveAddVehicle(const Orn::tString<char>& name, MVehicle* vehicle)

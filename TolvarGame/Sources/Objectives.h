@@ -288,6 +288,9 @@ public:
 private:
     void Mirror(const MMultiMsg& msg) const;
     void Expand(MNetEntity* entity, std::vector<MVehicle*>& out) const;
+    // Mirrors `msg` for the entity, then applies `each` to every vehicle the entity stands for.
+    void ForEntityVehicles(MEntityMsg& msg, const Orn::tString<char>& name, MNetEntity* entity,
+                           void (Objectives::*each)(const Orn::tString<char>&, MVehicle*));
     void Release(MVehicle* vehicle);
 
     unsigned int m_Slot;
