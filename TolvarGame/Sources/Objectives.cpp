@@ -379,34 +379,31 @@ void Objectives::ObjectiveRemovePosition(const Orn::tString<char>& name, Orn::cV
         markerManager->RemoveMarker(kMarkerClass, point);
 }
 
-void Objectives::ObjectiveCompleted(const Orn::tString<char>& name, const Orn::tString<char>& message, bool quiet)
+void Objectives::Finish(MResultMsg& msg, const Orn::tString<char>& name, const Orn::tString<char>& message,
+                        bool quiet, bool completed)
 {
     MissionObjective* objective = Find(name);
     if (objective == nullptr)
         return;
-    ObjectiveNarrativeCompletedFailed(objective, message, true, quiet);
+    ObjectiveNarrativeCompletedFailed(objective, message, completed, quiet);
     ClearObjectiveMarkers(objective);
-    objective->state = 1;
-    MCompletedMsg msg;
+    objective->state = completed ? 1 : 2;
     msg.name = objective->name;
     msg.message = message;
     msg.quiet = quiet;
     Mirror(msg);
 }
 
+void Objectives::ObjectiveCompleted(const Orn::tString<char>& name, const Orn::tString<char>& message, bool quiet)
+{
+    MCompletedMsg msg;
+    Finish(msg, name, message, quiet, true);
+}
+
 void Objectives::ObjectiveFailed(const Orn::tString<char>& name, const Orn::tString<char>& message, bool quiet)
 {
-    MissionObjective* objective = Find(name);
-    if (objective == nullptr)
-        return;
-    ObjectiveNarrativeCompletedFailed(objective, message, false, quiet);
-    ClearObjectiveMarkers(objective);
-    objective->state = 2;
     MFailedMsg msg;
-    msg.name = objective->name;
-    msg.message = message;
-    msg.quiet = quiet;
-    Mirror(msg);
+    Finish(msg, name, message, quiet, false);
 }
 
 void Objectives::ClearObjectiveMarkers(MissionObjective* objective)

@@ -291,6 +291,9 @@ private:
     // Mirrors `msg` for the entity, then applies `each` to every vehicle the entity stands for.
     void ForEntityVehicles(MEntityMsg& msg, const Orn::tString<char>& name, MNetEntity* entity,
                            void (Objectives::*each)(const Orn::tString<char>&, MVehicle*));
+    // Completes or fails the named objective and mirrors `msg` for it.
+    void Finish(MResultMsg& msg, const Orn::tString<char>& name, const Orn::tString<char>& message, bool quiet,
+                bool completed);
     void Release(MVehicle* vehicle);
 
     unsigned int m_Slot;
