@@ -1543,6 +1543,23 @@ void SpawnStartCommands()
         EdFiler->StartCommands();
 }
 
+// The script's answer for a generated entity: nil when none was made; else the entity, once the
+// world has settled it, `place` has moved it and the start commands have run.
+template <class Place>
+int GeneratedAnswer(TvLuaCall& c, SGameEntity* entity, Place place)
+{
+    if (entity == nullptr)
+    {
+        c.PushNil();
+        return c.Done();
+    }
+    SpawnAfterGenerate();
+    place(entity);
+    c.PushEntity(entity);
+    SpawnStartCommands();
+    return c.Done();
+}
+
 } // namespace
 
 int luaTV_SpawnNew(lua_State* L)
@@ -1666,18 +1683,10 @@ int luaTV_Spawn(lua_State* L)
         c.PushNil();
         return c.Done();
     }
-    SGameEntity* entity = SpawnGenerate(name, newName, nullptr, 0.0f);
-    if (entity == nullptr)
-    {
-        c.PushNil();
-        return c.Done();
-    }
-    SpawnAfterGenerate();
-    entity->Relocate(position);
-    entity->Rerotate(std::atan2(position.z - r.z, position.x - r.x) + 1.5707964f);
-    c.PushEntity(entity);
-    SpawnStartCommands();
-    return c.Done();
+    return GeneratedAnswer(c, SpawnGenerate(name, newName, nullptr, 0.0f), [&](SGameEntity* entity) {
+        entity->Relocate(position);
+        entity->Rerotate(std::atan2(position.z - r.z, position.x - r.x) + 1.5707964f);
+    });
 }
 
 int luaTV_GenerateObject(lua_State* L)
@@ -1704,16 +1713,7 @@ int luaTV_GenerateObject(lua_State* L)
         c.Fail("no hidden object \"%s\"", name);
     if (c.Failed())
         return c.Error();
-    SGameEntity* entity = SpawnGenerate(name, newName, atPosition ? &position : nullptr, yaw);
-    if (entity == nullptr)
-    {
-        c.PushNil();
-        return c.Done();
-    }
-    SpawnAfterGenerate();
-    c.PushEntity(entity);
-    SpawnStartCommands();
-    return c.Done();
+    return GeneratedAnswer(c, SpawnGenerate(name, newName, atPosition ? &position : nullptr, yaw), [](SGameEntity*) {});
 }
 
 int luaTV_SpawnLight(lua_State* L)
