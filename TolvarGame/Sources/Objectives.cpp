@@ -347,15 +347,18 @@ void Objectives::ObjectiveRemoveVehicle(const Orn::tString<char>& name, MVehicle
         Release(vehicle);
 }
 
+MissionObjective* Objectives::MirrorPosition(MPositionMsg& msg, const Orn::tString<char>& name, Orn::cVector3 point)
+{
+    msg.name = name;
+    msg.point = point;
+    Mirror(msg);
+    return Find(name);
+}
+
 void Objectives::ObjectiveAddPosition(const Orn::tString<char>& name, Orn::cVector3 point)
 {
-    {
-        MAddPositionMsg msg;
-        msg.name = name;
-        msg.point = point;
-        Mirror(msg);
-    }
-    MissionObjective* objective = Find(name);
+    MAddPositionMsg msg;
+    MissionObjective* objective = MirrorPosition(msg, name, point);
     if (objective == nullptr)
         return;
     objective->AddPosition(point);
@@ -365,13 +368,8 @@ void Objectives::ObjectiveAddPosition(const Orn::tString<char>& name, Orn::cVect
 
 void Objectives::ObjectiveRemovePosition(const Orn::tString<char>& name, Orn::cVector3 point)
 {
-    {
-        MRemovePositionMsg msg;
-        msg.name = name;
-        msg.point = point;
-        Mirror(msg);
-    }
-    MissionObjective* objective = Find(name);
+    MRemovePositionMsg msg;
+    MissionObjective* objective = MirrorPosition(msg, name, point);
     if (objective == nullptr)
         return;
     objective->RemovePosition(point);

@@ -291,6 +291,8 @@ private:
     // Mirrors `msg` for the entity, then applies `each` to every vehicle the entity stands for.
     void ForEntityVehicles(MEntityMsg& msg, const Orn::tString<char>& name, MNetEntity* entity,
                            void (Objectives::*each)(const Orn::tString<char>&, MVehicle*));
+    // Mirrors `msg` for the point; the named objective, if there is one.
+    MissionObjective* MirrorPosition(MPositionMsg& msg, const Orn::tString<char>& name, Orn::cVector3 point);
     // Completes or fails the named objective and mirrors `msg` for it.
     void Finish(MResultMsg& msg, const Orn::tString<char>& name, const Orn::tString<char>& message, bool quiet,
                 bool completed);
