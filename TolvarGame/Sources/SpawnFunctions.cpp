@@ -1516,6 +1516,21 @@ bool SpawnHidden(const char* name, int& party, Orn::tString<char>& generator)
     return true;
 }
 
+// Fails the call unless the hidden object the script names exists; true while the call stands.
+bool FindHidden(TvLuaCall& c, const char* name, int& party, Orn::tString<char>& generator)
+{
+    if (!c.Failed() && !SpawnHidden(name, party, generator))
+        c.Fail("no hidden object \"%s\"", name);
+    return !c.Failed();
+}
+
+bool FindHidden(TvLuaCall& c, const char* name)
+{
+    int party = 0;
+    Orn::tString<char> generator;
+    return FindHidden(c, name, party, generator);
+}
+
 SGameEntity* SpawnGenerate(const char* name, const char* newName, const Vec* position, float yaw)
 {
     SEntity* made = nullptr;
@@ -1635,8 +1650,7 @@ int luaTV_Spawn(lua_State* L)
         forced = c.Passed(8) && lua_type(L, 9) == LUA_TBOOLEAN && c.Bool(8);
     int party = 0;
     Orn::tString<char> generator;
-    if (!c.Failed() && !SpawnHidden(name, party, generator))
-        c.Fail("no hidden object \"%s\"", name);
+    FindHidden(c, name, party, generator);
     if (!c.Failed() && mode == 1 && refEntity == nullptr)
         c.Fail("mode 1 needs a reference entity");
     if (c.Failed())
@@ -1707,11 +1721,7 @@ int luaTV_GenerateObject(lua_State* L)
         atPosition = c.Vector(2, position);
         yaw = c.Passed(3) && c.IsNumber(3) ? c.Float(3) : 10.0f;
     }
-    int party = 0;
-    Orn::tString<char> generator;
-    if (!c.Failed() && !SpawnHidden(name, party, generator))
-        c.Fail("no hidden object \"%s\"", name);
-    if (c.Failed())
+    if (!FindHidden(c, name))
         return c.Error();
     return GeneratedAnswer(c, SpawnGenerate(name, newName, atPosition ? &position : nullptr, yaw), [](SGameEntity*) {});
 }
@@ -1726,11 +1736,7 @@ int luaTV_SpawnLight(lua_State* L)
     if (c.Size() > 2 && !c.IsNil(2))
         c.Vector(2, rotation);
     const char* newName = c.Size() >= 4 ? c.OptText(3) : nullptr;
-    int party = 0;
-    Orn::tString<char> generator;
-    if (!c.Failed() && !SpawnHidden(name, party, generator))
-        c.Fail("no hidden object \"%s\"", name);
-    if (c.Failed())
+    if (!FindHidden(c, name))
         return c.Error();
     SGameEntity* entity = SpawnGenerate(name, newName, nullptr, 0.0f);
     if (entity == nullptr)
