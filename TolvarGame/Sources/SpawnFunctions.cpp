@@ -1398,24 +1398,24 @@ bool ReadSpawnNew(lua_State* L, SpawnPendingMembers& members, ExcludeRadii& radi
 {
     Orn::cLua wrap(L);
     const Orn::cLua::cVariable args = wrap.GetParamTable();
-    const Orn::cLua::cVariable spec = args.GetVariable(0);
-    if (!spec.IsTable())
+    const Orn::cLua::cVariable request = args.GetVariable(0);
+    if (!request.IsTable())
     {
         std::snprintf(why, sizeof why, "the argument is not a table");
         return false;
     }
-    party = spec["party"].GetInt(0);
-    player = spec["player"].GetInt(-1);
-    callback = spec["callback"].GetString("");
-    id = spec["id"].GetString("");
-    const Orn::cLua::cVariable overrides = spec["excludeRadiusOverride"];
+    party = request["party"].GetInt(0);
+    player = request["player"].GetInt(-1);
+    callback = request["callback"].GetString("");
+    id = request["id"].GetString("");
+    const Orn::cLua::cVariable overrides = request["excludeRadiusOverride"];
     if (!overrides.IsNil() && !overrides.IsTable())
     {
         std::snprintf(why, sizeof why, "excludeRadiusOverride is not a table");
         return false;
     }
     radii.Init(overrides);
-    const Orn::cLua::cVariable area = spec["area"];
+    const Orn::cLua::cVariable area = request["area"];
     if (!area.IsTable())
     {
         std::snprintf(why, sizeof why, "area is missing or not a table");
@@ -1460,7 +1460,7 @@ bool ReadSpawnNew(lua_State* L, SpawnPendingMembers& members, ExcludeRadii& radi
         fixed = m;
         follow = nullptr;
     }
-    const Orn::cLua::cVariable group = spec["groupMembers"];
+    const Orn::cLua::cVariable group = request["groupMembers"];
     if (!group.IsTable())
     {
         std::snprintf(why, sizeof why, "groupMembers is missing or not a table");
