@@ -117,7 +117,7 @@ SScene* SceneGameLink::GetScene() const
 
 bool SceneGameLink::InSession() const
 {
-    return Game != nullptr && Game->m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_NONE;
+    return Game != nullptr && Game->m_MultiPlayer.IsNetworkGame();
 }
 
 void SceneGameLink::SetSpectatorEnabled(bool on)

@@ -305,7 +305,7 @@ void GGame::OnInit()
 
 void GGame::DeInit()
 {
-    if (m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_NONE)
+    if (m_MultiPlayer.IsNetworkGame())
         m_MultiPlayer.SetNetworkMode(MMultiPlayer::NETWORK_NONE);
     delete PropTreeLibrary;
     PropTreeLibrary = nullptr;
@@ -624,7 +624,7 @@ bool GGame::SimulationMayRun()
 
 void GGame::LetLocalPlayerIn()
 {
-    if (m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_NONE)
+    if (m_MultiPlayer.IsNetworkGame())
         return;
     if (m_MultiPlayer.GetMyPlayerIndex() < 0)
         m_MultiPlayer.SetMyPlayerIndex(0);

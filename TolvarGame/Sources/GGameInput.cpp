@@ -314,7 +314,7 @@ void GGame::ToggleShowPause()
         return;
     GInterface* pause = GInterface::Interfaces[GI_PAUSE];
     GInterface* pauseOld = GInterface::Interfaces[GI_PAUSEOLD];
-    if (m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_NONE)
+    if (m_MultiPlayer.IsNetworkGame())
     {
         if (m_MultiPlayer.IsSkirmish())
             SetPaused(!m_Paused, false, true);
@@ -362,7 +362,7 @@ void GGame::TvToggleSysUICallback(bool shown)
     GGame* game = Game;
     if (game == nullptr || game->m_State != GS_BATTLE)
         return;
-    if (game->m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_NONE && !game->m_MultiPlayer.IsSkirmish())
+    if (game->m_MultiPlayer.IsNetworkGame() && !game->m_MultiPlayer.IsSkirmish())
         return;
     GInterface* pause = GInterface::Interfaces[GI_PAUSE];
     Orn::cMusicManager* music = Orn::cMusicManager::s_InstanceDirect;

@@ -243,7 +243,7 @@ void GGame::ProcCmdLine()
 
 int GGame::GetCurrentMultiState() const
 {
-    if (m_MultiStateForced || m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_NONE)
+    if (m_MultiStateForced || m_MultiPlayer.IsNetworkGame())
         return m_MultiState;
     return m_MultiState == kMultiStateSolo || m_MultiState == kMultiStateSoloMovie ? m_MultiState : kMultiStateSolo;
 }
@@ -356,7 +356,7 @@ void GGame::SceneLoad()
     EnterState(GS_SCENE_START);
 
     int mode = kMultiStateSolo;
-    if (m_MultiStateForced || m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_NONE)
+    if (m_MultiStateForced || m_MultiPlayer.IsNetworkGame())
         mode = m_MultiState == kMultiStateSoloMovie ? kMultiStateSolo : m_MultiState;
     const Orn::tString<char>& script = def->mStageScripts[mode];
     SaveLuaGlobalFunctionList();
@@ -485,7 +485,7 @@ void GGame::SceneInit()
     m_Quit = false;
     m_SceneScored = false;
     m_SceneEndExchanged = false;
-    m_NetworkBattle = m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_NONE;
+    m_NetworkBattle = m_MultiPlayer.IsNetworkGame();
     m_NetworkDialog = false;
     m_MultiEndReached = false;
     m_TitleOverride = nullptr;
@@ -517,7 +517,7 @@ void GGame::SetSceneInitGui(bool show)
             gvSpace->m_SceneInit->Init();
         }
         gvSpace->m_SceneInit->active = true;
-        if (m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_NONE && !m_MultiPlayer.IsSkirmish())
+        if (m_MultiPlayer.IsNetworkGame() && !m_MultiPlayer.IsSkirmish())
             GIDialogBox::Instance().SetBlackBackground(false);
         return;
     }
@@ -676,7 +676,7 @@ void GGame::SceneTerm()
     EndTScene();
     MarkerClass::UnloadLib();
     m_EntityListsValid = false;
-    if (m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_NONE)
+    if (m_MultiPlayer.IsNetworkGame())
     {
         // The connected players stay with their peers, out of the battle until the next one.
         for (int i = 0; i < MPlayerInfo::kPlayerCount; ++i)

@@ -28,7 +28,7 @@ bool GISceneInit::IsNetworkWait()
     if (Game == nullptr)
         return false;
     const MMultiPlayer& session = Game->m_MultiPlayer;
-    return session.GetNetworkMode() != MMultiPlayer::NETWORK_NONE && !session.IsSkirmish();
+    return session.IsNetworkGame() && !session.IsSkirmish();
 }
 
 void GISceneInit::onShow()

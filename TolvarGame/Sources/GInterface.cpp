@@ -128,7 +128,7 @@ void GInterface::MoveActiveInterfaces(float seconds)
     {
         if (dialog.shown)
             dialog.onMove(seconds);
-        const bool network = Game != nullptr && Game->m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_NONE;
+        const bool network = Game != nullptr && Game->m_MultiPlayer.IsNetworkGame();
         if (!(network && gvSpace != nullptr))
             return;
     }

@@ -13,7 +13,7 @@ bool NetworkGame()
 {
     if (s_NetworkMode != nullptr)
         return s_NetworkMode() != MMultiPlayer::NETWORK_NONE;
-    return Game != nullptr && Game->m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_NONE;
+    return Game != nullptr && Game->m_MultiPlayer.IsNetworkGame();
 }
 
 } // namespace

@@ -215,6 +215,8 @@ public:
     void InitSkirmish() { SetNetworkMode(NM_SERVER); }
     bool IsServer() const { return m_NetworkMode == NM_SERVER; }
     bool IsClient() const { return m_NetworkMode == NM_CLIENT; }
+    // Server or client: a battle over the network, skirmishes included.
+    bool IsNetworkGame() const { return m_NetworkMode != NM_NONE; }
     MSessionNetwork* GetServer() { return m_Server.get(); }
     MSessionNetwork* GetClient() { return m_Client.get(); }
     // Installs a network object directly (the network layer's creation, tests).

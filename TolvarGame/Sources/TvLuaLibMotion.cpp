@@ -56,7 +56,7 @@ bool MotionClosingSpeed(TvLuaCall& c, SGameEntity*& reference, SGameEntity*& oth
 
 bool MotionNetworkGame()
 {
-    return Game != nullptr && Game->m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_NONE;
+    return Game != nullptr && Game->m_MultiPlayer.IsNetworkGame();
 }
 
 // Turns the entity of argument 1 to face the target point: at once outside a network game,

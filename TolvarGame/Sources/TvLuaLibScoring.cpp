@@ -28,7 +28,7 @@ Scoring* GameScoring(TvLuaCall& c)
 
 bool ScoringNetworked()
 {
-    return Game->m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_NONE;
+    return Game->m_MultiPlayer.IsNetworkGame();
 }
 
 // The slot a scoring call acts on and the position of its own first argument: networked,
