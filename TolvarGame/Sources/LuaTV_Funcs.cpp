@@ -140,6 +140,11 @@ const LuaTV_Func LuaTV_Funcs[] = {
     {"GetETA", luaTV_GetETA},
     {"EntityTurnToEntity", luaTV_EntityTurnToEntity},
     {"EntityTurnToPosition", luaTV_EntityTurnToPosition},
+    {"Objectives_Add", luaTV_Objectives_Add},
+    {"Objectives_Completed", luaTV_Objectives_Completed},
+    {"Objectives_Failed", luaTV_Objectives_Failed},
+    {"Objectives_AddUnit", luaTV_Objectives_AddUnit},
+    {"Objectives_RemoveUnit", luaTV_Objectives_RemoveUnit},
     {"", nullptr},
 };
 

@@ -154,3 +154,10 @@ int luaTV_Scoring_GetUnitTypeShotDown(lua_State*);
 int luaTV_Scoring_GetPlayerShotDown(lua_State*);
 int luaTV_Multi_GetPlayers(lua_State*);
 int luaTV_GetPlayerDetails(lua_State*);
+
+// Mission objectives per player slot.
+int luaTV_Objectives_Add(lua_State*);
+int luaTV_Objectives_Completed(lua_State*);
+int luaTV_Objectives_Failed(lua_State*);
+int luaTV_Objectives_AddUnit(lua_State*);
+int luaTV_Objectives_RemoveUnit(lua_State*);
