@@ -87,8 +87,9 @@ public:
         GS_OPTIONS_HIDE = 22,
     };
 
-    // One simulated input: pressed once for its duration, then held until its end time on the
-    // simulation clock.
+    // One simulated input: pressed in its first frame, then held until its end time on the
+    // simulation clock. `duration` is the value the input reads meanwhile (a script's
+    // HackPressInput value, 1 by default).
     struct InputHack
     {
         float duration = 0.0f;

@@ -145,6 +145,11 @@ const LuaTV_Func LuaTV_Funcs[] = {
     {"Objectives_Failed", luaTV_Objectives_Failed},
     {"Objectives_AddUnit", luaTV_Objectives_AddUnit},
     {"Objectives_RemoveUnit", luaTV_Objectives_RemoveUnit},
+    {"ForceEnableInput", luaTV_ForceEnableInput},
+    {"GetInputOn", luaTV_GetInputOn},
+    {"HackPressInput", luaTV_HackPressInput},
+    {"SetInputModifiers", luaTV_SetInputModifiers},
+    {"GetInputModifiers", luaTV_GetInputModifiers},
     {"", nullptr},
 };
 

@@ -161,3 +161,10 @@ int luaTV_Objectives_Completed(lua_State*);
 int luaTV_Objectives_Failed(lua_State*);
 int luaTV_Objectives_AddUnit(lua_State*);
 int luaTV_Objectives_RemoveUnit(lua_State*);
+
+// Logical inputs and control options.
+int luaTV_ForceEnableInput(lua_State*);
+int luaTV_GetInputOn(lua_State*);
+int luaTV_HackPressInput(lua_State*);
+int luaTV_SetInputModifiers(lua_State*);
+int luaTV_GetInputModifiers(lua_State*);

@@ -156,18 +156,22 @@ TEST_F(GameFixture, BattleFramesResetListedInputsAndPlaySimulatedOnes)
     m_Game->m_InputsResetEveryFrame = {40};
     m_Input.GetRow(40).m_On = true;
     TvExtrapolated::CalcTimeSum = 10.0f;
-    m_Game->m_InputHacks[30] = {0.5f, 11.0f, Orn::tString<char>("fire"), false};
+    m_Game->m_InputHacks[30] = {0.5f, 11.0f, Orn::tString<char>("HoldPress"), false};
     // Ended already: still pressed once, removed in the same frame.
-    m_Game->m_InputHacks[31] = {0.5f, 9.0f, Orn::tString<char>("dive"), false};
+    m_Game->m_InputHacks[31] = {1.0f, 9.0f, Orn::tString<char>("dive"), false};
     m_Game->OnMove(0.05f);
     EXPECT_FALSE(m_Input.GetRow(40).IsOn());
-    EXPECT_EQ(m_Input.GetRow(30).m_HackPresses, 1);
-    EXPECT_EQ(m_Input.GetRow(31).m_HackPresses, 1);
+    EXPECT_TRUE(m_Input.GetRow(30).IsPressed());
+    EXPECT_FLOAT_EQ(m_Input.GetRow(30).GetValue(), 0.5f);
+    EXPECT_EQ(m_Input.GetRow(30).m_ForcedEvent, Orn::cInputWrapper::cRow::EVENT_HOLD_PRESS);
+    EXPECT_TRUE(m_Input.GetRow(31).IsPressed());
+    EXPECT_EQ(m_Input.GetRow(31).m_ForcedEvent, Orn::cInputWrapper::cRow::EVENT_NONE);
     EXPECT_EQ(m_Game->m_InputHacks.count(31), 0u);
     EXPECT_EQ(m_Input.GetRow(1).m_Resets, 1);
     m_Game->OnMove(0.05f);
-    EXPECT_EQ(m_Input.GetRow(30).m_HackPresses, 1);
-    EXPECT_EQ(m_Input.GetRow(30).m_HackHolds, 1);
+    // Held on, with no second press.
+    EXPECT_TRUE(m_Input.GetRow(30).IsHeld());
+    EXPECT_FALSE(m_Input.GetRow(30).IsPressed());
     TvExtrapolated::CalcTimeSum = 11.0f;
     m_Game->OnMove(0.05f);
     EXPECT_TRUE(m_Game->m_InputHacks.empty());

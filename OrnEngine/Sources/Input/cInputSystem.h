@@ -61,18 +61,30 @@ public:
             m_WasOn = false;
             m_Value = 0.0f;
             m_PrevValue = 0.0f;
+            m_ForcedEvent = EVENT_NONE;
             ++m_Resets;
         }
-        void HackPress(float duration, const tString<char>& text)
+        // A simulated press: released before, pressed now. "fastRelease" or "holdPress" (case
+        // ignored) also forces that auto-repeat event for the frame.
+        void HackPress(float value, const tString<char>& eventText)
         {
-            m_HackDuration = duration;
-            m_HackText = text;
-            ++m_HackPresses;
+            m_WasOn = false;
+            m_PrevValue = 0.0f;
+            m_On = true;
+            m_Value = value;
+            m_ForcedEvent = EVENT_NONE;
+            if (eventText == "fastRelease")  // tString compares ignoring case
+                m_ForcedEvent = EVENT_FAST_RELEASE;
+            else if (eventText == "holdPress")
+                m_ForcedEvent = EVENT_HOLD_PRESS;
         }
-        void HackHold(float duration)
+        // A simulated hold: pressed before and now, so no new press.
+        void HackHold(float value)
         {
-            m_HackDuration = duration;
-            ++m_HackHolds;
+            m_WasOn = true;
+            m_PrevValue = value;
+            m_On = true;
+            m_Value = value;
         }
         bool IsOn() const { return m_On; }
         float GetValue() const { return m_Value; }
@@ -87,10 +99,13 @@ public:
         float m_Value = 0.0f;
         float m_PrevValue = 0.0f;
         int m_Resets = 0;
-        int m_HackPresses = 0;
-        int m_HackHolds = 0;
-        float m_HackDuration = 0.0f;
-        tString<char> m_HackText;
+        enum eForcedEvent
+        {
+            EVENT_NONE,
+            EVENT_FAST_RELEASE,
+            EVENT_HOLD_PRESS,
+        };
+        eForcedEvent m_ForcedEvent = EVENT_NONE;
     };
 
     ~cInputWrapper() override = default;
@@ -102,6 +117,7 @@ public:
         {
             row.m_WasOn = row.m_On;
             row.m_PrevValue = row.m_Value;
+            row.m_ForcedEvent = cRow::EVENT_NONE;
         }
     }
     cRow& GetRow(int id) { return m_Rows[id]; }
