@@ -267,6 +267,11 @@ void MShip::OnRepos()
     m_PathInPast.ClearPath(ValidateWorld().GetTranslation(), m_Heading < 0.0f ? m_Heading + 6.28318531f : m_Heading);
 }
 
+MGameUnit* MShip::GetGameUnitData()
+{
+    return m_GameUnit;
+}
+
 void MShip::Init()
 {
     const MShipClass* type = GetShipClass();

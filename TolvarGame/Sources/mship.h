@@ -304,6 +304,8 @@ public:
     MShipClass* GetShipClass() const { return static_cast<MShipClass*>(m_Class); }
     ShipPhysics* GetPhysics() const { return m_Physics.get(); }
     MShipGameUnit* GetShipGameUnit() const { return m_GameUnit; }
+    // The ship's unit receives the game-unit messages sent to the ship.
+    MGameUnit* GetGameUnitData() override;
     MLeakManager* GetLeakManager() const { return m_LeakManager.get(); }
     ShipRepair* GetRepair() const { return m_Repair.get(); }
     int GetOnMapSyncID() const { return m_OnMapSyncID; }
