@@ -587,6 +587,10 @@ public:
     // Input.
     std::set<int> m_InputsResetEveryFrame;
     std::map<int, InputHack> m_InputHacks;
+    // Mission switches, off at every scene load: torpedo boats initialised while the first is
+    // on offer no formation orders; the second is only kept.
+    bool m_DisableBoatFormations = false;
+    bool m_ForceColumnFormationNearIslands = false;
     std::vector<int> m_InputGroupSets[INPUT_LEVEL_COUNT];
     // The game clock of each input's last conflict-free weak press; emptied by scene loads.
     std::map<int, float> m_PressRepeatTimers;

@@ -396,6 +396,8 @@ void GGame::SceneLoad()
 void GGame::LoadActScene()
 {
     SceneDef* def = m_CurrentSceneDef;
+    m_DisableBoatFormations = false;
+    m_ForceColumnFormationNearIslands = false;
     m_Lua.DoString("collectgarbage(\"collect\")");
     Orn::cLoadFileBlock block(Orn::tString<char>("2_") + ShortSceneName(def->mPath, true), true);
     if (EdFiler != nullptr)

@@ -150,6 +150,14 @@ const LuaTV_Func LuaTV_Funcs[] = {
     {"HackPressInput", luaTV_HackPressInput},
     {"SetInputModifiers", luaTV_SetInputModifiers},
     {"GetInputModifiers", luaTV_GetInputModifiers},
+    {"Hack_DisableBoatFormations", luaTV_Hack_DisableBoatFormations},
+    {"Hack_ForceColumnFormationNearIslands", luaTV_Hack_ForceColumnFormationNearIslands},
+    {"SetRoleHack", luaTV_SetRoleHack},
+    {"SetMouseExclusiveRepairCategory", luaTV_SetMouseExclusiveRepairCategory},
+    {"FakePing", luaTV_FakePing},
+    {"WipeEntityType", luaTV_WipeEntityType},
+    {"StartVehicleAnim", luaTV_StartVehicleAnim},
+    {"StopVehicleAnim", luaTV_StopVehicleAnim},
     {"", nullptr},
 };
 

@@ -1,5 +1,7 @@
 #include "MTorpedoBoat.h"
 
+#include "GGame.h"
+#include "MShipGameUnit.h"
 #include "ShipGlobals.h"
 #include "ShipPhysics.h"
 
@@ -45,6 +47,11 @@ void MTorpedoBoat::Init()
     const auto* type = static_cast<const MTorpedoBoatClass*>(GetShipClass());
     TurboTimeLeft = type != nullptr ? type->TurboTime : 0.0f;
     TurboActive = false;
+    // A mission may keep its boats out of formations: the order interface offers formation
+    // orders only while bit 4 is set.
+    if (Game != nullptr && Game->m_DisableBoatFormations)
+        if (MGameUnit* unit = GetShipGameUnit())
+            unit->SetPlayerCommandsEnabled(unit->mPlayerCommandsEnabled & ~4u);
 }
 
 bool MTorpedoBoat::SmallAndFast()

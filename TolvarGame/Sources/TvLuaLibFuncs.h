@@ -168,3 +168,13 @@ int luaTV_GetInputOn(lua_State*);
 int luaTV_HackPressInput(lua_State*);
 int luaTV_SetInputModifiers(lua_State*);
 int luaTV_GetInputModifiers(lua_State*);
+
+// Mission switches and handles.
+int luaTV_Hack_DisableBoatFormations(lua_State*);
+int luaTV_Hack_ForceColumnFormationNearIslands(lua_State*);
+int luaTV_SetRoleHack(lua_State*);
+int luaTV_SetMouseExclusiveRepairCategory(lua_State*);
+int luaTV_FakePing(lua_State*);
+int luaTV_WipeEntityType(lua_State*);
+int luaTV_StartVehicleAnim(lua_State*);
+int luaTV_StopVehicleAnim(lua_State*);

@@ -336,3 +336,31 @@ TEST_F(ShipMsgDispatchTest, GunRecordsReachTheGunsInOrderUpToTheirCount)
 }
 
 } // namespace
+
+TEST_F(ShipMsgDispatchTest, GameUnitMessagesSentToAShipReachItsUnit)
+{
+    MShip* ship = Make();
+    ship->GetShipGameUnit()->SetPlayerCommandsEnabled(5);
+    ship->GetShipGameUnit()->SetTorpedoEnabled(false);
+    Session().NetworkProcMsgs();
+    ship->GetShipGameUnit()->ProcessCmds();
+    EXPECT_EQ(ship->GetShipGameUnit()->mPlayerCommandsEnabled, 5u);
+    EXPECT_FALSE(ship->GetShipGameUnit()->mTorpedoEnabled);
+}
+
+TEST_F(ShipMsgDispatchTest, BoatsInitialisedWhileFormationsAreDisabledOfferNoFormationOrders)
+{
+    MTorpedoBoat* before = Make<MTorpedoBoatClass, MTorpedoBoat>("{ MaxSpeed = 10 }");
+    const unsigned int all = before->GetShipGameUnit()->mPlayerCommandsEnabled;
+    ASSERT_NE(all & 4u, 0u);
+    Game->m_DisableBoatFormations = true;
+    MTorpedoBoat* after = Make<MTorpedoBoatClass, MTorpedoBoat>("{ MaxSpeed = 10 }");
+    EXPECT_EQ(Session().GetMsgCount(), 1u);
+    Session().NetworkProcMsgs();
+    after->GetShipGameUnit()->ProcessCmds();
+    EXPECT_EQ(after->GetShipGameUnit()->mPlayerCommandsEnabled, all & ~4u);
+    // Switching off later gives nothing back; boats from before keep theirs.
+    Game->m_DisableBoatFormations = false;
+    before->GetShipGameUnit()->ProcessCmds();
+    EXPECT_EQ(before->GetShipGameUnit()->mPlayerCommandsEnabled, all);
+}

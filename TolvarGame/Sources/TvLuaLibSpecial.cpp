@@ -1,0 +1,106 @@
+// Script functions: the narrow switches and handles single missions need.
+#include "TvLuaLib.h"
+#include "TvLuaLibFuncs.h"
+
+#include "GGame.h"
+#include "MMultiPlayer.h"
+#include "MNetEntity.h"
+#include "MVehicle.h"
+#include "PingManager.h"
+#include "SScene.h"
+#include "TvExtrapolated.h"
+
+#include "Math/cVector2.h"
+#include "Math/cVector3.h"
+
+#include <lua.hpp>
+
+#include <strings.h>
+
+int luaTV_Hack_DisableBoatFormations(lua_State* L)
+{
+    TvLuaCall c(L, "Hack_DisableBoatFormations");
+    if (Game != nullptr)
+        Game->m_DisableBoatFormations = c.Bool(0);
+    return c.Done();
+}
+
+int luaTV_Hack_ForceColumnFormationNearIslands(lua_State* L)
+{
+    TvLuaCall c(L, "Hack_ForceColumnFormationNearIslands");
+    if (Game != nullptr)
+        Game->m_ForceColumnFormationNearIslands = c.Bool(0);
+    return c.Done();
+}
+
+int luaTV_SetRoleHack(lua_State* L)
+{
+    TvLuaCall c(L, "SetRoleHack");
+    MNetEntity* entity = c.NetEntity(0);
+    const int mask = c.Int(1);
+    const int take = c.Int(2);
+    if (c.Failed())
+        return c.Error();
+    // The order carries the take flag in one bit: anything but 1 gives the roles back.
+    entity->DoRoleCmd(static_cast<unsigned int>(mask) & 0x1ffu, take == 1 ? 1u : 0u);
+    return c.Done();
+}
+
+int luaTV_SetMouseExclusiveRepairCategory(lua_State* L)
+{
+    TvLuaCall c(L, "SetMouseExclusiveRepairCategory");
+    return c.Done();
+}
+
+int luaTV_FakePing(lua_State* L)
+{
+    TvLuaCall c(L, "FakePing");
+    const int type = c.Int(0);
+    Orn::cVector3 at;
+    c.Vector(1, at);
+    if (c.Failed())
+        return c.Error();
+    if (Game != nullptr && Game->m_MultiPlayer.m_PingManager != nullptr)
+        Game->m_MultiPlayer.m_PingManager->SendPingFake4Tutorial(static_cast<ePingType>(type),
+                                                                 Orn::cVector2(at.x, at.z));
+    return c.Done();
+}
+
+int luaTV_WipeEntityType(lua_State* L)
+{
+    TvLuaCall c(L, "WipeEntityType");
+    const char* name = c.Text(0);
+    if (c.Failed())
+        return c.Error();
+    // Only the background clouds can be wiped; any other name selects the null type.
+    const EntityTypes type = strcasecmp(name, "cloud") == 0 ? ET_FAKE_CLOUD : ET_NULL;
+    if (SScene::GameScene != nullptr)
+        for (SEntity* e = SScene::GameScene->Entities().mFirst; e != nullptr; e = e->mNextInScene)
+            if (e->mType == type && !e->mKilled)
+                e->SetKill(SEntity::KR_SOFT);
+    return c.Done();
+}
+
+int luaTV_StartVehicleAnim(lua_State* L)
+{
+    TvLuaCall c(L, "StartVehicleAnim");
+    auto* vehicle = static_cast<MVehicle*>(c.Entity(0, ET_VEHICLE));
+    const char* name = c.Size() >= 2 && lua_type(L, 2) == LUA_TSTRING ? c.Text(1) : "";
+    const float offset = c.Size() > 2 ? c.Float(2) : 0.0f;
+    if (c.Failed())
+        return c.Error();
+    vehicle->m_LoopingAnim = 1;
+    vehicle->m_AnimName = name;
+    vehicle->m_AnimStartTime = TvExtrapolated::CalcTimeSum - offset;
+    return c.Done();
+}
+
+int luaTV_StopVehicleAnim(lua_State* L)
+{
+    TvLuaCall c(L, "StopVehicleAnim");
+    auto* vehicle = static_cast<MVehicle*>(c.Entity(0, ET_VEHICLE));
+    if (c.Failed())
+        return c.Error();
+    vehicle->m_LoopingAnim = 0;
+    return c.Done();
+}
