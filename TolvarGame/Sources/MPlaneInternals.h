@@ -1,0 +1,257 @@
+#pragma once
+
+// The plane's small companions beside its flight model: the engine manager (spool, propellers,
+// engine fire and the four looping sounds), the control surfaces, the animated parts (gear,
+// folding wings, bomb bay doors, in that interlock order) and the damage smoke. Each is owned by
+// the plane and driven from its tick or its drawn frame, on the main thread.
+//
+// The plane reaches them with what it owns: its scene nodes and the values the Parts read
+// (MEngineManager::sPlaneView), so none of them needs the plane class itself.
+
+#include "Math/cMatrix4x4.h"
+#include "System/OrnRefCounter.h"
+#include "TvExtrapolatedProcess.h"
+
+#include <vector>
+
+class LoadInterface;
+class SaveInterface;
+class TvEfx;
+class TvEfxDef;
+class TvEfxElement;
+namespace Orn
+{
+class c3dNode;
+}
+
+class MEngineManager
+{
+public:
+    // What the engines read of their plane each tick.
+    struct sPlaneView
+    {
+        float pwrInput = 0.0f;
+        bool flying = false;        // the plane is in the Flying state
+        bool bigPlane = false;      // level bomber or large reconnaissance plane
+        bool kamikaze = false;
+        bool hasTriggerGun = false;
+        bool turboByte = false;
+        bool deadMeat = false;
+        int state = 0;
+        float speed = 0.0f;
+        Orn::cVector3 velocity;
+        Orn::cVector3 position;     // world
+        float maxSpd = 0.0f;        // the type's "MaxSpd"
+    };
+
+    // A value that follows its target at a bounded rate.
+    struct TargetValueHelper
+    {
+        float currentValue = 1.0f;
+        float rate = 1.0f;
+        float targetValue = 1.0f;
+        void Step(float dt);
+        void load(LoadInterface& l);
+        void save(SaveInterface& s) const;
+    };
+
+    // A boolean that follows its input only after the input has differed for timeOut seconds.
+    struct BoolSmoother
+    {
+        float timeOut = 1.0f;
+        bool value = false;
+        float timer = 0.0f;
+        void Update(bool b, float dt);
+        void load(LoadInterface& l);
+        void save(SaveInterface& s) const;
+    };
+
+    // One looping sound of the plane.
+    class SoundEfx
+    {
+    public:
+        SoundEfx();
+        virtual ~SoundEfx();
+        void start(bool restart);
+        void stop();
+        void move(float dt);
+        void load(LoadInterface& l);
+        void save(SaveInterface& s) const;
+
+        Orn::c3dNode* node = nullptr;
+        Orn::tRefPtr<TvEfxDef> definition;
+        Orn::tRefPtr<TvEfx> effect;
+        Orn::tRefPtr<TvEfxElement> element;
+        TargetValueHelper pitch;
+        TargetValueHelper volume;
+    };
+
+    class Engine
+    {
+    public:
+        Engine();
+        virtual ~Engine();
+        virtual void init(Orn::c3dNode* model, Orn::c3dNode* cockpit, int index, float spread);
+        virtual void reset();
+        virtual void reset(bool running);
+        virtual void wreck();
+        virtual void calcMove(float targetSpeed, float dt);
+        virtual void extrapolate(float t);
+        virtual void updateVisibility();
+        // Wrecks the engine and starts its fire effect at the given point of the model.
+        void fire(Orn::c3dNode* root, const Orn::tRefPtr<TvEfxDef>& fireDef, const Orn::cMatrix4x4& at);
+
+        Orn::tRefPtr<TvEfx> fireEffect;
+        bool burning = false;
+        bool wrecked = false;
+    };
+
+    class JetEngine : public Engine
+    {
+    };
+
+    class RotorEngine : public Engine
+    {
+    public:
+        void init(Orn::c3dNode* model, Orn::c3dNode* cockpit, int index, float spread) override;
+        void reset() override;
+        void reset(bool running) override;
+        void wreck() override;
+        void calcMove(float targetSpeed, float dt) override;
+        void extrapolate(float t) override;
+        void updateVisibility() override;
+
+        Orn::c3dNode* rotor = nullptr;
+        Orn::c3dNode* rotorCockpit = nullptr;
+        Orn::c3dNode* rotorStill = nullptr;
+        Orn::c3dNode* rotorStillCockpit = nullptr;
+        Orn::c3dNode* rotorStillDam = nullptr;
+        Orn::c3dNode* rotorStillDamCockpit = nullptr;
+        Orn::c3dNode* currentStill = nullptr;
+        Orn::c3dNode* currentStillCockpit = nullptr;
+        float direction = 1.0f;
+        float spinRate = 0.0f;
+        float speed = 0.0f;
+        float displayAngle = 0.0f;
+        float angle = 0.0f;
+    };
+
+    MEngineManager();
+    virtual ~MEngineManager();
+    MEngineManager(const MEngineManager&) = delete;
+    MEngineManager& operator=(const MEngineManager&) = delete;
+
+    void calcMove(float dt);
+    void extrapolate(float t);
+    void updateVisibility();
+    void reset(bool running);
+    void repair();
+    void wreckEngine(int index);
+    void wreckAll();
+    bool isEngineInFire() const;
+    void updateRotorSpeeds();
+    void load(LoadInterface& l);
+    void save(SaveInterface& s) const;
+
+    // The engines may run: flying, unless a rocket-like kamikaze without its turbo byte.
+    bool MayRun(bool flyingValue) const;
+
+    sPlaneView view;
+    std::vector<Engine*> engines;
+    bool running = false;
+    TargetValueHelper throttle;
+    BoolSmoother flying;
+    float rpm = 0.0f;
+    float power = 0.0f;
+    float powerInput = 0.0f;
+    float powerSpeed = 0.0f;
+    float startStopTimer = 0.0f;
+    float deadMeatSoundTimer = 0.0f;
+    float load_ = 0.5f;  // engine load sent as "load"
+    SoundEfx runningSound;
+    SoundEfx deadmeatSound;
+    SoundEfx windSound;
+    SoundEfx fallSound;
+    std::vector<Orn::tRefPtr<TvEfx>> engineEffects;
+};
+
+// One movable surface of the plane model: aileron, elevator or rudder.
+class MPlaneControlSurface
+{
+public:
+    enum Type : int
+    {
+        AILERON_L = 0,
+        AILERON_R = 1,
+        ELEVATOR = 2,
+        RUDDER = 3,
+        NONE = 5,
+    };
+
+    MPlaneControlSurface(Type type, Orn::c3dNode* node, float maxAngle);
+    static Type GetType(const char* word);
+    void SetControl(float c);
+
+    Type type;
+    Orn::c3dNode* node;
+    float maxAngle;
+    float deflection = 0.0f;
+    Orn::cMatrix4x4 rest;
+};
+
+// Moves the gear, the folding wings and the bomb bay doors of one plane.
+class MPlanePartAnimator : public TvExtrapolatedProcess
+{
+public:
+    struct Part
+    {
+        bool enabled = false;
+        bool target = false;
+        float current = 0.0f;
+        bool moving = true;
+        float rate = 0.0f;
+        float stowedFrame = 0.0f;
+        float deployedFrame = 0.0f;
+        float lastTime = -1.0f;
+
+        void Step(float dt, float now);
+        void Load(LoadInterface& l);
+        void Save(SaveInterface& s) const;
+    };
+
+    MPlanePartAnimator();
+    ~MPlanePartAnimator() override;
+
+    void Move(float dt) override;
+    void UpdateAnimFrame();
+    void Load(LoadInterface& l);
+    void Save(SaveInterface& s) const;
+
+    Orn::c3dNode* animNode = nullptr;
+    int animId = -1;
+    Part gears;
+    Part wings;
+    Part bayDoor;
+    float lastFrame = -1.0f;
+    // Simulation time of the owner's extrapolation, set by the plane before each pass.
+    float m_Now = 0.0f;
+};
+
+// Smoke from a damaged plane: ten seconds after each damage change at a high enough level.
+class MPlaneDamageSmokeManager
+{
+public:
+    MPlaneDamageSmokeManager();
+    ~MPlaneDamageSmokeManager();
+
+    void Move(float dt);
+    void setCurrentDef(const Orn::tRefPtr<TvEfxDef>& def);
+
+    Orn::tRefPtr<TvEfxDef> currentDef;
+    Orn::tRefPtr<TvEfx> effect;
+    float damage = 0.0f;
+    float lastDamage = 0.0f;
+    float timer = 0.0f;
+    float intensity = 1.0f;
+    int state = 0;
+};

@@ -1,0 +1,5 @@
+#include "PlaneGlobals.h"
+
+PlaneGlobals::PlaneGlobals() = default;
+
+PlaneGlobals::~PlaneGlobals() = default;
