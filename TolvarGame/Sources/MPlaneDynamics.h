@@ -289,4 +289,10 @@ public:
     Orn::cMatrix4x4 mParentToLocal;
     Orn::cVector3 mDeadSpin;
     int mStepMode = MODE_FLIGHT;
+
+private:
+    // The wheel, brake and rope terms of a runway step; s is the plane's speed.
+    void AddRunwayTerms(float dt, float s);
+    // Buoyancy, impact damping and water drag of a water step.
+    void AddWaterTerms(float fill, float depth, const Orn::cVector3* normal, float s);
 };
