@@ -47,7 +47,7 @@ struct PlaneDouble : MPlaneDynamicsHost
     SEntity* GetDynParent() const override { return parent; }
 };
 
-// An entity that moves at a set velocity (a carrier).
+// An entity that moves at a set velocity (a carrier); entities are made with new, which zeroes them.
 struct MovingEntity : SEntity
 {
     Orn::cVector3 velocity;
