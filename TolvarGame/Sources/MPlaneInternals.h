@@ -12,6 +12,7 @@
 #include "System/OrnRefCounter.h"
 #include "TvExtrapolatedProcess.h"
 
+#include <functional>
 #include <vector>
 
 class LoadInterface;
@@ -27,22 +28,64 @@ class c3dNode;
 class MEngineManager
 {
 public:
-    // What the engines read of their plane each tick.
+    // What the engines read of their plane, refreshed by the plane before each step.
     struct sPlaneView
     {
-        float pwrInput = 0.0f;
-        bool flying = false;        // the plane is in the Flying state
-        bool bigPlane = false;      // level bomber or large reconnaissance plane
+        Orn::c3dNode* root = nullptr;  // the plane's root scene node
+        float pwrInput = 0.0f;         // power input of the control record, 0..1
+        bool flying = false;           // in the Flying state
+        bool bigPlane = false;         // level bomber or large reconnaissance plane
         bool kamikaze = false;
         bool hasTriggerGun = false;
-        bool turboByte = false;
-        bool deadMeat = false;
-        int state = 0;
+        bool turboByte = false;        // of the applied controls
+        bool deadMeat = false;         // a falling wreck
+        int state = 0;                 // plane state (4 runway .. 7 flying)
         float speed = 0.0f;
         Orn::cVector3 velocity;
-        Orn::cVector3 position;     // world
-        float maxSpd = 0.0f;        // the type's "MaxSpd"
+        Orn::cVector3 position;        // world
+        // The game camera, for the Doppler shift and the fly-by.
+        bool hasCamera = false;
+        Orn::cVector3 cameraPosition;
+        Orn::cVector3 cameraVelocity;
     };
+
+    // The engine data of the plane's type. The manager stores the dying and falling sound
+    // defaults back into it, so every later plane of the type finds them set.
+    struct sTypeView
+    {
+        struct sEngineEfx
+        {
+            Orn::tRefPtr<TvEfxDef> def;
+            Orn::cMatrix4x4 local = Orn::cMatrix4x4::Identity();
+        };
+        int numEngines = 0;
+        bool jetEngines = false;
+        float maxSpd = 0.0f;
+        Orn::tRefPtr<TvEfxDef> engineSoundEfx;
+        Orn::tRefPtr<TvEfxDef> deadMeatEfx;
+        Orn::tRefPtr<TvEfxDef> windEfx;
+        Orn::tRefPtr<TvEfxDef> tooFastEfx;
+        Orn::tRefPtr<TvEfxDef> engineFireEfx;
+        std::vector<sEngineEfx> engineEfxes;
+        std::vector<Orn::cVector3> engineFirePositions;  // model space, one per engine
+    };
+
+    // The sound system's values for the Doppler shift and the fly-by parameter.
+    struct sSoundSetup
+    {
+        float dopplerConstant = 340.0f;
+        float dopplerMin = -0.5f;
+        float dopplerMax = 0.5f;
+        float passTime = 2.0f;
+        float passDistance = 150.0f;
+    };
+    static sSoundSetup& SoundSetup();
+    // Finds an effect definition by its name in the effects table; unset, the named defaults
+    // of the dying and falling sounds are missing and those sounds stay silent.
+    static inline Orn::tRefPtr<TvEfxDef> (*s_EffectDefByName)(const char* name) = nullptr;
+
+    // Finds a node of a model by its note; empty for a missing model.
+    using NoteLookup = std::function<Orn::c3dNode*(const char* note)>;
 
     // A value that follows its target at a bounded rate.
     struct TargetValueHelper
@@ -72,6 +115,8 @@ public:
     public:
         SoundEfx();
         virtual ~SoundEfx();
+        SoundEfx(const SoundEfx&) = delete;
+        SoundEfx& operator=(const SoundEfx&) = delete;
         void start(bool restart);
         void stop();
         void move(float dt);
@@ -91,15 +136,17 @@ public:
     public:
         Engine();
         virtual ~Engine();
-        virtual void init(Orn::c3dNode* model, Orn::c3dNode* cockpit, int index, float spread);
+        Engine(const Engine&) = delete;
+        Engine& operator=(const Engine&) = delete;
+        virtual void init(const NoteLookup& model, const NoteLookup& cockpit, int index, float spread);
         virtual void reset();
         virtual void reset(bool running);
         virtual void wreck();
         virtual void calcMove(float targetSpeed, float dt);
         virtual void extrapolate(float t);
         virtual void updateVisibility();
-        // Wrecks the engine and starts its fire effect at the given point of the model.
-        void fire(Orn::c3dNode* root, const Orn::tRefPtr<TvEfxDef>& fireDef, const Orn::cMatrix4x4& at);
+        // Wrecks the engine and starts the fire effect at a point of the plane's model.
+        void fire(Orn::c3dNode* root, const Orn::tRefPtr<TvEfxDef>& fireDef, const Orn::cVector3& at);
 
         Orn::tRefPtr<TvEfx> fireEffect;
         bool burning = false;
@@ -113,7 +160,7 @@ public:
     class RotorEngine : public Engine
     {
     public:
-        void init(Orn::c3dNode* model, Orn::c3dNode* cockpit, int index, float spread) override;
+        void init(const NoteLookup& model, const NoteLookup& cockpit, int index, float spread) override;
         void reset() override;
         void reset(bool running) override;
         void wreck() override;
@@ -136,11 +183,16 @@ public:
         float angle = 0.0f;
     };
 
+    static constexpr float POWER_SPEED_LIMIT = 1.6f;
+    static constexpr int kMaxEngines = 4;
+
     MEngineManager();
     virtual ~MEngineManager();
     MEngineManager(const MEngineManager&) = delete;
     MEngineManager& operator=(const MEngineManager&) = delete;
 
+    // The plane's set-up: sounds, engines and the start state; the type must outlive the manager.
+    void init(sTypeView* type, const NoteLookup& model, const NoteLookup& cockpit, bool running);
     void calcMove(float dt);
     void extrapolate(float t);
     void updateVisibility();
@@ -148,8 +200,11 @@ public:
     void repair();
     void wreckEngine(int index);
     void wreckAll();
+    void fireEngine(int index);
     bool isEngineInFire() const;
     void updateRotorSpeeds();
+    void StartEngineEffects();
+    void StopEngineEffects();
     void load(LoadInterface& l);
     void save(SaveInterface& s) const;
 
@@ -157,6 +212,7 @@ public:
     bool MayRun(bool flyingValue) const;
 
     sPlaneView view;
+    sTypeView* type = nullptr;
     std::vector<Engine*> engines;
     bool running = false;
     TargetValueHelper throttle;
@@ -167,12 +223,16 @@ public:
     float powerSpeed = 0.0f;
     float startStopTimer = 0.0f;
     float deadMeatSoundTimer = 0.0f;
-    float load_ = 0.5f;  // engine load sent as "load"
     SoundEfx runningSound;
     SoundEfx deadmeatSound;
     SoundEfx windSound;
     SoundEfx fallSound;
     std::vector<Orn::tRefPtr<TvEfx>> engineEffects;
+
+private:
+    // The follower targets of the wind or fall sound at speed ratio g.
+    static void SpeedSound(SoundEfx& sound, float g, float volMin, float volMax, float pitchMinRatio,
+                           float pitchMaxRatio, float pitchMin, float pitchMax);
 };
 
 // One movable surface of the plane model: aileron, elevator or rudder.

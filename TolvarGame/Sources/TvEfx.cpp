@@ -75,6 +75,13 @@ void TvEfxElement::SetVolume(float volume)
         Record(TvEfxLog::Element, *m_Owner, "volume", volume);
 }
 
+void TvEfxElement::SetPitch(float pitch)
+{
+    m_Pitch = pitch;
+    if (m_Owner != nullptr)
+        Record(TvEfxLog::Element, *m_Owner, "pitch", pitch);
+}
+
 void TvEfxElement::SetParam(const Orn::tString<char>& name, float value)
 {
     if (m_Owner != nullptr)

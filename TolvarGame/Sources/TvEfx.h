@@ -57,12 +57,14 @@ public:
 
     void SetAlpha(float alpha);
     void SetVolume(float volume);
+    void SetPitch(float pitch);
     void SetParam(const Orn::tString<char>& name, float value);
 
     TvEfx* m_Owner;
     Orn::tString<char> m_Name;
     float m_Alpha = 1.0f;
     float m_Volume = 1.0f;
+    float m_Pitch = 1.0f;
 };
 
 class TvEfx : public Orn::cRefCounter
