@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace
@@ -735,10 +736,88 @@ void MEngineManager::save(SaveInterface& s) const
     SaveInterfaceSubTable enginesTable = s.CreateTable("engines");
 }
 
+// ---- control surfaces -------------------------------------------------------------------------
+
+MPlaneControlSurface::MPlaneControlSurface(Type surfaceType, Orn::c3dNode* surfaceNode, float maximum)
+    : type(surfaceType)
+    , node(surfaceNode)
+    , maxAngle(maximum)
+    , rest(surfaceNode != nullptr ? surfaceNode->GetLocalMatrix() : Orn::cMatrix4x4::Identity())
+{
+}
+
+MPlaneControlSurface::Type MPlaneControlSurface::GetType(const char* word)
+{
+    struct Word
+    {
+        const char* text;
+        Type type;
+    };
+    static const Word kWords[] = {
+        {"aileron_l", AILERON_L}, {"aileron_r", AILERON_R}, {"elevator", ELEVATOR},
+        {"elevator_l", ELEVATOR}, {"elevator_r", ELEVATOR}, {"rudder", RUDDER},
+    };
+    if (word != nullptr)
+        for (const Word& w : kWords)
+            if (std::strcmp(word, w.text) == 0)
+                return w.type;
+    return NONE;
+}
+
+void MPlaneControlSurface::SetControl(float c)
+{
+    if (c == deflection || node == nullptr)
+        return;
+    // A hidden surface (broken off) keeps its last pose.
+    if (node->GetVisibility() <= 0.0f)
+        return;
+    if (std::fabs(deflection - c) >= 0.05f)
+        c = c > deflection ? deflection + 0.05f : deflection - 0.05f;
+    deflection = c;
+    // A turn of the rest pose about the hinge, the node's own y axis; never accumulated.
+    const float theta = -(c * maxAngle);
+    Orn::cMatrix4x4 r = Orn::cMatrix4x4::Identity();
+    r.SetRow(0, Orn::cVector3(std::cos(theta), 0.0f, -std::sin(theta)));
+    r.SetRow(2, Orn::cVector3(std::sin(theta), 0.0f, std::cos(theta)));
+    node->SetLocalMatrix(r * rest);
+}
+
 // ---- part animator ----------------------------------------------------------------------------
 
 MPlanePartAnimator::MPlanePartAnimator() = default;
 MPlanePartAnimator::~MPlanePartAnimator() = default;
+
+void MPlanePartAnimator::Setup(AnimTarget* anim, const PartDesc& gearsDesc, const PartDesc& wingsDesc,
+                               const PartDesc& bayDoorDesc)
+{
+    mEnabled = true;
+    animNode = anim;
+    animId = -1;
+    lastFrame = -1.0f;
+    Part* parts[] = {&gears, &wings, &bayDoor};
+    const PartDesc* descs[] = {&gearsDesc, &wingsDesc, &bayDoorDesc};
+    for (int i = 0; i < 3; ++i)
+    {
+        *parts[i] = Part();
+        parts[i]->moving = true;
+    }
+    if (anim == nullptr)
+        return;
+    animId = anim->GetAnimID("default");
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!descs[i]->present)
+            continue;
+        Part& p = *parts[i];
+        const float time = descs[i]->time >= 0.0f ? descs[i]->time : std::fabs(descs[i]->deployed - descs[i]->stowed);
+        p.enabled = true;
+        p.target = false;
+        p.current = 0.0f;
+        p.stowedFrame = descs[i]->stowed;
+        p.deployedFrame = descs[i]->deployed;
+        p.rate = time > 0.0f ? 1.0f / time : 0.0f;
+    }
+}
 
 void MPlanePartAnimator::Part::Step(float dt, float now)
 {
@@ -753,6 +832,20 @@ void MPlanePartAnimator::Part::Step(float dt, float now)
     lastTime = now;
 }
 
+void MPlanePartAnimator::Part::Load(LoadInterface& l)
+{
+    l.LoadValue("targst", target);
+    l.LoadValue("curst", current);
+    // A damaged save must not put the part outside its range.
+    current = std::isfinite(current) ? std::min(std::max(current, 0.0f), 1.0f) : 0.0f;
+}
+
+void MPlanePartAnimator::Part::Save(SaveInterface& s) const
+{
+    s.SaveValue("targst", target);
+    s.SaveValue("curst", current);
+}
+
 void MPlanePartAnimator::Move(float dt)
 {
     // Wings unfold fully before the gear moves; the gear is fully up before the doors move.
@@ -765,5 +858,128 @@ void MPlanePartAnimator::Move(float dt)
         mEnabled = false;
 }
 
+void MPlanePartAnimator::UpdateAnimFrame()
+{
+    if (m_DeadMeat)
+        return;
+    const Part* shown = nullptr;
+    if (wings.enabled && wings.current != 1.0f)
+        shown = &wings;
+    else if (gears.enabled)
+        shown = gears.current == 0.0f && bayDoor.enabled ? &bayDoor : &gears;
+    else if (bayDoor.enabled)
+        shown = &bayDoor;
+    if (shown == nullptr)
+        return;
+    float c = shown->current;
+    if (shown->moving && shown->lastTime >= 0.0f)
+        c += (shown->target ? 1.0f : -1.0f) * (m_Now - shown->lastTime) * shown->rate;
+    const float lo = std::min(shown->stowedFrame, shown->deployedFrame);
+    const float hi = std::max(shown->stowedFrame, shown->deployedFrame);
+    const float frame = std::min(std::max(shown->stowedFrame + (shown->deployedFrame - shown->stowedFrame) * c, lo), hi);
+    if (frame != lastFrame)
+    {
+        lastFrame = frame;
+        if (animNode != nullptr)
+            animNode->SetAnimFrame(animId, frame, true);
+    }
+}
+
+void MPlanePartAnimator::Load(LoadInterface& l)
+{
+    l.LoadValue("animFrame", lastFrame);
+    const char* const names[] = {"gears", "wings", "baydoor"};
+    Part* parts[] = {&gears, &wings, &bayDoor};
+    for (int i = 0; i < 3; ++i)
+    {
+        LoadInterfaceSubTable t = l.GetTable(names[i]);
+        parts[i]->Load(t);
+    }
+    // The model shows the loaded positions at once.
+    lastFrame = -1.0f;
+    UpdateAnimFrame();
+}
+
+void MPlanePartAnimator::Save(SaveInterface& s) const
+{
+    s.SaveValue("animFrame", lastFrame);
+    const char* const names[] = {"gears", "wings", "baydoor"};
+    const Part* parts[] = {&gears, &wings, &bayDoor};
+    for (int i = 0; i < 3; ++i)
+    {
+        SaveInterfaceSubTable t = s.CreateTable(names[i]);
+        parts[i]->Save(t);
+    }
+}
+
+// ---- damage smoke -----------------------------------------------------------------------------
+
 MPlaneDamageSmokeManager::MPlaneDamageSmokeManager() = default;
-MPlaneDamageSmokeManager::~MPlaneDamageSmokeManager() = default;
+
+MPlaneDamageSmokeManager::~MPlaneDamageSmokeManager()
+{
+    DropEngineEffect(effect);
+    currentDef = nullptr;
+}
+
+void MPlaneDamageSmokeManager::Move(float dt, float damageNow)
+{
+    const int n = smokeDefs != nullptr ? static_cast<int>(smokeDefs->size()) : 0;
+    if (n == 0)
+        return;
+    damage = damageNow;
+    // Level k from damage 0.6 k / (n + 1); the top level from 0.6.
+    const float c = damage * 1.6666666f;
+    int level = 0;
+    if (c > 1.0f)
+        level = n;
+    else if (c >= 0.0f)
+        level = std::min(static_cast<int>(static_cast<float>(n + 1) * c), n);
+
+    if (state == 0)
+    {
+        if (level > 0 && damage != lastDamage)
+        {
+            timer = 10.0f;
+            state = 1;
+            intensity = 1.0f;
+        }
+        lastDamage = damage;
+        return;
+    }
+    if (state != 1)
+    {
+        lastDamage = damage;
+        return;
+    }
+
+    timer -= dt;
+    const float u = Orn::ThreadRandom::Get(0);
+    const float h = u * u;
+    if (std::fabs(intensity - h) >= 0.5f)
+        intensity += h > intensity ? 0.5f : -0.5f;
+    else
+        intensity = h;
+    if (effect)
+        effect->SetEmitterAlpha(intensity);
+
+    if (timer >= 0.0f)
+        currentDef = (*smokeDefs)[static_cast<size_t>(std::max(level - 1, 0))];
+    else
+    {
+        state = 0;
+        currentDef = nullptr;
+        setCurrentDef(currentDef);
+    }
+    const TvEfxDef* running = effect ? effect->m_Definition.operator->() : nullptr;
+    if (currentDef.operator->() != running)
+        setCurrentDef(currentDef);
+    lastDamage = damage;
+}
+
+void MPlaneDamageSmokeManager::setCurrentDef(const Orn::tRefPtr<TvEfxDef>& def)
+{
+    DropEngineEffect(effect);
+    if (def && root != nullptr)
+        effect = StartEngineEffect(def, root, Orn::cMatrix4x4::Identity());
+}

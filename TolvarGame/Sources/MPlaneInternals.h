@@ -259,10 +259,30 @@ public:
     Orn::cMatrix4x4 rest;
 };
 
-// Moves the gear, the folding wings and the bomb bay doors of one plane.
+// Moves the gear, the folding wings and the bomb bay doors of one plane. The three parts share
+// the model's animation "default", each in its own range of positions.
 class MPlanePartAnimator : public TvExtrapolatedProcess
 {
 public:
+    // The model's animation, as the plane's scene node offers it.
+    class AnimTarget
+    {
+    public:
+        virtual ~AnimTarget() = default;
+        // -1 when the model has no animation of the name.
+        virtual int GetAnimID(const char* name) = 0;
+        virtual void SetAnimFrame(int id, float frame, bool hold) = 0;
+    };
+
+    // A part as the plane type describes it: its deployed and stowed positions and its time.
+    struct PartDesc
+    {
+        bool present = false;
+        float deployed = 0.0f;
+        float stowed = 0.0f;
+        float time = -1.0f;  // below 0: |deployed - stowed|
+    };
+
     struct Part
     {
         bool enabled = false;
@@ -282,12 +302,15 @@ public:
     MPlanePartAnimator();
     ~MPlanePartAnimator() override;
 
+    // Finds the animation and enables the parts the type describes; without an animation no
+    // part is enabled and the plane reads gears down and wings unfolded.
+    void Setup(AnimTarget* anim, const PartDesc& gearsDesc, const PartDesc& wingsDesc, const PartDesc& bayDoorDesc);
     void Move(float dt) override;
     void UpdateAnimFrame();
     void Load(LoadInterface& l);
     void Save(SaveInterface& s) const;
 
-    Orn::c3dNode* animNode = nullptr;
+    AnimTarget* animNode = nullptr;
     int animId = -1;
     Part gears;
     Part wings;
@@ -295,6 +318,8 @@ public:
     float lastFrame = -1.0f;
     // Simulation time of the owner's extrapolation, set by the plane before each pass.
     float m_Now = 0.0f;
+    // Set by the plane while it is a falling wreck: the parts are left as they are.
+    bool m_DeadMeat = false;
 };
 
 // Smoke from a damaged plane: ten seconds after each damage change at a high enough level.
@@ -303,10 +328,16 @@ class MPlaneDamageSmokeManager
 public:
     MPlaneDamageSmokeManager();
     ~MPlaneDamageSmokeManager();
+    MPlaneDamageSmokeManager(const MPlaneDamageSmokeManager&) = delete;
+    MPlaneDamageSmokeManager& operator=(const MPlaneDamageSmokeManager&) = delete;
 
-    void Move(float dt);
+    // damage: 1 - the plane's hit point fraction this tick.
+    void Move(float dt, float damageNow);
     void setCurrentDef(const Orn::tRefPtr<TvEfxDef>& def);
 
+    // The plane's root node and its type's "DamageSmokeEfx" list, by damage level.
+    Orn::c3dNode* root = nullptr;
+    const std::vector<Orn::tRefPtr<TvEfxDef>>* smokeDefs = nullptr;
     Orn::tRefPtr<TvEfxDef> currentDef;
     Orn::tRefPtr<TvEfx> effect;
     float damage = 0.0f;

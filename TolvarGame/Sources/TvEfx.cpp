@@ -186,6 +186,12 @@ Orn::tRefPtr<TvEfxElement> TvEfx::GetActiveElement(const Orn::tString<char>& nam
     return element;
 }
 
+void TvEfx::SetEmitterAlpha(float alpha)
+{
+    for (Orn::tRefPtr<TvEfxElement>& element : m_Elements)
+        element->SetAlpha(alpha);
+}
+
 void TvEfx::UpdateMe(float dt, Orn::cCamera*)
 {
     if (m_RestartPending)

@@ -94,6 +94,8 @@ public:
     bool IsOver() const;
     // The running element of the name, started when it is not.
     Orn::tRefPtr<TvEfxElement> GetActiveElement(const Orn::tString<char>& name);
+    // The emitter alpha of every running element.
+    void SetEmitterAlpha(float alpha);
     void UpdateMe(float dt, Orn::cCamera* camera);
 
     Orn::tRefPtr<TvEfxDef> m_Definition;
