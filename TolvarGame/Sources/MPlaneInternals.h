@@ -5,11 +5,13 @@
 // folding wings, bomb bay doors, in that interlock order) and the damage smoke. Each is owned by
 // the plane and driven from its tick or its drawn frame, on the main thread.
 //
-// The plane reaches them with what it owns: its scene nodes and the values the Parts read
-// (MEngineManager::sPlaneView), so none of them needs the plane class itself.
+// The plane reaches them with what it owns: its scene nodes and the values they read (the views
+// it refreshes each tick, the animation and type records it hands over), so none of them needs
+// the plane class itself. Effects are held by counted references, hence the effects header.
 
 #include "Math/cMatrix4x4.h"
 #include "System/OrnRefCounter.h"
+#include "TvEfx.h"
 #include "TvExtrapolatedProcess.h"
 
 #include <functional>
@@ -17,9 +19,6 @@
 
 class LoadInterface;
 class SaveInterface;
-class TvEfx;
-class TvEfxDef;
-class TvEfxElement;
 namespace Orn
 {
 class c3dNode;
