@@ -291,6 +291,49 @@ TEST_F(EnginesTest, DopplerAndFlyByFollowTheCamera)
     EXPECT_EQ(passSent, 100.0f * 0.5f * setup.passTime < setup.passDistance);
 }
 
+TEST_F(EnginesTest, EngineSoundGetsPowerAndLoad)
+{
+    manager.init(&type, model.Lookup(), cockpit.Lookup(), false);
+    manager.reset(true);
+    manager.view.flying = true;
+    manager.view.pwrInput = 0.0f;
+    TvEfxLog::Clear();
+    manager.calcMove(0.05f);
+    float rpmParam = -1.0f;
+    float loadParam = -1.0f;
+    for (const TvEfxLog::Entry& e : TvEfxLog::Entries())
+    {
+        if (e.m_Name == "rpm")
+            rpmParam = e.m_Value;
+        if (e.m_Name == "load")
+            loadParam = e.m_Value;
+    }
+    EXPECT_FLOAT_EQ(rpmParam, manager.power);
+    EXPECT_GE(loadParam, 0.0f);
+    EXPECT_LT(loadParam, 0.5f) << "falling power: the load is below its resting 0.5";
+}
+
+TEST_F(EnginesTest, DyingSoundStartsTwoSecondsIntoAFastFall)
+{
+    type.deadMeatEfx = EngineDef(14);
+    manager.init(&type, model.Lookup(), cockpit.Lookup(), true);
+    manager.view.state = MPlaneDynamicsHost::STATE_FLYING;
+    manager.view.deadMeat = true;
+    manager.view.speed = 0.5f * type.maxSpd;
+    float t = 0.0f;
+    for (; t < 3.0f; t += 0.05f)
+        manager.calcMove(0.05f);
+    EXPECT_EQ(TvEfxLog::Count(TvEfxLog::Create, 14), 0u) << "too slow";
+    manager.view.speed = 0.7f * type.maxSpd;
+    manager.calcMove(0.05f);
+    EXPECT_EQ(TvEfxLog::Count(TvEfxLog::Create, 14), 1u);
+    EXPECT_EQ(manager.deadmeatSound.volume.currentValue, 0.0f);
+    for (int i = 0; i < 10; ++i)
+        manager.calcMove(0.05f);
+    // The timer runs twice as fast from 30 on: the target rises by 1.6 per second.
+    EXPECT_NEAR(manager.deadmeatSound.volume.targetValue, 1.6f * 0.5f, 1e-4f);
+}
+
 TEST_F(EnginesTest, SaveAndLoadRestoreTheStateWithoutStartingSounds)
 {
     manager.init(&type, model.Lookup(), cockpit.Lookup(), true);
