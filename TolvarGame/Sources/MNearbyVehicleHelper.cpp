@@ -2,6 +2,7 @@
 
 #include "EntityTypes.h"
 #include "InnerComm.h"
+#include "PlaneMath.h"
 #include "SEntity.h"
 #include "SScene.h"
 #include "System/OrnRandom.h"
@@ -18,27 +19,6 @@ using Orn::cVector3;
 
 // Seen entities are remembered in a fixed record; beyond it the lists are searched.
 constexpr size_t kSeenRecord = 50;
-
-float NearClamp(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-
-float NearLength(const cVector3& v)
-{
-    const float sq = v.Dot(v);
-    return sq > 1e-10f ? std::sqrt(sq) : 0.0f;
-}
-
-cVector3 NearRotate(const cVector3& v, const cMatrix4x4& m)
-{
-    return m.GetRow(0) * v.x + m.GetRow(1) * v.y + m.GetRow(2) * v.z;
-}
-
-cVector3 NearTransform(const cVector3& p, const cMatrix4x4& m)
-{
-    return NearRotate(p, m) + m.GetRow(3);
-}
 
 float DistanceSq(const cVector3& a, const cVector3& b)
 {
@@ -247,7 +227,7 @@ float MNearbyVehicleHelper::ValueEnemyPlane(SEntity* candidate) const
         return 0.0f;
     const cVector3 ownPos = mPlane->WPosition();
     const cVector3 worldPos = candidate->WPosition();
-    const cVector3 p = NearTransform(worldPos, mPlane->IXFWorld());
+    const cVector3 p = PlaneMath::Transform(worldPos, mPlane->IXFWorld());
     if (p.z <= 1.0f || p.z >= mEnemyMaxDistance)
         return 0.0f;
     const float tx = p.x / p.z;
@@ -261,7 +241,7 @@ float MNearbyVehicleHelper::ValueEnemyPlane(SEntity* candidate) const
     const float dp = mEnemyPreferredDistance;
     float f = 0.0f;
     if (p.z > dp)
-        f = dm != dp ? NearClamp(0.4f + 0.6f * (p.z - dm) / (dp - dm), 0.4f, 1.0f) : 0.4f;
+        f = dm != dp ? PlaneMath::Clamp(0.4f + 0.6f * (p.z - dm) / (dp - dm), 0.4f, 1.0f) : 0.4f;
     else if (dp != 1.0f)
     {
         f = std::min((p.z - 1.0f) / (dp - 1.0f), 1.0f);
@@ -287,7 +267,7 @@ float MNearbyVehicleHelper::ValueEnemyPlane(SEntity* candidate) const
         const float dx = worldPos.x - ownPos.x;
         const float dz = worldPos.z - ownPos.z;
         const float h = std::max(std::sqrt(dx * dx + dz * dz), 1.0f);
-        f *= NearClamp(1.0f - (dy / h - 0.3f) * 0.470588f, 0.2f, 1.0f);
+        f *= PlaneMath::Clamp(1.0f - (dy / h - 0.3f) * 0.470588f, 0.2f, 1.0f);
     }
     return f;
 }
@@ -338,7 +318,7 @@ bool MNearbyVehicleHelper::IsFriendlyInTheWay()
             continue;
         if (mPlane == nullptr)
             break;
-        const cVector3 p = NearTransform(f->WPosition(), mPlane->IXFWorld());
+        const cVector3 p = PlaneMath::Transform(f->WPosition(), mPlane->IXFWorld());
         if (p.z > 1.0f && p.x * p.x + p.y * p.y < mFriendlyClearanceSq)
         {
             mFriendlyInWay = true;
@@ -363,13 +343,13 @@ void MNearbyVehicleHelper::SetDisabledAvoidAreas(AvoidAreas* cmd) const
     // Steer in a frame along the velocity one second ahead when the plane is turning hard.
     const cMatrix4x4& world = mPlane->ValidateWorld();
     const cVector3 v = mPlane->GetVelocity();
-    const float s = NearLength(v);
+    const float s = PlaneMath::Length(v);
     const cVector3 acc = mQueries->GetAcceleration();
     cMatrix4x4 frame = mPlane->IXFWorld();
-    if (s > 10.0f && NearLength(acc) / s > 0.1f)
+    if (s > 10.0f && PlaneMath::Length(acc) / s > 0.1f)
     {
         const cVector3 ahead = v + acc;
-        const float len = NearLength(ahead);
+        const float len = PlaneMath::Length(ahead);
         const cVector3 d = len > 0.0f ? ahead / len : cVector3(0, 0, 1);
         const cVector3 x = world.GetRow(0);
         if (std::fabs(d.Dot(x)) < 0.99f)
@@ -396,14 +376,14 @@ void MNearbyVehicleHelper::SetDisabledAvoidAreas(AvoidAreas* cmd) const
 
 void MNearbyVehicleHelper::AvoidPlane(SEntity* e, const cMatrix4x4& frame, AvoidAreas* cmd) const
 {
-    const cVector3 p = NearTransform(e->WPosition(), frame);
-    const cVector3 r = NearRotate(e->GetVelocity() - mPlane->GetVelocity(), frame);
+    const cVector3 p = PlaneMath::Transform(e->WPosition(), frame);
+    const cVector3 r = PlaneMath::Rotate(e->GetVelocity() - mPlane->GetVelocity(), frame);
     if (p.Dot(r) >= 0.0f)
         return;
-    float c = NearLength(p);
+    float c = PlaneMath::Length(p);
     const float size = mQueries->GetHalfSize(mPlane) + mQueries->GetHalfSize(e);
     const float r2 = r.Dot(r);
-    const float b = r2 > 1e-10f ? NearClamp(std::sqrt(r2), 2.0f, 80.0f) : 2.0f;
+    const float b = r2 > 1e-10f ? PlaneMath::Clamp(std::sqrt(r2), 2.0f, 80.0f) : 2.0f;
     float t = 0.0f;
     float u = -0.5f;
     cVector3 closest = p;
@@ -413,7 +393,7 @@ void MNearbyVehicleHelper::AvoidPlane(SEntity* e, const cMatrix4x4& frame, Avoid
             return;
         t = -p.Dot(r) / (b * b);
         closest = p + r * t;
-        c = NearLength(closest);
+        c = PlaneMath::Length(closest);
         u = t - 0.5f;
     }
     // Full width up to half a second before the closest approach and within 0.8 of the sizes.
@@ -443,7 +423,7 @@ void MNearbyVehicleHelper::AvoidPlane(SEntity* e, const cMatrix4x4& frame, Avoid
         cmd->AddVerticalArea(vLo, vHi);
     }
     if (hHi > -0.3f && hLo < 0.3f && vHi > -0.3f && vLo < 0.3f && b < 35.0f && p.z > 0.0f && t < 2.0f)
-        cmd->SetSpeedLimit(NearClamp(1.0f - (b - 3.0f) / 6.0f, -1.0f, 1.0f));
+        cmd->SetSpeedLimit(PlaneMath::Clamp(1.0f - (b - 3.0f) / 6.0f, -1.0f, 1.0f));
 }
 
 void MNearbyVehicleHelper::AvoidShip(SEntity* e, const cMatrix4x4& frame, AvoidAreas* cmd) const
@@ -465,8 +445,8 @@ void MNearbyVehicleHelper::AvoidShip(SEntity* e, const cMatrix4x4& frame, AvoidA
     if (pitchSpd <= 0.0f)
         return;
     const cVector3 q0 = mQueries->GetClosestPoint(e, o);
-    const float gap = std::max(NearLength(ep - o) - NearLength(ep - q0) - 5.0f - mQueries->GetHalfSize(mPlane), 1.0f);
-    const float rs = std::max(NearLength(v - ev), 1.0f);
+    const float gap = std::max(PlaneMath::Length(ep - o) - PlaneMath::Length(ep - q0) - 5.0f - mQueries->GetHalfSize(mPlane), 1.0f);
+    const float rs = std::max(PlaneMath::Length(v - ev), 1.0f);
     const float tc = gap / rs;
     if (tc > 1.5f / pitchSpd)
         return;
@@ -476,19 +456,19 @@ void MNearbyVehicleHelper::AvoidShip(SEntity* e, const cMatrix4x4& frame, AvoidA
     mQueries->GetModelBox(mPlane, ownMin, ownMax);
     const float w = 1.2f * std::max(-ownMin.x, ownMax.x);
     const float hh = 1.5f * std::max(-ownMin.y, ownMax.y);
-    cVector3 q = NearTransform(ep, frame);
+    cVector3 q = PlaneMath::Transform(ep, frame);
     q.x = Shrink(q.x, w);
     q.y = Shrink(q.y, hh);
 
-    const float k = NearClamp(1.25f * tc, 0.7f, 2.0f);
+    const float k = PlaneMath::Clamp(1.25f * tc, 0.7f, 2.0f);
     const cMatrix4x4& shipWorld = e->ValidateWorld();
-    const cVector3 hiCorner = NearRotate(shipWorld.GetRow(0) * boxMax.x + shipWorld.GetRow(1) * boxMax.y +
+    const cVector3 hiCorner = PlaneMath::Rotate(shipWorld.GetRow(0) * boxMax.x + shipWorld.GetRow(1) * boxMax.y +
                                              shipWorld.GetRow(2) * boxMax.z,
                                          frame);
-    const cVector3 loCorner = NearRotate(shipWorld.GetRow(0) * boxMin.x + shipWorld.GetRow(1) * boxMin.y +
+    const cVector3 loCorner = PlaneMath::Rotate(shipWorld.GetRow(0) * boxMin.x + shipWorld.GetRow(1) * boxMin.y +
                                              shipWorld.GetRow(2) * boxMin.z,
                                          frame);
-    const cVector3 sv = NearRotate(ev, frame);
+    const cVector3 sv = PlaneMath::Rotate(ev, frame);
     const bool onWater = mQueries->IsOnWater();
     float n = 0.5f * gap / pitchSpd;
     if (onWater)
@@ -506,7 +486,7 @@ void MNearbyVehicleHelper::AvoidShip(SEntity* e, const cMatrix4x4& frame, AvoidA
     {
         hLo = std::min(hLo, -0.2f);
         hHi = std::max(hHi, 0.2f);
-        cmd->SetSpeedLimit(NearClamp(1.0f - 0.4f * (NearLength(v) - 3.0f), -1.0f, 1.0f));
+        cmd->SetSpeedLimit(PlaneMath::Clamp(1.0f - 0.4f * (PlaneMath::Length(v) - 3.0f), -1.0f, 1.0f));
     }
     if (hLo < 1.0f && hHi > -1.0f && vLo < 0.0f && 0.0f < vHi)
         cmd->AddHorizontalArea(hLo, hHi);

@@ -2,6 +2,7 @@
 
 #include "GameHelpers.h"
 #include "PlaneGlobals.h"
+#include "PlaneMath.h"
 #include "SEntity.h"
 #include "System/LoadInterface.h"
 #include "System/OrnRandom.h"
@@ -23,17 +24,6 @@ using Orn::cVector3;
 constexpr float kDynG = 9.81f;
 constexpr float kDynPi = 3.14159265f;
 
-float DynClamp(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-
-// Clamped to the interval between a and b, whichever is lower.
-float DynClampBetween(float v, float a, float b)
-{
-    return a < b ? DynClamp(v, a, b) : DynClamp(v, b, a);
-}
-
 // a / b, or 0 where b is 0: a type or table value of 0 must not put a NaN into the flight.
 float DynRatio(float a, float b)
 {
@@ -45,30 +35,7 @@ float DynFade(float v, float lo, float hi, float same)
 {
     if (hi == lo)
         return same;
-    return DynClamp(1.0f - (v - lo) / (hi - lo), 0.0f, 1.0f);
-}
-
-float DynLength(const cVector3& v)
-{
-    const float sq = v.Dot(v);
-    return sq > 1e-10f ? std::sqrt(sq) : 0.0f;
-}
-
-cVector3 DynNormalised(const cVector3& v)
-{
-    const float len = std::sqrt(v.Dot(v));
-    return len > 0.0f ? v / len : cVector3();
-}
-
-// v as a row vector through the 3×3 part of m: v.x·row0 + v.y·row1 + v.z·row2.
-cVector3 DynRotate(const cVector3& v, const cMatrix4x4& m)
-{
-    return m.GetRow(0) * v.x + m.GetRow(1) * v.y + m.GetRow(2) * v.z;
-}
-
-cVector3 DynTransform(const cVector3& p, const cMatrix4x4& m)
-{
-    return DynRotate(p, m) + m.GetRow(3);
+    return PlaneMath::Clamp(1.0f - (v - lo) / (hi - lo), 0.0f, 1.0f);
 }
 
 float& DynComponent(cVector3& v, int i)
@@ -91,7 +58,7 @@ float DynFallThrustFactor(float pitch)
         return 1.0f;
     const float lo = d.AccelCheatFallPitchRange[0];
     const float hi = d.AccelCheatFallPitchRange[1];
-    const float phi = hi != lo ? DynClamp((-pitch - lo) / (hi - lo) * (kDynPi * 0.5f), 0.0f, kDynPi * 0.5f) : 0.0f;
+    const float phi = hi != lo ? PlaneMath::Clamp((-pitch - lo) / (hi - lo) * (kDynPi * 0.5f), 0.0f, kDynPi * 0.5f) : 0.0f;
     return 1.0f + (d.AccelCheatFallMul - 1.0f) * std::sin(phi);
 }
 
@@ -100,7 +67,7 @@ float DynDampingPower(float r)
 {
     const PlaneGlobalsDynamics& d = MPlaneDynamics::sPGD;
     const float b = d.DragRangeMax != d.DragRangeMin
-                        ? DynClamp((r - d.DragRangeMin) / (d.DragRangeMax - d.DragRangeMin), 0.0f, 1.0f)
+                        ? PlaneMath::Clamp((r - d.DragRangeMin) / (d.DragRangeMax - d.DragRangeMin), 0.0f, 1.0f)
                         : 0.0f;
     return std::pow(b, d.DragFuncPower);
 }
@@ -111,7 +78,7 @@ float DynLift(float g, float r)
     const float q = DynRatio(r, MPlaneDynamics::sPGD.LevelFlight);
     if (q < 1.0f)
         g *= q * q;
-    return DynClamp(g, -2.0f, 2.0f) * MPlaneDynamics::sPGD.AccelCheatMul;
+    return PlaneMath::Clamp(g, -2.0f, 2.0f) * MPlaneDynamics::sPGD.AccelCheatMul;
 }
 
 // Moves a rate toward its target by at most a·dt, never past it.
@@ -149,9 +116,9 @@ float MPlaneFlightValues::GetLevelFlightSpd() const
 
 void MForceAccumulator::Accumulate(float dt, const cMatrix4x4& m, const cMatrix4x4& r)
 {
-    mLocalForce += DynRotate(mWorldForce, r);
-    mLocalDrag += DynRotate(mWorldDrag, r);
-    mLocalFriction += DynRotate(mWorldFriction, r);
+    mLocalForce += PlaneMath::Rotate(mWorldForce, r);
+    mLocalDrag += PlaneMath::Rotate(mWorldDrag, r);
+    mLocalFriction += PlaneMath::Rotate(mWorldFriction, r);
     DynZeroSmall(mLocalForce, 0.001f);
     DynZeroSmall(mLocalDrag, 0.001f);
     DynZeroSmall(mLocalFriction, 0.001f);
@@ -177,14 +144,14 @@ void MForceAccumulator::Accumulate(float dt, const cMatrix4x4& m, const cMatrix4
     if (mIdealWeight > 0.0f)
     {
         const float a = std::sqrt(mLocalVelocity.Dot(mLocalVelocity));
-        const cVector3 n = DynNormalised(mLocalVelocity);
-        const cVector3 t = DynNormalised(DynRotate(mIdealDir, r));
-        const cVector3 dir = DynNormalised(t * mIdealWeight + n * (1.0f - mIdealWeight));
+        const cVector3 n = PlaneMath::Normalised(mLocalVelocity);
+        const cVector3 t = PlaneMath::Normalised(PlaneMath::Rotate(mIdealDir, r));
+        const cVector3 dir = PlaneMath::Normalised(t * mIdealWeight + n * (1.0f - mIdealWeight));
         mLocalVelocity = dir * a;
         DynZeroSmall(mLocalVelocity, 0.01f);
     }
 
-    mVelocity = DynRotate(mLocalVelocity, m);
+    mVelocity = PlaneMath::Rotate(mLocalVelocity, m);
 
     // A landed plane rolling fast is pressed onto the deck at unchanged speed.
     if (mLanded && mVelocity.y >= -0.001f)
@@ -194,9 +161,9 @@ void MForceAccumulator::Accumulate(float dt, const cMatrix4x4& m, const cMatrix4
         if (d > 3.0f && d2 > 1e-10f)
         {
             mLocalVelocity.y -= 0.1f * d;
-            mLocalVelocity = DynNormalised(mLocalVelocity) * d;
+            mLocalVelocity = PlaneMath::Normalised(mLocalVelocity) * d;
             DynZeroSmall(mLocalVelocity, 0.01f);
-            mVelocity = DynRotate(mLocalVelocity, m);
+            mVelocity = PlaneMath::Rotate(mLocalVelocity, m);
         }
     }
 
@@ -205,14 +172,14 @@ void MForceAccumulator::Accumulate(float dt, const cMatrix4x4& m, const cMatrix4
         const float e = mVelocity.Dot(mContactNormal);
         if (e < 0.0f)
             mVelocity -= mContactNormal * e;
-        mLocalVelocity = DynRotate(mVelocity, r);
+        mLocalVelocity = PlaneMath::Rotate(mVelocity, r);
         mContact = false;
     }
 
     if (dt > 0.0f)
     {
         mLocalAccel = (mLocalVelocity - mPrevLocalVelocity) / dt;
-        mAccel = DynRotate(mLocalAccel, m);
+        mAccel = PlaneMath::Rotate(mLocalAccel, m);
     }
     if (mIdealWeight > 0.0f)
         mIdealWeight = std::max(mIdealWeight - dt, 0.0f);
@@ -284,7 +251,7 @@ sDynamics MPlaneDynamics::Get() const
 
 void MPlaneDynamics::Set(const sDynamics& s)
 {
-    mVelocity = s.useLocalVelocity ? DynRotate(s.localVelocity, mPlane->GetDynMatrix()) : s.velocity;
+    mVelocity = s.useLocalVelocity ? PlaneMath::Rotate(s.localVelocity, mPlane->GetDynMatrix()) : s.velocity;
     mSmoothVelocity = mVelocity;
     mOmega = s.omega;
     CalcLocalValues();
@@ -321,22 +288,22 @@ void MPlaneDynamics::SetVelocity(float speed)
 void MPlaneDynamics::CalcLocalValues()
 {
     CalcRotInverse(mParentToLocal, mPlane->GetDynMatrix());
-    mLocalVelocity = DynRotate(mVelocity, mParentToLocal);
-    mLocalOmega = DynRotate(mOmega, mParentToLocal);
+    mLocalVelocity = PlaneMath::Rotate(mVelocity, mParentToLocal);
+    mLocalOmega = PlaneMath::Rotate(mOmega, mParentToLocal);
     CalcDependentValues();
 }
 
 void MPlaneDynamics::UpdateWorldValues()
 {
     const cMatrix4x4& m = mPlane->GetDynMatrix();
-    mVelocity = DynRotate(mLocalVelocity, m);
-    mOmega = DynRotate(mLocalOmega, m);
+    mVelocity = PlaneMath::Rotate(mLocalVelocity, m);
+    mOmega = PlaneMath::Rotate(mLocalOmega, m);
     CalcDependentValues();
 }
 
 void MPlaneDynamics::CalcDependentValues()
 {
-    mSpeed = DynLength(mVelocity);
+    mSpeed = PlaneMath::Length(mVelocity);
     mPitchRate = mLocalOmega.x;
     mYawRate = -mLocalOmega.y;
     mRollRate = mLocalOmega.z;
@@ -365,7 +332,7 @@ void MPlaneDynamics::MoveCalcDynFlight(float dt)
             const float t = in.wingLost ? d.SpinStallMulTime : d.StallMulTime;
             on = in.wingLost ? d.SpinStallMulOnPitch : d.StallMulOnPitch;
             off = in.wingLost ? d.SpinStallMulOffPitch : d.StallMulOffPitch;
-            const float h = t != 0.0f ? DynClampBetween(in.timeSinceDeath / t * m, 0.0f, m) : 0.0f;
+            const float h = t != 0.0f ? PlaneMath::ClampBetween(in.timeSinceDeath / t * m, 0.0f, m) : 0.0f;
             s = std::max(s, h);
         }
         if (s > 0.0f)
@@ -385,7 +352,7 @@ void MPlaneDynamics::MoveCalcDynFlight(float dt)
         // A plane that touched the water noses over.
         const float g = std::max(1.0f - std::fabs(in.pitch), 0.0f);
         const float h = std::min(0.8f * std::fabs(in.roll) + 0.6f, 1.0f);
-        const float k = DynClamp(4.0f + 0.23039998f * DynLength(cVector3(mVelocity.x, 0.0f, mVelocity.z)), 4.0f, 20.0f);
+        const float k = PlaneMath::Clamp(4.0f + 0.23039998f * PlaneMath::Length(cVector3(mVelocity.x, 0.0f, mVelocity.z)), 4.0f, 20.0f);
         AddExternalRotation(cVector3(0, 0, 1), cVector3(0, -1, 0), g * h * k, dt, 1000.0f);
     }
     mRunwaySmooth = 0.0f;
@@ -422,7 +389,7 @@ void MPlaneDynamics::Extrapolate(float t)
 
     // The banked plane turns about the vertical.
     const float w = mClass->TurnRollSpd * std::cos(in.pitch) * std::sin(in.roll) *
-                    DynClamp((mForwardSpeed - 3.0f) * 0.5f, 0.0f, 1.0f) * in.turnPowerup;
+                    PlaneMath::Clamp((mForwardSpeed - 3.0f) * 0.5f, 0.0f, 1.0f) * in.turnPowerup;
     const float a = -w * t;
     const float ca = std::cos(a);
     const float sa = std::sin(a);
@@ -436,7 +403,7 @@ void MPlaneDynamics::Extrapolate(float t)
 
     if (mRunwaySmooth > 0.0f)
     {
-        const cVector3 n = DynRotate(mGroundUp, r);
+        const cVector3 n = PlaneMath::Rotate(mGroundUp, r);
         const float k = std::min(t * mRunwaySmooth, 1.0f);
         r.SetRow(1, r.GetRow(1) + (cVector3(0, 1, 0) - n) * k);
         NormalMatrix_yz(r);
@@ -448,7 +415,7 @@ void MPlaneDynamics::Extrapolate(float t)
     if (mStepMode == MODE_RUNWAY && in.hasRunway && parent != nullptr)
     {
         // Keep the wheels on the deck: rise by the penetration along the parent's vertical.
-        const cVector3 onRunway = DynTransform(DynTransform(p, parent->ValidateWorld()), in.runwayInvWorld);
+        const cVector3 onRunway = PlaneMath::Transform(PlaneMath::Transform(p, parent->ValidateWorld()), in.runwayInvWorld);
         const float e = onRunway.y - (mClass->WheelHeight + 0.01f);
         if (e < 0.0f)
         {
@@ -525,7 +492,7 @@ void MPlaneDynamics::CalcForces(float dt, float contact, float depth, const cVec
             if (mBoost)
                 a *= type.TurboStrength;
             a *= DynFallThrustFactor(in.pitch);
-            acc.mLocalForce.z += DynClamp(a, 0.0f, 100.0f) * in.engineRpm * in.thrustPowerup;
+            acc.mLocalForce.z += PlaneMath::Clamp(a, 0.0f, 100.0f) * in.engineRpm * in.thrustPowerup;
         }
 
         // The cap stays at its first value until the first take-off, then recovers toward 6 g.
@@ -544,15 +511,15 @@ void MPlaneDynamics::CalcForces(float dt, float contact, float depth, const cVec
 
         float gm = 1.0f;
         if (d.LostDragTime != 0.0f)
-            gm = DynClampBetween(1.0f + (d.ExtraGravityMul - 1.0f) * (tsd / d.LostDragTime), 1.0f, d.ExtraGravityMul);
+            gm = PlaneMath::ClampBetween(1.0f + (d.ExtraGravityMul - 1.0f) * (tsd / d.LostDragTime), 1.0f, d.ExtraGravityMul);
         acc.mWorldForce.y -= kDynG * gm * d.AccelCheatMul;
         if (mWaterHit)
-            acc.mWorldForce.y -= kDynG * DynClamp(2.0f * (tsd - 1.0f), 0.0f, 3.0f);
+            acc.mWorldForce.y -= kDynG * PlaneMath::Clamp(2.0f * (tsd - 1.0f), 0.0f, 3.0f);
 
-        const float s = DynLength(mVelocity);
+        const float s = PlaneMath::Length(mVelocity);
         {
-            const float h = d.LostDragTime != 0.0f ? DynClamp(1.0f - tsd / d.LostDragTime, 0.0f, 1.0f) : 1.0f;
-            const float k = DynClamp(h + 2.5f * (in.pitch + 0.3f) * (1.0f - h), h, 1.0f);
+            const float h = d.LostDragTime != 0.0f ? PlaneMath::Clamp(1.0f - tsd / d.LostDragTime, 0.0f, 1.0f) : 1.0f;
+            const float k = PlaneMath::Clamp(h + 2.5f * (in.pitch + 0.3f) * (1.0f - h), h, 1.0f);
             if (s > 0.001f)
             {
                 const cVector3 u = mVelocity / s;
@@ -568,14 +535,14 @@ void MPlaneDynamics::CalcForces(float dt, float contact, float depth, const cVec
             }
             if (mWaterHit && tsd > 1.0f)
                 acc.mLocalDrag.z -= std::min(tsd - 1.0f, 1.0f) *
-                                    DynClamp(10.0f - (9.0f / 7.0f) * (8.0f + worldY), 1.0f, 10.0f) * GetFlowSpd();
+                                    PlaneMath::Clamp(10.0f - (9.0f / 7.0f) * (8.0f + worldY), 1.0f, 10.0f) * GetFlowSpd();
         }
 
         const float p = DynDampingPower(r);
         acc.mLocalDrag.x -= mLocalVelocity.x * type.XDrag * p;
         acc.mLocalDrag.y -= mLocalVelocity.y * type.YDrag * p;
-        const float lim = DynClamp(1.0f + (in.timeInState - 0.5f) * 5.0769234f, 1.0f, 100.0f);
-        acc.mLocalDrag.y = DynClamp(acc.mLocalDrag.y, -lim, lim);
+        const float lim = PlaneMath::Clamp(1.0f + (in.timeInState - 0.5f) * 5.0769234f, 1.0f, 100.0f);
+        acc.mLocalDrag.y = PlaneMath::Clamp(acc.mLocalDrag.y, -lim, lim);
 
         if (mStepMode == MODE_FLIGHT)
         {
@@ -583,7 +550,7 @@ void MPlaneDynamics::CalcForces(float dt, float contact, float depth, const cVec
             if (e > 0.0f)
             {
                 acc.mWorldForce.y -= e;
-                acc.mLocalDrag.z -= e * DynClamp(r - 0.5f, 0.0f, 1.0f);
+                acc.mLocalDrag.z -= e * PlaneMath::Clamp(r - 0.5f, 0.0f, 1.0f);
             }
         }
         else if (mStepMode == MODE_RUNWAY)
@@ -637,33 +604,33 @@ void MPlaneDynamics::AddRunwayTerms(float dt, float s)
         const PlaneGlobals& g = PlaneGlobals::Instance();
         const float heading = in.onRunway ? in.runwayHeading : in.heading;
         const float diff = std::fabs(AngleSub(in.heading, heading));
-        const float w = DynLength(cVector3(mLocalVelocity.x, 0.0f, mLocalVelocity.z));
+        const float w = PlaneMath::Length(cVector3(mLocalVelocity.x, 0.0f, mLocalVelocity.z));
         if (diff < kDynPi / 3.0f && w > 6.9444447f)
         {
             mWireRope += w * dt * g.Landing.WireRope;
             mWireRope = std::min(mWireRope, g.Landing.MaxWireRope);
             if (in.onRunway)
-                mWireRope *= DynClamp(1.4f - (in.runwayLength - 160.0f) / 225.0f, 1.0f, 1.4f);
+                mWireRope *= PlaneMath::Clamp(1.4f - (in.runwayLength - 160.0f) / 225.0f, 1.0f, 1.4f);
         }
         else
             mWireRope = 0.0f;
     }
 
-    float c = DynClampBetween(mLocalAccel.z, d.WheelFrictionAccel[0], d.WheelFrictionAccel[1]);
+    float c = PlaneMath::ClampBetween(mLocalAccel.z, d.WheelFrictionAccel[0], d.WheelFrictionAccel[1]);
     if (SEntity* parent = mPlane->GetDynParent())
     {
-        const float l = DynRotate(parent->GetVelocity(), mPlane->GetDynInvWorldMatrix()).z;
+        const float l = PlaneMath::Rotate(parent->GetVelocity(), mPlane->GetDynInvWorldMatrix()).z;
         if (l >= 0.0f)
-            c *= DynClamp(1.0f + (l - 1.388889f) * 0.05399999f, 1.0f, 1.3f);
+            c *= PlaneMath::Clamp(1.0f + (l - 1.388889f) * 0.05399999f, 1.0f, 1.3f);
         else
-            c *= DynClamp(0.35f + (l + 5.555556f) * 0.11699999f, 0.35f, 1.0f);
+            c *= PlaneMath::Clamp(0.35f + (l + 5.555556f) * 0.11699999f, 0.35f, 1.0f);
     }
 
     float f = d.WheelFriction;
     const float lo = type.StallSpd * d.WheelFrictionSpeed[0];
     const float hi = type.StallSpd * d.WheelFrictionSpeed[1];
     if (hi != lo)
-        f = DynClampBetween(d.WheelFriction * (1.0f - (s - lo) / (hi - lo)), 0.0f, d.WheelFriction);
+        f = PlaneMath::ClampBetween(d.WheelFriction * (1.0f - (s - lo) / (hi - lo)), 0.0f, d.WheelFriction);
 
     acc.mLocalFriction.z += brake + f * c;
     if (mWireRope > 0.0f)
@@ -675,7 +642,7 @@ float MPlaneDynamics::CalcDrag(const MPlaneFlightValues* type, float speed, floa
                                float airBrake, float pitchFactor)
 {
     const PlaneGlobalsDynamics& d = sPGD;
-    const float idle = DynClamp(1.0f - powerInput, 0.0f, 1.0f);
+    const float idle = PlaneMath::Clamp(1.0f - powerInput, 0.0f, 1.0f);
     const float k = (idle * idle * type->GlideRate + std::fabs(pitchFactor) * type->DragPitchRatio + 1.0f) *
                     type->DragCoef * (airBrake * type->AirBrakeDrag + 1.0f);
     if (!std::isfinite(k))
@@ -685,7 +652,7 @@ float MPlaneDynamics::CalcDrag(const MPlaneFlightValues* type, float speed, floa
     if (d.MaxDragPitch != 0.0f)
     {
         const float vd = type->MaxSpd * d.MaxDragSpdMul;
-        vr = DynClampBetween(vr + (vd - vr) * pitch / d.MaxDragPitch, vr, vd);
+        vr = PlaneMath::ClampBetween(vr + (vd - vr) * pitch / d.MaxDragPitch, vr, vd);
     }
     const float m = std::max(vr, speed);
     return m >= 0.0f ? -k * m * m : k * m * m;
@@ -707,10 +674,10 @@ cVector3 MPlaneDynamics::CalcNextLocalVelocity(const MPlaneFlightValues* type, f
         MForceAccumulator acc;
         acc.mVelocity = velocity;
         acc.mLocalVelocity = local;
-        acc.mLocalForce.z += DynClamp(type->Accel * DynFallThrustFactor(pitch), 0.0f, 100.0f);
+        acc.mLocalForce.z += PlaneMath::Clamp(type->Accel * DynFallThrustFactor(pitch), 0.0f, 100.0f);
         const float g = std::fabs(local.z) >= 1.0f ? 1.0f - local.y / local.z : 1.0f;
         acc.mWorldForce.y -= kDynG * d.AccelCheatMul;
-        const float s = DynLength(velocity);
+        const float s = PlaneMath::Length(velocity);
         const float ratio = DynRatio(s, type->StallSpd);
         acc.mLocalForce.y += DynLift(g, ratio) * kDynG;
         if (s > 0.0f)
@@ -733,7 +700,7 @@ float MPlaneDynamics::GetFlowSpd() const
     if (SEntity* parent = mPlane->GetDynParent())
     {
         // The parent's speed along the nose: a tenth with it, eight tenths against it.
-        const float a = DynRotate(parent->GetVelocity(), mPlane->GetDynInvWorldMatrix()).z;
+        const float a = PlaneMath::Rotate(parent->GetVelocity(), mPlane->GetDynInvWorldMatrix()).z;
         f += a >= 0.0f ? 0.1f * a : 0.8f * a;
     }
     return f;
@@ -743,13 +710,13 @@ float MPlaneDynamics::CalcControlFactor() const
 {
     const MPlaneDynamicsHost::sInputs& in = mPlane->GetDynInputs();
     const PlaneGlobalsDynamics& d = sPGD;
-    const float floor = DynClamp((in.timeInState - 3.0f) * 0.083333336f, 0.0f, 0.25f);
+    const float floor = PlaneMath::Clamp((in.timeInState - 3.0f) * 0.083333336f, 0.0f, 0.25f);
     const float e = d.ControlRangeMax != d.ControlRangeMin
-                        ? DynClamp((DynRatio(GetFlowSpd(), mClass->StallSpd) - d.ControlRangeMin) /
+                        ? PlaneMath::Clamp((DynRatio(GetFlowSpd(), mClass->StallSpd) - d.ControlRangeMin) /
                                        (d.ControlRangeMax - d.ControlRangeMin),
                                    0.0f, 1.0f)
                         : 0.0f;
-    const float f = DynClamp(0.6f * mForces->mIdealWeight + e, floor, 1.0f);
+    const float f = PlaneMath::Clamp(0.6f * mForces->mIdealWeight + e, floor, 1.0f);
     return f * f * in.controlLimit;
 }
 
@@ -778,11 +745,11 @@ void MPlaneDynamics::GetControlFactors(float* pitchRoll, float* yaw, bool* inFli
             if (in.landed && in.bigPlane)
                 b *= 0.5f;
             if (lo != hi)
-                b = DynClampBetween(b + (1.0f - b) * (mSpeed - lo) / (hi - lo), b, 1.0f);
+                b = PlaneMath::ClampBetween(b + (1.0f - b) * (mSpeed - lo) / (hi - lo), b, 1.0f);
             // Steering fades out below a walking pace that depends on the power input.
             const float p = in.pwrInput;
-            const float e = DynClamp(15.0f - 100.0f * (p - 0.01f), 6.0f, 15.0f) * 0.2777778f;
-            const float dd = DynClamp(6.0f - 50.50505f * (p - 0.001f), 1.0f, 6.0f) * 0.2777778f;
+            const float e = PlaneMath::Clamp(15.0f - 100.0f * (p - 0.01f), 6.0f, 15.0f) * 0.2777778f;
+            const float dd = PlaneMath::Clamp(6.0f - 50.50505f * (p - 0.001f), 1.0f, 6.0f) * 0.2777778f;
             if (e != dd)
             {
                 const float t = (mSpeed - dd) / (e - dd);
@@ -806,16 +773,16 @@ void MPlaneDynamics::GetControlFactors(float* pitchRoll, float* yaw, bool* inFli
             const float f = d.MaxYawControlSpd;
             const float p = in.pwrInput;
             if (p <= 0.0f)
-                ky = f != 0.0f ? DynClamp(mSpeed / (0.8f * f), 0.0f, 1.0f) : 0.0f;
+                ky = f != 0.0f ? PlaneMath::Clamp(mSpeed / (0.8f * f), 0.0f, 1.0f) : 0.0f;
             else if (mSpeed > f)
             {
                 ky = d.MaxYawControl;
                 if (1.25f * f != d.NormalYawControlSpd)
-                    ky = DynClampBetween(ky + (1.0f - ky) * (mSpeed - 1.25f * f) / (d.NormalYawControlSpd - 1.25f * f),
+                    ky = PlaneMath::ClampBetween(ky + (1.0f - ky) * (mSpeed - 1.25f * f) / (d.NormalYawControlSpd - 1.25f * f),
                                          ky, 1.0f);
             }
             else
-                ky = f != 0.0f ? DynClampBetween(mSpeed / (0.8f * f) * d.MaxYawControl, 0.0f, d.MaxYawControl) : 0.0f;
+                ky = f != 0.0f ? PlaneMath::ClampBetween(mSpeed / (0.8f * f) * d.MaxYawControl, 0.0f, d.MaxYawControl) : 0.0f;
         }
         kpr *= v;
         ky *= d.YawControlFactor;
@@ -835,13 +802,13 @@ void MPlaneDynamics::CalcRotation(float dt)
     bool flight = false;
     GetControlFactors(&kpr, &ky, &flight);
 
-    const float w = in.state == MPlaneDynamicsHost::STATE_WATER ? DynClamp(1.0f - 10.504227f * std::fabs(in.roll), -0.1f, 1.0f)
+    const float w = in.state == MPlaneDynamicsHost::STATE_WATER ? PlaneMath::Clamp(1.0f - 10.504227f * std::fabs(in.roll), -0.1f, 1.0f)
                                                                 : 1.0f;
     float h = (in.rollF + in.wanderRoll) * w * kpr * type.RollSpd;
     if (in.deadMeat)
     {
         if (d.RollMulTime != 0.0f)
-            h *= DynClampBetween(1.0f + (d.RollMul - 1.0f) * in.timeSinceDeath / d.RollMulTime, d.RollMul, 1.0f);
+            h *= PlaneMath::ClampBetween(1.0f + (d.RollMul - 1.0f) * in.timeSinceDeath / d.RollMulTime, d.RollMul, 1.0f);
         if (in.wingLost)
         {
             const float s = std::max(type.RollSpd, 0.35f) * std::min(4.0f * in.timeSinceDeath, 1.0f) * d.SpinRollSpd;
@@ -897,9 +864,9 @@ void MPlaneDynamics::CalcRotation(float dt)
 void MPlaneDynamics::AddExternalRotation(const cVector3& bodyAxis, const cVector3& targetDir, float accel, float dt,
                                          float rateLimit)
 {
-    const cVector3 b = DynRotate(bodyAxis, mPlane->GetDynWorldMatrix());
+    const cVector3 b = PlaneMath::Rotate(bodyAxis, mPlane->GetDynWorldMatrix());
     cVector3 n = targetDir.Cross(b);
-    if (DynLength(n) < 0.001f)
+    if (PlaneMath::Length(n) < 0.001f)
         n = mPlane->GetLastTickMatrix().GetRow(0);
     const float sq = n.Dot(n);
     n = n / (sq > 1e-10f ? std::sqrt(sq) : 1e-5f);
@@ -996,17 +963,17 @@ float MPlaneDynamics::MoveCalcDynWater(float dt, float waterFill)
         for (float side : {8.0f, -8.0f})
         {
             const cVector3 tip = p + wing * side;
-            const float raised = DynClamp(4.0f * ((tip.y - TvOcean::CurrentWaveHeight(tip.x, tip.z)) - c), 0.0f, 1.0f);
+            const float raised = PlaneMath::Clamp(4.0f * ((tip.y - TvOcean::CurrentWaveHeight(tip.x, tip.z)) - c), 0.0f, 1.0f);
             if (raised > 0.0f)
             {
-                const cVector3 dir = DynNormalised(cVector3(tip.x - p.x, 0.0f, tip.z - p.z));
+                const cVector3 dir = PlaneMath::Normalised(cVector3(tip.x - p.x, 0.0f, tip.z - p.z));
                 const float lean = std::max(n.x * dir.x + n.z * dir.z, 0.0f);
                 n.x -= raised * lean * dir.x;
                 n.z -= raised * lean * dir.z;
             }
         }
     }
-    n = DynNormalised(n);
+    n = PlaneMath::Normalised(n);
     const float depth = type.SwimHeight - c;
 
     CalcForces(dt, waterFill, depth, &n);
@@ -1017,13 +984,13 @@ float MPlaneDynamics::MoveCalcDynWater(float dt, float waterFill)
                                        return q * q;
                                    }();
     const cVector3 up(0.0f, std::cos(type.WaterPitch), std::sin(type.WaterPitch));
-    const float a = std::pow(2.0f - DynRotate(up, mPlane->GetDynWorldMatrix()).Dot(n), d.LiftRotateAngleRatio);
+    const float a = std::pow(2.0f - PlaneMath::Rotate(up, mPlane->GetDynWorldMatrix()).Dot(n), d.LiftRotateAngleRatio);
     AddExternalRotation(up, n, std::min(a * e, d.LiftRotateMax) * type.WaterRotAccel, dt, 1000.0f);
 
     if (mWaterHit)
     {
         // A ditched plane noses over while it is banked.
-        const float k = DynClamp(3.0f + 0.15599999f * DynLength(cVector3(mVelocity.x, 0.0f, mVelocity.z)), 3.0f, 16.0f) *
+        const float k = PlaneMath::Clamp(3.0f + 0.15599999f * PlaneMath::Length(cVector3(mVelocity.x, 0.0f, mVelocity.z)), 3.0f, 16.0f) *
                         std::max(1.0f - std::fabs(in.pitch), 0.0f) * std::min(2.0f * std::fabs(in.roll), 1.0f);
         AddExternalRotation(cVector3(0, 0, 1), cVector3(0, -1, 0), k, dt, 1000.0f);
     }
@@ -1094,7 +1061,7 @@ void MPlaneDynamics::AddWaterTerms(float fill, float depth, const cVector3* norm
             acc.mWorldFriction.z += l * mVelocity.z / s;
             const float x = mLocalVelocity.x;
             const float side = (x > 0.0f ? -1.0f : (x < 0.0f ? 1.0f : 0.0f)) * m * x * x * d.SideDragRatio;
-            acc.mLocalDrag.x += DynClampBetween(side, -d.MaxSideDrag, d.MaxSideDrag);
+            acc.mLocalDrag.x += PlaneMath::ClampBetween(side, -d.MaxSideDrag, d.MaxSideDrag);
         }
     }
 }
@@ -1107,15 +1074,15 @@ void MPlaneDynamics::ChangeParent(SEntity* newParent)
     if (old != nullptr)
     {
         const cMatrix4x4& w = old->ValidateWorld();
-        mVelocity = DynRotate(mVelocity, w) + old->GetVelocity();
-        mOmega = DynRotate(mOmega, w);
+        mVelocity = PlaneMath::Rotate(mVelocity, w) + old->GetVelocity();
+        mOmega = PlaneMath::Rotate(mOmega, w);
     }
     if (newParent != nullptr)
     {
         mVelocity -= newParent->GetVelocity();
         const cMatrix4x4& inv = newParent->IXFWorld();
-        mVelocity = DynRotate(mVelocity, inv);
-        mOmega = DynRotate(mOmega, inv);
+        mVelocity = PlaneMath::Rotate(mVelocity, inv);
+        mOmega = PlaneMath::Rotate(mOmega, inv);
     }
     mSmoothVelocity = mVelocity;
 }

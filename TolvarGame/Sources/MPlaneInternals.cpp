@@ -2,6 +2,7 @@
 
 #include "3D/c3dNode.h"
 #include "PlaneGlobals.h"
+#include "PlaneMath.h"
 #include "System/LoadInterface.h"
 #include "System/OrnRandom.h"
 #include "System/SaveInterface.h"
@@ -17,16 +18,6 @@ namespace
 {
 
 constexpr float kEngineTwoPi = 6.2831853f;
-
-float EngineClamp(float v, float lo, float hi)
-{
-    return v < lo ? lo : (v > hi ? hi : v);
-}
-
-float EngineClampBetween(float v, float a, float b)
-{
-    return a < b ? EngineClamp(v, a, b) : EngineClamp(v, b, a);
-}
 
 float EngineWrapAngle(float a)
 {
@@ -462,13 +453,13 @@ void MEngineManager::calcMove(float dt)
 
     // Power follows the throttle as a damped mass: its speed grows with the gap, never beyond
     // the limit, and never faster than closes the gap in a third of a second.
-    powerSpeed = EngineClamp(powerSpeed + (t - power) * 0.8f * dt, -POWER_SPEED_LIMIT, POWER_SPEED_LIMIT);
+    powerSpeed = PlaneMath::Clamp(powerSpeed + (t - power) * 0.8f * dt, -POWER_SPEED_LIMIT, POWER_SPEED_LIMIT);
     if (t > power)
         powerSpeed = std::min(powerSpeed, 3.0f * (t - power));
     else
         powerSpeed = std::max(powerSpeed, 3.0f * (t - power));
     power += dt * powerSpeed;
-    const float load = EngineClamp(2.7f * powerSpeed + 0.5f, 0.0f, 1.0f);
+    const float load = PlaneMath::Clamp(2.7f * powerSpeed + 0.5f, 0.0f, 1.0f);
 
     flying.Update(view.flying, dt);
     const bool mayRun = MayRun(flying.value);
@@ -477,7 +468,7 @@ void MEngineManager::calcMove(float dt)
     if (running)
     {
         rpm = std::min(rpm + dt, 1.0f);
-        target = EngineClampBetween(g.Rotor.IdlePowerSpeed + (g.Rotor.MaxPowerSpeed - g.Rotor.IdlePowerSpeed) * power,
+        target = PlaneMath::ClampBetween(g.Rotor.IdlePowerSpeed + (g.Rotor.MaxPowerSpeed - g.Rotor.IdlePowerSpeed) * power,
                                     g.Rotor.IdlePowerSpeed, g.Rotor.MaxPowerSpeed);
         if (mayRun || power != 0.0f)
             startStopTimer = 0.0f;
@@ -522,7 +513,7 @@ void MEngineManager::calcMove(float dt)
     if (!mayRun)
     {
         const float r = g.EngineSound.IdleOffVolume != 0.0f
-                            ? EngineClamp(1.0f - power / g.EngineSound.IdleOffVolume, 0.0f, 1.0f)
+                            ? PlaneMath::Clamp(1.0f - power / g.EngineSound.IdleOffVolume, 0.0f, 1.0f)
                             : 1.0f;
         w = std::min(g.EngineSound.IdleAndEngineVolMax - (running ? r : 1.0f), 1.0f);
     }
@@ -533,16 +524,12 @@ void MEngineManager::calcMove(float dt)
     if (view.hasCamera)
     {
         const Orn::cVector3 c = view.cameraPosition;
-        const auto length = [](const Orn::cVector3& v) {
-            const float sq = v.Dot(v);
-            return sq > 1e-10f ? std::sqrt(sq) : 0.0f;
-        };
-        const float dNow = length(view.position - c);
+        const float dNow = PlaneMath::Length(view.position - c);
         // No time has passed at dt 0: the pitch keeps its target.
         if (dt > 0.0f && setup.dopplerConstant != 0.0f)
         {
             const Orn::cVector3 prev = view.position - (view.velocity - view.cameraVelocity) * dt;
-            const float d = EngineClamp((length(prev - c) - dNow) / (dt * setup.dopplerConstant), setup.dopplerMin,
+            const float d = PlaneMath::Clamp((PlaneMath::Length(prev - c) - dNow) / (dt * setup.dopplerConstant), setup.dopplerMin,
                                         setup.dopplerMax);
             runningSound.pitch.targetValue = (1.0f + d) * g.EngineSound.EngineMaxFreq;
         }
@@ -593,9 +580,9 @@ void MEngineManager::calcMove(float dt)
 void MEngineManager::SpeedSound(SoundEfx& sound, float g, float volMin, float volMax, float pitchMinRatio,
                                 float pitchMaxRatio, float pitchMin, float pitchMax)
 {
-    const float a = volMax != volMin ? EngineClamp((g - volMin) / (volMax - volMin), 0.0f, 1.0f) : 0.0f;
+    const float a = volMax != volMin ? PlaneMath::Clamp((g - volMin) / (volMax - volMin), 0.0f, 1.0f) : 0.0f;
     const float p = pitchMaxRatio != pitchMinRatio
-                        ? EngineClampBetween(pitchMin + (pitchMax - pitchMin) * (g - pitchMinRatio) /
+                        ? PlaneMath::ClampBetween(pitchMin + (pitchMax - pitchMin) * (g - pitchMinRatio) /
                                                             (pitchMaxRatio - pitchMinRatio),
                                              pitchMin, pitchMax)
                         : pitchMin;
