@@ -99,6 +99,53 @@ TEST_F(RotationTest, RunwaySteeringFadesInWithSpeedByPower)
     EXPECT_EQ(ky, 1.0f);
 }
 
+TEST_F(RotationTest, WaterControlFadesWithTiltAndSpeed)
+{
+    plane.in.state = MPlaneDynamicsHost::STATE_WATER;
+    plane.in.flying = false;
+    struct Case
+    {
+        float tilt;   // radians about the nose
+        float speed;
+        float power;
+        bool pitchRoll;
+        float yaw;    // of YawControlFactor; negative: between 0 and 1 exclusive
+    };
+    const float normal = Tuning().NormalYawControlSpd;
+    const Case kCases[] = {
+        {0.0f, 0.0f, 0.0f, true, 0.0f},                // at rest without power: no rudder
+        {0.0f, normal, 0.0f, true, 1.0f},              // from the normal speed: full rudder
+        {1.2f, normal, 0.0f, false, 1.0f},             // heeled beyond the limit: no pitch or roll
+        {0.0f, 0.5f * Tuning().MaxYawControlSpd, 1.0f, true, -1.0f},
+    };
+    for (const Case& c : kCases)
+    {
+        plane.matrix = Orn::cMatrix4x4::Identity();
+        plane.matrix.SetRow(0, cVector3(std::cos(c.tilt), std::sin(c.tilt), 0));
+        plane.matrix.SetRow(1, cVector3(-std::sin(c.tilt), std::cos(c.tilt), 0));
+        plane.in.pwrInput = c.power;
+        MPlaneDynamics dyn(&plane);
+        dyn.Init();
+        dyn.mStepMode = MPlaneDynamics::MODE_WATER;
+        dyn.SetVelocity(c.speed);
+        float kpr = 0, ky = 0;
+        bool flight = true;
+        dyn.GetControlFactors(&kpr, &ky, &flight);
+        EXPECT_FALSE(flight);
+        EXPECT_EQ(kpr > 0.0f, c.pitchRoll) << c.tilt;
+        if (c.yaw >= 0.0f)
+        {
+            EXPECT_NEAR(ky, c.yaw * Tuning().YawControlFactor, 1e-5f) << c.speed;
+        }
+        else
+        {
+            EXPECT_GT(ky, 0.0f);
+            EXPECT_LT(ky, Tuning().YawControlFactor);
+        }
+    }
+    plane.matrix = Orn::cMatrix4x4::Identity();
+}
+
 TEST_F(RotationTest, RatesReachTheirTargetsWithoutOvershoot)
 {
     plane.in.pitchF = 1.0f;

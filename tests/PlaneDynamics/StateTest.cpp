@@ -4,6 +4,8 @@
 
 #include "../Units/FlatSaveStore.h"
 
+#include <memory>
+
 namespace {
 
 using namespace PlaneDynamicsTest;
@@ -163,6 +165,41 @@ TEST_F(StateTest, ExtrapolationPlacesTheDrawnPlane)
     ExpectVec(plane.matrix.GetRow(3), cVector3(10.5f, 20, 50), "velocity and wander");
     dyn.DummyExtrapolate(0.25f);
     ExpectVec(plane.matrix.GetRow(3), cVector3(10.25f, 20, 40), "velocity and wander, no rotation");
+}
+
+TEST_F(StateTest, DrawnPlaneOnADeckKeepsItsWheelsOnTop)
+{
+    // A carrier whose deck (the runway frame) lies 20 m above its origin.
+    std::unique_ptr<MovingEntity> carrier(new MovingEntity());
+    plane.parent = carrier.get();
+    cMatrix4x4 deck = cMatrix4x4::Identity();
+    deck.SetRow(3, cVector3(0, 20, 0));
+    CalcRotInverse(plane.in.runwayInvWorld, deck);
+    plane.in.hasRunway = true;
+    plane.in.onRunway = true;
+    plane.in.state = MPlaneDynamicsHost::STATE_RUNWAY;
+    plane.in.runwayHeight = plane.type.WheelHeight;
+
+    struct Case
+    {
+        float y;         // of the plane in the carrier's frame at the last tick
+        float drawnY;
+        bool contact;
+    };
+    const float rest = 20.0f + plane.type.WheelHeight + 0.01f;
+    for (const Case& c : {Case{rest - 0.5f, rest, true}, Case{rest + 1.0f, rest + 1.0f, false}})
+    {
+        plane.lastTick = cMatrix4x4::Identity();
+        plane.lastTick.SetRow(3, cVector3(0, c.y, 0));
+        plane.matrix = plane.lastTick;
+        MPlaneDynamics dyn(&plane);
+        dyn.Init();
+        ASSERT_TRUE(dyn.MoveCalcDynRunway(0.05f, true));
+        dyn.Extrapolate(0.01f);
+        EXPECT_NEAR(plane.matrix.m[3][1], c.drawnY, 1e-4f) << c.y;
+        EXPECT_EQ(dyn.mForces->mContact, c.contact) << c.y;
+    }
+    plane.parent = nullptr;
 }
 
 TEST_F(StateTest, BankTurnOfTheDrawnPlaneNeedsForwardSpeed)
