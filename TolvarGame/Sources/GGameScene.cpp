@@ -17,6 +17,7 @@
 #include "MMetricsSystem.h"
 #include "SScene.h"
 #include "Scoring.h"
+#include "TerrainGrid.h"
 #include "TvGlobals.h"
 #include "TvExtrapolated.h"
 #include "cOptions.h"
@@ -340,6 +341,7 @@ void GGame::SceneLoad()
         m_EntityListsValid = false;
     }
     LoadActScene();
+    TerrainGrid::LoadBesideScene(def->mPath.GetText());
     // Device entries no unit of the scene asked for are not kept.
     MDeviceClass::UnloadLua();
     MarkerClass::UnloadLua(m_TvLua->GetLua());
