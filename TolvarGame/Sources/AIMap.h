@@ -1,46 +1,45 @@
 #pragma once
 // The scene-wide store of avoid zones that computer-steered ships keep out of, filed in
-// layers by depth (a draught class in whole units). Built at scene load, emptied at scene end,
-// read-only in between.
+// layers by depth (a draught class in whole units). Built at scene load from the scene's
+// paths named "AvoidZone...", emptied at scene end, read-only in between except for the corner
+// distances the detour planner fills in lazily under the map's lock.
 //
 // Layer choice for a depth: the layer of that depth, else the last shallower one, else the
-// first. With no layers every query finds no zone and the depth queries answer 0. This build
-// holds no layers yet: Generate builds nothing.
+// first. With no layers every query finds no zone and the depth queries answer 0. At most 20
+// depths: a further one is refused with a log line naming its path.
+//
+// Building also turns the zones of the ship classes' wall-zone depths into static physics
+// colliders, one set per depth, carrying the collision group bits of the classes of that depth.
+
+#include "MAvoidZoneLayer.h"
 
 #include "Math/cVector3.h"
 #include "System/tSingleton.h"
 
-class MAvoidZone;
+#include <list>
+#include <memory>
+#include <vector>
+
 class SEntity;
 
-class MAvoidZoneLayer
+namespace Dyn
 {
-public:
-    explicit MAvoidZoneLayer(int depth)
-        : m_Depth(depth)
-    {
-    }
-    virtual ~MAvoidZoneLayer() = default;
+class Body;
+class ConvexMeshResource;
+class Scene;
+} // namespace Dyn
 
-    int GetDepth() const { return m_Depth; }
-    void AddZone(SEntity* path);
-    MAvoidZone* IsInside(const Orn::cVector3& point) const;
-    bool CheckVisibility(const Orn::cVector3& a, const Orn::cVector3& b) const;
-    bool CheckHit(const Orn::cVector3& a, const Orn::cVector3& b, Orn::cVector3& hit);
-    float Distance(const Orn::cVector3& point, float margin) const;
-    Orn::cVector3 GetOutsidePos(const Orn::cVector3& point, float offset, bool onlyIfInside) const;
-    void DeleteAllZones();
-
-private:
-    int m_Depth;
-};
+namespace Orn
+{
+class cCriticalSection;
+}
 
 class AIMap : public Orn::tSingleton<AIMap>
 {
 public:
     static constexpr int kMaxLayers = 20;
 
-    AIMap() = default;
+    AIMap();
     ~AIMap() override;
 
     MAvoidZoneLayer* GetAvoidLayer(int depth);
@@ -49,20 +48,43 @@ public:
     int GetDeeperAvoidLayerDepth(int depth) const;
     int GetHigherAvoidLayerDepth(int depth) const;
     void CheckAvoidZoneDepth(int) const {}
+    MAvoidZone* IsInsideAvoidZone(const Orn::cVector2& point, int depth) const;
     MAvoidZone* IsInsideAvoidZone(const Orn::cVector3& point, int depth) const;
+    Orn::cVector2 GetOutsidePos(const Orn::cVector2& point, float offset, int depth) const;
     Orn::cVector3 GetOutsidePos(const Orn::cVector3& point, float offset, int depth) const;
+    bool CheckHit(int depth, const Orn::cVector2& a, const Orn::cVector2& b, MAvoidZone*& zone, int& edge);
+    bool CheckHit(int depth, const Orn::cVector2& a, const Orn::cVector2& b, Orn::cVector2& hit);
     bool CheckHit(int depth, const Orn::cVector3& a, const Orn::cVector3& b, MAvoidZone*& zone, int& edge);
     bool CheckHit(int depth, const Orn::cVector3& a, const Orn::cVector3& b, Orn::cVector3& hit);
+
+    // Rebuilds layers and colliders from the game scene's paths.
     void Generate();
     void ClearAvoidLayers();
     void ClearColliders();
     void GenerateCollider(int depth, int groupBits);
 
+    // The layer of exactly that depth, made (in depth order) when missing; null when all 20
+    // slots are taken, with a log line naming what asked.
+    MAvoidZoneLayer* AddAvoidLayer(int depth, const char* forWhat);
+    // Files one path entity by its name; false when its name makes no avoid zone.
+    bool AddPath(SEntity* path);
+
     int GetLayerCount() const { return m_LayerCount; }
+    MAvoidZoneLayer* GetLayerAt(int i) const { return i >= 0 && i < m_LayerCount ? m_Layers[i] : nullptr; }
+    Orn::cCriticalSection* GetLock() const { return m_Lock.get(); }
+    size_t GetColliderCount() const { return m_Colliders.size(); }
+    Dyn::Body* GetCollider(size_t i) const { return m_Colliders[i]; }
+    // The physics scene colliders go to; unset, the game object's.
+    void SetColliderScene(Dyn::Scene* scene) { m_ColliderScene = scene; }
 
 private:
     const MAvoidZoneLayer* ChooseLayer(int depth) const;
+    Dyn::Scene* ColliderScene() const;
 
+    std::unique_ptr<Orn::cCriticalSection> m_Lock;
     MAvoidZoneLayer* m_Layers[kMaxLayers] = {};
     int m_LayerCount = 0;
+    std::vector<Dyn::Body*> m_Colliders;
+    std::list<Dyn::ConvexMeshResource> m_ColliderMeshes;
+    Dyn::Scene* m_ColliderScene = nullptr;
 };

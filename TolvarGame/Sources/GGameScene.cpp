@@ -1,6 +1,7 @@
 // The game object's command line, scene list, scene loading and scene start.
 #include "GGame.h"
 
+#include "AIMap.h"
 #include "CEdFiler.h"
 #include "GIDialogBox.h"
 #include "GISceneInit.h"
@@ -342,6 +343,7 @@ void GGame::SceneLoad()
     }
     LoadActScene();
     TerrainGrid::LoadBesideScene(def->mPath.GetText());
+    AIMap::Instance().Generate();
     // Device entries no unit of the scene asked for are not kept.
     MDeviceClass::UnloadLua();
     MarkerClass::UnloadLua(m_TvLua->GetLua());
@@ -710,6 +712,9 @@ void GGame::EndTScene()
     SetInputGroupLevel(kInputGroupLevelFollower, 0);
     // The services hold links to the scene's units: they go first.
     EndMissionServices();
+    // Avoid-zone colliders live in the physics scene, which may go with this object.
+    if (AIMap* map = AIMap::s_Instance.load())
+        map->ClearAvoidLayers();
     if (m_GameScene == nullptr)
         return;
     SetCameraMover(nullptr);
