@@ -1,9 +1,199 @@
 #pragma once
-// The gunner bots' parameter classes, filled by the bot parameter loader from the "Robots"
-// table; null until then.
+// The bots' parameter classes: one per bot kind, each holding its tuning values for the six
+// skill levels, read from the "Robots" table of "Scripts\datatables\Robots.lua" at every scene
+// load (LoadLib) and freed at scene end (UnloadLib). A bot reads a value as its class, the
+// record of its skill level, the key.
+//
+// The table is read in a data-only script state after "Scripts\global\luaTV_init.lua". A key
+// that is absent or not a number reads as its default (0 when none is given); a missing
+// "Robots" table, section or level sub-table reads as all defaults and logs the key path. Check
+// results are logged and never reject a class. Names compare ignoring case; a second class
+// under a name already registered is not registered.
 
-class MBotClass;
+#include "MBotLevels.h"
 
+#include "LuaAPI/cLua.h"
+
+#include <vector>
+
+class MBotClass
+{
+public:
+    static constexpr float kNoRest = 3.4028235e38f;
+    static constexpr int kLevelCount = 6;
+
+    MBotClass() = default;
+    virtual ~MBotClass();
+    MBotClass(const MBotClass&) = delete;
+    MBotClass& operator=(const MBotClass&) = delete;
+
+    // Reads one level's record from its level sub-table.
+    virtual void LoadParam(const Orn::cLua::cVariable& level, MSkillLevel skill);
+    // All six records pass the kind's rules.
+    virtual bool Check();
+
+    const char* GetName() const { return mName; }
+    // Takes a copy.
+    void SetName(const char* name);
+
+    // Reads the class's section of the "Robots" table and registers it (ownership passes to
+    // the registry unless the name is taken, in which case the caller keeps it).
+    static bool FetchBotClass(MBotClass* botClass, const Orn::cLua::cVariable& robots);
+    // Builds every class; true when the table was read.
+    static bool LoadLib();
+    // Deletes every registered class and clears the kind pointers.
+    static void UnloadLib();
+    static MBotClass* Find(const char* name);
+    static std::vector<MBotClass*>& BotClasses();
+
+    // Makes the navigator's class (set by the navigator's code; none without it).
+    static MBotClass* (*CreateNavigatorBotClass)();
+
+    float NoTargetTimeUntilRest = kNoRest;
+
+protected:
+    // A key of a level sub-table as a float: the default when absent or not a number.
+    static float ReadKey(const Orn::cLua::cVariable& level, const char* key, float def);
+    // Element i of a list, the same way.
+    static float ReadKey(const Orn::cLua::cVariable& list, int index, float def);
+
+private:
+    char* mName = nullptr;
+};
+
+class MAAGunnerBotClass : public MBotClass
+{
+public:
+    struct Level
+    {
+        float AngleDiffErrorRatio = 0.0f;
+        float Dist2AngleErrRatio = 0.0f;
+        float ConstAngleError = 0.0f;
+        float BulletThrowMul = 0.0f;
+    };
+    void LoadParam(const Orn::cLua::cVariable& level, MSkillLevel skill) override;
+    bool Check() override;
+    Level mLevels[kLevelCount];
+};
+
+class MAATailGunnerBotClass : public MBotClass
+{
+public:
+    struct Level
+    {
+        float AngleError = 1.5f;
+        float AimPeriodMin = 0.2f;
+        float AimPeriodMax = 0.5f;
+        float ShootRange = 800.0f;
+        float BulletThrowMul = 1.0f;
+        float SectionTargetChance = 0.0f;
+        float EngineRoomWeight = 0.0f;
+        float MagazineWeight = 0.0f;
+        float FueltankWeight = 0.0f;
+    };
+    void LoadParam(const Orn::cLua::cVariable& level, MSkillLevel skill) override;
+    bool Check() override;
+    Level mLevels[kLevelCount];
+};
+
+class MAAFlakBotClass : public MBotClass
+{
+public:
+    struct Level
+    {
+        float GoodRatio = 0.0f;
+        float AngleErrMin = 0.0f;
+        float AngleErrMax = 0.0f;
+        float AngleErrBad = 0.0f;
+        float DistErrMin = 0.0f;
+        float DistErrMax = 0.0f;
+        float DistErrBad = 0.0f;
+        float BulletThrowMul = 0.0f;
+    };
+    void LoadParam(const Orn::cLua::cVariable& level, MSkillLevel skill) override;
+    bool Check() override;
+    Level mLevels[kLevelCount];
+};
+
+class MTorpedoGunnerBotClass : public MBotClass
+{
+public:
+    struct Level
+    {
+        float AngleErrMin = 0.0f;
+        float AngleErrMax = 0.0f;
+        float FireTargetAccuracy = 0.0f;
+        float AnyTargetAccuracy = 0.0f;
+        float BulletThrowMul = 0.0f;
+    };
+    void LoadParam(const Orn::cLua::cVariable& level, MSkillLevel skill) override;
+    bool Check() override;
+    Level mLevels[kLevelCount];
+};
+
+class MDepthChargeGunnerBotClass : public MBotClass
+{
+public:
+    struct Level
+    {
+        float AttackDist = 0.0f;
+        float BulletThrowMul = 0.0f;
+        float ContinuousFireTime = 0.5f;
+        float FireDelayMin = 0.0f;
+        float FireDelayMax = 0.5f;
+    };
+    void LoadParam(const Orn::cLua::cVariable& level, MSkillLevel skill) override;
+    bool Check() override;
+    Level mLevels[kLevelCount];
+};
+
+class MArtilleryGunnerBotClass : public MBotClass
+{
+public:
+    struct Level
+    {
+        float MaxAngleError = 0.0f;
+        float Power = 0.0f;
+        float TargetPointRefreshTime = 0.0f;
+        float SectionTargetChance = 0.0f;
+        float EngineRoomWeight = 0.0f;
+        float MagazineWeight = 0.0f;
+        float FueltankWeight = 0.0f;
+    };
+    void LoadParam(const Orn::cLua::cVariable& level, MSkillLevel skill) override;
+    bool Check() override;
+    Level mLevels[kLevelCount];
+};
+
+class MArtillerySubDirectorBotClass : public MBotClass
+{
+public:
+    struct Level
+    {
+        float MaxErrorRadius = 0.0f;
+        float ErrorRangeMul = 0.0f;
+        float MinErrorMul = 0.0f;
+        float ApproachMulMin = 0.0f;
+        float ApproachMulMax = 0.0f;
+        float DeviationMul = 0.0f;
+        float AngleChange = 0.0f;
+        float ErrorDistIncStartTime = 0.0f;
+        float ErrorDistIncFullTime = 0.0f;
+        float BulletThrowMul = 0.0f;
+    };
+    void LoadParam(const Orn::cLua::cVariable& level, MSkillLevel skill) override;
+    bool Check() override;
+    Level mLevels[kLevelCount];
+};
+
+// The pilot's keys belong to the pilot's own code; until it reads them the class carries the
+// section's rest time only.
+class MPilotBotClass : public MBotClass
+{
+};
+
+extern MBotClass* PilotBotClass;                 // "PilotBot"
+extern MBotClass* NavigatorBotClass;             // "NavigatorBot"
 extern MBotClass* TailGunnerBotClass;            // "TailGunnerBot"
 extern MBotClass* AAFlakBotClass;                // "AAFlakBot"
 extern MBotClass* AAGunnerClass;                 // "AAGunnerBot"
