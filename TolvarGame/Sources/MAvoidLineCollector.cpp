@@ -8,7 +8,6 @@
 #include <cmath>
 
 using Orn::cVector2;
-using namespace AvoidMath;
 
 namespace
 {
@@ -132,7 +131,7 @@ bool MAvoidLineCollector::GetFarPoint(AvoidLine* line, const cVector2& c, float 
 
 float MAvoidLineCollector::GetCircleArcDist(const cVector2& c, float r, const cVector2& a, const cVector2& b) const
 {
-    float result = kFar;
+    float result = AvoidMath::kFar;
     for (AvoidLine* l = m_Lines; l != nullptr; l = l->Walk())
     {
         cVector2 s = l->start - c;
@@ -159,14 +158,14 @@ MAvoidLineCollector::AvoidLine* MAvoidLineCollector::CheckCircleArcHit(const cVe
     {
         if ((l->start - c).LengthSq() < rSq && (l->end - c).LengthSq() < rSq)
             continue;
-        if (SegmentDistance(c, l->start, l->end) > r)
+        if (AvoidMath::SegmentDistance(c, l->start, l->end) > r)
             continue;
         cVector2 cross[2];
         const int count = MGeom2::CircleSegmentCross(c, r, l->start, l->end, cross);
         for (int k = 0; k < count; ++k)
         {
             const float span = AngleSub(end, start);
-            const float a = AngleSub(Heading(cross[k] - c), start);
+            const float a = AngleSub(AvoidMath::Heading(cross[k] - c), start);
             if ((span > 0.0f && a > 0.0f && a < span) || (span <= 0.0f && a > span && a < 0.0f))
             {
                 end = AngleAdd(start, a);
@@ -179,8 +178,8 @@ MAvoidLineCollector::AvoidLine* MAvoidLineCollector::CheckCircleArcHit(const cVe
 
 float MAvoidLineCollector::Clearance(const cVector2& p) const
 {
-    float best = kFar;
+    float best = AvoidMath::kFar;
     for (AvoidLine* l = m_Lines; l != nullptr; l = l->Walk())
-        best = std::min(best, SegmentDistance(p, l->start, l->end));
+        best = std::min(best, AvoidMath::SegmentDistance(p, l->start, l->end));
     return best;
 }

@@ -15,7 +15,6 @@
 #include <functional>
 
 using Orn::cVector2;
-using namespace AvoidMath;
 
 namespace
 {
@@ -23,7 +22,7 @@ namespace
 // Consecutive path points closer than this (squared) are one corner.
 constexpr float kMinPointSpacingSq = 25.0f;
 // The border rectangle is widened by this before clipping, so coasts just outside stay.
-constexpr float kBorderMargin = 100.0f;
+constexpr float kZoneBorderMargin = 100.0f;
 
 // Sutherland-Hodgman against one half-plane f(p) > 0.
 std::vector<cVector2> ClipHalfPlane(const std::vector<cVector2>& in, const std::function<float(const cVector2&)>& f)
@@ -124,8 +123,8 @@ void MAvoidZone::CutVertices(const cVector2& min, const cVector2& max)
     for (const Vertex& v : m_Vertices)
         points.push_back(v.pos);
     m_Vertices.clear();
-    const float left = min.x - kBorderMargin, right = max.x + kBorderMargin;
-    const float bottom = min.y - kBorderMargin, top = max.y + kBorderMargin;
+    const float left = min.x - kZoneBorderMargin, right = max.x + kZoneBorderMargin;
+    const float bottom = min.y - kZoneBorderMargin, top = max.y + kZoneBorderMargin;
     const std::function<float(const cVector2&)> planes[] = {
         [left](const cVector2& p) { return p.x - left; },
         [right](const cVector2& p) { return right - p.x; },
@@ -155,12 +154,12 @@ bool MAvoidZone::SetBoundaryVertices(bool mayReverse)
         Vertex& cur = m_Vertices[i];
         const Vertex& prev = m_Vertices[(i + n - 1) % n];
         const Vertex& next = m_Vertices[(i + 1) % n];
-        const cVector2 in = Unit(cur.pos - prev.pos);
+        const cVector2 in = AvoidMath::Unit(cur.pos - prev.pos);
         const cVector2 out = next.pos - cur.pos;
-        cur.edgeLength = Length(out);
+        cur.edgeLength = AvoidMath::Length(out);
         cur.dir = cur.edgeLength > 0.0f ? out * (1.0f / cur.edgeLength) : cVector2(0.0f, 0.0f);
-        cur.turnAngle = AngleSub(Heading(cur.dir), Heading(in));
-        cur.normal = Unit(cVector2(in.y + cur.dir.y, -(in.x + cur.dir.x)));
+        cur.turnAngle = AngleSub(AvoidMath::Heading(cur.dir), AvoidMath::Heading(in));
+        cur.normal = AvoidMath::Unit(cVector2(in.y + cur.dir.y, -(in.x + cur.dir.x)));
         sum += cur.turnAngle;
     }
     if (sum <= 0.0f)
@@ -263,14 +262,14 @@ bool MAvoidZone::CheckHit(const cVector2& a, const cVector2& b, cVector2& hit, i
 float MAvoidZone::Distance(const cVector2& p, float margin) const
 {
     if (m_Vertices.empty() || OutsideWidenedBox(p, margin))
-        return kFar;
+        return AvoidMath::kFar;
     if (IsInside(p))
         return 0.0f;
-    float best = kFar;
+    float best = AvoidMath::kFar;
     const Vertex* prev = &m_Vertices.back();
     for (const Vertex& cur : m_Vertices)
     {
-        best = std::min(best, SegmentDistance(p, prev->pos, cur.pos));
+        best = std::min(best, AvoidMath::SegmentDistance(p, prev->pos, cur.pos));
         prev = &cur;
     }
     return best;
@@ -280,22 +279,22 @@ float MAvoidZone::MinDistance(const cVector2& p, float margin, cVector2& dir) co
 {
     dir = cVector2(0.0f, 0.0f);
     if (m_Vertices.empty() || OutsideWidenedBox(p, margin))
-        return kFar;
+        return AvoidMath::kFar;
     if (IsInside(p))
     {
-        dir = Unit(GetOutsidePos(p, 1.0f, false) - p);
+        dir = AvoidMath::Unit(GetOutsidePos(p, 1.0f, false) - p);
         return 0.0f;
     }
-    float best = kFar;
+    float best = AvoidMath::kFar;
     const Vertex* prev = &m_Vertices.back();
     for (const Vertex& cur : m_Vertices)
     {
-        const cVector2 near = NearestOnSegment(p, prev->pos, cur.pos);
-        const float d = Length(p - near);
+        const cVector2 near = AvoidMath::NearestOnSegment(p, prev->pos, cur.pos);
+        const float d = AvoidMath::Length(p - near);
         if (d < best)
         {
             best = d;
-            dir = Unit(p - near);
+            dir = AvoidMath::Unit(p - near);
         }
         prev = &cur;
     }
@@ -305,7 +304,7 @@ float MAvoidZone::MinDistance(const cVector2& p, float margin, cVector2& dir) co
 void MAvoidZone::NearestBorderPos(const cVector2& p, cVector2& point, cVector2& edgeStart, cVector2& edgeEnd,
                                   bool& corner, float offset) const
 {
-    float bestSq = kFar;
+    float bestSq = AvoidMath::kFar;
     const Vertex* prev = m_Vertices.empty() ? nullptr : &m_Vertices.back();
     for (const Vertex& cur : m_Vertices)
     {
@@ -427,13 +426,13 @@ cVector2 MAvoidZone::DetourPoint(int index, bool forward, float clearance) const
     const cVector2& v = GetBoundaryVertex(index).pos;
     const cVector2& p = GetBoundaryVertex(index - 1).pos;
     const cVector2& s = GetBoundaryVertex(index + 1).pos;
-    cVector2 out = Unit(v - s) + Unit(v - p);
+    cVector2 out = AvoidMath::Unit(v - s) + AvoidMath::Unit(v - p);
     if (out.LengthSq() > 1e-6f)
-        out = Unit(out);
+        out = AvoidMath::Unit(out);
     else
     {
         const cVector2 d = forward ? v - p : s - v;
-        out = Unit(cVector2(d.y, -d.x));
+        out = AvoidMath::Unit(cVector2(d.y, -d.x));
     }
     cVector2 point = v + out * clearance;
     if (clearance > 10.0f)
@@ -456,7 +455,7 @@ int MAvoidZone::GetTangentBorderPoints(cVector2 target, int edge, int limitCorne
     bool forwardFound = false;
     if (side >= 0)
     {
-        float o = AngleSub(HeadingOrZero(target - V(i).pos), HeadingOrZero(V(i + 1).pos - V(i).pos));
+        float o = AngleSub(AvoidMath::HeadingOrZero(target - V(i).pos), AvoidMath::HeadingOrZero(V(i + 1).pos - V(i).pos));
         bool armed = o < 0.1f;
         const int h = limitCorner >= 0 ? wrap(limitCorner - i) : -1;
         for (int k = 1;; ++k)
@@ -467,7 +466,7 @@ int MAvoidZone::GetTangentBorderPoints(cVector2 target, int edge, int limitCorne
             o -= v.turnAngle;
             if (o >= 0.0f && armed)
             {
-                if (AngleSub(HeadingOrZero(V(i + k + 1).pos - v.pos), HeadingOrZero(target - v.pos)) < 0.0f)
+                if (AngleSub(AvoidMath::HeadingOrZero(V(i + k + 1).pos - v.pos), AvoidMath::HeadingOrZero(target - v.pos)) < 0.0f)
                 {
                     forwardPoint = DetourPoint(i + k, true, c);
                     forwardIndex = wrap(i + k);
@@ -483,7 +482,7 @@ int MAvoidZone::GetTangentBorderPoints(cVector2 target, int edge, int limitCorne
         if (side > 0)
             return forwardFound ? 1 : 0;
     }
-    float a = AngleSub(HeadingOrZero(target - V(i + 1).pos), HeadingOrZero(V(i).pos - V(i + 1).pos));
+    float a = AngleSub(AvoidMath::HeadingOrZero(target - V(i + 1).pos), AvoidMath::HeadingOrZero(V(i).pos - V(i + 1).pos));
     bool armed = a > -0.1f;
     const int h = limitCorner >= 0 ? wrap(i - limitCorner) : -1;
     for (int j = 1;; ++j)
@@ -494,7 +493,7 @@ int MAvoidZone::GetTangentBorderPoints(cVector2 target, int edge, int limitCorne
         a += v.turnAngle;
         if (a <= 0.0f && armed)
         {
-            if (AngleSub(HeadingOrZero(V(i - j).pos - v.pos), HeadingOrZero(target - v.pos)) > 0.0f)
+            if (AngleSub(AvoidMath::HeadingOrZero(V(i - j).pos - v.pos), AvoidMath::HeadingOrZero(target - v.pos)) > 0.0f)
             {
                 backwardPoint = DetourPoint(i - j + 1, false, c);
                 backwardIndex = wrap(i - j);
@@ -524,7 +523,7 @@ void MAvoidZone::CalcVertexCornerDist(Vertex& vertex) const
     float m = 800.0f;
     cVector2 hit;
     if (lines.CheckLineHit(p0, p0 + n * 1600.0f, hit) != nullptr)
-        m = Length(hit - p0) * 0.5f;
+        m = AvoidMath::Length(hit - p0) * 0.5f;
     float o = lines.Clearance(p0 + n * m);
     while (!(o >= m - 1.0f))
     {

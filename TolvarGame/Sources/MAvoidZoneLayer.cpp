@@ -12,7 +12,7 @@ using Orn::cVector3;
 namespace
 {
 
-cVector2 Flat(const cVector3& v)
+cVector2 LayerFlat(const cVector3& v)
 {
     return cVector2(v.x, v.z);
 }
@@ -47,7 +47,7 @@ MAvoidZone* MAvoidZoneLayer::IsInside(const cVector2& point) const
 
 MAvoidZone* MAvoidZoneLayer::IsInside(const cVector3& point) const
 {
-    return IsInside(Flat(point));
+    return IsInside(LayerFlat(point));
 }
 
 bool MAvoidZoneLayer::CheckVisibility(const cVector2& a, const cVector2& b) const
@@ -57,7 +57,7 @@ bool MAvoidZoneLayer::CheckVisibility(const cVector2& a, const cVector2& b) cons
 
 bool MAvoidZoneLayer::CheckVisibility(const cVector3& a, const cVector3& b) const
 {
-    return CheckVisibility(Flat(a), Flat(b));
+    return CheckVisibility(LayerFlat(a), LayerFlat(b));
 }
 
 bool MAvoidZoneLayer::CheckHit(const cVector2& a, const cVector2& b, cVector2& hit, MAvoidZone*& zone,
@@ -92,7 +92,7 @@ bool MAvoidZoneLayer::CheckHit(const cVector2& a, const cVector2& b, cVector2& h
 bool MAvoidZoneLayer::CheckHit(const cVector3& a, const cVector3& b, cVector3& hit)
 {
     cVector2 at;
-    if (!CheckHit(Flat(a), Flat(b), at))
+    if (!CheckHit(LayerFlat(a), LayerFlat(b), at))
         return false;
     hit = cVector3(at.x, a.y, at.y);
     return true;
@@ -108,7 +108,7 @@ float MAvoidZoneLayer::Distance(const cVector2& point, float margin) const
 
 float MAvoidZoneLayer::Distance(const cVector3& point, float margin) const
 {
-    return Distance(Flat(point), margin);
+    return Distance(LayerFlat(point), margin);
 }
 
 cVector2 MAvoidZoneLayer::GetOutsidePos(const cVector2& point, float offset, bool onlyIfInside) const
@@ -121,7 +121,7 @@ cVector2 MAvoidZoneLayer::GetOutsidePos(const cVector2& point, float offset, boo
 
 cVector3 MAvoidZoneLayer::GetOutsidePos(const cVector3& point, float offset, bool onlyIfInside) const
 {
-    const cVector2 p = GetOutsidePos(Flat(point), offset, onlyIfInside);
+    const cVector2 p = GetOutsidePos(LayerFlat(point), offset, onlyIfInside);
     return cVector3(p.x, point.y, p.y);
 }
 

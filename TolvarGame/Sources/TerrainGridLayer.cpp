@@ -10,9 +10,9 @@ namespace
 {
 
 // An initialised layer spans world -12000 .. 12000 on both axes.
-constexpr float kDefaultOrigin = 12000.0f;
-constexpr float kDefaultExtent = 24000.0f;
-constexpr float kDefaultHeightScale = 2.0f;
+constexpr float kGridDefaultOrigin = 12000.0f;
+constexpr float kGridDefaultExtent = 24000.0f;
+constexpr float kGridDefaultHeightScale = 2.0f;
 
 
 bool ReadGridFloat(Orn::Mac_cFile& file, float& value)
@@ -41,9 +41,9 @@ void TerrainGridLayer::Init(int n)
 {
     n = std::max(n, 2);
     m_Size = static_cast<uint32_t>(n);
-    m_Origin = kDefaultOrigin;
-    m_CellSize = kDefaultExtent / static_cast<float>(n);
-    m_HeightScale = kDefaultHeightScale;
+    m_Origin = kGridDefaultOrigin;
+    m_CellSize = kGridDefaultExtent / static_cast<float>(n);
+    m_HeightScale = kGridDefaultHeightScale;
     m_Heights.assign(m_Size * m_Size, 0);
 }
 

@@ -1,0 +1,691 @@
+#include "NavigatorController.h"
+
+#include "AIMap.h"
+#include "AvoidZoneMath.h"
+#include "GameHelpers.h"
+#include "MShipClass.h"
+#include "SScene.h"
+#include "ShipPhysics.h"
+#include "mship.h"
+
+#include <algorithm>
+#include <cmath>
+
+using Orn::cVector2;
+
+namespace NavigatorBot
+{
+
+namespace
+{
+
+constexpr float kNavPi = 3.14159265f;
+// Degrees used by the direction choice.
+constexpr float k130Degrees = 2.268928f;
+constexpr float k120Degrees = 2.0943952f;
+// The occupied-target scan moves its stop point at most this often before it gives up.
+constexpr int kMaxOccupiedRestarts = 64;
+
+float NavClamp(float v, float lo, float hi)
+{
+    return std::fmin(std::fmax(v, lo), hi);
+}
+
+float NavStepToward(float from, float to, float step)
+{
+    if (std::fabs(to - from) <= step)
+        return to;
+    return from + (to > from ? step : -step);
+}
+
+} // namespace
+
+// ---- ControlLimiter ---------------------------------------------------------------------
+
+int Controller::ControlLimiter::Bucket(float value)
+{
+    const float b = (value + 2.0f) * 16.0f + 0.5f;
+    if (!(b > 0.0f))
+        return 0;
+    if (b >= static_cast<float>(kBuckets - 1))
+        return kBuckets - 1;
+    return static_cast<int>(b);
+}
+
+void Controller::ControlLimiter::Clear()
+{
+    std::fill(std::begin(counters), std::end(counters), 0);
+    empty = true;
+}
+
+void Controller::ControlLimiter::Block(float value)
+{
+    uint8_t& c = counters[Bucket(value)];
+    if (c < 255)
+        ++c;
+    empty = false;
+}
+
+void Controller::ControlLimiter::Limit(float& value, float lo, float hi) const
+{
+    if (empty)
+    {
+        value = NavClamp(value, lo, hi);
+        return;
+    }
+    if (lo >= hi)
+    {
+        value = (lo + hi) * 0.5f;
+        return;
+    }
+    const int ilo = Bucket(lo), ihi = Bucket(hi);
+    const int g = std::clamp(Bucket(value), ilo, ihi);
+    const int c = counters[g];
+    if (c == 0)
+    {
+        value = NavClamp(value, lo, hi);
+        return;
+    }
+    int md = c, ld = g, wd = ilo;
+    bool wallDown = false;
+    for (int i = g - 1; i >= ilo && md != 0; --i)
+    {
+        if (counters[i] < md)
+        {
+            md = counters[i];
+            ld = i;
+        }
+        if (!wallDown && counters[i] > c)
+        {
+            wd = i;
+            wallDown = true;
+        }
+    }
+    int mu = c, lu = g, wu = ihi;
+    bool wallUp = false;
+    for (int i = g + 1; i <= ihi && mu != 0; ++i)
+    {
+        if (counters[i] < mu)
+        {
+            mu = counters[i];
+            lu = i;
+        }
+        if (!wallUp && counters[i] > c)
+        {
+            wu = i;
+            wallUp = true;
+        }
+    }
+    int index;
+    if (mu > md)
+        index = ld;
+    else if (mu < md)
+        index = lu;
+    else if (md < c)
+        index = g - ld >= lu - g ? lu : ld;
+    else if (wd == ilo && wu == ihi)
+        index = g - ilo >= ihi - g ? ihi : ilo;
+    else
+        index = wd < 64 - wu ? wd : wu;
+    value = NavClamp(static_cast<float>(index) / 16.0f - 2.0f, lo, hi);
+}
+
+// ---- Controller -------------------------------------------------------------------------
+
+Controller::Controller(MShip* s)
+    : ship(s)
+{
+    const MShipClass* type = ship != nullptr ? ship->GetShipClass() : nullptr;
+    if (type != nullptr)
+    {
+        length = ship->HullLength > 0.0f ? ship->HullLength : 0.0f;
+        turnRadius = ship->GetTurnRadius(1.0f);
+        turnRadius90 = ship->GetTurnRadius(0.9f);
+        maxRotAngle = std::max(type->MaxRotAngle, 0.06981318f);
+        arriveDist = std::max(0.4f * length, 1.5f * type->MaxSpeed);
+        departDist = 1.5f * arriveDist;
+    }
+    arcRadius = 2.0f * turnRadius;
+    pathFinders[0].other = &pathFinders[1];
+    pathFinders[1].other = &pathFinders[0];
+    for (PathFinder& p : pathFinders)
+    {
+        p.ship = &pathShip;
+        p.corners = &corners;
+    }
+    Init(true);
+}
+
+Controller::~Controller() = default;
+
+float Controller::Retardation() const
+{
+    const MShipClass* type = ship != nullptr ? ship->GetShipClass() : nullptr;
+    return type != nullptr ? type->Retardation : 0.0f;
+}
+
+float Controller::ShipSpeed() const
+{
+    const ShipPhysics* physics = ship != nullptr ? ship->GetPhysics() : nullptr;
+    const float v = physics != nullptr ? physics->GetSpd() : 0.0f;
+    return std::isfinite(v) ? v : 0.0f;
+}
+
+void Controller::UpdateShipPosition()
+{
+    if (ship == nullptr)
+        return;
+    const Orn::cVector3 p = ship->ValidateWorld().GetRow(3);
+    pos = cVector2(p.x, p.z);
+    heading = ship->GetHeading();
+    forwardDir = cVector2(std::sin(heading), std::cos(heading));
+    pathShip.present = true;
+    pathShip.pos = pos;
+    pathShip.heading = heading;
+    pathShip.length = length;
+    const MShipClass* type = ship->GetShipClass();
+    pathShip.maxSpeed = type != nullptr ? type->MaxSpeed : 0.0f;
+    pathShip.turnCircle = type != nullptr ? type->GetTurnCircle() : 0.0f;
+}
+
+void Controller::Init(bool)
+{
+    if (ship != nullptr)
+    {
+        maxSpeed = std::max(ship->GetMaxSpeed(), 1.4f);
+        pathDepth = ship->GetAvoidZoneDepth();
+    }
+    UpdateShipPosition();
+    if (!limiter.empty)
+        limiter.Clear();
+}
+
+void Controller::RequestMoveDir(int dir)
+{
+    if (dir == moveDir)
+        return;
+    moveDir = dir;
+    wayCheckTimer = -1.0f;
+    blockedTime = 0.0f;
+    moveDirTimer = dir != 0 ? 1.0f : 0.0f;
+}
+
+void Controller::HoldHeading(float h)
+{
+    h = std::fmod(h, AvoidMath::kTwoPi);
+    if (h <= -kNavPi)
+        h += AvoidMath::kTwoPi;
+    else if (h > kNavPi)
+        h -= AvoidMath::kTwoPi;
+    if (cmd.wayMode != 1)
+    {
+        moveDirTimer = 0.0f;
+        gearTimer = 0.0f;
+    }
+    cmd.wayMode = 1;
+    cmd.commandHeading = h;
+    cmd.autoThrust = true;
+    cmd.wantedMoveDir = 0;
+    cmd.thrustCmd = 0.0f;
+    cmd.steerCmd = 0.0f;
+    for (PathFinder& p : pathFinders)
+        p.Reset();
+    finalApproach = arrived = false;
+}
+
+void Controller::SetMovePosition(const cVector2& target, bool keepInitial, bool stop)
+{
+    cmd.autoThrust = true;
+    cmd.wantedMoveDir = 0;
+    bool restart;
+    if (cmd.wayMode == 2 || cmd.wayMode == 3)
+    {
+        if ((target - cmd.moveTarget).LengthSq() > 2500.0f)
+            finalApproach = arrived = false;
+        restart = (target - cmd.initialTarget).LengthSq() > 6400.0f;
+    }
+    else
+    {
+        for (PathFinder& p : pathFinders)
+            p.Reset();
+        finalApproach = pathRebuild = arrived = false;
+        restart = !keepInitial;
+        moveDirTimer = 0.0f;
+        gearTimer = 0.0f;
+    }
+    cmd.moveTarget = target;
+    cmd.wayMode = 2;
+    cmd.stopAtTarget = stop;
+    if (restart && !keepInitial)
+    {
+        cmd.initialTarget = target;
+        cmd.initialPathLength = AvoidMath::Length(target - pos);
+    }
+}
+
+void Controller::MovePathfinders(float dt)
+{
+    PathFinder& act = ActivePathFinder();
+    PathFinder& back = BackgroundPathFinder();
+    for (PathFinder* p : {&act, &back})
+    {
+        if (p->GetState() > PathFinder::EMPTY &&
+            (std::fabs(p->leftWidth - 20.0f) > 25.0f || std::fabs(p->rightWidth - 20.0f) > 25.0f))
+            pathRebuild = true;
+        p->leftWidth = p->rightWidth = 20.0f;
+    }
+    if (!pathRebuild && act.GetState() == PathFinder::EMPTY && back.GetState() == PathFinder::EMPTY)
+    {
+        back.UpdatePositions(pos, cmd.moveTarget, pathDepth, length);
+        pathRebuild = true;
+    }
+    if (!pathRebuild)
+    {
+        if (act.UpdatePositions(pos, cmd.moveTarget, pathDepth, length))
+        {
+            act.Move(dt);
+            return;
+        }
+        if (act.GetState() != PathFinder::EMPTY)
+            act.MarkInvalid();
+        pathRebuild = true;
+        back.Reset();
+        back.UpdatePositions(pos, cmd.moveTarget, pathDepth, length);
+        return;
+    }
+    const int state = back.GetState();
+    if (state != PathFinder::SEARCHING && state <= PathFinder::COMPLETE)
+    {
+        if (state == PathFinder::INVALID)
+            back.Reset();
+        back.UpdatePositions(pos, cmd.moveTarget, pathDepth, length);
+    }
+    back.Move(dt);
+    if (back.GetState() > PathFinder::COMPLETE)
+    {
+        pathRebuild = false;
+        active = 1 - active;
+    }
+}
+
+float Controller::OccupiedTargetBackOff(const cVector2& target)
+{
+    const SScene* scene = SScene::GameScene;
+    if (scene == nullptr)
+        return 0.0f;
+    cVector2 t = target;
+    const cVector2 u = AvoidMath::Unit(target - pos);
+    float back = 0.0f;
+    const float lateral = std::fabs(headingCorrection) * targetDist;
+    // Each move of the stop point restarts the scan; a bounded number of moves, and a stop
+    // point that is no longer a number, end it.
+    for (int restart = 0; restart < kMaxOccupiedRestarts; ++restart)
+    {
+        bool moved = false;
+        for (const SEntity* e = scene->Entities().mFirst; e != nullptr; e = e->mNextInScene)
+        {
+            if (e == ship || !e->IsA(ET_SHIP))
+                continue;
+            const MShip* other = static_cast<const MShip*>(e);
+            const Orn::cVector3 w = other->ValidateWorld().GetRow(3);
+            const cVector2 c(w.x, w.z);
+            const float r = std::max(60.0f, (length + other->HullLength) * 0.5f) + std::max(lateral - back, 0.0f);
+            if (!((c - t).LengthSq() < r * r))
+                continue;
+            const float y = (c - t).Dot(u);
+            cVector2 f = t + u * y;
+            back -= y;
+            const float d = AvoidMath::Length(c - f);
+            if (d < r)
+            {
+                const float s = std::sqrt(r * r - d * d);
+                f = f - u * s;
+                back += s;
+            }
+            t = f - u * 20.0f;
+            back += 20.0f;
+            moved = true;
+            break;
+        }
+        if (!moved || !std::isfinite(back) || pathLength <= back)
+            break;
+    }
+    return std::isfinite(back) ? back : 0.0f;
+}
+
+bool Controller::ProcessControls(float dt)
+{
+    corners.Move(dt);
+    thrustLimit = 1.0f;
+    headingCorrection = 0.0f;
+    steerTargetValid = false;
+    finalApproach = arrived = false;
+    arcRadius = turnRadius;
+    pathLength = 0.0f;
+    followAstern = false;
+    cornerSide = 0;
+    hasEndHeading = false;
+    if (gearTimer >= 0.0f)
+        gearTimer -= dt;
+    if (moveDirTimer >= 0.0f)
+        moveDirTimer -= dt;
+    bool result = false;
+
+    if (cmd.wayMode != 2)
+    {
+        if (cmd.autoThrust)
+        {
+            if (cmd.wantedMoveDir == 1 || cmd.wantedMoveDir == 2)
+                RequestMoveDir(cmd.wantedMoveDir);
+        }
+        else if (std::fabs(cmd.thrustCmd) > 0.05f)
+        {
+            cmd.wantedMoveDir = cmd.thrustCmd > 0.0f ? 1 : 2;
+            RequestMoveDir(cmd.wantedMoveDir);
+        }
+        else
+        {
+            if (moveDir != 0)
+            {
+                moveDir = 0;
+                blockedTime = 0.0f;
+                moveDirTimer = 0.0f;
+                wayCheckTimer = -1.0f;
+            }
+            cmd.thrustCmd = 0.0f;
+        }
+        if (moveDir == 0)
+        {
+            const float v = ShipSpeed();
+            const float r = Retardation();
+            targetDist = pathLength = (r > 0.0f ? v * v / (2.0f * r) : 0.0f) + length;
+        }
+        else
+        {
+            targetDist = freeRunDist;
+            pathLength = freeRunDist + 2000.0f;
+        }
+        if (cmd.wayMode == 0)
+        {
+            float h = heading + (moveDir == 2 ? kNavPi : 0.0f);
+            holdTimer = std::max(holdTimer, 2.0f);
+            const float rot = ship != nullptr ? ship->CalcRelRotSpeed() : 0.0f;
+            wantedHeading = forwardGear ? AngleSub(h, rot) : AngleAdd(h, rot);
+        }
+        else
+            wantedHeading = cmd.commandHeading;
+    }
+    if (manualHelm)
+    {
+        holdTimer = std::max(holdTimer, 1.0f);
+        return true;
+    }
+    if (cmd.wayMode != 2 && cmd.wayMode != 3)
+        return result;
+
+    cmd.followThrust = 1.25f;
+    MovePathfinders(dt);
+    PathFinder& path = ActivePathFinder();
+    PathFinder::MovePosStruct s;
+    s.pos = pos;
+    path.GetTargetMovePos(s);
+    if (s.vertex != nullptr)
+    {
+        float clearance = PathFinder::sMinimalCornerDist;
+        if (s.cornerSide == 1)
+            clearance = std::max(clearance, path.rightWidth);
+        corners.UpdateActCorner(s.vertex->pos, s.cornerSide, clearance, 1.75f * s.vertex->cornerDist);
+    }
+    steerTargetValid = true;
+    steerTarget = s.steerPoint;
+    pathLength = path.GetPathLengthToEnd(pos);
+    if (pathLength > cmd.initialPathLength)
+        cmd.initialPathLength = pathLength;
+    const bool slowAtEnd = s.isFinal && cmd.stopAtTarget;
+    finalApproach = path.GetState() == PathFinder::EMPTY || (!pathRebuild && s.isFinal);
+    if (cmd.wayMode == 3)
+        return result;
+
+    cornerSide = s.cornerSide;
+    targetDist = AvoidMath::Length(s.steerPoint - pos);
+    hasEndHeading = !s.isFinal;
+    if (!s.isFinal)
+    {
+        if ((s.cornerPoint - s.steerPoint).LengthSq() > 100.0f)
+            endHeading = AvoidMath::Heading(s.cornerPoint - s.steerPoint);
+        else
+            hasEndHeading = false;
+    }
+    const float shipHeading = heading + (moveDir == 2 ? kNavPi : 0.0f);
+    if (targetDist > 0.1f && s.hasPath)
+    {
+        wantedHeading = AvoidMath::Heading(s.steerPoint - pos);
+        if (targetDist < 1000.0f)
+        {
+            const float span = std::min(1.5f * cmd.initialPathLength, 1000.0f);
+            const float f = span > 0.0f ? targetDist / span : 1.0f;
+            const float k = NavClamp(1.0f - f, 0.0f, 1.0f);
+            const float allowed = (kNavPi / 2.0f - maxRotAngle) * k * k;
+            float e = AngleSub(shipHeading, wantedHeading);
+            if ((cornerSide == 2 && e < 0.0f) || (cornerSide == 1 && e > 0.0f))
+                e = 0.0f;
+            if (std::fabs(e) > maxRotAngle)
+            {
+                headingCorrection = e > 0.0f ? std::min(e - maxRotAngle, allowed) : std::max(-allowed, e + maxRotAngle);
+                wantedHeading = AngleAdd(wantedHeading, headingCorrection);
+            }
+        }
+    }
+    if (targetDist < 2.0f * turnRadius)
+    {
+        const float a = AngleSub(wantedHeading, AvoidMath::Heading(cVector2(-forwardDir.y, forwardDir.x)));
+        const float c = std::fabs(std::cos(a));
+        arcRadius = std::min(targetDist / (c < 0.001f ? 0.002f : 2.0f * c), turnRadius);
+    }
+    float back = 0.0f;
+    if (checkShipsAtTarget && s.isFinal && targetDist < 2000.0f)
+        back = OccupiedTargetBackOff(cmd.moveTarget);
+    const float brake = maxSpeed * maxSpeed / std::max(2.0f * Retardation(), 1e-3f);
+    thrustLimit = slowAtEnd ? NavClamp(pathLength / brake, 0.25f, 1.0f) : 1.0f;
+
+    auto recordArrival = [&] {
+        if (s.hasPath && !pathRebuild)
+        {
+            arrived = true;
+            if (path.GetState() > PathFinder::COMPLETE)
+                finalApproach = true;
+        }
+    };
+    if (moveDir == 0)
+    {
+        if (!(s.hasPath && pathLength > back + departDist))
+        {
+            recordArrival();
+            return false;
+        }
+        result = true;
+    }
+    else if (!cmd.followMode)
+    {
+        const bool mustStop =
+            !s.hasPath || pathLength < back + arriveDist ||
+            (finalApproach && s.isFinal && arcRadius < std::min(0.1f * cmd.initialPathLength, 0.25f * turnRadius90));
+        if (mustStop)
+        {
+            if (moveDirTimer < 0.0f)
+            {
+                moveDir = 0;
+                wayCheckTimer = -1.0f;
+                blockedTime = 0.0f;
+                moveDirTimer = 0.0f;
+                recordArrival();
+            }
+            return true;
+        }
+    }
+    if (cmd.wantedMoveDir != 0)
+    {
+        if (moveDirTimer < 0.0f)
+            RequestMoveDir(cmd.wantedMoveDir);
+        return result;
+    }
+    if (moveDirTimer >= 0.0f)
+        return result;
+    const float e = std::fabs(AngleSub(wantedHeading, heading));
+    const MShipClass* type = ship != nullptr ? ship->GetShipClass() : nullptr;
+    float d = std::max(3.0f * length, 2.0f * (type != nullptr ? type->GetTurnCircle() : 0.0f));
+    if (moveDir == 2)
+        d += 80.0f;
+    const int choice = pathLength >= d || e <= (moveDir == 2 ? k120Degrees : k130Degrees) ? 1 : 2;
+    if (choice != moveDir)
+    {
+        RequestMoveDir(choice);
+        result = true;
+    }
+    return result;
+}
+
+float Controller::CalcSteer(float e) const
+{
+    const MShipClass* type = ship != nullptr ? ship->GetShipClass() : nullptr;
+    const float ratio = type != nullptr ? type->MaxRotAngleChangeRatio : 0.0f;
+    const float steering = type != nullptr && ratio != 0.0f ? 0.5f * type->MaxRotAngle / ratio : 0.0f;
+    float s = steering > 0.0f ? NavClamp(-e / (1.2f * steering), -1.0f, 1.0f) : (e > 0.0f ? -1.0f : e < 0.0f ? 1.0f : 0.0f);
+    if (moveDir == 2)
+        s = -s;
+    const float v = ShipSpeed();
+    if (std::fabs(v) < 0.4f)
+        return 0.0f;
+    s *= std::min(std::fabs(v) - 0.4f, 1.0f);
+    if ((moveDir == 2 && v > 0.0f) || (moveDir == 1 && v < 0.0f))
+        s = -s;
+    return s;
+}
+
+float Controller::CalcAutoThrust(float a, float w, float c) const
+{
+    const AutoThrustParams& t = autoThrustParams;
+    const float k = t.hdgDiffDangerMul;
+    const float m = NavClamp((k - 1.0f) * w + 1.0f, std::min(k, 1.0f), std::max(k, 1.0f));
+    const float h = std::fabs(m * a);
+    auto fraction = [h](float lo, float hi) { return lo == hi ? 0.0f : NavClamp((h - lo) / (hi - lo), 0.0f, 1.0f); };
+    const float f1 = fraction(t.hdgDiffValueMinSlow, t.hdgDiffValueMaxSlow);
+    const float f2 = fraction(t.hdgDiffValueMinFast, t.hdgDiffValueMaxFast);
+    const float lower = NavClamp(c + f1 * (t.thrustMinSlow - c), std::min(c, t.thrustMinSlow), std::max(c, t.thrustMinSlow));
+    const float upper = NavClamp(c + f2 * (t.thrustMinFast - c), std::min(c, t.thrustMinFast), std::max(c, t.thrustMinFast));
+    const float s = ship != nullptr ? std::fabs(ship->GetControlManager().Thrust) : 0.0f;
+    float result = s < lower ? lower : std::min(upper, s);
+    if (!forwardGear)
+        result = std::max(-result, -0.625f);
+    return result;
+}
+
+void Controller::Apply(float dt)
+{
+    if (backOffTimer >= 0.0f)
+    {
+        holdTimer = std::max(holdTimer, 3.0f);
+        backOffTimer -= dt;
+        if (backOffTimer < 0.0f)
+        {
+            backOffTimer = -1.0f;
+            blockedTime = 0.0f;
+        }
+    }
+    if (manualHelm || ship == nullptr)
+        return;
+    const MShip::MShipControlManager& control = ship->GetControlManager();
+    const float currentThrust = control.Thrust;
+    const float currentSteer = control.ToTurn;
+    const float v = ShipSpeed();
+    const bool aheadOk = v > -0.4f;
+    const bool slow = v < 0.4f;
+    const float hdg = heading + (moveDir == 2 ? kNavPi : 0.0f);
+    const float e = AngleSub(wantedHeading, hdg);
+    const bool speedFits = moveDir == 0 || (moveDir == 1 ? aheadOk : slow);
+    const bool gearFits = moveDir == 0 || (moveDir == 1 ? forwardGear : !forwardGear);
+    const bool speedFitsGear = moveDir == 0 || (forwardGear ? aheadOk : slow);
+    const bool gearAgainstFollow =
+        moveDir == 1 ? followAstern != forwardGear : moveDir == 2 ? followAstern == forwardGear : false;
+
+    if (moveDir == 0)
+        cmd.thrustCmd = 0.0f;
+    else if (cmd.autoThrust)
+    {
+        cmd.thrustCmd = CalcAutoThrust(e, 0.0f, std::max(thrustLimit, 1.0f));
+        if (gearAgainstFollow)
+            cmd.thrustCmd = forwardGear ? std::min(cmd.thrustCmd, thrustLimit) : std::max(cmd.thrustCmd, -thrustLimit);
+    }
+    limiter.Limit(cmd.thrustCmd, -1.5f, 1.5f);
+    // Thrust is also kept within the limit the path end and the formation set.
+    cmd.thrustCmd = NavClamp(cmd.thrustCmd, -thrustLimit, thrustLimit);
+
+    if (cmd.wayMode != 0)
+    {
+        cmd.steerCmd = CalcSteer(e);
+        if (speedFits && gearFits)
+            cmd.steerCmd = NavClamp(cmd.steerCmd, -steerLimit, steerLimit);
+    }
+
+    if (moveDir != 0 && (backOffTimer < 0.0f || blockedTime > 10.0f))
+    {
+        bool shift = false;
+        if (gearFits)
+        {
+            if (!speedFits || blockedTime < 10.0f)
+            {
+                if (speedFitsGear)
+                {
+                    if (wayState == 0)
+                        lastGearShift = 0;
+                    else if (lastGearShift == 0 && (wayState == 1 || wayState == 3 || blockedTime > 10.0f))
+                        shift = true;
+                }
+            }
+            else
+                shift = aheadOk && slow;
+        }
+        else if (!followAstern && wayState == 0 && cmd.autoThrust)
+            shift = true;
+        if (shift)
+        {
+            if (!forwardGear)
+            {
+                cmd.thrustCmd = std::max(cmd.thrustCmd, 0.0f);
+                if (aheadOk)
+                {
+                    lastGearShift = 2;
+                    if (gearTimer < 0.0f)
+                    {
+                        forwardGear = true;
+                        wayCheckTimer = -1.0f;
+                        blockedTime = 0.0f;
+                        gearTimer = 1.0f;
+                    }
+                }
+            }
+            else
+            {
+                cmd.thrustCmd = std::min(cmd.thrustCmd, 0.0f);
+                if (slow)
+                {
+                    lastGearShift = 1;
+                    if (gearTimer < 0.0f)
+                    {
+                        forwardGear = false;
+                        wayCheckTimer = -1.0f;
+                        blockedTime = 0.0f;
+                        gearTimer = 1.0f;
+                    }
+                }
+            }
+        }
+    }
+    if (std::fabs(cmd.thrustCmd) < 0.05f && std::fabs(v) < 1.0f)
+        cmd.steerCmd = 0.0f;
+    const float step = 1.5f * dt;
+    ship->SetThrustControl(NavStepToward(currentThrust, cmd.thrustCmd, step));
+    ship->SetSteerControl(NavStepToward(currentSteer, cmd.steerCmd, step));
+}
+
+} // namespace NavigatorBot

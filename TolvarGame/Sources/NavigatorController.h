@@ -1,0 +1,169 @@
+#pragma once
+// The helmsman of one computer-steered ship: the navigator's states fill its requests (a
+// heading to hold, a position to reach, the avoidance switches), and every step it turns them
+// into a rudder and a thrust value for the ship. ProcessControls decides (heading, drive
+// direction, path following); Apply actuates (rudder law, thrust law, gear), writing to the
+// ship at most 1.5 per second of change on either control.
+//
+// Between the navigator's decision steps the requests are restored from the copy the last
+// decision saved, so what a step changes in them lasts only when a decision confirms it.
+
+#include "MShipCornerDistManager.h"
+#include "NavigatorPathFinder.h"
+
+#include "Math/cVector2.h"
+
+#include <cstdint>
+
+class MShip;
+
+namespace NavigatorBot
+{
+
+// The thrust law's table ("Navigator" "AutoThrust").
+struct AutoThrustParams
+{
+    float hdgDiffDangerMul = 2.0f;
+    float hdgDiffValueMinSlow = 0.5f;
+    float hdgDiffValueMaxSlow = 1.5f;
+    float thrustMinSlow = 0.3f;
+    float hdgDiffValueMinFast = 0.2f;
+    float hdgDiffValueMaxFast = 1.0f;
+    float thrustMinFast = 0.5f;
+};
+
+class Controller
+{
+public:
+    // Thrust values a torpedo would hit, in 65 buckets of 1/16 from -2 to 2.
+    class ControlLimiter
+    {
+    public:
+        static constexpr int kBuckets = 65;
+        // int((v + 2) * 16 + 0.5) held to 0..64; NaN falls in bucket 0.
+        static int Bucket(float value);
+        void Clear();
+        void Block(float value);
+        void Limit(float& value, float lo, float hi) const;
+
+        uint8_t counters[kBuckets] = {};
+        bool empty = true;
+    };
+
+    // The requests a decision step makes; saved after it and restored between decisions.
+    struct Commands
+    {
+        int wayMode = 0;         // 0 rudder, 1 heading, 2 move to target, 3 heading with a path kept
+        bool autoThrust = false;
+        int wantedMoveDir = 0;   // 0 free, 1 ahead, 2 astern
+        float thrustCmd = 0.0f;
+        float steerCmd = 0.0f;
+        float commandHeading = 0.0f;
+        Orn::cVector2 moveTarget;
+        bool stopAtTarget = true;
+        Orn::cVector2 initialTarget;
+        float initialPathLength = 0.0f;
+        Orn::cVector2 formationDir;
+        float formationHeading = 0.0f;
+        float formationSpeed = 0.0f;
+        float followThrust = 0.0f;
+        float followOffset = 0.0f;
+        bool followAhead = true;
+        bool followMode = false;
+        bool followFree = false;
+    };
+
+    explicit Controller(MShip* ship);
+    virtual ~Controller();
+    Controller(const Controller&) = delete;
+    Controller& operator=(const Controller&) = delete;
+
+    void Init(bool run);
+    // True when the state should decide again on the next step.
+    bool ProcessControls(float dt);
+    void Apply(float dt);
+    float CalcSteer(float headingError) const;
+    float CalcAutoThrust(float headingError, float dangerWeight, float baseThrust) const;
+    void SetMovePosition(const Orn::cVector2& target, bool keepInitial, bool stopAtTarget);
+    // Heading mode at the given heading; the path finders' detours and arrival are dropped.
+    void HoldHeading(float heading);
+    void MovePathfinders(float dt);
+    void UpdateShipPosition();
+
+    void SaveCommands() { saved = cmd; }
+    void RestoreCommands() { cmd = saved; }
+
+    PathFinder& ActivePathFinder() { return pathFinders[active]; }
+    PathFinder& BackgroundPathFinder() { return pathFinders[1 - active]; }
+
+    MShip* ship;
+    Commands cmd;
+    Commands saved;
+
+    // Ship constants.
+    float maxSpeed = 1.4f;
+    float turnRadius = 0.0f;
+    float turnRadius90 = 0.0f;
+    float maxRotAngle = 0.06981318f;
+    float arriveDist = 0.0f;
+    float departDist = 0.0f;
+    float freeRunDist = 1000.0f;
+    float length = 0.0f;
+    int pathDepth = 0;
+
+    // Geometry of this step.
+    Orn::cVector2 pos;
+    Orn::cVector2 forwardDir{0.0f, 1.0f};
+    float heading = 0.0f;
+
+    // Switches the states set.
+    bool manualHelm = false;
+    bool torpedoAvoidance = true;
+    bool landAvoidance = true;
+    int avoidedParties = 3;
+
+    // Control state.
+    float wantedHeading = 0.0f;
+    float headingCorrection = 0.0f;
+    float targetDist = 0.0f;
+    float pathLength = 0.0f;
+    float endHeading = 0.0f;
+    bool hasEndHeading = false;
+    float arcRadius = 0.0f;
+    int cornerSide = 0;
+    bool steerTargetValid = false;
+    Orn::cVector2 steerTarget;
+    int moveDir = 0;
+    float moveDirTimer = 0.0f;
+    bool forwardGear = true;
+    float gearTimer = 0.0f;
+    int lastGearShift = 0;
+    float backOffTimer = -1.0f;
+    float blockedTime = -1.0f;
+    float holdTimer = -1.0f;
+    float wayCheckTimer = -1.0f;
+    bool followAstern = false;
+    bool pathRebuild = false;
+    bool finalApproach = false;
+    bool arrived = false;
+    int wayState = 0;
+    float thrustLimit = 1.0f;
+    float steerLimit = 1.0f;
+    // Whether ships lying on the move target shorten the approach.
+    bool checkShipsAtTarget = true;
+    ControlLimiter limiter;
+    AutoThrustParams autoThrustParams;
+
+    PathShip pathShip;
+    PathFinder pathFinders[2];
+    int active = 0;
+    MShipCornerDistManager corners;
+
+private:
+    void RequestMoveDir(int dir);
+    float OccupiedTargetBackOff(const Orn::cVector2& target);
+    float Retardation() const;
+    float ShipSpeed() const;
+};
+
+} // namespace NavigatorBot
