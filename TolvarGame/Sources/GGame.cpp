@@ -1,5 +1,7 @@
 #include "GGame.h"
 
+#include "MShipNavigatorBot.h"
+
 #include "CEdFiler.h"
 #include "GIBriefing.h"
 #include "GIDialogBox.h"
@@ -151,6 +153,8 @@ GGame::GGame(const char* commandLine)
     const Dyn::SceneDesc physics;
     m_PhysScene = std::make_unique<Dyn::Scene>(&physics);
     m_PhysScene->SetUserCallback(&m_PhysicsCallback);
+    // Computer-steered ships get their navigator, and the bot tables its class.
+    NavigatorBot::Install();
     m_State = GS_NONE;
     m_GameState = 0;
     Game = this;

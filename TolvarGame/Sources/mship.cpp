@@ -1,5 +1,7 @@
 #include "mship.h"
 
+#include "MBot.h"
+
 #include "GameHelpers.h"
 #include "DamageCategories.h"
 #include "EntityHit.h"
@@ -127,6 +129,8 @@ MShip::MShip(unsigned short id)
 
 MShip::~MShip()
 {
+    delete m_NavigatorBot;
+    m_NavigatorBot = nullptr;
     if (m_Physics)
         m_Physics->Release();
     m_Physics.reset();
@@ -196,8 +200,10 @@ MAvoidZoneLayer* MShip::GetAvoidZone() const
 
 void MShip::CreateBots()
 {
-    // The navigator and the weapon director join once their subsystems provide them; the
-    // skill level is reapplied so that bots made later get the ship's level.
+    // The weapon director joins once its subsystem provides it; the skill level is reapplied
+    // so that bots made later get the ship's level.
+    if (m_NavigatorBot == nullptr && s_ShipLink.createNavigator != nullptr)
+        m_NavigatorBot = s_ShipLink.createNavigator(*this);
     SetBotSkillLevel(m_SkillLevel);
 }
 

@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+class MBot;
 class MLeakManager;
 class MNetEntMsg;
 class cEntityHit;
@@ -140,6 +141,8 @@ public:
         int (*groupBarrels)(const MShip& ship, int group, bool intactOnly) = nullptr;
         // Whether the ship leads a formation (its track is then saved).
         bool (*isFormationLeader)(const MShip& ship) = nullptr;
+        // Makes the ship's navigator bot, which the ship then owns.
+        MBot* (*createNavigator)(MShip& ship) = nullptr;
     };
     static ShipLink s_ShipLink;
     static void ResetShipLink() { s_ShipLink = ShipLink(); }
@@ -306,6 +309,7 @@ public:
     MShipGameUnit* GetShipGameUnit() const { return m_GameUnit; }
     // The ship's unit receives the game-unit messages sent to the ship.
     MGameUnit* GetGameUnitData() override;
+    MBot* GetNavigatorBot() const { return m_NavigatorBot; }
     MLeakManager* GetLeakManager() const { return m_LeakManager.get(); }
     ShipRepair* GetRepair() const { return m_Repair.get(); }
     int GetOnMapSyncID() const { return m_OnMapSyncID; }
@@ -373,6 +377,7 @@ protected:
     MShipControlManager m_Control;
     PathInPast m_PathInPast;
     std::unique_ptr<ShipPhysics> m_Physics;
+    MBot* m_NavigatorBot = nullptr;
     std::unique_ptr<ShipRepair> m_Repair;
     std::unique_ptr<MLeakManager> m_LeakManager;
     float m_Heading = 0.0f;

@@ -1,0 +1,465 @@
+#include "MShipNavigatorBot.h"
+
+#include "AvoidZoneMath.h"
+#include "MAvoidZoneLayer.h"
+#include "GGame.h"
+#include "MCommand.h"
+#include "MFormation.h"
+#include "MGameUnit.h"
+#include "MShipClass.h"
+#include "MShipGameUnit.h"
+#include "ShipPhysics.h"
+#include "TvExtrapolated.h"
+#include "mship.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+using Orn::cVector2;
+
+namespace NavigatorBot
+{
+
+namespace
+{
+
+constexpr float kNavTick = 0.05f;
+// A stopped ship: below this speed braking is over.
+constexpr float kStoppedSpeed = 0.4f;
+// Arrival counts within this distance of the path's end (squared metres).
+constexpr float kArrivalRangeSq = 6400.0f;
+
+float ShipForwardSpeed(const MShip* ship)
+{
+    const ShipPhysics* physics = ship != nullptr ? ship->GetPhysics() : nullptr;
+    const float v = physics != nullptr ? physics->GetSpd() : 0.0f;
+    return std::isfinite(v) ? v : 0.0f;
+}
+
+cVector2 EntityPos(const SEntity* e)
+{
+    const Orn::cVector3 p = e->ValidateWorld().GetRow(3);
+    return cVector2(p.x, p.z);
+}
+
+} // namespace
+
+// ---- parameter class --------------------------------------------------------------------
+
+void MNavigatorBotClass::LoadParam(const Orn::cLua::cVariable& level, MSkillLevel skill)
+{
+    if (skill < 0 || skill >= kLevelCount)
+        return;
+    Level& l = mLevels[skill];
+    const Orn::cLua::cVariable predict = level.GetVariable("TorpedoPredict");
+    const Orn::cLua::cVariable observe = level.GetVariable("TorpedoObservation");
+    const Orn::cLua::cVariable error = level.GetVariable("TorpedoSpdErr");
+    l.subAttackDistMultiplier = ReadKey(level, "SubAttackDistMultiplier", 0.0f);
+    l.torpedoPredictLow = ReadKey(predict, 1, 0.0f);
+    l.torpedoPredictHigh = ReadKey(predict, 2, 0.0f);
+    l.torpedoPredictReferenceLength = ReadKey(level, "TorpedoPredictReferenceLength", 100.0f);
+    l.torpedoObservationLow = ReadKey(observe, 1, 1.0f);
+    l.torpedoObservationHigh = ReadKey(observe, 2, 4.0f);
+    l.torpedoObservationSubAddon = ReadKey(level, "TorpedoObservationSubAddon", 2.0f);
+    l.torpedoSpdErrLow = ReadKey(error, 1, 0.0f);
+    l.torpedoSpdErrHigh = ReadKey(error, 2, 0.0f);
+}
+
+MBotClass* CreateNavigatorBotClass()
+{
+    auto* botClass = new MNavigatorBotClass;
+    botClass->SetName("NavigatorBot");
+    NavigatorBotClass = botClass;
+    return botClass;
+}
+
+// ---- data -------------------------------------------------------------------------------
+
+NavigatorData::NavigatorData(MShip* s)
+    : controller(s)
+    , ship(s)
+    , shipClass(s != nullptr ? s->GetShipClass() : nullptr)
+    , submarine(s != nullptr && s->IsA(ET_SUBMARINE) ? s : nullptr)
+    , gameUnit(s != nullptr ? s->GetShipGameUnit() : nullptr)
+{
+}
+
+void NavigatorData::move(float)
+{
+    thrustLimit = 1.0f;
+    freeOfFormationLimits = false;
+    controller.cmd.followMode = false;
+    if (gameUnit != nullptr)
+    {
+        CmdTarget target = gameUnit->GetCurrentTarget();
+        targetEntity = target.Resolve();
+        if (target.IsSet())
+            lastKnownTargetPos = target.Where();
+    }
+    controller.torpedoAvoidance = true;
+    controller.landAvoidance = true;
+    controller.avoidedParties = 3;
+    controller.manualHelm = false;
+}
+
+void NavigatorData::moveWarnings(float) {}
+
+void NavigatorData::apply(float dt)
+{
+    controller.steerLimit = 1.0f;
+    if (!freeOfFormationLimits)
+        controller.thrustLimit = std::min(controller.thrustLimit, thrustLimit);
+    controller.Apply(dt);
+}
+
+// ---- states -----------------------------------------------------------------------------
+
+void NavigatorState::HoldCurrentHeading()
+{
+    if (mData->ship != nullptr)
+        mData->controller.HoldHeading(mData->ship->GetHeading());
+}
+
+cVector2 NavigatorState::ShipPos() const
+{
+    return mData->ship != nullptr ? EntityPos(mData->ship) : cVector2(0.0f, 0.0f);
+}
+
+bool NavigatorState::NearCommandBuilding(const MCommand*) const
+{
+    // Capture ranges come with the command buildings; until then only arrival finishes.
+    return false;
+}
+
+bool NS_NavigateBase::IsFinalPosReached(cVector2& pos)
+{
+    Controller& c = mData->controller;
+    if (!c.arrived)
+        return false;
+    const PathPosition* end = c.ActivePathFinder().GetEnd();
+    if (end != nullptr && (pos - end->pos).LengthSq() < kArrivalRangeSq)
+        return true;
+    c.arrived = false;
+    return false;
+}
+
+const MCommand* NS_Cruise::unitCommand() const
+{
+    return &Command_Cruise;
+}
+
+void NS_Cruise::move(float)
+{
+    MShip* ship = mData->ship;
+    Controller& c = mData->controller;
+    if (ship == nullptr || mData->gameUnit == nullptr)
+        return;
+    if (ship->IsPlayerControlled())
+    {
+        c.torpedoAvoidance = false;
+        c.avoidedParties = -1;
+        c.landAvoidance = false;
+        c.manualHelm = true;
+        mData->freeOfFormationLimits = true;
+        mCapturedThrust = mCapturedSteer = -99.0f;
+        return;
+    }
+    const MShipGameUnit& unit = *mData->gameUnit;
+    const float thrust = unit.mCruiseThrust;
+    c.torpedoAvoidance = true;
+    c.avoidedParties = 3;
+    c.landAvoidance = true;
+    if (!unit.mCruiseIsHeading)
+    {
+        if (c.cmd.wayMode != 0)
+        {
+            c.HoldHeading(ship->GetHeading());
+            c.cmd.wayMode = 0;
+        }
+        c.cmd.steerCmd = std::clamp(unit.mCruiseSteerOrHeading, -1.0f, 1.0f);
+    }
+    else if (std::fabs(thrust) > 0.05f || std::fabs(ShipForwardSpeed(ship)) > 1.0f)
+        c.HoldHeading(unit.mCruiseSteerOrHeading);
+    else
+    {
+        c.HoldHeading(ship->GetHeading());
+        c.cmd.wayMode = 0;
+        c.cmd.steerCmd = 0.0f;
+    }
+    c.cmd.autoThrust = false;
+    c.cmd.wantedMoveDir = 0;
+    c.cmd.thrustCmd = std::clamp(thrust, -1.0f, 1.0f);
+}
+
+const MCommand* NS_Stop::unitCommand() const
+{
+    return &Command_Stop;
+}
+
+void NS_Stop::move(float)
+{
+    const cVector2 p = ShipPos();
+    const bool inside = Game == nullptr || (Game->m_BorderNW.x <= p.x && p.x <= Game->m_BorderSE.x &&
+                                            Game->m_BorderSE.z <= p.y && p.y <= Game->m_BorderNW.z);
+    Controller& c = mData->controller;
+    if (!inside)
+    {
+        c.SetMovePosition(cVector2(0.0f, 0.0f), false, true);
+        return;
+    }
+    HoldCurrentHeading();
+    if (mBraking && std::fabs(ShipForwardSpeed(mData->ship)) < kStoppedSpeed)
+        mBraking = false;
+    c.torpedoAvoidance = true;
+    c.avoidedParties = mBraking ? 3 : -1;
+    c.landAvoidance = mBraking;
+}
+
+const MCommand* NS_MoveToPos::unitCommand() const
+{
+    return &Command_MoveTo;
+}
+
+void NS_MoveToPos::move(float)
+{
+    cVector2 goal(mData->lastKnownTargetPos.x, mData->lastKnownTargetPos.z);
+    MGameUnitPathCursor* cursor = mData->gameUnit != nullptr ? mData->gameUnit->GetPathCursor(0) : nullptr;
+    const bool atEnd = cursor == nullptr || cursor->AtEnd();
+    mData->controller.SetMovePosition(goal, false, atEnd);
+    const bool finished = (IsFinalPosReached(goal) && atEnd) || NearCommandBuilding(&Command_MoveTo);
+    if (!finished)
+        return;
+    mData->gameUnit->SetCommandReady(&Command_MoveTo, true);
+    HoldCurrentHeading();
+}
+
+const MCommand* NS_MoveOnPath::unitCommand() const
+{
+    return &Command_MoveOnPath;
+}
+
+void NS_MoveOnPath::move(float)
+{
+    MGameUnitPathCursor* cursor = mData->gameUnit != nullptr ? mData->gameUnit->GetPathCursor(0) : nullptr;
+    if (cursor == nullptr)
+        return;
+    if (finished || cursor->EmptyPath())
+    {
+        if (cursor->AtEnd())
+        {
+            HoldCurrentHeading();
+            return;
+        }
+        finished = false;
+    }
+    const Orn::cVector3 p = cursor->GetPos(-1);
+    cVector2 goal(p.x, p.z);
+    const bool atEnd = cursor->AtEnd();
+    mData->controller.SetMovePosition(goal, false, atEnd);
+    if (!((IsFinalPosReached(goal) && atEnd) || NearCommandBuilding(&Command_MoveOnPath)))
+        return;
+    finished = true;
+    mData->gameUnit->SetCommandReady(&Command_MoveOnPath, true);
+    HoldCurrentHeading();
+}
+
+const MCommand* NS_FollowBase::unitCommand() const
+{
+    return &Command_Follow;
+}
+
+bool NS_FollowBase::updateFollowPos()
+{
+    MShip* ship = mData->ship;
+    MFormation* formation = ship != nullptr ? ship->mFormation : nullptr;
+    MNetEntity* leader = formation != nullptr ? formation->mLeader : nullptr;
+    if (leader == nullptr || leader == ship || !leader->IsA(ET_SHIP))
+        return false;
+    const MShip* lead = static_cast<const MShip*>(leader);
+    const MFormation::FormPosition* slot = formation->GetFormPosition(ship);
+    const float h = lead->GetHeading();
+    const cVector2 forward(std::sin(h), std::cos(h));
+    const cVector2 right(forward.y, -forward.x);
+    const cVector2 leadPos = EntityPos(lead);
+    slotPos = slot != nullptr ? leadPos + right * slot->mX[0] - forward * slot->mZ[0] : leadPos - forward * 100.0f;
+    leaderDir = forward;
+    leaderHeading = AvoidMath::Heading(forward);
+    leaderSpeed = ShipForwardSpeed(lead);
+    halfLength = 0.5f * mData->controller.length;
+    followPoint = leaderForward ? slotPos + leaderDir * halfLength : slotPos - leaderDir * halfLength;
+    if (const MAvoidZoneLayer* layer = ship->GetAvoidZone())
+        followPoint = layer->GetOutsidePos(followPoint, 20.0f, true);
+    return true;
+}
+
+void NS_FollowBase::move(float)
+{
+    MShip* ship = mData->ship;
+    MFormation* formation = ship != nullptr ? ship->mFormation : nullptr;
+    MNetEntity* leader = formation != nullptr ? formation->mLeader : nullptr;
+    if (leader == nullptr || !leader->IsA(ET_SHIP))
+        return;
+    const float v = ShipForwardSpeed(static_cast<const MShip*>(leader));
+    if (leaderForward ? v <= -1.0f : v >= 0.0f)
+        leaderForward = !leaderForward;
+    if (!updateFollowPos())
+        return;
+    Controller& c = mData->controller;
+    const cVector2 s = ShipPos();
+    const float d2 = (followPoint - s).LengthSq();
+    const float turnCircle = mData->shipClass != nullptr ? mData->shipClass->GetTurnCircle() : 0.0f;
+    const float r = 2.5f * turnCircle;
+    if (catchingUp ? d2 < r * r : d2 > 2.0f * r * r)
+        catchingUp = !catchingUp;
+    cVector2 target = followPoint;
+    if (catchingUp)
+    {
+        const float p = (followPoint - s).Dot(leaderDir);
+        if (p < 0.0f)
+        {
+            const float o = 1.5f * std::min(-p, turnCircle);
+            const cVector2 n(-leaderDir.y, leaderDir.x);
+            target = (followPoint - s).Dot(n) >= 0.0f ? target - n * o : target + n * o;
+        }
+    }
+    c.SetMovePosition(target, false, true);
+    Controller::Commands& f = c.cmd;
+    f.formationDir = catchingUp ? cVector2(0.0f, 0.0f) : leaderDir;
+    f.formationHeading = catchingUp ? 0.0f : leaderHeading;
+    f.formationSpeed = catchingUp ? 0.0f : leaderSpeed;
+    f.followOffset = catchingUp ? 0.0f : 1.25f * halfLength;
+    f.followAhead = catchingUp ? true : leaderForward;
+    f.followMode = true;
+    f.followFree = catchingUp;
+}
+
+// ---- navigator --------------------------------------------------------------------------
+
+Navigator::Navigator(MShip* ship)
+    : mData(ship)
+    , mCruise(&mData)
+    , mStop(&mData)
+    , mFollow(&mData)
+    , mLand(&mData, &Command_Land, false)
+    , mMoveToPos(&mData)
+    , mMoveOnPath(&mData)
+    , mAttackMove(&mData, &Command_AttackMove, false)
+    , mSubAttack(&mData, &Command_AttackMove, true)
+    , mKamikaze(&mData, &Command_AttackMove, true)
+{
+    mStates.add("cruise", &mCruise)
+        .add("stop", &mStop)
+        .add("follow", &mFollow)
+        .add("land", &mLand)
+        .add("movetopos", &mMoveToPos)
+        .add("moveonpath", &mMoveOnPath)
+        .add("attackmove", &mAttackMove)
+        .add("sub_attack", &mSubAttack)
+        .add("kamikaze_attack", &mKamikaze);
+    mFsm.changeState(&mCruise);
+}
+
+Navigator::~Navigator()
+{
+    mFsm.changeState(nullptr);
+}
+
+const char* Navigator::getStateName()
+{
+    return mFsm.mCurrent != nullptr ? mStates.getNiceStateName(mFsm.mCurrent) : "";
+}
+
+bool Navigator::IsFinalPosReached(cVector2& pos)
+{
+    NavigatorState* state = GetState();
+    return state != nullptr && state->IsFinalPosReached(pos);
+}
+
+NavigatorState* Navigator::FindState(const char* name)
+{
+    NavigatorState* all[] = {&mCruise,     &mStop,       &mFollow,     &mLand,    &mMoveToPos,
+                             &mMoveOnPath, &mAttackMove, &mSubAttack, &mKamikaze};
+    for (NavigatorState* s : all)
+        if (std::string_view(mStates.getStateName(s) != nullptr ? mStates.getStateName(s) : "") == name)
+            return s;
+    return nullptr;
+}
+
+NavigatorState* Navigator::ChooseState(const MCommand* order)
+{
+    if (order == &Command_MoveTo)
+        return &mMoveToPos;
+    if (order == &Command_Land)
+        return &mLand;
+    if (order == &Command_Stop)
+        return &mStop;
+    if (order == &Command_MoveOnPath)
+        return &mMoveOnPath;
+    if (order == &Command_Follow)
+        return &mFollow;
+    if (order == &Command_ArtilleryAttack || order == &Command_AttackMove)
+    {
+        if (mData.submarine == nullptr)
+            return &mAttackMove;
+        const MShipClass* type = mData.shipClass;
+        const bool kamikaze = type != nullptr && (type->KamikazeDamage > 0.0f || type->KamikazeBlastDamage > 0.0f);
+        return kamikaze ? static_cast<NavigatorState*>(&mKamikaze) : &mSubAttack;
+    }
+    if (order == &Command_Cruise)
+        return &mCruise;
+    return &mStop;
+}
+
+void Navigator::Move(float dt)
+{
+    MShip* ship = mData.ship;
+    if (ship == nullptr || ship->mDeadMeat || ship->mMovieControlled)
+        return;
+    const MCommand* order = mData.gameUnit != nullptr ? mData.gameUnit->GetCurrentCommand() : nullptr;
+    if (ship->IsPlayerControlled())
+        order = &Command_Cruise;
+    if (order != nullptr && (GetState() == nullptr || order != GetState()->unitCommand()))
+    {
+        mFsm.changeState(ChooseState(order));
+        mData.wait = 0.0f;
+    }
+    Controller& c = mData.controller;
+    mData.elapsed += dt;
+    const bool run = mData.elapsed >= mData.wait;
+    c.Init(run);
+    if (run)
+    {
+        mData.move(mData.elapsed);
+        if (NavigatorState* state = GetState())
+        {
+            state->move(mData.elapsed);
+            mData.wait = state->GetDTLevel() * kNavTick;
+        }
+        mData.elapsed = 0.0f;
+        c.SaveCommands();
+    }
+    else
+        c.RestoreCommands();
+    if (c.ProcessControls(dt))
+        mData.wait = 0.0f;
+    mData.moveWarnings(dt);
+    mData.apply(dt);
+}
+
+Navigator* Create(MShip* ship)
+{
+    auto* navigator = new Navigator(ship);
+    if (ship != nullptr)
+        navigator->MBot::Init(ship->GetExtrapolated());
+    navigator->mData.wait = navigator->mData.elapsed = 0.0f;
+    return navigator;
+}
+
+void Install()
+{
+    MShip::s_ShipLink.createNavigator = [](MShip& ship) -> MBot* { return Create(&ship); };
+    MBotClass::CreateNavigatorBotClass = &CreateNavigatorBotClass;
+}
+
+} // namespace NavigatorBot

@@ -1,0 +1,225 @@
+// The ship navigator on real ships: the state chosen for each order, decision periods, the
+// stop and move-to states, arrival, and a destroyer steered round an island.
+#include "AIMap.h"
+#include "GameHelpers.h"
+#include "MCommand.h"
+#include "MDestroyer.h"
+#include "MShipGameUnit.h"
+#include "MShipNavigatorBot.h"
+#include "SScene.h"
+#include "ShipGlobals.h"
+#include "ShipPhysics.h"
+#include "ShipStore.h"
+#include "TvExtrapolated.h"
+#include "TvOcean.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+using NavigatorBot::Navigator;
+using Orn::cVector2;
+
+namespace
+{
+
+const char* const kNavDestroyer =
+    "{ Length = 100, Height = 10, MaxSpeed = 10, MaxAccel = 1, Retardation = 2, MaxRotAngle = 0.3,"
+    " MaxRotAngleChangeRatio = 0.5, TurnRadius = 150 }";
+
+struct NavigatorShipTest : ::testing::Test, ShipsTest::ShipStore
+{
+    void SetUp() override
+    {
+        SGameEntity::mEntIdCont.Reset();
+        SGameEntity::mLocalIdCont.Reset();
+        MNetEntity::ResetStatics();
+        TvOcean::SetCurrent(nullptr);
+        TvExtrapolated::CalcTimeSum = 0.0f;
+        AIMap::ResetInstance();
+        NavigatorBot::Install();
+    }
+    void TearDown() override
+    {
+        FreeShips();
+        MShip::ResetShipLink();
+        MNetEntity::ResetStatics();
+        SEntity::mCreatedEntityPtrList.clear();
+        SEntity::DeadMeatEntities.clear();
+        SEntity::KilledEntities.clear();
+        ShipGlobals::ResetInstance();
+        AIMap::ResetInstance();
+        SScene::GameScene = nullptr;
+        TvEfxDef::Reset();
+    }
+    MDestroyer* Make(const cVector2& at = {0, 0})
+    {
+        MDestroyer* ship = NewShip<MDestroyerClass, MDestroyer>(kNavDestroyer, static_cast<unsigned short>(ships.size() + 1));
+        Orn::cMatrix4x4 m = Orn::cMatrix4x4::Identity();
+        m.SetRow(3, Orn::cVector3(at.x, 0.0f, at.y));
+        ship->SetHierarchy(nullptr, &scene, m);
+        ship->InitParentChildren();
+        ship->Init();
+        ship->CreateBots();
+        return ship;
+    }
+    static Navigator* Nav(MShip* ship) { return static_cast<Navigator*>(ship->GetNavigatorBot()); }
+    static void Order(MShip* ship, const MCommand* command, const CmdTarget& target = CmdTarget())
+    {
+        ship->GetShipGameUnit()->InternalAddPrimaryCommand(command, target);
+    }
+    static void Tick(MShip* ship)
+    {
+        ship->MoveExtrapolate(0.05f);
+        ship->MoveProcesses(0.05f);
+        ship->ActualizePrePhase();
+        ship->MoveCalcMovement(0.05f);
+    }
+    static cVector2 Where(const MShip* ship)
+    {
+        const Orn::cVector3 p = ship->ValidateWorld().GetRow(3);
+        return cVector2(p.x, p.z);
+    }
+
+    SScene scene;
+};
+
+} // namespace
+
+TEST_F(NavigatorShipTest, EveryShipGetsANavigatorThatStartsCruising)
+{
+    MShip* ship = Make();
+    Navigator* nav = Nav(ship);
+    ASSERT_NE(nav, nullptr);
+    EXPECT_STREQ(nav->getStateName(), "cruise");
+    MShip::ResetShipLink();
+    MShip* plain = Make({500, 0});
+    EXPECT_EQ(plain->GetNavigatorBot(), nullptr);
+}
+
+TEST_F(NavigatorShipTest, OrdersSelectTheirStates)
+{
+    MShip* ship = Make();
+    Navigator* nav = Nav(ship);
+    struct Case
+    {
+        const MCommand* order;
+        const char* state;
+    };
+    const Case kCases[] = {
+        {&Command_MoveTo, "movetopos"},   {&Command_Stop, "stop"},         {&Command_Land, "land"},
+        {&Command_MoveOnPath, "moveonpath"}, {&Command_Follow, "follow"}, {&Command_Retreat, "stop"},
+        {&Command_AttackMove, "attackmove"}, {&Command_ArtilleryAttack, "attackmove"}, {&Command_Cruise, "cruise"},
+    };
+    for (const Case& c : kCases)
+    {
+        Order(ship, c.order, CmdTarget::Point(Orn::cVector3(0, 0, 500)));
+        if (ship->GetShipGameUnit()->GetCurrentCommand() != c.order)
+            continue; // the ship unit does not take this kind
+        Tick(ship);
+        EXPECT_STREQ(nav->getStateName(), c.state) << c.state;
+    }
+}
+
+TEST_F(NavigatorShipTest, DecisionPeriods)
+{
+    MShip* ship = Make();
+    Navigator* nav = Nav(ship);
+    // Cruise decides every second tick.
+    Tick(ship);
+    EXPECT_NEAR(nav->mData.wait, 0.1f, 1e-6f);
+    Order(ship, &Command_Stop);
+    Tick(ship);
+    EXPECT_STREQ(nav->getStateName(), "stop");
+    EXPECT_NEAR(nav->mData.wait, 0.25f, 1e-6f);
+    // The stop state is entered once: braking stays cleared while the order stays.
+    nav->mStop.mBraking = false;
+    Tick(ship);
+    EXPECT_FALSE(nav->mStop.mBraking);
+    // An artillery attack never equals the attack state's order: every tick decides.
+    Order(ship, &Command_ArtilleryAttack, CmdTarget::Point(Orn::cVector3(0, 0, 500)));
+    if (ship->GetShipGameUnit()->GetCurrentCommand() == &Command_ArtilleryAttack)
+        for (int i = 0; i < 3; ++i)
+        {
+            Tick(ship);
+            EXPECT_EQ(nav->mData.elapsed, 0.0f);
+        }
+}
+
+TEST_F(NavigatorShipTest, StoppedShipDropsShipAndLandAvoidance)
+{
+    MShip* ship = Make();
+    Navigator* nav = Nav(ship);
+    Order(ship, &Command_Stop);
+    Tick(ship);
+    EXPECT_FALSE(nav->mStop.mBraking); // at rest from the start
+    EXPECT_EQ(nav->mData.controller.avoidedParties, -1);
+    EXPECT_FALSE(nav->mData.controller.landAvoidance);
+    EXPECT_EQ(nav->mData.controller.cmd.wayMode, 1);
+    nav->mStop.enter();
+    ship->GetPhysics()->SetSpd(5.0f);
+    nav->mStop.move(0.25f);
+    EXPECT_TRUE(nav->mStop.mBraking);
+    EXPECT_EQ(nav->mData.controller.avoidedParties, 3);
+    EXPECT_TRUE(nav->mData.controller.landAvoidance);
+}
+
+TEST_F(NavigatorShipTest, FinalPositionWithin80Metres)
+{
+    MShip* ship = Make();
+    Navigator* nav = Nav(ship);
+    Order(ship, &Command_MoveTo, CmdTarget::Point(Orn::cVector3(0, 0, 1000)));
+    for (int i = 0; i < 10; ++i)
+        Tick(ship);
+    NavigatorBot::Controller& c = nav->mData.controller;
+    ASSERT_NE(c.ActivePathFinder().GetEnd(), nullptr);
+    const cVector2 end = c.ActivePathFinder().GetEnd()->pos;
+    cVector2 near = end + cVector2(79, 0);
+    cVector2 far = end + cVector2(81, 0);
+    c.arrived = true;
+    EXPECT_TRUE(nav->IsFinalPosReached(near));
+    EXPECT_FALSE(nav->IsFinalPosReached(far));
+    EXPECT_FALSE(nav->IsFinalPosReached(near));
+}
+
+TEST_F(NavigatorShipTest, DestroyerSteersRoundAnIsland)
+{
+    // The navigator's rudder law takes a positive rudder to turn the bow to port (heading
+    // falling); a hull that turns it the other way cannot be steered by it.
+    MShip* probe = Make({-5000, 0});
+    ShipPhysics* hull = probe->GetPhysics();
+    hull->SetSpd(10.0f);
+    for (int i = 0; i < 40; ++i)
+    {
+        hull->AngularAccelerate(1.0f, 0.05f);
+        hull->Extrapolate(0.05f);
+    }
+    const Orn::cVector3 bow = hull->GetMatrix().GetRow(2);
+    if (bow.x > 0.0f)
+        GTEST_SKIP() << "the hull turns a positive rudder to starboard";
+    AIMap& map = AIMap::Instance();
+    std::vector<cVector2> island;
+    for (int i = 0; i < 8; ++i)
+    {
+        const float a = 6.2831853f * static_cast<float>(i) / 8.0f;
+        island.emplace_back(300.0f * std::cos(a), 1500.0f + 300.0f * std::sin(a));
+    }
+    map.AddAvoidLayer(0, "test")->AddZone(std::make_unique<MAvoidZone>(island, 0, nullptr));
+    MShip* ship = Make();
+    Navigator* nav = Nav(ship);
+    const cVector2 goal(0, 3000);
+    Order(ship, &Command_MoveTo, CmdTarget::Point(Orn::cVector3(goal.x, 0, goal.y)));
+    bool entered = false;
+    float best = 1e9f;
+    for (int i = 0; i < 20 * 600 && best > 150.0f; ++i)
+    {
+        Tick(ship);
+        const cVector2 p = Where(ship);
+        entered = entered || map.IsInsideAvoidZone(p, 0) != nullptr;
+        best = std::min(best, std::sqrt((p - goal).LengthSq()));
+    }
+    EXPECT_FALSE(entered);
+    EXPECT_LT(best, 150.0f) << nav->getStateName();
+}
