@@ -223,3 +223,61 @@ TEST_F(NavigatorShipTest, DestroyerSteersRoundAnIsland)
     EXPECT_FALSE(entered);
     EXPECT_LT(best, 150.0f) << nav->getStateName();
 }
+
+TEST_F(NavigatorShipTest, ControllerHeadingModesAndManualHelm)
+{
+    MShip* ship = Make();
+    NavigatorBot::Controller& c = Nav(ship)->mData.controller;
+    c.HoldHeading(0.0f);
+    c.cmd.autoThrust = false;
+    c.cmd.thrustCmd = -0.3f;
+    c.moveDirTimer = 5.0f; // a hand thrust does not wait for the timer
+    c.ProcessControls(0.05f);
+    EXPECT_EQ(c.cmd.wantedMoveDir, 2);
+    EXPECT_EQ(c.moveDir, 2);
+    c.cmd.thrustCmd = 0.04f;
+    c.ProcessControls(0.05f);
+    EXPECT_EQ(c.moveDir, 0);
+    EXPECT_EQ(c.cmd.thrustCmd, 0.0f);
+    c.manualHelm = true;
+    c.holdTimer = -1.0f;
+    EXPECT_TRUE(c.ProcessControls(0.05f));
+    EXPECT_GE(c.holdTimer, 1.0f);
+}
+
+TEST_F(NavigatorShipTest, ControllerMoveTargetRestartsOnlyFarAway)
+{
+    MShip* ship = Make();
+    NavigatorBot::Controller& c = Nav(ship)->mData.controller;
+    c.SetMovePosition({0, 1000}, false, true);
+    EXPECT_EQ(c.cmd.wayMode, 2);
+    EXPECT_FLOAT_EQ(c.cmd.initialPathLength, 1000.0f);
+    c.arrived = true;
+    c.SetMovePosition({40, 1000}, false, true);
+    EXPECT_TRUE(c.arrived); // within 50 m: the arrival stands
+    EXPECT_EQ(c.cmd.initialTarget, cVector2(0, 1000));
+    // 50 m from the last target is not more than 50: the arrival still stands.
+    c.SetMovePosition({90, 1000}, false, true);
+    EXPECT_TRUE(c.arrived);
+    EXPECT_EQ(c.cmd.initialTarget, cVector2(90, 1000)); // but 90 m from the first: restarted
+    EXPECT_NEAR(c.cmd.initialPathLength, std::sqrt(90.0f * 90 + 1000.0f * 1000), 1e-2f);
+    c.SetMovePosition({150, 1000}, false, true);
+    EXPECT_FALSE(c.arrived);
+    EXPECT_EQ(c.cmd.initialTarget, cVector2(90, 1000)); // 60 m from the first: kept
+}
+
+TEST_F(NavigatorShipTest, StoppedShipNearItsTargetArrives)
+{
+    MShip* ship = Make();
+    NavigatorBot::Controller& c = Nav(ship)->mData.controller;
+    c.SetMovePosition({0, c.departDist * 0.5f}, false, true);
+    bool arrived = false;
+    for (int i = 0; i < 20 && !arrived; ++i)
+    {
+        c.Init(true);
+        c.ProcessControls(0.05f);
+        arrived = c.arrived;
+        EXPECT_EQ(c.moveDir, 0);
+    }
+    EXPECT_TRUE(arrived);
+}
