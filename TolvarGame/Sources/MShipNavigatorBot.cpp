@@ -441,8 +441,10 @@ void Navigator::Move(float dt)
     }
     else
         c.RestoreCommands();
+    c.UpdateAvoidZoneDepths(dt);
     if (c.ProcessControls(dt))
         mData.wait = 0.0f;
+    c.CheckWayIsClear(dt);
     mData.moveWarnings(dt);
     mData.apply(dt);
 }

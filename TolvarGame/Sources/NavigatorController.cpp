@@ -1,6 +1,9 @@
 #include "NavigatorController.h"
 
 #include "AIMap.h"
+#include "CameraMover.h"
+#include "MCommand.h"
+#include "MShipGameUnit.h"
 #include "AvoidZoneMath.h"
 #include "GameHelpers.h"
 #include "MShipClass.h"
@@ -10,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+#include "System/OrnRandom.h"
 
 using Orn::cVector2;
 
@@ -144,7 +149,14 @@ Controller::Controller(MShip* s)
         maxRotAngle = std::max(type->MaxRotAngle, 0.06981318f);
         arriveDist = std::max(0.4f * length, 1.5f * type->MaxSpeed);
         departDist = 1.5f * arriveDist;
+        bowOffset = 0.45f * length;
+        circleCentreOffset = std::sqrt(std::max(turnRadius90 * turnRadius90 - length * length * 0.25f, 0.0f));
+        bowArcAngle = turnRadius90 > 0.0f ? bowOffset / (1.5f * turnRadius90) : 0.0f;
+        nearRange = std::max(2.0f * turnRadius, 250.0f);
+        shipDepth = posDepth = targetDepth = pathDepth = ship->GetAvoidZoneDepth();
     }
+    // Ships check their depths out of step with each other.
+    posDepthTimer = -Orn::ThreadRandom::GetInRange(1, 0.0f, 1.0f);
     arcRadius = 2.0f * turnRadius;
     pathFinders[0].other = &pathFinders[1];
     pathFinders[1].other = &pathFinders[0];
@@ -179,6 +191,12 @@ void Controller::UpdateShipPosition()
     pos = cVector2(p.x, p.z);
     heading = ship->GetHeading();
     forwardDir = cVector2(std::sin(heading), std::cos(heading));
+    bowPoint = pos + forwardDir * bowOffset;
+    sternPoint = pos - forwardDir * bowOffset;
+    leftDir = cVector2(-forwardDir.y, forwardDir.x);
+    rightDir = cVector2(forwardDir.y, -forwardDir.x);
+    leftCircleCentre = pos + leftDir * circleCentreOffset;
+    rightCircleCentre = pos - leftDir * circleCentreOffset;
     pathShip.present = true;
     pathShip.pos = pos;
     pathShip.heading = heading;
@@ -191,10 +209,7 @@ void Controller::UpdateShipPosition()
 void Controller::Init(bool)
 {
     if (ship != nullptr)
-    {
         maxSpeed = std::max(ship->GetMaxSpeed(), 1.4f);
-        pathDepth = ship->GetAvoidZoneDepth();
-    }
     UpdateShipPosition();
     if (!limiter.empty)
         limiter.Clear();
@@ -355,6 +370,15 @@ float Controller::OccupiedTargetBackOff(const cVector2& target)
 
 bool Controller::ProcessControls(float dt)
 {
+    bool early = false;
+    const bool result = Decide(dt, early);
+    if (!early)
+        NextDirCorrigation(dt);
+    return result;
+}
+
+bool Controller::Decide(float dt, bool& early)
+{
     corners.Move(dt);
     thrustLimit = 1.0f;
     headingCorrection = 0.0f;
@@ -418,6 +442,7 @@ bool Controller::ProcessControls(float dt)
     if (manualHelm)
     {
         holdTimer = std::max(holdTimer, 1.0f);
+        early = true;
         return true;
     }
     if (cmd.wayMode != 2 && cmd.wayMode != 3)
@@ -543,6 +568,197 @@ bool Controller::ProcessControls(float dt)
         result = true;
     }
     return result;
+}
+
+int Controller::ClampToMap(int depth) const
+{
+    const AIMap& map = AIMap::Instance();
+    const int highest = map.GetHighestAvoidLayerDepth();
+    return depth < highest ? highest : std::min(depth, map.GetDeepestAvoidLayerDepth());
+}
+
+void Controller::UpdateAvoidZoneDepths(float dt)
+{
+    if (ship == nullptr)
+        return;
+    AIMap& map = AIMap::Instance();
+    shipDepth = ClampToMap(ship->GetAvoidZoneDepth());
+    minDepth = 0;
+    posDepthTimer -= dt;
+    depthCheckTimer -= dt;
+    targetDepthTimer -= dt;
+    auto inside = [&map](int depth, const cVector2& p) {
+        const MAvoidZoneLayer* layer = map.GetAvoidLayer(depth);
+        return layer != nullptr && layer->IsInside(p) != nullptr;
+    };
+    auto draw = [](const float (&range)[2]) { return Orn::ThreadRandom::GetInRange(1, range[0], range[1]); };
+    bool force = false;
+    const float v = ShipSpeed();
+    if (posDepthTimer <= 0.0f)
+    {
+        posDepthTimer = (posDepthTimer + draw(depthTimes.shipPos)) *
+                        LinearLimit(0.1f, 2.0f, 0.6f, 1.0f, std::fabs(v) / std::max(ship->GetMaxSpeed(), 1e-3f));
+        const cVector2 probe = v >= 0.0f ? pos + (bowPoint - pos) * LinearLimit(0.1f, 0.0f, 0.5f, 1.5f, v / maxSpeed)
+                                         : pos + (sternPoint - pos) * LinearLimit(0.1f, 0.0f, 0.4f, 1.0f, -v / maxSpeed);
+        if ((probe - lastProbe).LengthSq() > 1.0f)
+        {
+            lastProbe = probe;
+            const int before = posDepth;
+            posDepth = ClampToMap(posDepth);
+            if (inside(posDepth, probe))
+                for (;;)
+                {
+                    const int higher = map.GetHigherAvoidLayerDepth(posDepth);
+                    if (higher >= posDepth)
+                        break;
+                    posDepth = higher;
+                    if (!inside(posDepth, probe))
+                        break;
+                }
+            else if (posDepth < shipDepth)
+                for (;;)
+                {
+                    const int deeper = map.GetDeeperAvoidLayerDepth(posDepth);
+                    if (deeper <= posDepth || inside(deeper, probe))
+                        break;
+                    posDepth = deeper;
+                }
+            force = posDepth != before;
+        }
+    }
+    else if (targetDepthTimer <= 0.0f)
+    {
+        if (cmd.wayMode == 2 || cmd.wayMode == 3)
+        {
+            targetDepthTimer = draw(depthTimes.movePos);
+            if ((cmd.moveTarget - lastTargetProbe).LengthSq() > 1.0f)
+            {
+                lastTargetProbe = cmd.moveTarget;
+                int t = shipDepth;
+                while (inside(t, cmd.moveTarget))
+                {
+                    const int higher = map.GetHigherAvoidLayerDepth(t);
+                    if (higher >= t)
+                        break;
+                    t = higher;
+                }
+                t = std::max(t, minDepth);
+                force = t != targetDepth;
+                targetDepth = t;
+            }
+        }
+        else
+        {
+            targetDepth = posDepth;
+            lastTargetProbe = cVector2(1e10f, 1e10f);
+        }
+    }
+    if (!(depthCheckTimer < 0.0f || force))
+        return;
+    depthCheckTimer = draw(depthTimes.travel);
+    pushOut = false;
+    pathDepth = shipDepth;
+    if (targetDepth < pathDepth)
+    {
+        if ((pos - cmd.moveTarget).LengthSq() < nearRange * nearRange)
+            pathDepth = targetDepth;
+        else
+            while (targetDepth < pathDepth)
+            {
+                const MAvoidZoneLayer* layer = map.GetAvoidLayer(pathDepth);
+                const cVector2 out = layer != nullptr ? layer->GetOutsidePos(cmd.moveTarget, 3.0f, true) : cmd.moveTarget;
+                if ((out - pos).LengthSq() >= nearRange * nearRange)
+                    break;
+                const int higher = map.GetHigherAvoidLayerDepth(pathDepth);
+                if (higher >= pathDepth)
+                    break;
+                pathDepth = higher;
+            }
+    }
+    if (posDepth < pathDepth)
+    {
+        for (int d = posDepth; d < pathDepth;)
+        {
+            const int deeper = map.GetDeeperAvoidLayerDepth(d);
+            if (deeper <= d)
+                break;
+            const MAvoidZoneLayer* layer = map.GetAvoidLayer(deeper);
+            if (layer != nullptr && layer->IsInside(pos) != nullptr)
+            {
+                pushOut = true;
+                const cVector2 out = layer->GetOutsidePos(pos, 3.0f, true);
+                const float dist = AvoidMath::Length(out - pos);
+                pushDist = dist < 1.0f ? 1.0f : dist;
+                pushDir = dist < 1.0f ? cVector2(0.0f, 0.0f) : (out - pos) * (1.0f / dist);
+                pushDist = deeper < pathDepth ? turnRadius : std::min(pushDist, turnRadius);
+                break;
+            }
+            posDepth = d = deeper;
+        }
+        const MAvoidZoneLayer* own = map.GetAvoidLayer(shipDepth);
+        const int g = own != nullptr ? own->GetDepth() : shipDepth;
+        const int floor = g >= shipDepth ? g : map.GetDeeperAvoidLayerDepth(g);
+        pathDepth = std::min(posDepth, floor);
+    }
+}
+
+void Controller::NextDirCorrigation(float)
+{
+    const float v = ShipSpeed();
+    if (std::fabs(v) <= 1.0f || !pushOut)
+        return;
+    const float hdg = heading + (moveDir == 2 ? kNavPi : 0.0f);
+    const bool against = (v >= 0.0f && moveDir == 2) || (v < 0.0f && moveDir == 1);
+    const float a = std::fabs(AngleSub(hdg, wantedHeading));
+    float c = std::min(1.0f - (a - 0.7853982f) * 1.6370221f, 1.0f);
+    if (!(c > 0.0f))
+        return;
+    holdTimer = std::max(holdTimer, 3.0f);
+    const float e = (pathLength / std::max(length, 100.0f) - 3.0f) * 0.5f;
+    if (e < 0.0f)
+        c = 0.0f;
+    else if (e <= 1.0f)
+        c *= e;
+    const float reach = turnRadius > 0.0f ? NavClamp(pushDist / turnRadius * 0.85f + 0.15f, 0.15f, 1.0f) : 0.15f;
+    const float g = c * reach;
+    if (!(g > 0.0f))
+        return;
+    float d = NavClamp(AngleSub(AvoidMath::Heading(pushDir), wantedHeading), -0.5235988f * g, 0.5235988f * g);
+    if (against)
+        d = -d;
+    wantedHeading = AngleAdd(wantedHeading, d);
+}
+
+void Controller::CheckWayIsClear(float dt)
+{
+    SetWayState(dt);
+}
+
+void Controller::SetWayState(float dt)
+{
+    wayCheckTimer -= dt;
+    if (wayCheckTimer > 0.0f)
+        return;
+    wayCheckTimer = depthTimes.wayClearCheck;
+    wayState = 0;
+    obstacleDist = 10000.0f;
+    const float hdg = heading + (moveDir == 2 ? kNavPi : 0.0f);
+    float e = AngleSub(wantedHeading, hdg);
+    if (std::fabs(e) < 0.03490659f)
+        return;
+    const bool gearAgainst = (!forwardGear && moveDir == 1) || (forwardGear && moveDir == 2);
+    const MShipGameUnit* unit = ship != nullptr ? ship->GetShipGameUnit() : nullptr;
+    if (unit != nullptr && unit->GetCurrentCommand() == &Command_MoveOnPath && ship != nullptr)
+    {
+        const float radius = ship->GetTurnRadius(1.0f);
+        const float k = radius > 0.0f ? 1.0f - (pathLength / radius - 1.0f) : 1.0f;
+        if (k < 0.0f)
+            e = 0.0f;
+        else if (k <= 1.0f)
+            e *= k;
+    }
+    if (std::fabs(e) > depthTimes.turnDirDiff[gearAgainst ? 0 : 1])
+        wayState = 1;
 }
 
 float Controller::CalcSteer(float e) const

@@ -32,6 +32,16 @@ struct AutoThrustParams
     float thrustMinFast = 0.5f;
 };
 
+// Periods of the avoid-depth checks, seconds, each drawn between its two values.
+struct DepthCheckTimes
+{
+    float shipPos[2] = {0.5f, 1.0f};   // "CheckShipPosZoneTime"
+    float movePos[2] = {1.0f, 2.0f};   // "CheckMovePosZoneTime"
+    float travel[2] = {1.0f, 2.0f};    // "CheckTravelZoneTime"
+    float wayClearCheck = 0.5f;        // "NearbyShip_WayClearCheckTime"
+    float turnDirDiff[2] = {1.8f, 2.1f}; // "YTurnDirDiff": against the gear, with it
+};
+
 class Controller
 {
 public:
@@ -89,6 +99,13 @@ public:
     void HoldHeading(float heading);
     void MovePathfinders(float dt);
     void UpdateShipPosition();
+    // Which avoid depths the ship may use here, at its target and for its path; whether it
+    // must be pushed out of a zone it strayed into.
+    void UpdateAvoidZoneDepths(float dt);
+    // Bends the wanted heading out of a zone the ship is in.
+    void NextDirCorrigation(float dt);
+    void CheckWayIsClear(float dt);
+    void SetWayState(float dt);
 
     void SaveCommands() { saved = cmd; }
     void RestoreCommands() { cmd = saved; }
@@ -111,10 +128,37 @@ public:
     float length = 0.0f;
     int pathDepth = 0;
 
+    float bowOffset = 0.0f;
+    float circleCentreOffset = 0.0f;
+    float bowArcAngle = 0.0f;
+    float nearRange = 250.0f;
+
     // Geometry of this step.
     Orn::cVector2 pos;
     Orn::cVector2 forwardDir{0.0f, 1.0f};
     float heading = 0.0f;
+    Orn::cVector2 bowPoint;
+    Orn::cVector2 sternPoint;
+    Orn::cVector2 leftDir;
+    Orn::cVector2 rightDir;
+    Orn::cVector2 leftCircleCentre;
+    Orn::cVector2 rightCircleCentre;
+
+    // Avoid depths (keys of the avoid map's layers; larger is deeper water).
+    int shipDepth = 0;
+    int posDepth = 0;
+    int targetDepth = 0;
+    int minDepth = 0;
+    float posDepthTimer = 0.0f;
+    float targetDepthTimer = 0.0f;
+    float depthCheckTimer = 0.0f;
+    Orn::cVector2 lastProbe{1e11f, 1e11f};
+    Orn::cVector2 lastTargetProbe{1e10f, 1e10f};
+    bool pushOut = false;
+    Orn::cVector2 pushDir;
+    float pushDist = 0.0f;
+    float obstacleDist = 10000.0f;
+    DepthCheckTimes depthTimes;
 
     // Switches the states set.
     bool manualHelm = false;
@@ -160,6 +204,8 @@ public:
     MShipCornerDistManager corners;
 
 private:
+    bool Decide(float dt, bool& early);
+    int ClampToMap(int depth) const;
     void RequestMoveDir(int dir);
     float OccupiedTargetBackOff(const Orn::cVector2& target);
     float Retardation() const;

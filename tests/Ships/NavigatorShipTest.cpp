@@ -281,3 +281,69 @@ TEST_F(NavigatorShipTest, StoppedShipNearItsTargetArrives)
     }
     EXPECT_TRUE(arrived);
 }
+
+TEST_F(NavigatorShipTest, DepthsStepUpInShallowsAndPushOutOfDeeperZones)
+{
+    // A shoal that ships of depth 5 avoid, and nothing at depth 0: the ship inside it.
+    AIMap& map = AIMap::Instance();
+    map.AddAvoidLayer(0, "test");
+    std::vector<cVector2> shoal = {{-200, -200}, {200, -200}, {200, 200}, {-200, 200}};
+    map.AddAvoidLayer(5, "test")->AddZone(std::make_unique<MAvoidZone>(shoal, 5, nullptr));
+    MShip* ship = Make({150, 0});
+    ship->GetShipClass()->AvoidZoneDepths[0] = 5;
+    NavigatorBot::Controller& c = Nav(ship)->mData.controller;
+    c.posDepth = 5;
+    c.targetDepth = 5;
+    c.cmd.moveTarget = cVector2(5000, 0);
+    c.posDepthTimer = 0.0f;
+    c.depthCheckTimer = 10.0f;
+    c.UpdateAvoidZoneDepths(0.05f);
+    EXPECT_EQ(c.shipDepth, 5);
+    EXPECT_EQ(c.posDepth, 0); // the probe lies in the depth-5 shoal
+    EXPECT_EQ(c.pathDepth, 0);
+    EXPECT_TRUE(c.pushOut);
+    EXPECT_NEAR(c.pushDir.x, 1.0f, 1e-4f); // out through the nearest side
+    EXPECT_LE(c.pushDist, c.turnRadius);
+
+    // The probe has not moved: an expired timer does not walk the depths again.
+    c.posDepth = 5;
+    c.posDepthTimer = 0.0f;
+    c.UpdateAvoidZoneDepths(0.05f);
+    EXPECT_EQ(c.posDepth, 5);
+
+    // Push-out bends the wanted heading only when the ship makes way.
+    c.wantedHeading = 0.0f;
+    c.pathLength = 5000.0f;
+    c.NextDirCorrigation(0.05f);
+    EXPECT_EQ(c.wantedHeading, 0.0f);
+    ship->GetPhysics()->SetSpd(5.0f);
+    c.moveDir = 1;
+    c.NextDirCorrigation(0.05f);
+    EXPECT_GT(c.wantedHeading, 0.0f); // towards +x, the way out
+    EXPECT_LE(c.wantedHeading, 0.5235988f);
+}
+
+TEST_F(NavigatorShipTest, WayStateMarksTurnsTooSharp)
+{
+    MShip* ship = Make();
+    NavigatorBot::Controller& c = Nav(ship)->mData.controller;
+    struct Case
+    {
+        float wanted;
+        int state;
+    };
+    const Case kCases[] = {{0.03f, 0}, {1.0f, 0}, {2.2f, 1}, {-2.2f, 1}};
+    for (const Case& k : kCases)
+    {
+        c.wayCheckTimer = -1.0f;
+        c.moveDir = 1;
+        c.wantedHeading = k.wanted;
+        c.SetWayState(0.05f);
+        EXPECT_EQ(c.wayState, k.state) << k.wanted;
+        EXPECT_EQ(c.obstacleDist, 10000.0f);
+    }
+    // Between checks the state is kept.
+    c.wantedHeading = 0.0f;
+    c.SetWayState(0.05f);
+    EXPECT_EQ(c.wayState, 1);
+}
