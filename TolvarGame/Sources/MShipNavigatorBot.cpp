@@ -442,6 +442,8 @@ void Navigator::Move(float dt)
     else
         c.RestoreCommands();
     c.UpdateAvoidZoneDepths(dt);
+    c.CollectNearbyLandObstacles(dt);
+    c.FillHitDetectors();
     if (c.ProcessControls(dt))
         mData.wait = 0.0f;
     c.CheckWayIsClear(dt);

@@ -209,7 +209,25 @@ void Controller::UpdateShipPosition()
 void Controller::Init(bool)
 {
     if (ship != nullptr)
+    {
         maxSpeed = std::max(ship->GetMaxSpeed(), 1.4f);
+        width = ship->HullWidth;
+        const float r = ship->GetTurnRadius(0.5f);
+        const float b = bowOffset;
+        const float w = width;
+        const float radius[6] = {r, 2.5f * r, -1.0f, -1.0f, 2.5f * r, r};
+        const float nearOffset[6] = {0.1f * b, 0.2f * b, 0.5f * b, 0.5f * b, 0.2f * b, 0.1f * b};
+        const float sideOffset[6] = {0.45454544f * w, 0.25f * w, 0.45454544f * w, -0.45454544f * w, -0.25f * w,
+                                     -0.45454544f * w};
+        for (int i = 0; i < 12; ++i)
+        {
+            HitDetector& d = detectors[i];
+            d.forward = i < 6;
+            d.radius = radius[i % 6];
+            d.nearOffset = nearOffset[i % 6];
+            d.sideOffset = sideOffset[i % 6];
+        }
+    }
     UpdateShipPosition();
     if (!limiter.empty)
         limiter.Clear();
@@ -570,6 +588,217 @@ bool Controller::Decide(float dt, bool& early)
     return result;
 }
 
+// ---- land obstacles and hit detectors --------------------------------------------------
+
+void Controller::LandObstacles::Disable()
+{
+    lines.Clear();
+    depth = -1;
+}
+
+void Controller::LandObstacles::CollectCheckLines(const AreaParams& area)
+{
+    if (!enabled)
+        return;
+    auto inBox = [this](const cVector2& p) {
+        return box.m_Min.x <= p.x && p.x < box.m_Max.x && box.m_Min.y <= p.y && p.y < box.m_Max.y;
+    };
+    const cVector2 half(area.halfX, area.halfZ);
+    if (area.depth == depth && inBox(area.centre - half) && inBox(area.centre + half) &&
+        inBox(area.centre + cVector2(half.x, -half.y)) && inBox(area.centre + cVector2(-half.x, half.y)))
+        return;
+    const float hx = std::max({0.5f * (box.m_Max.x - box.m_Min.x), 1.2f * area.halfX, 500.0f});
+    const float hz = std::max({0.5f * (box.m_Max.y - box.m_Min.y), 1.2f * area.halfZ, 500.0f});
+    box.m_Min = area.centre - cVector2(hx, hz);
+    box.m_Max = area.centre + cVector2(hx, hz);
+    depth = area.depth;
+    lines.SetDepth(depth);
+    lines.CollectLines(box);
+}
+
+bool Controller::LandObstacles::Detour(MAvoidZone::AvoidLine* hit, const cVector2& start, const cVector2& dir,
+                                       float length, bool forward, bool silhouette, float& heading)
+{
+    cVector2 far;
+    if (!lines.GetFarPoint(hit, start, length, forward, silhouette, far))
+        return false;
+    cVector2 cross;
+    if (MAvoidZone::AvoidLine* second = lines.CheckLineHit(start, far - dir, cross))
+        lines.GetFarPoint(second, start, length, !forward, true, far);
+    heading = AvoidMath::Heading(far - start);
+    return true;
+}
+
+bool Controller::LandObstacles::CheckDir(DirCheckParams& p)
+{
+    if (!enabled || p.length < 10.0f)
+        return false;
+    const float half = std::sqrt(std::max(p.leftWidth, p.rightWidth) * std::max(p.leftWidth, p.rightWidth) +
+                                 p.length * p.length);
+    CollectCheckLines({p.start, half, half, p.depth});
+    if (!HasLines())
+        return false;
+    cVector2 dir = p.dir;
+    cVector2 end = p.start + dir * p.length;
+    cVector2 cross;
+    bool result = false;
+    if (MAvoidZone::AvoidLine* hit = lines.CheckLineHit(p.start, end, cross))
+    {
+        const float current = AvoidMath::Heading(dir);
+        float headings[2] = {0.0f, 0.0f};
+        bool counts[2] = {false, false};
+        float costs[2] = {0.0f, 0.0f};
+        const float limits[2] = {1.308997f, 0.7853982f};
+        for (int attempt = 0; attempt < 2 && !counts[0] && !counts[1]; ++attempt)
+            for (int way = 0; way < 2; ++way)
+                if (Detour(hit, p.start, dir, p.length, way == 0, attempt == 0, headings[way]))
+                {
+                    costs[way] = std::fabs(AngleSub(headings[way], current));
+                    counts[way] = costs[way] < limits[attempt];
+                }
+        if (counts[0] || counts[1])
+        {
+            const int way = counts[0] && counts[1] ? (costs[1] < costs[0] ? 1 : 0) : (counts[0] ? 0 : 1);
+            p.heading = headings[way];
+            result = true;
+            dir = cVector2(std::sin(p.heading), std::cos(p.heading));
+            end = p.start + dir * p.length;
+            if (lines.CheckLineHit(p.start, end, cross) != nullptr)
+                end = cross - dir;
+        }
+    }
+    if (!(p.leftWidth >= 1.0f || p.rightWidth >= 1.0f))
+        return result;
+    const float seg = AvoidMath::Length(end - p.start);
+    if (seg < 10.0f)
+        return false;
+    const cVector2 left(-dir.y, dir.x);
+    float leftTurn = 0.0f, rightTurn = 0.0f;
+    for (const MAvoidZone::AvoidLine* l = lines.GetLines(); l != nullptr; l = l->Walk())
+    {
+        cVector2 a = l->start, b = l->end;
+        auto fwd = [&](const cVector2& x) { return (x - p.start).Dot(dir); };
+        auto lat = [&](const cVector2& x) { return (x - p.start).Dot(left); };
+        float fa = fwd(a), fb = fwd(b);
+        if (std::max(fa, fb) <= 0.0f || std::min(fa, fb) >= seg || std::max(lat(a), lat(b)) <= -p.rightWidth ||
+            std::min(lat(a), lat(b)) >= p.leftWidth)
+            continue;
+        if (fa < 0.0f)
+            a = a + (b - a) * (-fa / (fb - fa));
+        else if (fb < 0.0f)
+            b = b + (a - b) * (-fb / (fa - fb));
+        fa = fwd(a);
+        fb = fwd(b);
+        if (fa > seg)
+            a = a + (b - a) * ((fa - seg) / (fa - fb));
+        else if (fb > seg)
+            b = b + (a - b) * ((fb - seg) / (fb - fa));
+        fa = fwd(a);
+        fb = fwd(b);
+        const float la = lat(a), lb = lat(b);
+        const float maxLat = std::max(la, lb), minLat = std::min(la, lb);
+        if (maxLat <= 0.0f || maxLat < -minLat)
+            leftTurn = std::max(leftTurn, (la + std::min(0.8f * fa, p.rightWidth)) / std::max(fa, 1.0f));
+        else
+            rightTurn = std::min(rightTurn, (lb - std::min(0.8f * fb, p.leftWidth)) / std::max(fb, 1.0f));
+    }
+    const float total = leftTurn + rightTurn;
+    if (std::fabs(total) > 0.001f)
+    {
+        p.heading = AngleSub(AvoidMath::Heading(dir), std::atan(total));
+        return true;
+    }
+    return result;
+}
+
+void Controller::HitDetector::CheckHit(Controller& c)
+{
+    const float extra = active ? kLastHitDistAddOn : 0.0f;
+    active = false;
+    const float h = forward ? c.heading : AngleAdd(c.heading, kNavPi);
+    const cVector2 f = forward ? c.forwardDir : c.forwardDir * -1.0f;
+    const cVector2 leftOfTravel(-f.y, f.x);
+    const cVector2 rightOfTravel(f.y, -f.x);
+    LandObstacles& record = c.land[0];
+    const bool canHit = record.enabled && record.HasLines();
+    bool landHit = false;
+    if (radius < 0.0f)
+    {
+        const cVector2 s = c.pos + leftOfTravel * sideOffset;
+        const float len = extra + length;
+        cVector2 cross;
+        if (canHit && record.lines.CheckLineHit(s + f * nearOffset, s + f * len, cross) != nullptr)
+            landHit = true;
+    }
+    else if (radius > 0.0f)
+    {
+        const float arc = std::min(extra + length, 2.0f * radius);
+        const bool toLeft = sideOffset >= 0.0f;
+        const cVector2 centre = c.pos + (toLeft ? leftOfTravel : rightOfTravel) * (radius + std::fabs(sideOffset));
+        const float h0 = toLeft ? AngleAdd(h, kNavPi / 2.0f) : AngleSub(h, kNavPi / 2.0f);
+        float h1 = toLeft ? AngleSub(h0, arc / radius) : AngleAdd(h0, arc / radius);
+        const float nearAngle = toLeft ? AngleSub(h0, nearOffset / radius) : AngleAdd(h0, nearOffset / radius);
+        if (canHit && record.lines.CheckCircleArcHit(centre, radius, nearAngle, h1) != nullptr)
+            landHit = true;
+    }
+    if (!landHit)
+        return;
+    active = true;
+    LandObstacles::DirCheckParams check;
+    check.start = c.pos;
+    check.dir = cVector2(std::sin(h), std::cos(h));
+    check.leftWidth = check.rightWidth = 5.0f;
+    check.length = extra + length;
+    check.depth = record.depth;
+    if (record.CheckDir(check))
+    {
+        avoidHeading = check.heading;
+        avoidPos = c.pos + cVector2(std::sin(check.heading), std::cos(check.heading)) * length;
+    }
+    else
+    {
+        avoidPos = c.pos + check.dir * length;
+        avoidHeading = h;
+    }
+    const float d = AvoidMath::Length(avoidPos - c.pos);
+    const float margin = NavClamp((d - 10.0f) * 0.0009973311f, 0.0f, 0.13962635f);
+    avoidHeading = AngleSub(avoidHeading, margin);
+}
+
+void Controller::CollectNearbyLandObstacles(float)
+{
+    const MShipGameUnit* unit = ship != nullptr ? ship->GetShipGameUnit() : nullptr;
+    const bool on = landAvoidance && (unit == nullptr || unit->mLandCollisionAvoidance);
+    for (LandObstacles& record : land)
+        if (record.enabled != on)
+        {
+            record.enabled = on;
+            if (!on)
+                record.Disable();
+        }
+    if (!on)
+        return;
+    const float half = std::max(3.0f * turnRadius, 300.0f);
+    land[0].CollectCheckLines({pos, half, half, shipDepth});
+}
+
+void Controller::FillHitDetectors()
+{
+    const MShipClass* type = ship != nullptr ? ship->GetShipClass() : nullptr;
+    const float typeSpeed = type != nullptr ? type->MaxSpeed : 0.0f;
+    const float v = std::max(ShipSpeed(), 0.1f * typeSpeed);
+    // A type without a retardation brakes as if it had a small one rather than divide by 0.
+    const float probe = (v + 3.0f) * (v + 3.0f) / std::max(Retardation(), 0.1f) * 0.55f + 0.6f * length;
+    const int c = detectorCounter;
+    const int group = c <= 1 ? 0 : 6;
+    for (int k = c % 2; k < 6; k += 2)
+    {
+        detectors[group + k].length = probe;
+        detectors[group + k].CheckHit(*this);
+    }
+    detectorCounter = (c + 1) % 4;
+}
+
 int Controller::ClampToMap(int depth) const
 {
     const AIMap& map = AIMap::Instance();
@@ -746,6 +975,41 @@ void Controller::SetWayState(float dt)
     float e = AngleSub(wantedHeading, hdg);
     if (std::fabs(e) < 0.03490659f)
         return;
+    const MShipGameUnit* landUnit = ship != nullptr ? ship->GetShipGameUnit() : nullptr;
+    if (landAvoidance && (landUnit == nullptr || landUnit->mLandCollisionAvoidance) && land[0].HasLines())
+    {
+        const bool astern = moveDir == 2;
+        const bool starboard = astern ? e < 0.0f : e > 0.0f;
+        const cVector2 centre = (starboard != astern) ? rightCircleCentre : leftCircleCentre;
+        float start, end;
+        bool empty;
+        if (starboard)
+        {
+            start = AngleSub(hdg, kNavPi / 2.0f - bowArcAngle);
+            end = AngleSub(wantedHeading, kNavPi / 2.0f);
+            empty = !(AngleSub(end, start) > 0.0f);
+        }
+        else
+        {
+            start = AngleAdd(hdg, kNavPi / 2.0f - bowArcAngle);
+            end = AngleAdd(wantedHeading, kNavPi / 2.0f);
+            empty = AngleSub(end, start) >= 0.0f;
+        }
+        if (!empty)
+        {
+            float cut = end;
+            if (land[0].enabled && land[0].lines.CheckCircleArcHit(centre, turnRadius90, start, cut) != nullptr)
+            {
+                obstacleDist = 0.0f;
+                wayState = 3;
+                holdTimer = std::max(holdTimer, 3.0f);
+                return;
+            }
+            const cVector2 travelDir = astern ? forwardDir * -1.0f : forwardDir;
+            const cVector2 wantedDir(std::sin(wantedHeading), std::cos(wantedHeading));
+            obstacleDist = land[0].lines.GetCircleArcDist(centre, turnRadius90, travelDir, wantedDir);
+        }
+    }
     const bool gearAgainst = (!forwardGear && moveDir == 1) || (forwardGear && moveDir == 2);
     const MShipGameUnit* unit = ship != nullptr ? ship->GetShipGameUnit() : nullptr;
     if (unit != nullptr && unit->GetCurrentCommand() == &Command_MoveOnPath && ship != nullptr)
@@ -836,16 +1100,62 @@ void Controller::Apply(float dt)
     // Thrust is also kept within the limit the path end and the formation set.
     cmd.thrustCmd = NavClamp(cmd.thrustCmd, -thrustLimit, thrustLimit);
 
+    const bool reverseGroup = !aheadOk || (slow && !forwardGear);
     if (cmd.wayMode != 0)
     {
         cmd.steerCmd = CalcSteer(e);
         if (speedFits && gearFits)
             cmd.steerCmd = NavClamp(cmd.steerCmd, -steerLimit, steerLimit);
     }
+    // Detector headings are measured against the way the ship really moves.
+    const float travel = speedFits ? hdg : AngleAdd(hdg, kNavPi);
+    const HitDetector* group = &detectors[reverseGroup ? 6 : 0];
+    int b = cmd.steerCmd > 0.65f ? 0 : cmd.steerCmd > 0.25f ? 1 : cmd.steerCmd > -0.25f ? 2 : cmd.steerCmd > -0.65f ? 3 : 4;
+    if (!aheadOk)
+        b = 4 - b;
+    if (group[b].active || group[b + 1].active)
+    {
+        holdTimer = std::max(holdTimer, 3.0f);
+        const int chosen = b >= 3 ? (group[b + 1].active ? b + 1 : b) : (!group[b].active ? b + 1 : b);
+        const float away = AngleSub(group[chosen].avoidHeading, travel);
+        cmd.steerCmd = CalcSteer(away);
+        if (moveDir == 0)
+        {
+            if (v >= 0.4f)
+                cmd.thrustCmd = NavClamp(cmd.thrustCmd, -1.0f, 0.0f);
+            else if (v <= -0.4f)
+                cmd.thrustCmd = NavClamp(cmd.thrustCmd, 0.0f, 1.0f);
+        }
+        else if (backOffTimer <= 0.0f)
+        {
+            const float t = CalcAutoThrust(away, 1.0f, 1.0f);
+            cmd.thrustCmd = t;
+            if (t < 0.0f)
+                limiter.Limit(cmd.thrustCmd, t, 0.5f);
+            else
+                limiter.Limit(cmd.thrustCmd, -0.5f, t);
+        }
+        else
+            limiter.Limit(cmd.thrustCmd, -1.0f, 0.0f);
+    }
 
     if (moveDir != 0 && (backOffTimer < 0.0f || blockedTime > 10.0f))
     {
         bool shift = false;
+        const bool fullyBlocked = group[1].active && group[2].active && group[3].active && group[4].active;
+        if (fullyBlocked)
+        {
+            if (reverseGroup)
+            {
+                cmd.thrustCmd = std::max(cmd.thrustCmd, 0.0f);
+                shift = !forwardGear && aheadOk;
+            }
+            else
+            {
+                cmd.thrustCmd = std::min(cmd.thrustCmd, 0.0f);
+                shift = forwardGear && slow;
+            }
+        }
         if (gearFits)
         {
             if (!speedFits || blockedTime < 10.0f)
@@ -853,16 +1163,25 @@ void Controller::Apply(float dt)
                 if (speedFitsGear)
                 {
                     if (wayState == 0)
-                        lastGearShift = 0;
+                    {
+                        if (!shift)
+                            lastGearShift = 0;
+                    }
                     else if (lastGearShift == 0 && (wayState == 1 || wayState == 3 || blockedTime > 10.0f))
                         shift = true;
                 }
             }
             else
-                shift = aheadOk && slow;
+                shift = shift || (aheadOk && slow);
         }
         else if (!followAstern && wayState == 0 && cmd.autoThrust)
-            shift = true;
+        {
+            const HitDetector* engaged = &detectors[forwardGear ? 6 : 0];
+            bool allBlocked = true;
+            for (int i = 0; i < 6; ++i)
+                allBlocked = allBlocked && engaged[i].active;
+            shift = shift || !allBlocked;
+        }
         if (shift)
         {
             if (!forwardGear)

@@ -8,6 +8,7 @@
 // Between the navigator's decision steps the requests are restored from the copy the last
 // decision saved, so what a step changes in them lasts only when a decision confirms it.
 
+#include "MAvoidLineCollector.h"
 #include "MShipCornerDistManager.h"
 #include "NavigatorPathFinder.h"
 
@@ -60,6 +61,63 @@ public:
         bool empty = true;
     };
 
+    // Avoid lines kept about a point, re-collected only when an area leaves their box or the
+    // depth changes; and the heading that clears the land ahead.
+    class LandObstacles
+    {
+    public:
+        struct AreaParams
+        {
+            Orn::cVector2 centre;
+            float halfX = 0.0f;
+            float halfZ = 0.0f;
+            int depth = 0;
+        };
+        struct DirCheckParams
+        {
+            Orn::cVector2 start;
+            Orn::cVector2 dir;
+            float leftWidth = 0.0f;
+            float rightWidth = 0.0f;
+            float length = 0.0f;
+            float heading = 0.0f; // written
+            int depth = 0;
+        };
+        void CollectCheckLines(const AreaParams& area);
+        bool CheckDir(DirCheckParams& params);
+        void Disable();
+        bool HasLines() const { return lines.GetLines() != nullptr; }
+
+        bool enabled = true;
+        MBox2 box;
+        int depth = -1;
+        MAvoidLineCollector lines;
+
+    private:
+        // The heading past line hit from start within length, walking its outline one way.
+        bool Detour(MAvoidZone::AvoidLine* hit, const Orn::cVector2& start, const Orn::cVector2& dir, float length,
+                    bool forward, bool silhouette, float& heading);
+    };
+
+    // A probe shaped like one of the ship's possible paths: a line from the side of the hull
+    // or an arc of a turning circle; six for going ahead, six for going astern.
+    struct HitDetector
+    {
+        void CheckHit(Controller& controller);
+
+        bool forward = true;
+        float radius = -1.0f;
+        float length = 0.0f;
+        float nearOffset = 0.0f;
+        float sideOffset = 0.0f;
+        bool active = false;
+        Orn::cVector2 avoidPos;
+        float avoidHeading = 0.0f;
+        int side = 1;
+    };
+
+    static constexpr float kLastHitDistAddOn = 30.0f;
+
     // The requests a decision step makes; saved after it and restored between decisions.
     struct Commands
     {
@@ -105,6 +163,8 @@ public:
     // Bends the wanted heading out of a zone the ship is in.
     void NextDirCorrigation(float dt);
     void CheckWayIsClear(float dt);
+    void CollectNearbyLandObstacles(float dt);
+    void FillHitDetectors();
     void SetWayState(float dt);
 
     void SaveCommands() { saved = cmd; }
@@ -197,6 +257,11 @@ public:
     bool checkShipsAtTarget = true;
     ControlLimiter limiter;
     AutoThrustParams autoThrustParams;
+
+    LandObstacles land[3];
+    HitDetector detectors[12];
+    int detectorCounter = 0;
+    float width = 0.0f;
 
     PathShip pathShip;
     PathFinder pathFinders[2];

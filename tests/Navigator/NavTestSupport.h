@@ -2,6 +2,7 @@
 // Shared fixtures of the navigator tests: polygons, an avoid map made of them, and game paths
 // placed in a scene for the map's build.
 #include "AIMap.h"
+#include "GameHelpers.h"
 #include "MAvoidZone.h"
 
 #include "Math/cVector2.h"

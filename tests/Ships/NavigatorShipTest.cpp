@@ -347,3 +347,42 @@ TEST_F(NavigatorShipTest, WayStateMarksTurnsTooSharp)
     c.SetWayState(0.05f);
     EXPECT_EQ(c.wayState, 1);
 }
+
+TEST_F(NavigatorShipTest, HitDetectorsSeeTheCoastAhead)
+{
+    AIMap& map = AIMap::Instance();
+    std::vector<cVector2> coast = {{-1000, 80}, {1000, 80}, {1000, 400}, {-1000, 400}};
+    map.AddAvoidLayer(0, "test")->AddZone(std::make_unique<MAvoidZone>(coast, 0, nullptr));
+    MShip* ship = Make();
+    NavigatorBot::Controller& c = Nav(ship)->mData.controller;
+    ship->GetPhysics()->SetSpd(10.0f);
+    c.Init(true);
+    c.CollectNearbyLandObstacles(0.05f);
+    ASSERT_TRUE(c.land[0].HasLines());
+    for (int i = 0; i < 4; ++i)
+        c.FillHitDetectors();
+    EXPECT_TRUE(c.detectors[2].active);
+    EXPECT_TRUE(c.detectors[3].active);
+    EXPECT_FALSE(c.detectors[8].active); // astern nothing
+    // The way round the coast, leaning to port by the margin of the avoid point's distance.
+    NavigatorBot::Controller::LandObstacles::DirCheckParams way;
+    way.start = Where(ship);
+    way.dir = cVector2(0, 1);
+    way.leftWidth = way.rightWidth = 5.0f;
+    way.length = c.detectors[2].length; // checked once: no addon yet
+    way.depth = c.land[0].depth;
+    ASSERT_TRUE(c.land[0].CheckDir(way));
+    const float lean = AngleSub(c.detectors[2].avoidHeading, way.heading);
+    EXPECT_LE(lean, 0.0f);
+    EXPECT_GE(lean, -0.13962635f);
+    EXPECT_GT(std::fabs(AngleSub(way.heading, 0.0f)), 0.3f);
+
+    // Land avoidance off clears the lines and every probe stays quiet.
+    c.landAvoidance = false;
+    c.CollectNearbyLandObstacles(0.05f);
+    EXPECT_FALSE(c.land[0].HasLines());
+    for (int i = 0; i < 4; ++i)
+        c.FillHitDetectors();
+    for (const auto& d : c.detectors)
+        EXPECT_FALSE(d.active);
+}
