@@ -1,5 +1,7 @@
 #include "MShipLuaAccess.h"
 
+#include "MShipNavigatorBot.h"
+
 #include "MShipGameUnit.h"
 #include "MShipMsgs.h"
 #include "ShipPhysics.h"
@@ -32,10 +34,10 @@ void MShipLuaAccess::SetMaxSpeed(SGameEntity* entity, float speed)
         ship->ShipMaxSpeed = std::max(speed, 0.0f);
 }
 
-void MShipLuaAccess::SetScriptSpeed(SGameEntity* ship, float speed, float time)
+void MShipLuaAccess::SetScriptSpeed(SGameEntity* entity, float speed, float time)
 {
-    if (m_Others != nullptr)
-        m_Others->SetScriptSpeed(ship, speed, time);
+    if (MShip* ship = AsShip(entity))
+        NavigatorBot::SetScriptSpeed(*ship, speed, time);
 }
 
 void MShipLuaAccess::EnableEngineSound(SGameEntity* entity, bool on)
@@ -171,16 +173,16 @@ float MShipLuaAccess::GetClassMaxSpeed(SGameEntity* entity)
     return type != nullptr ? type->MaxSpeed : 0.0f;
 }
 
-void MShipLuaAccess::SetAllowMaxDepth(SGameEntity* ship, bool allow)
+void MShipLuaAccess::SetAllowMaxDepth(SGameEntity* entity, bool allow)
 {
-    if (m_Others != nullptr)
-        m_Others->SetAllowMaxDepth(ship, allow);
+    if (MShip* ship = AsShip(entity))
+        NavigatorBot::SetAllowMaxDepth(*ship, allow);
 }
 
-void MShipLuaAccess::SetStopShortNearShips(SGameEntity* ship, bool on)
+void MShipLuaAccess::SetStopShortNearShips(SGameEntity* entity, bool on)
 {
-    if (m_Others != nullptr)
-        m_Others->SetStopShortNearShips(ship, on);
+    if (MShip* ship = AsShip(entity))
+        NavigatorBot::SetStopShortNearShips(*ship, on);
 }
 
 void MShipLuaAccess::SetShipCollisionAvoidance(SGameEntity* entity, bool on)
@@ -209,20 +211,18 @@ void MShipLuaAccess::SetTorpedoAvoidance(SGameEntity* entity, bool on)
 
 void MShipLuaAccess::SetAvoidAllShipCollisions(bool on)
 {
-    if (m_Others != nullptr)
-        m_Others->SetAvoidAllShipCollisions(on);
+    NavigatorBot::SetAvoidAllShipCollisions(on);
 }
 
 void MShipLuaAccess::SetDontStopFiring(bool on)
 {
-    if (m_Others != nullptr)
-        m_Others->SetDontStopFiring(on);
+    NavigatorBot::SetDontStopFiring(on);
 }
 
-void MShipLuaAccess::EnableNavigator(SGameEntity* ship, bool on)
+void MShipLuaAccess::EnableNavigator(SGameEntity* entity, bool on)
 {
-    if (m_Others != nullptr)
-        m_Others->EnableNavigator(ship, on);
+    if (MShip* ship = AsShip(entity))
+        NavigatorBot::EnableNavigator(*ship, on);
 }
 
 bool MShipLuaAccess::ForceFireTorpedoTube(SEntity* child)

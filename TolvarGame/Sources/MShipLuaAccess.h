@@ -1,8 +1,9 @@
 #pragma once
 // The ship classes as the script functions see them: every operation on a ship's own state
 // (speeds, sound, hull size and draught, leaks sent as messages, breaking, the command unit's
-// avoidance switches) acts on the real ship unit. What belongs to the navigator, submarines,
-// guns and the leak manager's water is handed to the owners' access (SetOthers) once they
+// avoidance switches) acts on the real ship unit, and the navigator's switches on the ship's
+// navigator. What belongs to submarines, guns and the leak manager's water is handed to the
+// owners' access (SetOthers) once they
 // provide one; until then those operations change nothing and answer the neutral values (no
 // buoyancy, dry cells, air 1, depth level 0, on the surface, no periscope, no shot).
 // An entity that is no ship unit is left alone.

@@ -76,6 +76,8 @@ MBotClass* CreateNavigatorBotClass()
 
 // ---- data -------------------------------------------------------------------------------
 
+bool NavigatorData::sAvoidAllShipCollisions = true;
+
 NavigatorData::NavigatorData(MShip* s)
     : controller(s)
     , ship(s)
@@ -99,7 +101,7 @@ void NavigatorData::move(float)
     }
     controller.torpedoAvoidance = true;
     controller.landAvoidance = true;
-    controller.avoidedParties = 3;
+    controller.avoidedParties = sAvoidAllShipCollisions ? 3 : -1;
     controller.manualHelm = false;
 }
 
@@ -162,11 +164,14 @@ void NS_Cruise::move(float)
         c.landAvoidance = false;
         c.manualHelm = true;
         mData->freeOfFormationLimits = true;
+        mData->scriptSpeedTime = -1.0f;
         mCapturedThrust = mCapturedSteer = -99.0f;
         return;
     }
     const MShipGameUnit& unit = *mData->gameUnit;
-    const float thrust = unit.mCruiseThrust;
+    float thrust = unit.mCruiseThrust;
+    if (mData->scriptSpeedTime >= 0.0f && ship->GetMaxSpeed() > 0.0f)
+        thrust = mData->scriptSpeed / ship->GetMaxSpeed();
     c.torpedoAvoidance = true;
     c.avoidedParties = 3;
     c.landAvoidance = true;
@@ -458,6 +463,48 @@ Navigator* Create(MShip* ship)
         navigator->MBot::Init(ship->GetExtrapolated());
     navigator->mData.wait = navigator->mData.elapsed = 0.0f;
     return navigator;
+}
+
+Navigator* Of(MShip& ship)
+{
+    return static_cast<Navigator*>(ship.GetNavigatorBot());
+}
+
+void SetScriptSpeed(MShip& ship, float speed, float time)
+{
+    if (Navigator* nav = Of(ship))
+    {
+        nav->mData.scriptSpeed = std::isfinite(speed) && speed > 0.0f ? speed : 0.0f;
+        nav->mData.scriptSpeedTime = time;
+    }
+}
+
+void SetAllowMaxDepth(MShip& ship, bool allow)
+{
+    if (Navigator* nav = Of(ship))
+        nav->mData.allowMaxDepth = allow;
+}
+
+void SetStopShortNearShips(MShip& ship, bool on)
+{
+    if (Navigator* nav = Of(ship))
+        nav->mData.controller.checkShipsAtTarget = on;
+}
+
+void EnableNavigator(MShip& ship, bool on)
+{
+    if (Navigator* nav = Of(ship))
+        nav->mEnabled = on;
+}
+
+void SetAvoidAllShipCollisions(bool on)
+{
+    NavigatorData::sAvoidAllShipCollisions = on;
+}
+
+void SetDontStopFiring(bool on)
+{
+    Controller::sDontStopFiring = on ? 1 : 0;
 }
 
 void Install()

@@ -71,6 +71,13 @@ public:
     bool freeOfFormationLimits = false;
     SGameEntity* targetEntity = nullptr;
     Orn::cVector3 lastKnownTargetPos{0.0f, 0.0f, 0.0f};
+    // The speed a script wished (m/s) and the logic time it was set at; -1: none in force.
+    float scriptSpeed = 0.0f;
+    float scriptSpeedTime = -1.0f;
+    bool allowMaxDepth = true;
+
+    // Ships avoid each other unless a script turns it off for every navigator.
+    static bool sAvoidAllShipCollisions;
 };
 
 class NavigatorState : public AI::State
@@ -216,6 +223,15 @@ private:
 };
 
 Navigator* Create(MShip* ship);
+// The navigator of a ship, null for a ship without one.
+Navigator* Of(MShip& ship);
+// What scripts set on navigators; a ship without a navigator ignores them.
+void SetScriptSpeed(MShip& ship, float speed, float time);
+void SetAllowMaxDepth(MShip& ship, bool allow);
+void SetStopShortNearShips(MShip& ship, bool on);
+void EnableNavigator(MShip& ship, bool on);
+void SetAvoidAllShipCollisions(bool on);
+void SetDontStopFiring(bool on);
 // Wires the navigator into the ships and the bot classes of the game.
 void Install();
 

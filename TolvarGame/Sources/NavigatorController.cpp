@@ -45,6 +45,8 @@ float NavStepToward(float from, float to, float step)
 
 } // namespace
 
+int Controller::sDontStopFiring = 1;
+
 // ---- ControlLimiter ---------------------------------------------------------------------
 
 int Controller::ControlLimiter::Bucket(float value)

@@ -117,6 +117,8 @@ public:
     };
 
     static constexpr float kLastHitDistAddOn = 30.0f;
+    // Land attackers keep firing instead of stopping short (read by the attack-move director).
+    static int sDontStopFiring;
 
     // The requests a decision step makes; saved after it and restored between decisions.
     struct Commands

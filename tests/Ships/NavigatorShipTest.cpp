@@ -5,6 +5,7 @@
 #include "MCommand.h"
 #include "MDestroyer.h"
 #include "MShipGameUnit.h"
+#include "MShipLuaAccess.h"
 #include "MShipNavigatorBot.h"
 #include "SScene.h"
 #include "ShipGlobals.h"
@@ -385,4 +386,32 @@ TEST_F(NavigatorShipTest, HitDetectorsSeeTheCoastAhead)
         c.FillHitDetectors();
     for (const auto& d : c.detectors)
         EXPECT_FALSE(d.active);
+}
+
+TEST_F(NavigatorShipTest, ScriptSwitchesReachTheNavigator)
+{
+    MShip* ship = Make();
+    Navigator* nav = Nav(ship);
+    MShipLuaAccess& access = MShipLuaAccess::Instance();
+    access.EnableNavigator(ship, false);
+    EXPECT_FALSE(nav->mEnabled);
+    access.EnableNavigator(ship, true);
+    EXPECT_TRUE(nav->mEnabled);
+    access.SetAllowMaxDepth(ship, false);
+    EXPECT_FALSE(nav->mData.allowMaxDepth);
+    access.SetStopShortNearShips(ship, false);
+    EXPECT_FALSE(nav->mData.controller.checkShipsAtTarget);
+    access.SetAvoidAllShipCollisions(false);
+    nav->mData.move(0.1f);
+    EXPECT_EQ(nav->mData.controller.avoidedParties, -1);
+    access.SetAvoidAllShipCollisions(true);
+
+    // A script speed drives cruise in place of the unit's cruise thrust.
+    ship->GetShipGameUnit()->mCruiseThrust = 0.0f;
+    access.SetScriptSpeed(ship, 5.0f, 0.0f);
+    EXPECT_FLOAT_EQ(nav->mData.scriptSpeed, 5.0f);
+    nav->mCruise.move(0.1f);
+    EXPECT_FLOAT_EQ(nav->mData.controller.cmd.thrustCmd, 5.0f / ship->GetMaxSpeed());
+    access.SetScriptSpeed(ship, -3.0f, 0.0f);
+    EXPECT_EQ(nav->mData.scriptSpeed, 0.0f);
 }
