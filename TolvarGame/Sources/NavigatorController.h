@@ -169,6 +169,10 @@ public:
     void FillHitDetectors();
     void SetWayState(float dt);
 
+    // How far short of the target the ship stops for ships lying on it; ends after a bounded
+    // number of moves of the stop point, and at a distance that is not a number.
+    float OccupiedTargetBackOff(const Orn::cVector2& target);
+
     void SaveCommands() { saved = cmd; }
     void RestoreCommands() { cmd = saved; }
 
@@ -274,7 +278,6 @@ private:
     bool Decide(float dt, bool& early);
     int ClampToMap(int depth) const;
     void RequestMoveDir(int dir);
-    float OccupiedTargetBackOff(const Orn::cVector2& target);
     float Retardation() const;
     float ShipSpeed() const;
 };

@@ -415,3 +415,47 @@ TEST_F(NavigatorShipTest, ScriptSwitchesReachTheNavigator)
     access.SetScriptSpeed(ship, -3.0f, 0.0f);
     EXPECT_EQ(nav->mData.scriptSpeed, 0.0f);
 }
+
+TEST_F(NavigatorShipTest, OccupiedTargetScanEnds)
+{
+    MShip* ship = Make();
+    NavigatorBot::Controller& c = Nav(ship)->mData.controller;
+    SScene::GameScene = &scene;
+    const cVector2 target(0, 1000);
+    c.pathLength = 100000.0f;
+    EXPECT_EQ(c.OccupiedTargetBackOff(target), 0.0f); // nobody there
+    // A column of ships on the approach: the stop point walks back past each of them.
+    for (int i = 0; i < 5; ++i)
+        Make({0, 1000.0f - 90.0f * static_cast<float>(i)});
+    const float back = c.OccupiedTargetBackOff(target);
+    EXPECT_GT(back, 90.0f * 4);
+    EXPECT_TRUE(std::isfinite(back));
+    // A short remaining path stops the scan at once.
+    c.pathLength = 10.0f;
+    EXPECT_LT(c.OccupiedTargetBackOff(target), back);
+    // A heading correction that is not a number never loops or leaks into the result.
+    c.pathLength = 100000.0f;
+    c.headingCorrection = NAN;
+    c.targetDist = 500.0f;
+    EXPECT_TRUE(std::isfinite(c.OccupiedTargetBackOff(target)));
+}
+
+TEST_F(NavigatorShipTest, ZeroTuningNeverDivides)
+{
+    MShip* ship = Make();
+    ship->GetShipClass()->MaxRotAngleChangeRatio = 0.0f;
+    ship->GetShipClass()->Retardation = 0.0f;
+    NavigatorBot::Controller& c = Nav(ship)->mData.controller;
+    ship->GetPhysics()->SetSpd(5.0f);
+    c.moveDir = 1;
+    EXPECT_TRUE(std::isfinite(c.CalcSteer(0.5f)));
+    c.FillHitDetectors();
+    for (const auto& d : c.detectors)
+        EXPECT_TRUE(std::isfinite(d.length));
+    c.HoldHeading(1.0f);
+    c.cmd.autoThrust = false;
+    c.cmd.thrustCmd = 0.0f;
+    c.moveDir = 0;
+    c.ProcessControls(0.05f);
+    EXPECT_TRUE(std::isfinite(c.pathLength));
+}
