@@ -1,5 +1,8 @@
 #include "MCommand.h"
 
+#include "EntityTypes.h"
+#include "MNetEntity.h"
+
 #include "System/OrnString.h"
 
 int MCommand::CommandsId = 0;
@@ -62,6 +65,33 @@ MCommand* MCommand::FindByName(const char* name)
         if (Orn::StringCompareNoCase(n->m_Item->CommandName(), name) == 0)
             return n->m_Item;
     return nullptr;
+}
+
+int _cmdsort(MCommand* a, MCommand* b)
+{
+    return a->Order() - b->Order();
+}
+
+void MCommand::GetCommands(SEntity* entity, Category category, CLIST<MCommand>& out)
+{
+    out.RemoveAll();
+    if (entity == nullptr || !entity->IsA(ET_NETENTITY))
+        return;
+    auto* unit = static_cast<MNetEntity*>(entity);
+    for (auto* n = Commands().GetHead(); n != nullptr; n = n->m_Next)
+        if (n->m_Item->GetCategory() == category && unit->Accepts(n->m_Item->CommandName()))
+            out.AddTail(n->m_Item);
+    out.Order(_cmdsort);
+}
+
+Orn::cColRGBAf MCommand_MoveTo::MapColor() const
+{
+    return Orn::COL_BLUE();
+}
+
+Orn::cColRGBAf MCommand_MoveOnPath::MapColor() const
+{
+    return Orn::COL_BLUE();
 }
 
 MCommand_SetTarget::~MCommand_SetTarget() = default;

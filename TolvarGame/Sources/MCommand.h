@@ -6,6 +6,10 @@
 // (names compare ignoring case).
 #include "CLIST.h"
 
+#include "Math/cColRGBAf.h"
+
+class SEntity;
+
 class MCommand
 {
 public:
@@ -38,6 +42,10 @@ public:
     static MCommand* FindById(int id);
     static MCommand* FindByName(const char* name);
 
+    // The kinds of one category the entity accepts, by display order; the list is emptied
+    // first. Only networked entities accept orders.
+    static void GetCommands(SEntity* entity, Category category, CLIST<MCommand>& out);
+
     // The last id handed out (0 before the first kind).
     static int CommandsId;
     // Every kind, in construction order.
@@ -46,6 +54,9 @@ public:
 private:
     int m_Id;
 };
+
+// The display-order comparison of order menus: a's order minus b's.
+int _cmdsort(MCommand* a, MCommand* b);
 
 #define SUNDERA_DECLARE_COMMAND(Class, Instance)                                                   \
     class Class : public MCommand                                                                  \
@@ -73,10 +84,24 @@ SUNDERA_DECLARE_COMMAND(MCommand_RocketAttack, Command_RocketAttack)
 SUNDERA_DECLARE_COMMAND(MCommand_KamikazeAttack, Command_KamikazeAttack)
 SUNDERA_DECLARE_COMMAND(MCommand_DogfightAttack, Command_DogfightAttack)
 SUNDERA_DECLARE_COMMAND(MCommand_Follow, Command_Follow)
-SUNDERA_DECLARE_COMMAND(MCommand_MoveTo, Command_MoveTo)
+// Movement kinds drawn on the map carry its colour.
+#define SUNDERA_DECLARE_MAP_COMMAND(Class, Instance)                                               \
+    class Class : public MCommand                                                                  \
+    {                                                                                              \
+    public:                                                                                        \
+        ~Class() override;                                                                         \
+        const char* CommandName() const override;                                                  \
+        bool HasTarget() const override;                                                           \
+        Category GetCategory() const override;                                                     \
+        int Order() const override;                                                                \
+        virtual Orn::cColRGBAf MapColor() const;                                                   \
+    };                                                                                             \
+    extern Class Instance;
+
+SUNDERA_DECLARE_MAP_COMMAND(MCommand_MoveTo, Command_MoveTo)
 SUNDERA_DECLARE_COMMAND(MCommand_Cruise, Command_Cruise)
 SUNDERA_DECLARE_COMMAND(MCommand_AttackMove, Command_AttackMove)
-SUNDERA_DECLARE_COMMAND(MCommand_MoveOnPath, Command_MoveOnPath)
+SUNDERA_DECLARE_MAP_COMMAND(MCommand_MoveOnPath, Command_MoveOnPath)
 SUNDERA_DECLARE_COMMAND(MCommand_Stop, Command_Stop)
 SUNDERA_DECLARE_COMMAND(MCommand_Retreat, Command_Retreat)
 SUNDERA_DECLARE_COMMAND(MCommand_ReturnToBase, Command_ReturnToBase)
@@ -86,4 +111,5 @@ SUNDERA_DECLARE_COMMAND(MCommand_Leave, Command_Leave)
 SUNDERA_DECLARE_COMMAND(MCommand_Disband, Command_Disband)
 SUNDERA_DECLARE_COMMAND(MCommand_Tutorial, Command_Tutorial)
 
+#undef SUNDERA_DECLARE_MAP_COMMAND
 #undef SUNDERA_DECLARE_COMMAND

@@ -1,8 +1,15 @@
 #include "MCommand.h"
 
+#include "MNetEntity.h"
+#include "SEntity.h"
+#include "SGameEntity.h"
+#include "SScene.h"
+
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -79,6 +86,111 @@ TEST(MCommand, LookupsFindTheInstanceOrNull)
     EXPECT_EQ(MCommand::FindByName("leave"), &Command_Leave);
     EXPECT_EQ(MCommand::FindByName("movet"), nullptr);
     EXPECT_EQ(MCommand::FindByName(nullptr), nullptr);
+}
+
+// A networked unit that accepts the names it is given.
+class AcceptingUnit : public MNetEntity
+{
+public:
+    explicit AcceptingUnit(std::set<std::string> names)
+        : MNetEntity(0)
+        , m_Names(std::move(names))
+    {
+    }
+    bool Accepts(const char* command) override { return m_Names.count(command) != 0; }
+    bool DoCmdSwitch(const MNetEntMsg&) override { return true; }
+    void ServerSendCreate(MPlayerInfo*) override {}
+    void ServerSendSync(MPlayerData*) override {}
+    void ReceiveSync(MNetEntSyncMsg&) override {}
+
+private:
+    std::set<std::string> m_Names;
+};
+
+std::vector<const MCommand*> Listed(CLIST<MCommand>& list)
+{
+    std::vector<const MCommand*> out;
+    for (auto* n = list.GetHead(); n != nullptr; n = n->m_Next)
+        out.push_back(n->m_Item);
+    return out;
+}
+
+class MCommandMenu : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SGameEntity::mEntIdCont.Reset();
+        SGameEntity::mLocalIdCont.Reset();
+    }
+    void TearDown() override { SEntity::mCreatedEntityPtrList.clear(); }
+    // The scene owns what it places.
+    template <class T>
+    T* Place(T* e)
+    {
+        e->SetHierarchy(nullptr, &m_Scene, Orn::cMatrix4x4::Identity());
+        return e;
+    }
+    SScene m_Scene;
+};
+
+TEST_F(MCommandMenu, ListsTheAcceptedKindsOfOneCategoryInMenuOrder)
+{
+    auto* ship = Place(new AcceptingUnit({"moveto", "stop", "retreat", "torpedo", "Leave", "settarget"}));
+    struct Case
+    {
+        MCommand::Category category;
+        std::vector<const MCommand*> expected;
+    };
+    const Case kCases[] = {
+        {MCommand::CategoryMove, {&Command_MoveTo, &Command_Stop, &Command_Retreat}},
+        {MCommand::CategoryAttack, {&Command_TorpedoAttack}},
+        {MCommand::CategoryNone, {&Command_Leave}},
+        {MCommand::CategoryTarget, {&Command_SetTarget}},
+    };
+    for (const Case& c : kCases)
+    {
+        CLIST<MCommand> out;
+        MCommand::GetCommands(ship, c.category, out);
+        EXPECT_EQ(Listed(out), c.expected) << "category " << c.category;
+    }
+}
+
+// The list's own ordering puts the higher display order first.
+TEST_F(MCommandMenu, ClosetoshipLeadsTheMovementMenu)
+{
+    auto* unit = Place(new AcceptingUnit({"closetoship", "moveto", "land"}));
+    CLIST<MCommand> out;
+    MCommand::GetCommands(unit, MCommand::CategoryMove, out);
+    const std::vector<const MCommand*> got = Listed(out);
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got.front(), &Command_CloseToShip);
+    EXPECT_EQ(std::set<const MCommand*>(got.begin() + 1, got.end()),
+              (std::set<const MCommand*>{&Command_MoveTo, &Command_Land}));
+}
+
+TEST_F(MCommandMenu, EmptiesTheListForNonNetworkedOrRefusingEntities)
+{
+    auto* none = Place(new AcceptingUnit({}));
+    auto* plain = Place(new SGameEntity(false, 0));
+    for (SEntity* e : {static_cast<SEntity*>(none), static_cast<SEntity*>(plain), static_cast<SEntity*>(nullptr)})
+    {
+        CLIST<MCommand> out;
+        out.AddTail(&Command_Stop);
+        MCommand::GetCommands(e, MCommand::CategoryMove, out);
+        EXPECT_EQ(out.GetCount(), 0);
+    }
+}
+
+TEST(MCommand, MapKindsAreBlue)
+{
+    for (const Orn::cColRGBAf c : {Command_MoveTo.MapColor(), Command_MoveOnPath.MapColor()})
+    {
+        EXPECT_EQ(c.r, 0.0f);
+        EXPECT_EQ(c.g, 0.0f);
+        EXPECT_EQ(c.b, 1.0f);
+        EXPECT_EQ(c.a, 1.0f);
+    }
 }
 
 } // namespace
