@@ -19,7 +19,7 @@ MBotClass* (*MBotClass::CreateNavigatorBotClass)() = nullptr;
 namespace
 {
 
-constexpr const char* kRobotsFile = "Scripts\\datatables\\Robots.lua";
+constexpr const char* kRobotsFile = MBotClass::kFileName;
 constexpr const char* kRobotsInitFile = "Scripts\\global\\luaTV_init.lua";
 
 // Level sub-tables in reading order, with the skill each fills.

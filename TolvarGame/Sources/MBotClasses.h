@@ -21,6 +21,7 @@ class MBotClass
 public:
     static constexpr float kNoRest = 3.4028235e38f;
     static constexpr int kLevelCount = 6;
+    static constexpr const char* kFileName = "Scripts\\datatables\\Robots.lua";
 
     MBotClass() = default;
     virtual ~MBotClass();
