@@ -26,3 +26,9 @@ void TorpedoGenerateParam::Save(SaveInterface& s)
     s.SaveValue("heading", m_Heading);
     s.SaveValue("swimdepth", m_SwimDepth);
 }
+
+GenerateParam* GenerateParam::RestoreGenerateParam(LoadInterface& l)
+{
+    (void)l;
+    return nullptr;
+}

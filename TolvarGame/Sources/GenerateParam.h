@@ -13,6 +13,9 @@ class GenerateParam
 {
 public:
     virtual ~GenerateParam() = default;
+    // A saved record rebuilt by its "type" ("flak" or "torpedo", any case), its keys read;
+    // null for any other type. The caller owns the result.
+    static GenerateParam* RestoreGenerateParam(LoadInterface& l);
     virtual void Init(LoadInterface& l) = 0;
     virtual void Save(SaveInterface& s) = 0;
 };

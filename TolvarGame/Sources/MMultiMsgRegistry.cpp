@@ -4,6 +4,7 @@
 
 #include "MChatMsgs.h"
 #include "MGameUnitMsg.h"
+#include "MGunMsgs.h"
 #include "MInfoMsgs.h"
 #include "MLobbyMsgs.h"
 #include "MSceneChoiceMsgs.h"
@@ -50,4 +51,6 @@ void MMultiMsg::RegisterGameMsgs()
     RegisterSessionEndMsgs();
     RegisterPingMsgs();
     RegisterVoiceMsgs();
+    // Guns: 104, 105, 171-176.
+    RegisterGunMsgs();
 }
