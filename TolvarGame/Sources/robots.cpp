@@ -1,0 +1,284 @@
+#include "robots.h"
+
+#include "GameHelpers.h"
+#include "MBotClasses.h"
+#include "MBulletClass.h"
+#include "MGunClass.h"
+#include "MTurningGun.h"
+#include "MVehicle.h"
+#include "SGameEntity.h"
+#include "TvExtrapolated.h"
+#include "TvFragile.h"
+#include "TvFragileClass.h"
+#include "VehicleAiming.h"
+
+#include "3D/c3dNode.h"
+#include "System/LoadInterface.h"
+#include "System/OrnRandom.h"
+#include "System/SaveInterface.h"
+
+#include <algorithm>
+#include <cmath>
+
+GunnerLink MAAGunnerBot::s_Link;
+
+namespace
+{
+
+constexpr int kBotRandom = 1;
+constexpr float kDegToRad = 0.017453294f;
+// 5 degrees: the barrels point close enough to the aim to fire.
+constexpr float kAAFireAngle = 0.0872664675f;
+
+const MAAGunnerBotClass::Level& AALevel(const MBotClass* c, MSkillLevel level)
+{
+    static const MAAGunnerBotClass::Level s_Defaults;
+    if (c == nullptr || level < SKILL_STUN || level > SKILL_ELITE)
+        return s_Defaults;
+    return static_cast<const MAAGunnerBotClass*>(c)->mLevels[level];
+}
+
+// A ship held by nobody or by a computer player.
+bool ComputerHeld(const SGameEntity* e)
+{
+    const int owner = e->mRoleOwner[0];
+    return owner == SGameEntity::PLAYER_NONE || (MBot::IsPlayerAI != nullptr && MBot::IsPlayerAI(owner));
+}
+
+MBulletClass* CurrentBulletClass(const MGun* gun)
+{
+    return gun->curFireModeClass != nullptr ? gun->curFireModeClass->bulletClass.Get() : nullptr;
+}
+
+} // namespace
+
+MAAGunnerBot::MAAGunnerBot()
+{
+    mBotClass = AAGunnerClass;
+}
+
+MAAGunnerBot::~MAAGunnerBot() = default;
+
+float MAAGunnerBot::PeriodFactor(MSkillLevel level)
+{
+    return std::clamp(1.0f - static_cast<float>(level) * 0.13333334f, 0.2f, 1.0f);
+}
+
+void MAAGunnerBot::Init(TvExtrapolated* owner)
+{
+    MBot::Init(owner);
+    gun = mEntity != nullptr && mEntity->IsA(ET_T_GUN) ? static_cast<M_Turning_Gun*>(mEntity) : nullptr;
+    angleErrTick = 0.0f;
+    actAngleErr = {0.0f, 0.0f};
+    dAngleErr = {0.0f, 0.0f};
+}
+
+bool MAAGunnerBot::CanFireToTarget(const SGameEntity* target)
+{
+    if (target == nullptr || gun == nullptr)
+        return false;
+    if (target->IsA(ET_FRAGILE))
+    {
+        const MBulletClass* bullet = gun->GetGunClass() != nullptr ? gun->GetGunClass()->GetDefaultBulletClass() : nullptr;
+        const auto* fragile = static_cast<const TvFragile*>(target);
+        const float armour = fragile->m_FragileClass != nullptr ? fragile->m_FragileClass->m_Armour : 0.0f;
+        if (bullet == nullptr || !(std::max(bullet->DamageMax, bullet->BlastDamageMax) > armour))
+            return false;
+    }
+    Orn::cVector3 direction;
+    float bearing = 0.0f;
+    float elevation = 0.0f;
+    if (!gun->CanTurnToTarget(target, direction, bearing, elevation))
+        return false;
+    return gun->IsSafeToFire(const_cast<SGameEntity*>(target));
+}
+
+float MAAGunnerBot::GetBulletThrowSkillMul() const
+{
+    return AALevel(mBotClass, mSkillLevel).BulletThrowMul;
+}
+
+void MAAGunnerBot::SetTarget(SGameEntity* target)
+{
+    MBot::SetTarget(target);
+}
+
+void MAAGunnerBot::ClearTarget()
+{
+    MBot::ClearTarget();
+    if (gun != nullptr && IsGunComputerControlled())
+        gun->SetContFiring(false);
+}
+
+void MAAGunnerBot::DrawErrorGoal(SGameEntity* target, float az, float el, const Orn::cVector3& origin,
+                                 const Orn::cMatrix4x4& frame)
+{
+    const MAAGunnerBotClass::Level& lv = AALevel(mBotClass, mSkillLevel);
+    angleErrTick = Orn::ThreadRandom::GetInRange(kBotRandom, 3.0f, 8.0f) * PeriodFactor(mSkillLevel);
+
+    float e = 0.0f;
+    if (lv.AngleDiffErrorRatio > 0.0f)
+    {
+        const Orn::cVector3 p = target->GetLocalTargetablePoint({0.8f, 0.5f, 0.8f}, {0.0f, 0.0f, 0.0f}, -1.0f, 1.0f,
+                                                               1.0f, 1.0f);
+        Orn::cVector3 w = target->ValidateWorld().TransformPoint(p);
+        w.y += 1.0f;
+        Orn::cVector2 aim2;
+        DirectAim(w, origin, frame, aim2);
+        e = AngleAdd(AngleSub(aim2.x, az), AngleSub(aim2.y, el)) * lv.AngleDiffErrorRatio;
+    }
+    e += Orn::ThreadRandom::GetInRange(kBotRandom, 0.0f, lv.ConstAngleError) * kDegToRad;
+    if (target->IsA(ET_SHIP))
+        e /= ComputerHeld(target) ? AAGunnerErrorModifier.VersusAI : AAGunnerErrorModifier.VersusPlayer;
+
+    const float gx = Orn::ThreadRandom::GetGauss(kBotRandom, 0.0f, e);
+    const float gy = Orn::ThreadRandom::GetGauss(kBotRandom, 0.0f, e);
+    dAngleErr = {(gx - actAngleErr.x) / angleErrTick, (gy - actAngleErr.y) / angleErrTick};
+}
+
+void MAAGunnerBot::Move(float dt)
+{
+    if (!CheckValidGunTarget(mEntity, GetTarget()))
+        SetTarget(static_cast<SGameEntity*>(nullptr));
+    NoTargetMove(dt, gun);
+    if (!IsGunComputerControlled())
+        return;
+    SGameEntity* target = GetTarget();
+    if (gun == nullptr || target == nullptr)
+        return;
+
+    MBulletClass* bullet = CurrentBulletClass(gun);
+    Orn::cVector3 aim;
+    float dist = 0.0f;
+    CalcTargetPos(gun->WPosition(), bullet != nullptr ? bullet->V0 : 0.0f, target, {0.0f, 0.0f, 0.0f}, aim, dist);
+
+    MVehicle* carrier = gun->GetVehicle();
+    const Orn::cMatrix4x4 frame = carrier != nullptr ? carrier->IXFWorld() : Orn::cMatrix4x4::Identity();
+    const Orn::cVector3 origin = gun->gunNode != nullptr ? gun->gunNode->GetWorldMatrix().GetTranslation()
+                                                         : gun->WPosition();
+    Orn::cVector2 angles;
+    DirectAim(aim, origin, frame, angles);
+    const float az = angles.x;
+    const float el = angles.y;
+
+    StepAimError(dt, dist, target, az, el, origin, frame);
+    const Orn::cVector2 final = FinalAngles(az, el);
+
+    bool fire = false;
+    if (bullet != nullptr && gun->TurnTo(final.x, final.y))
+    {
+        const int disabled = carrier != nullptr && s_Link.gunFireDisabled != nullptr ? s_Link.gunFireDisabled(*carrier) : 0;
+        fire = FireAllowed(dist, bullet->Range, {gun->horzAngle, gun->vertAngle}, final, disabled);
+    }
+    gun->SetContFiring(fire);
+}
+
+void MAAGunnerBot::StepAimError(float dt, float dist, SGameEntity* target, float az, float el,
+                                const Orn::cVector3& origin, const Orn::cMatrix4x4& frame)
+{
+    angleErrTick -= dt;
+    if (angleErrTick < 0.0f)
+        DrawErrorGoal(target, az, el, origin, frame);
+    actAngleErr.x += dt * dAngleErr.x;
+    actAngleErr.y += dt * dAngleErr.y;
+
+    // About 25 m at the aim distance; an error beyond it is clamped and drifts back.
+    const float limit = dist > 0.0f ? 25.0f / dist : 3.4028235e38f;
+    if (std::fabs(actAngleErr.x) > limit)
+    {
+        actAngleErr.x = std::clamp(actAngleErr.x, -limit, limit);
+        angleErrTick = 1.0f;
+        dAngleErr = {-0.5f * actAngleErr.x, -0.5f * actAngleErr.y};
+    }
+    if (std::fabs(actAngleErr.y) > limit)
+    {
+        actAngleErr.y = std::clamp(actAngleErr.y, -limit, limit);
+        angleErrTick = 1.0f;
+        dAngleErr = {-0.5f * actAngleErr.x, -0.5f * actAngleErr.y};
+    }
+}
+
+Orn::cVector2 MAAGunnerBot::FinalAngles(float az, float el) const
+{
+    const float finalAz = AngleAdd(az, actAngleErr.x);
+    float finalEl = AngleAdd(el, actAngleErr.y);
+    if (finalEl < 0.0f)
+        finalEl *= 0.5f;
+    return {finalAz, finalEl};
+}
+
+bool MAAGunnerBot::FireAllowed(float dist, float range, const Orn::cVector2& barrels, const Orn::cVector2& aim,
+                               int disabledFlags)
+{
+    if (!(dist < 0.9f * range))
+        return false;
+    if (!(std::fabs(AngleSub(barrels.x, aim.x)) + std::fabs(AngleSub(barrels.y, aim.y)) < kAAFireAngle))
+        return false;
+    return (disabledFlags & 1) == 0;
+}
+
+void MAAGunnerBot::Save(SaveInterface& s)
+{
+    {
+        SaveInterfaceSubTable bot = s.CreateTable("_bot");
+        MBot::Save(bot);
+    }
+    s.SaveValue("calcTick", calcTick);
+    s.SaveValue("angleErrTick", angleErrTick);
+    s.SaveValue("actAngleErr", actAngleErr);
+    s.SaveValue("dAngleErr", dAngleErr);
+}
+
+void MAAGunnerBot::Init(LoadInterface& l)
+{
+    {
+        LoadInterfaceSubTable bot = l.GetTable("_bot");
+        MBot::Init(bot);
+    }
+    l.LoadValue("calcTick", calcTick);
+    l.LoadValue("angleErrTick", angleErrTick);
+    l.LoadValue("actAngleErr", actAngleErr);
+    l.LoadValue("dAngleErr", dAngleErr);
+    gun = mEntity != nullptr && mEntity->IsA(ET_T_GUN) ? static_cast<M_Turning_Gun*>(mEntity) : nullptr;
+}
+
+namespace
+{
+
+MBot* AsBot(TvExtrapolatedProcess* p)
+{
+    return static_cast<MBot*>(p);
+}
+
+} // namespace
+
+void InstallGunnerBots()
+{
+    MGun::GunLink& link = MGun::s_GunLink;
+    link.createBot = [](MGun::BotKind kind, MGun& gun) -> TvExtrapolatedProcess* {
+        if (kind != MGun::BK_AAGUNNER || !gun.IsA(ET_T_GUN))
+            return nullptr;
+        auto* bot = new MAAGunnerBot;
+        bot->Init(static_cast<TvExtrapolated*>(&gun));
+        return bot;
+    };
+    link.deleteBot = [](TvExtrapolatedProcess* bot) { delete AsBot(bot); };
+    link.botSetTarget = [](TvExtrapolatedProcess* bot, SEntity* target) {
+        AsBot(bot)->SetTarget(target != nullptr && target->IsA(ET_GAMEENTITY) ? static_cast<SGameEntity*>(target)
+                                                                                : nullptr);
+    };
+    link.botClearTarget = [](TvExtrapolatedProcess* bot) { AsBot(bot)->ClearTarget(); };
+    link.botSetTargetIsFireTarget = [](TvExtrapolatedProcess* bot, bool flag) { AsBot(bot)->SetTargetIsFireTarget(flag); };
+    link.botCanFireToTarget = [](TvExtrapolatedProcess* bot, SEntity* target) {
+        return target != nullptr && target->IsA(ET_GAMEENTITY) &&
+               AsBot(bot)->CanFireToTarget(static_cast<SGameEntity*>(target));
+    };
+    link.botSetLevel = [](TvExtrapolatedProcess* bot, MSkillLevel level) { AsBot(bot)->SetBotLevel(level); };
+    link.botThrowSkillMul = [](TvExtrapolatedProcess* bot) { return AsBot(bot)->GetBulletThrowSkillMul(); };
+    link.botTargetAccuracy = [](TvExtrapolatedProcess* bot) { return AsBot(bot)->GetTargetAccuracy(); };
+    link.botTarget = [](TvExtrapolatedProcess* bot) -> SEntity* { return AsBot(bot)->GetTarget(); };
+    MBot::TurnGunToRest = [](MGun* gun) {
+        if (gun != nullptr && gun->IsA(ET_T_GUN))
+            static_cast<M_Turning_Gun*>(gun)->TurnToRest();
+    };
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The computer gunners of guns: each is a bot on its gun's tick that aims with lead and a
+// skill-dependent error and fires on its own. They do not choose targets: the carrier's weapon
+// director hands them through the gun. While a human holds the gun a gunner only counts its
+// idle time and leaves the gun alone.
+
+#include "MBot.h"
+
+#include "Math/cMatrix4x4.h"
+#include "Math/cVector2.h"
+
+class LoadInterface;
+class M_Turning_Gun;
+class MVehicle;
+class SaveInterface;
+
+// What the gunners need of their carrier that the vehicle does not answer yet.
+struct GunnerLink
+{
+    // The carrier's gun-fire-disabled flags: bit 0 anti-aircraft and flak, bit 1 artillery,
+    // bit 2 torpedo, bit 3 depth charge. Unset, none.
+    int (*gunFireDisabled)(const MVehicle& vehicle) = nullptr;
+};
+
+// The anti-aircraft machine-gun gunner of a turning gun.
+class MAAGunnerBot : public MBot
+{
+public:
+    static GunnerLink s_Link;
+
+    MAAGunnerBot();
+    ~MAAGunnerBot() override;
+
+    void Init(TvExtrapolated* owner) override;
+    void Move(float dt) override;
+    bool CanFireToTarget(const SGameEntity* target) override;
+    float GetBulletThrowSkillMul() const override;
+    void ClearTarget() override;
+    void SetTarget(SGameEntity* target) override;
+    using MBot::SetTarget;
+    virtual void Init(LoadInterface& l);
+    virtual void Save(SaveInterface& s);
+
+    // The error-goal period factor of a skill level: 1 - 0.1333 level, kept in [0.2, 1].
+    static float PeriodFactor(MSkillLevel level);
+    // Moves the aim error one tick towards its goal (drawing a new goal when the old one is
+    // reached) and keeps it within about 25 m at the aim distance.
+    void StepAimError(float dt, float dist, SGameEntity* target, float az, float el, const Orn::cVector3& origin,
+                      const Orn::cMatrix4x4& frame);
+    // The aim angles with the error; an elevation below the horizon is halved.
+    Orn::cVector2 FinalAngles(float az, float el) const;
+    // Fire when the aim is within 90 % of the range, the barrels point within 5 degrees of it
+    // and the carrier's anti-aircraft fire is not disabled (flag bit 0).
+    static bool FireAllowed(float dist, float range, const Orn::cVector2& barrels, const Orn::cVector2& aim,
+                            int disabledFlags);
+
+    float calcTick = 0.0f;
+    M_Turning_Gun* gun = nullptr;
+    float angleErrTick = 0.0f;
+    Orn::cVector2 actAngleErr{0.0f, 0.0f};
+    Orn::cVector2 dAngleErr{0.0f, 0.0f};
+
+private:
+    bool IsGunComputerControlled() const { return IsComputerControlled(); }
+    void DrawErrorGoal(SGameEntity* target, float az, float el, const Orn::cVector3& origin,
+                       const Orn::cMatrix4x4& frame);
+};
+
+// Connects the guns to their gunner bots: the gun asks these to make, direct and query its
+// bots. Kinds not built yet make no bot.
+void InstallGunnerBots();
