@@ -1,0 +1,70 @@
+-- Tuning of the computer-controlled crews: one section per bot kind, one sub-table per skill
+-- level. Angles in degrees unless a key says radians; distances in metres; times in seconds.
+Robots = {
+	AAGunnerBot = {
+		NoTargetTimeUntilRest = 10,
+		Stun = { AngleDiffErrorRatio = 1.2, Dist2AngleErrRatio = 0.02, ConstAngleError = 4, BulletThrowMul = 1.6 },
+		SPNormal = { AngleDiffErrorRatio = 1.02, Dist2AngleErrRatio = 0.017, ConstAngleError = 3.36, BulletThrowMul = 1.44 },
+		SPVeteran = { AngleDiffErrorRatio = 0.84, Dist2AngleErrRatio = 0.014, ConstAngleError = 2.72, BulletThrowMul = 1.28 },
+		MPNormal = { AngleDiffErrorRatio = 0.66, Dist2AngleErrRatio = 0.011, ConstAngleError = 2.08, BulletThrowMul = 1.12 },
+		MPVeteran = { AngleDiffErrorRatio = 0.48, Dist2AngleErrRatio = 0.008, ConstAngleError = 1.44, BulletThrowMul = 0.96 },
+		Elite = { AngleDiffErrorRatio = 0.3, Dist2AngleErrRatio = 0.005, ConstAngleError = 0.8, BulletThrowMul = 0.8 },
+	},
+	TailGunnerBot = {
+		NoTargetTimeUntilRest = 8,
+		Stun = { AngleError = 3, AimPeriodMin = 0.4, AimPeriodMax = 0.9, ShootRange = 500, BulletThrowMul = 1.5, SectionTargetChance = 0, EngineRoomWeight = 1, MagazineWeight = 1, FueltankWeight = 1 },
+		SPNormal = { AngleError = 2.56, AimPeriodMin = 0.35, AimPeriodMax = 0.79, ShootRange = 580, BulletThrowMul = 1.36, SectionTargetChance = 0.06, EngineRoomWeight = 1, MagazineWeight = 1, FueltankWeight = 1 },
+		SPVeteran = { AngleError = 2.12, AimPeriodMin = 0.3, AimPeriodMax = 0.68, ShootRange = 660, BulletThrowMul = 1.22, SectionTargetChance = 0.12, EngineRoomWeight = 1, MagazineWeight = 1, FueltankWeight = 1 },
+		MPNormal = { AngleError = 1.68, AimPeriodMin = 0.25, AimPeriodMax = 0.57, ShootRange = 740, BulletThrowMul = 1.08, SectionTargetChance = 0.18, EngineRoomWeight = 1, MagazineWeight = 1, FueltankWeight = 1 },
+		MPVeteran = { AngleError = 1.24, AimPeriodMin = 0.2, AimPeriodMax = 0.46, ShootRange = 820, BulletThrowMul = 0.94, SectionTargetChance = 0.24, EngineRoomWeight = 1, MagazineWeight = 1, FueltankWeight = 1 },
+		Elite = { AngleError = 0.8, AimPeriodMin = 0.15, AimPeriodMax = 0.35, ShootRange = 900, BulletThrowMul = 0.8, SectionTargetChance = 0.3, EngineRoomWeight = 1, MagazineWeight = 1, FueltankWeight = 1 },
+	},
+	AAFlakBot = {
+		NoTargetTimeUntilRest = 12,
+		Stun = { GoodRatio = 0.3, AngleErrMin = 0.5, AngleErrMax = 2, AngleErrBad = 6, DistErrMin = 20, DistErrMax = 80, DistErrBad = 250, BulletThrowMul = 1.5 },
+		SPNormal = { GoodRatio = 0.4, AngleErrMin = 0.42, AngleErrMax = 1.76, AngleErrBad = 5.4, DistErrMin = 17, DistErrMax = 70, DistErrBad = 224, BulletThrowMul = 1.36 },
+		SPVeteran = { GoodRatio = 0.5, AngleErrMin = 0.34, AngleErrMax = 1.52, AngleErrBad = 4.8, DistErrMin = 14, DistErrMax = 60, DistErrBad = 198, BulletThrowMul = 1.22 },
+		MPNormal = { GoodRatio = 0.6, AngleErrMin = 0.26, AngleErrMax = 1.28, AngleErrBad = 4.2, DistErrMin = 11, DistErrMax = 50, DistErrBad = 172, BulletThrowMul = 1.08 },
+		MPVeteran = { GoodRatio = 0.7, AngleErrMin = 0.18, AngleErrMax = 1.04, AngleErrBad = 3.6, DistErrMin = 8, DistErrMax = 40, DistErrBad = 146, BulletThrowMul = 0.94 },
+		Elite = { GoodRatio = 0.8, AngleErrMin = 0.1, AngleErrMax = 0.8, AngleErrBad = 3, DistErrMin = 5, DistErrMax = 30, DistErrBad = 120, BulletThrowMul = 0.8 },
+	},
+	ArtillerySubDirectorBot = {
+		Stun = { MaxErrorRadius = 250, ErrorRangeMul = 0.12, MinErrorMul = 0.6, ApproachMulMin = 0.8, ApproachMulMax = 0.9, DeviationMul = 2, AngleChange = 1.2, ErrorDistIncStartTime = 15, ErrorDistIncFullTime = 60, BulletThrowMul = 1.4 },
+		SPNormal = { MaxErrorRadius = 224, ErrorRangeMul = 0.106, MinErrorMul = 0.56, ApproachMulMin = 0.74, ApproachMulMax = 0.86, DeviationMul = 1.76, AngleChange = 1.08, ErrorDistIncStartTime = 17, ErrorDistIncFullTime = 66, BulletThrowMul = 1.28 },
+		SPVeteran = { MaxErrorRadius = 198, ErrorRangeMul = 0.092, MinErrorMul = 0.52, ApproachMulMin = 0.68, ApproachMulMax = 0.82, DeviationMul = 1.52, AngleChange = 0.96, ErrorDistIncStartTime = 19, ErrorDistIncFullTime = 72, BulletThrowMul = 1.16 },
+		MPNormal = { MaxErrorRadius = 172, ErrorRangeMul = 0.078, MinErrorMul = 0.48, ApproachMulMin = 0.62, ApproachMulMax = 0.78, DeviationMul = 1.28, AngleChange = 0.84, ErrorDistIncStartTime = 21, ErrorDistIncFullTime = 78, BulletThrowMul = 1.04 },
+		MPVeteran = { MaxErrorRadius = 146, ErrorRangeMul = 0.064, MinErrorMul = 0.44, ApproachMulMin = 0.56, ApproachMulMax = 0.74, DeviationMul = 1.04, AngleChange = 0.72, ErrorDistIncStartTime = 23, ErrorDistIncFullTime = 84, BulletThrowMul = 0.92 },
+		Elite = { MaxErrorRadius = 120, ErrorRangeMul = 0.05, MinErrorMul = 0.4, ApproachMulMin = 0.5, ApproachMulMax = 0.7, DeviationMul = 0.8, AngleChange = 0.6, ErrorDistIncStartTime = 25, ErrorDistIncFullTime = 90, BulletThrowMul = 0.8 },
+	},
+	ArtilleryGunnerBot = {
+		NoTargetTimeUntilRest = 20,
+		Stun = { MaxAngleError = 0.02, Power = 1, TargetPointRefreshTime = 6, SectionTargetChance = 0, EngineRoomWeight = 1, MagazineWeight = 1, FueltankWeight = 1 },
+		SPNormal = { MaxAngleError = 0.017, Power = 1.4, TargetPointRefreshTime = 5.4, SectionTargetChance = 0.1, EngineRoomWeight = 1, MagazineWeight = 1, FueltankWeight = 1 },
+		SPVeteran = { MaxAngleError = 0.014, Power = 1.8, TargetPointRefreshTime = 4.8, SectionTargetChance = 0.2, EngineRoomWeight = 1, MagazineWeight = 1, FueltankWeight = 1 },
+		MPNormal = { MaxAngleError = 0.01, Power = 2.2, TargetPointRefreshTime = 4.2, SectionTargetChance = 0.3, EngineRoomWeight = 1, MagazineWeight = 1, FueltankWeight = 1 },
+		MPVeteran = { MaxAngleError = 0.007, Power = 2.6, TargetPointRefreshTime = 3.6, SectionTargetChance = 0.4, EngineRoomWeight = 1, MagazineWeight = 1, FueltankWeight = 1 },
+		Elite = { MaxAngleError = 0.004, Power = 3, TargetPointRefreshTime = 3, SectionTargetChance = 0.5, EngineRoomWeight = 1, MagazineWeight = 1, FueltankWeight = 1 },
+	},
+	TorpedoBot = {
+		NoTargetTimeUntilRest = 20,
+		Stun = { AngleErrMin = 1, AngleErrMax = 6, FireTargetAccuracy = 0.5, AnyTargetAccuracy = 0.35, BulletThrowMul = 1.5 },
+		SPNormal = { AngleErrMin = 0.84, AngleErrMax = 5.1, FireTargetAccuracy = 0.57, AnyTargetAccuracy = 0.42, BulletThrowMul = 1.36 },
+		SPVeteran = { AngleErrMin = 0.68, AngleErrMax = 4.2, FireTargetAccuracy = 0.64, AnyTargetAccuracy = 0.49, BulletThrowMul = 1.22 },
+		MPNormal = { AngleErrMin = 0.52, AngleErrMax = 3.3, FireTargetAccuracy = 0.71, AnyTargetAccuracy = 0.56, BulletThrowMul = 1.08 },
+		MPVeteran = { AngleErrMin = 0.36, AngleErrMax = 2.4, FireTargetAccuracy = 0.78, AnyTargetAccuracy = 0.63, BulletThrowMul = 0.94 },
+		Elite = { AngleErrMin = 0.2, AngleErrMax = 1.5, FireTargetAccuracy = 0.85, AnyTargetAccuracy = 0.7, BulletThrowMul = 0.8 },
+	},
+	DepthChargeBot = {
+		NoTargetTimeUntilRest = 15,
+		Stun = { AttackDist = 60, BulletThrowMul = 1.5, ContinuousFireTime = 0.3, FireDelay = { 1.5, 3 } },
+		SPNormal = { AttackDist = 53, BulletThrowMul = 1.36, ContinuousFireTime = 0.36, FireDelay = { 1.26, 2.6 } },
+		SPVeteran = { AttackDist = 46, BulletThrowMul = 1.22, ContinuousFireTime = 0.42, FireDelay = { 1.02, 2.2 } },
+		MPNormal = { AttackDist = 39, BulletThrowMul = 1.08, ContinuousFireTime = 0.48, FireDelay = { 0.78, 1.8 } },
+		MPVeteran = { AttackDist = 32, BulletThrowMul = 0.94, ContinuousFireTime = 0.54, FireDelay = { 0.54, 1.4 } },
+		Elite = { AttackDist = 25, BulletThrowMul = 0.8, ContinuousFireTime = 0.6, FireDelay = { 0.3, 1 } },
+	},
+	-- The pilots' keys come with the pilot commands; the levels exist so the loader finds them.
+	PilotBot = {
+		Stun = {}, SPNormal = {}, SPVeteran = {}, MPNormal = {}, MPVeteran = {}, Elite = {},
+	},
+}
