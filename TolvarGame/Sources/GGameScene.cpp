@@ -12,6 +12,8 @@
 #include "ScriptWatch.h"
 #include "SpawnFunctions.h"
 #include "Generators.h"
+#include "MBotClasses.h"
+#include "MCommand.h"
 #include "MDevice.h"
 #include "MDeviceClass.h"
 #include "MSessionMsgs.h"
@@ -329,6 +331,9 @@ void GGame::SceneLoad()
     const Orn::tString<char> shortName = ShortSceneName(def->mPath, true);
     m_TvLua->LoadLib();
     MarkerClass::LoadLib(m_TvLua->GetLua());
+    // The bots of the scene's units read their classes as the units are built.
+    MBotClass::LoadLib();
+    MCommand::InitLib();
     {
         Orn::cLoadFileBlock block(Orn::tString<char>("1_") + shortName, true);
         TvExtrapolated::InitTime(0.0f);
@@ -743,6 +748,8 @@ void GGame::RequestBackToTitle()
 void GGame::UnloadLibs()
 {
     MDeviceClass::UnloadLib();
+    MBotClass::UnloadLib();
+    MCommand::UnloadLib();
     // A reload keeps the command line's class replacements.
     if (!m_StateQueue.empty() && m_StateQueue.front() == GS_SCENE_RELOAD)
         return;
