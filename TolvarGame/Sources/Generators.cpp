@@ -1,4 +1,5 @@
 #include "Generators.h"
+#include "NavPoint.h"
 
 #include "EdGlobals.h"
 #include "LoadSaveManager.h"
@@ -161,7 +162,8 @@ SEntity* GenerateMarker(EntityTypes type, const char* name, SEntity* parent, con
     // parents, unnamed markers share ""): this one takes a fresh id rather than none.
     if (id != 0 && !SGameEntity::mLocalIdCont.IsFree(id))
         id = 0;
-    auto* entity = new SceneMarkerEntity(type, id);
+    SGameEntity* entity = type == ET_NAVPOINT ? static_cast<SGameEntity*>(new NavPoint(id))
+                                              : new SceneMarkerEntity(type, id);
     entity->SetHierarchy(parent, GetSceneGameLink().GetScene(), matrix);
     NameEntity(entity, name);
     return entity;
