@@ -1,0 +1,495 @@
+#include "MPlaneSquadron.h"
+
+#include "EntityTypes.h"
+#include "MPlane.h"
+#include "MPlaneClass.h"
+
+#include "LuaAPI/cLua.h"
+#include "System/OrnRandom.h"
+
+#include <algorithm>
+#include <cmath>
+
+MPlaneSquadron::FollowParams MPlaneSquadron::s_Follow;
+MPlaneSquadron::Link MPlaneSquadron::s_Link;
+MSquadronTakeoffHelper::Link MSquadronTakeoffHelper::s_Link;
+
+namespace
+{
+
+constexpr float kSettingTimer = 0.5f;
+constexpr float kLowestSlot = 10.0f;
+
+} // namespace
+
+void MPlaneSquadron::PilotBotSettings::SetAttackAlt(float alt, bool hold)
+{
+    maxattackalt = alt;
+    attackAltTimer = kSettingTimer;
+    newattackalt = true;
+    enablealtrnd = false;
+    attackAltHold = hold;
+}
+
+void MPlaneSquadron::PilotBotSettings::SetTravelAlt(float alt, bool hold)
+{
+    maxtravelalt = alt;
+    travelAltTimer = kSettingTimer;
+    newtravelalt = true;
+    enablealtrnd = false;
+    travelAltHold = hold;
+}
+
+void MPlaneSquadron::PilotBotSettings::SetReleaseAlt(float alt, bool hold)
+{
+    maxreleasealt = alt;
+    releaseAltTimer = kSettingTimer;
+    newreleasealt = true;
+    enablealtrnd = false;
+    releaseAltHold = hold;
+}
+
+void MPlaneSquadron::PilotBotSettings::SetTravelSpeed(float speed, bool hold)
+{
+    travelspeed = speed;
+    travelSpeedTimer = kSettingTimer;
+    newtravelspd = true;
+    travelSpeedHold = hold;
+}
+
+MPlaneSquadron::MPlaneSquadron(unsigned short id)
+    : MNetEntity(id)
+    , TvExtrapolated(this, ORDER_3)
+{
+    mType = ET_PLANESQUADRON;
+    followerRecountTimer = -Orn::ThreadRandom::GetInRange(1, 0.0f, 1.0f);
+}
+
+MPlaneSquadron::~MPlaneSquadron() = default;
+
+bool MPlaneSquadron::IsA(EntityTypes type) const
+{
+    return type == ET_NULL || type == ET_GAMEENTITY || type == ET_NETENTITY || type == ET_PLANESQUADRON ||
+           type == mType;
+}
+
+SGameEntity* MPlaneSquadron::GetPilotEntity()
+{
+    return GetLeader();
+}
+
+void MPlaneSquadron::CollectTargetables(std::vector<SEntity*>* list)
+{
+    for (int i = 0; i < planeCount; ++i)
+        list->push_back(planes[i]);
+}
+
+float MPlaneSquadron::RecalcHPPercentage()
+{
+    if (initialSize <= 0)
+        return 0.0f;
+    float sum = 0.0f;
+    for (int i = 0; i < planeCount; ++i)
+        sum += planes[i]->GetHPPercentage();
+    return sum / static_cast<float>(initialSize);
+}
+
+void MPlaneSquadron::OnSetKill()
+{
+    MNetEntity::OnSetKill();
+    if (s_Link.addPlaneKillReason != nullptr)
+        s_Link.addPlaneKillReason(*this, mKillReason, planeCount);
+    KillAllPlanes(mKillReason);
+}
+
+bool MPlaneSquadron::DoCmdSwitch(const MNetEntMsg&)
+{
+    return false;
+}
+
+void MPlaneSquadron::ServerSendCreate(MPlayerInfo*)
+{
+}
+
+void MPlaneSquadron::ServerSendSync(MPlayerData*)
+{
+}
+
+void MPlaneSquadron::ReceiveSync(MNetEntSyncMsg&)
+{
+}
+
+int MPlaneSquadron::SceneWingCount(bool present, int value, const char* squadronName)
+{
+    if (!present)
+        return kDefaultWingCount;
+    if (value < 1)
+        return 1;
+    if (value > kMaxPlanes)
+    {
+        Orn::cLua::Log("squadron \"%s\": WingCount %d cut to %d", squadronName != nullptr ? squadronName : "", value,
+                       kMaxPlanes);
+        return kMaxPlanes;
+    }
+    return value;
+}
+
+std::string MPlaneSquadron::RomanNumeral(int n)
+{
+    if (n < 1 || n > 3999)
+        return "N/A";
+    static const struct
+    {
+        int value;
+        const char* text;
+    } kNumerals[] = {{1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
+                     {40, "XL"},  {10, "X"},   {9, "IX"},   {5, "V"},    {4, "IV"},  {1, "I"}};
+    std::string out;
+    for (const auto& r : kNumerals)
+        for (; n >= r.value; n -= r.value)
+            out += r.text;
+    return out;
+}
+
+std::string MPlaneSquadron::PlaneName(const char* squadronName, int wingCount, int index)
+{
+    std::string name = squadronName != nullptr ? squadronName : "";
+    if (wingCount == 1)
+        return name + "|";
+    return name + "|.-" + RomanNumeral(index + 1);
+}
+
+bool MPlaneSquadron::AddPlane(MPlane* plane, int index)
+{
+    planesChanged = true;
+    if (plane == nullptr)
+        return false;
+    if (planeCount >= kMaxPlanes)
+    {
+        Orn::cLua::Log("squadron %u: a sixth plane is refused", static_cast<unsigned>(mId));
+        return false;
+    }
+    plane->m_Squadron = this;
+    plane->m_SquadronIndex = index;
+    int at = 0;
+    while (at < planeCount && planes[at]->m_SquadronIndex <= index)
+        ++at;
+    for (int j = planeCount; j > at; --j)
+        planes[j] = planes[j - 1];
+    planes[at] = plane;
+    ++planeCount;
+    return true;
+}
+
+int MPlaneSquadron::GetSquadronIndex(const MPlane* plane) const
+{
+    for (int i = 0; i < planeCount; ++i)
+        if (planes[i] == plane)
+            return i;
+    return -1;
+}
+
+void MPlaneSquadron::UpdatePlaneIndices()
+{
+    bool taken[6] = {};
+    for (int i = 0; i < planeCount; ++i)
+    {
+        MPlane* p = planes[i];
+        p->m_SquadronIndex = i;
+        int slot = 0;
+        if (i > 0)
+        {
+            int odd = -1;
+            for (int b : {1, 3, 5})
+                if (!taken[b])
+                {
+                    odd = b;
+                    break;
+                }
+            int even = -1;
+            for (int c : {2, 4})
+                if (!taken[c])
+                {
+                    even = c;
+                    break;
+                }
+            if (odd < 0)
+                slot = even;
+            else if (even < 0)
+                slot = odd;
+            else
+            {
+                slot = std::min(odd, even);
+                // A wingman on the even side stays there when the choice is between neighbours.
+                const int previous = p->m_FormationIndex;
+                if (previous > 0 && previous % 2 == 0 && odd == even - 1)
+                    slot = even;
+            }
+        }
+        taken[slot] = true;
+        p->m_FormationIndex = slot;
+    }
+}
+
+void MPlaneSquadron::RemovePlane(MPlane* plane, bool wasLanded)
+{
+    if (plane == nullptr || plane->m_Squadron == nullptr)
+        return;
+    const SEntity::KillReason reason = wasLanded ? SEntity::KR_LANDED : plane->mKillReason;
+    if (s_Link.addPlaneKillReason != nullptr)
+        s_Link.addPlaneKillReason(*this, reason, 1);
+    const int at = GetSquadronIndex(plane);
+    if (at >= 0)
+    {
+        for (int j = at; j + 1 < planeCount; ++j)
+            planes[j] = planes[j + 1];
+        --planeCount;
+        planes[planeCount] = nullptr;
+    }
+    plane->m_Squadron = nullptr;
+    UpdatePlaneIndices();
+    planesChanged = true;
+    if (planeCount == 0)
+    {
+        SetKill(plane->mKillReason);
+        lastPlaneSuicideHit = !wasLanded && s_Link.suicideHit != nullptr && s_Link.suicideHit(*plane);
+    }
+}
+
+void MPlaneSquadron::KillAllPlanes(SEntity::KillReason reason)
+{
+    for (int i = planeCount - 1; i >= 0; --i)
+        planes[i]->SetKill(reason);
+}
+
+int MPlaneSquadron::GetPayloadType()
+{
+    if (s_Link.planePayloadType == nullptr)
+        return 0;
+    for (int i = 0; i < planeCount; ++i)
+        if (const int type = s_Link.planePayloadType(*planes[i]); type != 0)
+            return type;
+    return 0;
+}
+
+float MPlaneSquadron::ClassTravelSpeed() const
+{
+    return s_Link.classTravelSpeed != nullptr ? s_Link.classTravelSpeed(planeClass) : kDefaultTravelSpeed;
+}
+
+void MPlaneSquadron::RestoreTravelSpeed()
+{
+    pilotSettings.travelSpeedTimer = kSettingTimer;
+    pilotSettings.newtravelspd = true;
+    pilotSettings.travelSpeedHold = false;
+    pilotSettings.travelspeed = ClassTravelSpeed();
+}
+
+void MPlaneSquadron::HandleBotCommandChange()
+{
+    if (pilotSettings.travelSpeedHold)
+        return;
+    if (pilotSettings.travelSpeedTimer < 0.0f && !pilotSettings.newtravelspd)
+        pilotSettings.travelspeed = ClassTravelSpeed();
+    pilotSettings.newtravelspd = false;
+}
+
+Orn::cVector3 MPlaneSquadron::FormationOffset(int type, int a, float u, const Orn::cVector3& disp, float width,
+                                              const FollowParams& follow)
+{
+    const float g = std::max(disp.x, 1.8f * width);
+    const float dy = disp.y;
+    const float dz = disp.z;
+    const float k = static_cast<float>((a + 1) / 2);
+    const float af = static_cast<float>(a);
+    float h = 0.0f;
+    float o = 0.0f;
+    float m = 0.0f;
+    bool keepSides = false;
+    switch (type)
+    {
+    case 2:
+    {
+        h = g * k * std::max(2.0f * (u - 1.0f) + 1.0f, 0.8f);
+        const float c = std::clamp(2.2f - 1.2f * u, 0.0f, 1.0f);
+        o = dy * k * c;
+        m = dz * k * (u >= 1.0f ? 1.0f / u : 1.0f);
+        keepSides = u < 0.2f;
+        break;
+    }
+    case 3:
+        if (follow.symmetricalPosition)
+        {
+            h = g * k * u + 0.15f * g * af * (1.0f - u);
+            m = dz * k * u + 0.8f * dz * af * (1.0f - u);
+        }
+        else
+        {
+            h = g * k * (0.7f * u + 0.3f);
+            m = dz * k * (0.25f * u + 0.75f);
+        }
+        o = dy * k * u;
+        break;
+    case 4:
+    {
+        h = g * k * std::max(0.8f * (u - 1.0f) + 1.0f, 0.4f);
+        const float c = std::clamp(2.4f - 1.4f * u, 0.0f, 1.0f);
+        o = dy * k * c;
+        m = dz * k * (0.8f * u + 0.2f);
+        keepSides = u < 0.2f;
+        break;
+    }
+    case 5:
+        h = g * k;
+        break;
+    default:
+        // Type 1, and any damaged value, scale every offset with the spread.
+        h = g * k * u;
+        o = dy * k * u;
+        m = dz * k * u;
+        break;
+    }
+    if (a % 2 == 1)
+    {
+        h = -h;
+        if (!keepSides)
+        {
+            if (!follow.symmetricalAltitude)
+                o = -o;
+            if (!follow.symmetricalPosition)
+                m = -m;
+        }
+    }
+    return {h, o, m};
+}
+
+void MPlaneSquadron::GetFormationPosition(int a, FormationPosition& out) const
+{
+    if (a == 0)
+        return;
+    const MPlane* leader = GetLeader();
+    if (leader == nullptr)
+        return;
+    out.heading = leader->GetHeading();
+    out.headingRate = s_Link.headingRate != nullptr ? s_Link.headingRate(*leader) : 0.0f;
+    const bool bomber = leader->IsA(ET_LEVELBOMBER) || leader->IsA(ET_RECONPLANE);
+    Orn::cVector3 X, Y, Z, origin;
+    const Orn::cVector3& disp = bomber ? s_Follow.bomberDisplacement : s_Follow.smallPlaneDisplacement;
+    const Orn::cMatrix4x4& w = leader->ValidateWorld();
+    origin = w.GetRow(3);
+    if (bomber)
+    {
+        const float psi = out.heading;
+        X = {std::cos(psi), 0.0f, -std::sin(psi)};
+        Y = {0.0f, 1.0f, 0.0f};
+        Z = {std::sin(psi), 0.0f, std::cos(psi)};
+    }
+    else
+    {
+        X = w.GetRow(0);
+        Y = w.GetRow(1);
+        Z = w.GetRow(2);
+    }
+    const float width = s_Link.classWidth != nullptr ? s_Link.classWidth(planeClass) : 0.0f;
+    const Orn::cVector3 off = FormationOffset(psFormation, a, formationSpacing, disp, width, s_Follow);
+    out.position = {origin.x + off.x * X.x + off.y * Y.x + off.z * Z.x,
+                    origin.y + off.x * X.y + off.y * Y.y + off.z * Z.y,
+                    origin.z + off.x * X.z + off.y * Y.z + off.z * Z.z};
+}
+
+float MPlaneSquadron::WingSlotAltitude(float slotY, float leaderY)
+{
+    if (slotY < kLowestSlot && slotY < leaderY)
+        return std::min(leaderY, kLowestSlot);
+    return slotY;
+}
+
+void MPlaneSquadron::SquadDist(const std::vector<Orn::cVector3>& local, const std::vector<int>& wing, int own,
+                               const Orn::cVector3& e, Orn::cVector3& push, Orn::cVector3& crowding,
+                               const Orn::cVector3& s)
+{
+    push = {0.0f, 0.0f, 0.0f};
+    crowding = {0.0f, 0.0f, 0.0f};
+    const float ext[3] = {e.x, e.y, e.z};
+    const float tie[3] = {s.x, s.y, s.z};
+    float P[3] = {e.x, e.y, e.z};
+    float N[3] = {e.x, e.y, e.z};
+    bool any = false;
+    for (size_t c = 0; c < local.size(); ++c)
+    {
+        float p[3] = {local[c].x, local[c].y, local[c].z};
+        if (std::fabs(p[0]) >= ext[0] || std::fabs(p[1]) >= ext[1] || std::fabs(p[2]) >= ext[2])
+            continue;
+        any = true;
+        const int other = c < wing.size() ? wing[c] : 0;
+        for (int i = 0; i < 3; ++i)
+        {
+            const float t = tie[i] > 0.0f ? std::fabs(p[i]) / ext[i] * tie[i] + 1.0f : 0.0f;
+            if (std::fabs(p[i]) < t)
+            {
+                // Nearly level planes part in a fixed order by wing index.
+                const bool positive = i == 1 ? other > own : other < own;
+                p[i] = positive ? t : -t;
+            }
+            if (p[i] < 0.0f)
+                N[i] = std::min(N[i], -p[i]);
+            else
+                P[i] = std::min(P[i], p[i]);
+        }
+    }
+    if (!any)
+        return;
+    float out[3];
+    float crowd[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        const float pos = P[i] < ext[i] ? 1.0f - P[i] / ext[i] : 0.0f;
+        const float neg = N[i] < ext[i] ? 1.0f - N[i] / ext[i] : 0.0f;
+        out[i] = pos - neg;
+        crowd[i] = std::max(pos, neg);
+    }
+    push = {out[0], out[1], out[2]};
+    crowding = {crowd[0], crowd[1], crowd[2]};
+}
+
+MSquadronTakeoffHelper::MSquadronTakeoffHelper(MPlaneSquadron* s)
+    : squadron(s)
+{
+}
+
+MSquadronTakeoffHelper::~MSquadronTakeoffHelper()
+{
+    MPlaneSquadron* s = squadron.Get();
+    if (s == nullptr)
+        return;
+    // The base was lost before every plane left: the planes still inside die with it.
+    for (int i = 0; i < s->planeCount; ++i)
+    {
+        MPlane* p = s->planes[i];
+        if (!p->mActive && p->GetState() == MPlane::PLANE_INSIDE)
+            p->SetKill(SEntity::KR_HARM);
+    }
+    s->planesChanged = true;
+    squadron = nullptr;
+}
+
+void MSquadronTakeoffHelper::Move(float dt)
+{
+    SEntity* base = mOwner != nullptr ? mOwner->mEntity : nullptr;
+    const bool hasBase = base != nullptr && (base->IsA(ET_MOTHERSHIP) || base->IsA(ET_AIRFIELD));
+    if (squadron.Get() != nullptr && hasBase && !base->mDeadMeat &&
+        (s_Link.baseUsable == nullptr || s_Link.baseUsable(*base)))
+    {
+        countdown -= dt;
+        if (countdown > 0.0f)
+            return;
+        if (s_Link.readyToSendNextPlane != nullptr && !s_Link.readyToSendNextPlane(*base))
+            return;
+        countdown = s_Link.sendInterval;
+        const bool noneWaiting = s_Link.sendNextPlane == nullptr || s_Link.sendNextPlane(*squadron.Get());
+        if (!noneWaiting)
+            return;
+        squadron = nullptr;
+    }
+    Kill();
+}

@@ -1,0 +1,211 @@
+#pragma once
+// A plane squadron: the unit players, scripts and the computer opponent command when they
+// command planes. A networked entity without a body that owns up to five planes in wing order
+// (the first leads), its game unit, its home base and the settings the pilots of its planes
+// read. Its position and heading follow its leader; it dies with its last plane, with that
+// plane's kill reason.
+//
+// The plane list never holds more than kMaxPlanes: a sixth plane is refused with a log line.
+
+#include "MEntityPtr.h"
+#include "MNetEntity.h"
+#include "TvExtrapolated.h"
+#include "TvExtrapolatedProcess.h"
+
+#include "Math/cVector3.h"
+
+#include <string>
+#include <vector>
+
+class MGameUnit;
+class MPlane;
+class MPlaneClass;
+class TerrainGridLayer;
+
+class MPlaneSquadron : public MNetEntity, public TvExtrapolated
+{
+public:
+    static constexpr int kMaxPlanes = 5;
+    static constexpr int kDefaultWingCount = 3;
+    static constexpr float kDefaultTravelSpeed = 61.111115f;
+
+    // Altitude, speed and avoidance settings the pilots of the squadron read; setters raise a
+    // "new" flag and start a half-second timer.
+    struct PilotBotSettings
+    {
+        float attackAltTimer = -1.0f;
+        float travelAltTimer = -1.0f;
+        float releaseAltTimer = -1.0f;
+        float travelSpeedTimer = -1.0f;
+        bool attackAltHold = false;
+        bool travelAltHold = false;
+        bool releaseAltHold = false;
+        bool travelSpeedHold = false;
+        float dropAllEquipmentPercent = 0.0f;
+        float maxtravelalt = 0.0f;
+        float maxattackalt = 0.0f;
+        float maxreleasealt = 0.0f;
+        float travelspeed = kDefaultTravelSpeed;
+        int avoidanceFlags = 255;
+        bool oldStyleBombing = false;
+        bool newtravelalt = false;
+        bool newattackalt = false;
+        bool newreleasealt = false;
+        bool newtravelspd = false;
+        bool enablealtrnd = true;
+        bool forceRelease = false;
+
+        void SetAttackAlt(float alt, bool hold);
+        void SetTravelAlt(float alt, bool hold);
+        void SetReleaseAlt(float alt, bool hold);
+        void SetTravelSpeed(float speed, bool hold);
+    };
+
+    // A wingman's slot: where, and the leader's heading and heading rate.
+    struct FormationPosition
+    {
+        Orn::cVector3 position{0.0f, 0.0f, 0.0f};
+        float heading = 0.0f;
+        float headingRate = 0.0f;
+    };
+
+    // The "Pilot.Follow" formation parameters of the plane tuning.
+    struct FollowParams
+    {
+        Orn::cVector3 smallPlaneDisplacement{30.0f, 5.0f, -20.0f};
+        Orn::cVector3 bomberDisplacement{50.0f, 10.0f, -40.0f};
+        bool symmetricalPosition = false;
+        bool symmetricalAltitude = false;
+    };
+    static FollowParams s_Follow;
+
+    // What the squadron needs that its neighbours do not answer yet.
+    struct Link
+    {
+        // Adds to the script table's "PlaneKillReasons" under the reason's name; unset, nothing.
+        void (*addPlaneKillReason)(MPlaneSquadron& squadron, SEntity::KillReason reason, int count) = nullptr;
+        // The class travel speed ("TravelSpeed" x "NewTravelSpeedMul"); unset, the default.
+        float (*classTravelSpeed)(const MPlaneClass* type) = nullptr;
+        // The lateral extent of the class ("Width"); unset, 0.
+        float (*classWidth)(const MPlaneClass* type) = nullptr;
+        // The leader's heading rate; unset, 0.
+        float (*headingRate)(const MPlane& plane) = nullptr;
+        // A plane's payload counting reloadable ordnance, the first it carries of torpedo 2,
+        // depth charge 3, any rocket 4, paratroopers 5, kamikaze 6, bomb 1; 0 for none.
+        // Unset, none.
+        int (*planePayloadType)(const MPlane& plane) = nullptr;
+        // The plane scored as a suicide plane; unset, never.
+        bool (*suicideHit)(const MPlane& plane) = nullptr;
+    };
+    static Link s_Link;
+
+    explicit MPlaneSquadron(unsigned short id);
+    ~MPlaneSquadron() override;
+
+    bool IsA(EntityTypes type) const override;
+    TvExtrapolated* GetExtrapolated() override { return this; }
+    MGameUnit* GetGameUnitData() override { return gameUnit; }
+    SGameEntity* GetPilotEntity() override;
+    void CollectTargetables(std::vector<SEntity*>* list) override;
+    float RecalcHPPercentage() override;
+    void OnSetKill() override;
+    bool DoCmdSwitch(const MNetEntMsg& msg) override;
+    void ServerSendCreate(MPlayerInfo* player) override;
+    void ServerSendSync(MPlayerData* data) override;
+    void ReceiveSync(MNetEntSyncMsg& msg) override;
+
+    // Scene data: the number of planes a "WingCount" asks for (3 when absent, at least 1, cut
+    // to kMaxPlanes with a log line) and the name of plane i.
+    static int SceneWingCount(bool present, int value, const char* squadronName);
+    static std::string PlaneName(const char* squadronName, int wingCount, int index);
+    static std::string RomanNumeral(int n);
+
+    // Members, leader and losses.
+    bool AddPlane(MPlane* plane, int index);
+    void RemovePlane(MPlane* plane, bool landed);
+    int GetSquadronIndex(const MPlane* plane) const;
+    void UpdatePlaneIndices();
+    void KillAllPlanes(SEntity::KillReason reason);
+    int GetPayloadType();
+    MPlane* GetLeader() const { return planeCount > 0 ? planes[0] : nullptr; }
+
+    void RestoreTravelSpeed();
+    void HandleBotCommandChange();
+
+    // Formation geometry.
+    // The slot offsets (lateral, vertical, longitudinal) of a wing index for a formation type
+    // and spread, from the displacement steps and the class width.
+    static Orn::cVector3 FormationOffset(int type, int wingIndex, float spread, const Orn::cVector3& displacement,
+                                         float width, const FollowParams& follow);
+    void GetFormationPosition(int wingIndex, FormationPosition& out) const;
+    // A slot below 10 m and below the leader is lifted to 10 m, or to the leader when lower.
+    static float WingSlotAltitude(float slotY, float leaderY);
+    // Separation of one plane from others given in its local frame, with their wing indices.
+    static void SquadDist(const std::vector<Orn::cVector3>& localOffsets, const std::vector<int>& wingIndices,
+                          int ownWingIndex, const Orn::cVector3& extents, Orn::cVector3& push, Orn::cVector3& crowding,
+                          const Orn::cVector3& tieScale);
+
+    MGameUnit* gameUnit = nullptr;
+    TerrainGridLayer* avoidGridLayer = nullptr;
+    TerrainGridLayer* climbAngleLayer = nullptr;
+    int unitCategory = 19;
+    bool guiNameFixed = false;
+    MPlaneClass* planeClass = nullptr;
+    bool playerTakeoffEnabled = false;
+    bool retreatInProgress = false;
+    int behaviour = -1;
+    bool aiRetreatEnabled = false;
+    bool reloadEnabled = true;
+    bool lastPlaneSuicideHit = false;
+    int attackRun = 1;
+    float EQper = 0.0f;
+    bool leaderAutoDrop = true;
+    bool forceGunnerMode = false;
+    PilotBotSettings pilotSettings;
+    bool landed = false;
+    SGameEntity* landedBase = nullptr;
+    bool leaderStored = false;
+    int numFollowers = 0;
+    float followerRecountPeriod = 1.0f;
+    float followerRecountTimer = 0.0f;
+    int initialSize = 0;
+    int planeCount = 0;
+    MPlane* planes[kMaxPlanes] = {};
+    int psFormation = 1;
+    float formationSpacing = 1.0f;
+    bool planesChanged = false;
+    MEntityPtr<SGameEntity> homeBase;
+    bool isInsideHomeBase = false;
+    float collectedDamage = 0.0f;
+    float pCollectedDamage = 0.0f;
+
+private:
+    float ClassTravelSpeed() const;
+};
+
+// Launches a squadron's planes from its carrier or air field one by one, a send interval
+// apart, while the base's traffic control is ready; ends when every plane is sent or the base
+// is lost (planes still inside then die).
+class MSquadronTakeoffHelper : public TvExtrapolatedProcess
+{
+public:
+    struct Link
+    {
+        // The base's traffic control can take the next plane; unset, always.
+        bool (*readyToSendNextPlane)(SEntity& base) = nullptr;
+        // Hands the next waiting plane over; true when no plane waited. Unset, none waits.
+        bool (*sendNextPlane)(MPlaneSquadron& squadron) = nullptr;
+        // The base still launches (an air base whose owner lives); unset, yes.
+        bool (*baseUsable)(SEntity& base) = nullptr;
+        // "PlaneSendInterval" of the plane tuning.
+        float sendInterval = 5.0f;
+    };
+    static Link s_Link;
+
+    explicit MSquadronTakeoffHelper(MPlaneSquadron* squadron);
+    ~MSquadronTakeoffHelper() override;
+    void Move(float dt) override;
+
+    float countdown = 0.0f;
+    MEntityPtr<MPlaneSquadron> squadron;
+};
