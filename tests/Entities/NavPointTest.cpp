@@ -16,7 +16,7 @@ protected:
         SGameEntity::mLocalIdCont.Reset();
     }
     void TearDown() override { SEntity::mCreatedEntityPtrList.clear(); }
-    static bool Listed(SScene& scene, EntityTypes type, const SEntity* e)
+    static bool InTypeList(SScene& scene, EntityTypes type, const SEntity* e)
     {
         for (auto* n = scene.TypeList(type).GetHead(); n != nullptr; n = n->m_Next)
             if (n->m_Item == e)
@@ -55,11 +55,11 @@ TEST_F(NavPointTest, IsListedAsGameEntityAndNavPointWhileLive)
 {
     NavPoint* p = new NavPoint;
     p->SetHierarchy(nullptr, &m_Scene, Orn::cMatrix4x4::Identity());
-    EXPECT_TRUE(Listed(m_Scene, ET_GAMEENTITY, p));
-    EXPECT_TRUE(Listed(m_Scene, ET_NAVPOINT, p));
+    EXPECT_TRUE(InTypeList(m_Scene, ET_GAMEENTITY, p));
+    EXPECT_TRUE(InTypeList(m_Scene, ET_NAVPOINT, p));
     p->RemoveFromTypeList();
-    EXPECT_FALSE(Listed(m_Scene, ET_GAMEENTITY, p));
-    EXPECT_FALSE(Listed(m_Scene, ET_NAVPOINT, p));
+    EXPECT_FALSE(InTypeList(m_Scene, ET_GAMEENTITY, p));
+    EXPECT_FALSE(InTypeList(m_Scene, ET_NAVPOINT, p));
     // A second removal finds nothing and changes nothing.
     p->RemoveFromTypeList();
     EXPECT_EQ(m_Scene.TypeList(ET_NAVPOINT).GetCount(), 0);
