@@ -3,6 +3,7 @@
 #include "EntityTypes.h"
 #include "MPlane.h"
 #include "MPlaneClass.h"
+#include "TerrainGrid.h"
 
 #include "LuaAPI/cLua.h"
 #include "System/OrnRandom.h"
@@ -450,6 +451,169 @@ void MPlaneSquadron::SquadDist(const std::vector<Orn::cVector3>& local, const st
     }
     push = {out[0], out[1], out[2]};
     crowding = {crowd[0], crowd[1], crowd[2]};
+}
+
+void MPlaneSquadron::Move(float)
+{
+    MPlane* leader = GetLeader();
+    if (leader == nullptr)
+        return;
+    SEntity::SetLocal(leader->ValidateWorld());
+}
+
+void MPlaneSquadron::MoveCalcMovement(float dt)
+{
+    if (dt > 0.0f)
+    {
+        PilotBotSettings& p = pilotSettings;
+        if (!p.attackAltHold)
+            p.attackAltTimer -= dt;
+        if (!p.travelAltHold)
+            p.travelAltTimer -= dt;
+        if (!p.releaseAltHold)
+            p.releaseAltTimer -= dt;
+        if (!p.travelSpeedHold)
+            p.travelSpeedTimer -= dt;
+        if (planesChanged)
+        {
+            planesChanged = false;
+            int active = 0;
+            int equipped = 0;
+            for (int i = 0; i < planeCount; ++i)
+            {
+                if (!planes[i]->mActive)
+                    continue;
+                ++active;
+                if (s_Link.equipmentNum != nullptr && s_Link.equipmentNum(*planes[i]) > 0)
+                    ++equipped;
+            }
+            EQper = active > 0 ? static_cast<float>(equipped) / static_cast<float>(active) : 0.0f;
+        }
+    }
+    // The spread drifts back to 1 at a quarter of the gap per second.
+    formationSpacing += (1.0f - formationSpacing) * dt * 0.25f;
+    if (dt >= followerRecountTimer)
+    {
+        followerRecountTimer += followerRecountPeriod - dt;
+        numFollowers = 0;
+        for (int i = 1; i < planeCount; ++i)
+            if (planes[i]->m_FrameData[TvExtrapolated::DataReadIndex & 1].WingmanLag >= 0.0f)
+                ++numFollowers;
+    }
+    else
+        followerRecountTimer -= dt;
+    landed = leaderStored;
+    for (int i = 0; i < planeCount;)
+    {
+        MPlane* p = planes[i];
+        if (p->m_PlaneLanded)
+            landed = landed || p->IsLeader();
+        if (p->GetState() == MPlane::PLANE_INSIDE && p->m_PlaneLanded)
+        {
+            // Stowed in the hangar: the plane leaves the game and the next one takes its place.
+            p->SetKill(SEntity::KR_LANDED);
+            RemovePlane(p, false);
+            continue;
+        }
+        ++i;
+    }
+}
+
+float MPlaneSquadron::GetHeading() const
+{
+    const MPlane* leader = GetLeader();
+    return leader != nullptr ? leader->GetHeading() : 0.0f;
+}
+
+Orn::cVector3 MPlaneSquadron::GetVelocity() const
+{
+    const MPlane* leader = GetLeader();
+    return leader != nullptr ? leader->GetVelocity() : Orn::cVector3{0.0f, 0.0f, 0.0f};
+}
+
+float MPlaneSquadron::GetVelocityMagnitude() const
+{
+    const MPlane* leader = GetLeader();
+    return leader != nullptr ? leader->GetVelocityMagnitude() : 0.0f;
+}
+
+void MPlaneSquadron::Rematrix(const Orn::cMatrix4x4& local)
+{
+    SEntity::SetLocal(local);
+    ArrangeWing();
+}
+
+void MPlaneSquadron::Rerotate(float angle)
+{
+    Orn::cMatrix4x4 m = mLocal;
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    m.m[0][0] = c;
+    m.m[0][1] = 0.0f;
+    m.m[0][2] = s;
+    m.m[1][0] = 0.0f;
+    m.m[1][1] = 1.0f;
+    m.m[1][2] = 0.0f;
+    m.m[2][0] = -s;
+    m.m[2][1] = 0.0f;
+    m.m[2][2] = c;
+    SEntity::SetLocal(m);
+    ArrangeWing();
+}
+
+void MPlaneSquadron::Relocate(const Orn::cVector3& position)
+{
+    Orn::cMatrix4x4 m = mLocal;
+    m.m[3][0] = position.x;
+    m.m[3][1] = position.y;
+    m.m[3][2] = position.z;
+    SEntity::SetLocal(m);
+    ArrangeWing();
+}
+
+void MPlaneSquadron::SetAvoidanceClimbAngle(float value, bool isAngle)
+{
+    TerrainGrid& grid = TerrainGrid::Instance();
+    climbAngleLayer = grid.GetLayer(value, isAngle);
+    avoidGridLayer = grid.GetLayer(1.5f, true);
+}
+
+void MPlaneSquadron::ArrangeWing()
+{
+    MPlane* leader = GetLeader();
+    if (leader == nullptr)
+        return;
+    isInsideHomeBase = false;
+    // A leader standing on a deck keeps its place.
+    if (leader->GetParent(1) == nullptr)
+        leader->SetLocal(ValidateWorld());
+    const Orn::cMatrix4x4 lead = leader->mLocal;
+    const float leaderY = leader->ValidateWorld().m[3][1];
+    for (int i = 1; i < planeCount; ++i)
+    {
+        MPlane* wingman = planes[i];
+        FormationPosition slot;
+        GetFormationPosition(wingman->m_FormationIndex, slot);
+        Orn::cMatrix4x4 m = lead;
+        m.m[3][0] = slot.position.x;
+        m.m[3][1] = WingSlotAltitude(slot.position.y, leaderY);
+        m.m[3][2] = slot.position.z;
+        wingman->SetLocal(m);
+    }
+}
+
+float MPlaneSquadron::WingmenLagBehind() const
+{
+    if (planeCount < 2 || psFormation == 0)
+        return 1.0f;
+    float r = 1.0f;
+    for (int i = 1; i < planeCount; ++i)
+    {
+        const float w = planes[i]->m_FrameData[TvExtrapolated::DataReadIndex & 1].WingmanLag;
+        if (w >= 0.0f)
+            r = std::min(r, w);
+    }
+    return r;
 }
 
 MSquadronTakeoffHelper::MSquadronTakeoffHelper(MPlaneSquadron* s)

@@ -94,6 +94,8 @@ public:
         // depth charge 3, any rocket 4, paratroopers 5, kamikaze 6, bomb 1; 0 for none.
         // Unset, none.
         int (*planePayloadType)(const MPlane& plane) = nullptr;
+        // A plane's pieces of equipment; unset, none.
+        int (*equipmentNum)(const MPlane& plane) = nullptr;
         // The plane scored as a suicide plane; unset, never.
         bool (*suicideHit)(const MPlane& plane) = nullptr;
     };
@@ -109,6 +111,21 @@ public:
     void CollectTargetables(std::vector<SEntity*>* list) override;
     float RecalcHPPercentage() override;
     void OnSetKill() override;
+    // Movement: the squadron follows its leader; moving or turning it arranges the wing.
+    void Move(float dt) override;
+    void MoveCalcMovement(float dt) override;
+    float GetHeading() const override;
+    Orn::cVector3 GetVelocity() const override;
+    float GetVelocityMagnitude() const override;
+    void Rematrix(const Orn::cMatrix4x4& local) override;
+    void Rerotate(float angle) override;
+    void Relocate(const Orn::cVector3& position) override;
+    // The terrain layers of the squadron's climb and of a 1.5 rad climb.
+    void SetAvoidanceClimbAngle(float value, bool isAngle);
+    // Places leader and wingmen in formation at once.
+    void ArrangeWing();
+    // How far the wingmen lag: 1 all in their slots, lower as they fall behind.
+    float WingmenLagBehind() const;
     bool DoCmdSwitch(const MNetEntMsg& msg) override;
     void ServerSendCreate(MPlayerInfo* player) override;
     void ServerSendSync(MPlayerData* data) override;

@@ -267,6 +267,60 @@ TEST_F(PlaneSquadronTest, SquadDistPushesAwayFromCrowdingPlanes)
     }
 }
 
+TEST_F(PlaneSquadronTest, WingmenLagIsTheWorstFollowingWingman)
+{
+    for (int i = 0; i < 3; ++i)
+        m_Squad->AddPlane(Plane(), i);
+    struct Case { float a; float b; float lag; };
+    const Case kCases[] = {{0.6f, -1.0f, 0.6f}, {-1.0f, -1.0f, 1.0f}, {0.0f, 0.9f, 0.0f}};
+    for (const Case& c : kCases)
+    {
+        for (MPlane::FrameData& f : m_Squad->planes[1]->m_FrameData)
+            f.WingmanLag = c.a;
+        for (MPlane::FrameData& f : m_Squad->planes[2]->m_FrameData)
+            f.WingmanLag = c.b;
+        EXPECT_EQ(m_Squad->WingmenLagBehind(), c.lag) << c.a << " " << c.b;
+    }
+}
+
+TEST_F(PlaneSquadronTest, TheTickPullsTheSpreadBackAndRemovesStowedPlanes)
+{
+    SquadPlane* leader = Plane();
+    SquadPlane* stowed = Plane();
+    m_Squad->AddPlane(leader, 0);
+    m_Squad->AddPlane(stowed, 1);
+    m_Squad->formationSpacing = 2.0f;
+    m_Squad->pilotSettings.SetAttackAlt(100.0f, true);
+    m_Squad->pilotSettings.SetTravelAlt(100.0f, false);
+    stowed->m_State = MPlane::PLANE_INSIDE;
+    stowed->m_PlaneLanded = true;
+    m_Squad->MoveCalcMovement(0.05f);
+    EXPECT_FLOAT_EQ(m_Squad->formationSpacing, 2.0f - 0.0125f);
+    EXPECT_EQ(m_Squad->pilotSettings.attackAltTimer, 0.5f);
+    EXPECT_FLOAT_EQ(m_Squad->pilotSettings.travelAltTimer, 0.45f);
+    EXPECT_EQ(m_Squad->planeCount, 1);
+    EXPECT_TRUE(stowed->mKillRequested);
+    EXPECT_EQ(stowed->mKillReason, SEntity::KR_LANDED);
+    EXPECT_FALSE(m_Squad->landed);
+}
+
+TEST_F(PlaneSquadronTest, MovingTheSquadronArrangesItsWing)
+{
+    m_Squad->AddPlane(Plane(), 0);
+    m_Squad->AddPlane(Plane(), 1);
+    m_Squad->UpdatePlaneIndices();
+    m_Squad->isInsideHomeBase = true;
+    m_Squad->Relocate({0.0f, 100.0f, 0.0f});
+    EXPECT_FALSE(m_Squad->isInsideHomeBase);
+    const Orn::cVector3 lead = m_Squad->planes[0]->ValidateWorld().GetRow(3);
+    const Orn::cVector3 wing = m_Squad->planes[1]->ValidateWorld().GetRow(3);
+    EXPECT_FLOAT_EQ(lead.y, 100.0f);
+    const Orn::cVector3 d = MPlaneSquadron::s_Follow.smallPlaneDisplacement;
+    EXPECT_FLOAT_EQ(wing.x, -d.x);
+    EXPECT_FLOAT_EQ(wing.y, 100.0f - d.y);
+    EXPECT_FLOAT_EQ(wing.z, -d.z);
+}
+
 int g_Sent = 0;
 std::vector<float> g_SentAt;
 float g_Clock = 0.0f;
