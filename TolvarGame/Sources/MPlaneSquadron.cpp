@@ -5,6 +5,9 @@
 #include "MPlaneClass.h"
 #include "TerrainGrid.h"
 
+#include "System/CPropTree.h"
+#include "System/CPropValue.h"
+
 #include "LuaAPI/cLua.h"
 #include "System/OrnRandom.h"
 
@@ -118,6 +121,57 @@ void MPlaneSquadron::ServerSendSync(MPlayerData*)
 
 void MPlaneSquadron::ReceiveSync(MNetEntSyncMsg&)
 {
+}
+
+void MPlaneSquadron::InitParentChildren()
+{
+    MNetEntity::InitParentChildren();
+    if (mInitEnv != nullptr && mInitEnv->GetPropTree() != nullptr)
+        InitFromScene(*mInitEnv->GetPropTree());
+}
+
+bool MPlaneSquadron::InitFromScene(const CPropTree& props)
+{
+    const char* name = mName.GetText();
+    const CPropValue* type = props.finditem("Type");
+    if (type == nullptr || !type->IsNumber())
+    {
+        Orn::cLua::Log("squadron \"%s\": no \"Type\"; no planes made", name);
+        return false;
+    }
+    const CPropValue* wings = props.finditem("WingCount");
+    const int count = SceneWingCount(wings != nullptr && wings->IsNumber(), wings != nullptr ? wings->GetInt() : 0, name);
+    planeClass = MPlaneClass::Get(type->GetInt());
+    if (planeClass == nullptr)
+    {
+        Orn::cLua::Log("squadron \"%s\": Type %d is no plane class; no planes made", name, type->GetInt());
+        return false;
+    }
+    initialSize = count;
+    SGameEntity* parent = nullptr;
+    if (const CPropValue* id = props.finditem("PlaneParentID"); id != nullptr && id->IsNumber())
+        parent = SGameEntity::FromId(static_cast<uint16_t>(id->GetInt()));
+    if (const CPropValue* b = props.finditem("Behaviour"); b != nullptr && b->IsNumber())
+        behaviour = b->GetInt();
+    for (int i = 0; i < count; ++i)
+    {
+        SGameEntity* made = planeClass->Generate(0);
+        if (made == nullptr || !made->IsA(ET_PLANE))
+        {
+            delete made;
+            continue;
+        }
+        auto* plane = static_cast<MPlane*>(made);
+        if (parent != nullptr)
+            plane->SetHierarchy(parent, mScene, Orn::cMatrix4x4::Identity());
+        else
+            plane->SetHierarchy(this, mScene, mLocal);
+        if (mInitEnv != nullptr)
+            plane->mInitEnv = new InitEnv(*mInitEnv);
+        plane->mName = PlaneName(name, count, i).c_str();
+        AddPlane(plane, i);
+    }
+    return planeCount > 0;
 }
 
 int MPlaneSquadron::SceneWingCount(bool present, int value, const char* squadronName)

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class CPropTree;
 class MGameUnit;
 class MPlane;
 class MPlaneClass;
@@ -130,6 +131,12 @@ public:
     void ServerSendCreate(MPlayerInfo* player) override;
     void ServerSendSync(MPlayerData* data) override;
     void ReceiveSync(MNetEntSyncMsg& msg) override;
+
+    void InitParentChildren() override;
+    // The planes of a scene squadron: "Type" (required; without it, or naming no plane class,
+    // no plane is made and a line is logged), "WingCount", "PlaneParentID", "Behaviour".
+    // False when no plane was made.
+    bool InitFromScene(const CPropTree& props);
 
     // Scene data: the number of planes a "WingCount" asks for (3 when absent, at least 1, cut
     // to kMaxPlanes with a log line) and the name of plane i.

@@ -3,6 +3,7 @@
 #include "MPlane.h"
 #include "MVehicleClass.h"
 #include "SScene.h"
+#include "System/CPropTree.h"
 #include "UnitsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,24 @@ TEST_F(PlaneSquadronTest, SceneWingCountsAndPlaneNames)
     EXPECT_EQ(MPlaneSquadron::RomanNumeral(4), "IV");
     EXPECT_EQ(MPlaneSquadron::RomanNumeral(1994), "MCMXCIV");
     EXPECT_EQ(MPlaneSquadron::RomanNumeral(4000), "N/A");
+}
+
+TEST_F(PlaneSquadronTest, ASceneSquadronWithoutAPlaneTypeMakesNoPlanes)
+{
+    m_Squad->mName = "Hawks";
+    struct Case { const char* what; bool withType; const char* logged; };
+    const Case kCases[] = {{"no Type", false, "no \"Type\""}, {"no such class", true, "is no plane class"}};
+    for (const Case& c : kCases)
+    {
+        CPropTree props;
+        props.AddInt("WingCount", 9);
+        if (c.withType)
+            props.AddInt("Type", 30000);
+        UnitsTest::LogCapture log;
+        EXPECT_FALSE(m_Squad->InitFromScene(props)) << c.what;
+        EXPECT_EQ(m_Squad->planeCount, 0) << c.what;
+        EXPECT_TRUE(log.Has(c.logged)) << c.what;
+    }
 }
 
 TEST_F(PlaneSquadronTest, PlanesJoinInIndexOrderAndASixthIsRefused)
