@@ -1,6 +1,7 @@
 #include "MPlaneSquadron.h"
 
 #include "MPlane.h"
+#include "MPlaneClass.h"
 #include "MVehicleClass.h"
 #include "SScene.h"
 #include "System/CPropTree.h"
@@ -121,6 +122,45 @@ TEST_F(PlaneSquadronTest, ASceneSquadronWithoutAPlaneTypeMakesNoPlanes)
         EXPECT_EQ(m_Squad->planeCount, 0) << c.what;
         EXPECT_TRUE(log.Has(c.logged)) << c.what;
     }
+}
+
+TEST_F(PlaneSquadronTest, ASceneSquadronMakesItsNamedPlanes)
+{
+    Orn::cLua lua;
+    ASSERT_TRUE(lua.InitDataState());
+    ASSERT_TRUE(lua.DoString("VehicleClass = { [9] = { Type = 'Fighter', Name = 'Nine' } }"));
+    MVehicleClass::ResetRegistry();
+    MVehicleClass::SetScriptState(&lua);
+    MPlaneClass::RegisterKinds();
+    m_Squad->mName = "Hawks";
+    struct Case { bool withCount; int count; std::vector<std::string> names; };
+    const Case kCases[] = {
+        {false, 0, {"Hawks|.-I", "Hawks|.-II", "Hawks|.-III"}},
+        {true, 1, {"Hawks|"}},
+    };
+    for (const Case& c : kCases)
+    {
+        CPropTree props;
+        props.AddInt("Type", 9);
+        if (c.withCount)
+            props.AddInt("WingCount", c.count);
+        ASSERT_TRUE(m_Squad->InitFromScene(props));
+        ASSERT_EQ(m_Squad->planeCount, static_cast<int>(c.names.size()));
+        EXPECT_EQ(m_Squad->initialSize, m_Squad->planeCount);
+        for (int i = 0; i < m_Squad->planeCount; ++i)
+        {
+            EXPECT_EQ(std::string(m_Squad->planes[i]->mName.GetText()), c.names[static_cast<size_t>(i)]);
+            EXPECT_EQ(m_Squad->planes[i]->GetSquadron(), m_Squad);
+        }
+        while (m_Squad->planeCount > 0)
+        {
+            MPlane* p = m_Squad->planes[m_Squad->planeCount - 1];
+            m_Squad->RemovePlane(p, true);
+            delete p;
+        }
+    }
+    MVehicleClass::ResetRegistry();
+    MVehicleClass::SetScriptState(nullptr);
 }
 
 TEST_F(PlaneSquadronTest, PlanesJoinInIndexOrderAndASixthIsRefused)
