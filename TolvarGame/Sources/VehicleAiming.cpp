@@ -231,8 +231,10 @@ void CalcTargetPosWithTurning(const Orn::cVector3& P, float s, MShip* ship, cons
         {
             const float t = r + kTick;
             const float R = ship->GetTurnRadius(std::fabs(ship->GetControlManager().Thrust)) / k;
-            const Orn::cVector3 C{T.x - R * W.m[2][2], T.y, T.z + R * W.m[2][0]};
-            const float a = -(ship->GetVelocityMagnitude() * t / R);
+            // A ship without a turn radius (at rest, or a class without one) turns no angle.
+            const bool circles = std::isfinite(R) && std::fabs(R) > 1e-6f;
+            const Orn::cVector3 C = circles ? Orn::cVector3{T.x - R * W.m[2][2], T.y, T.z + R * W.m[2][0]} : T;
+            const float a = circles ? -(ship->GetVelocityMagnitude() * t / R) : 0.0f;
             const float ca = std::cos(a);
             const float sa = std::sin(a);
             M.m[0][0] = ca;
