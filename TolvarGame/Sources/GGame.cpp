@@ -8,6 +8,7 @@
 #include "GISceneInit.h"
 #include "GVMainMenu.h"
 #include "GVSpace.h"
+#include "MPlaneClass.h"
 #include "MShipClass.h"
 #include "ResourcePrecache.h"
 #include "SScene.h"
@@ -262,6 +263,7 @@ void GGame::OnInitOnce(bool first)
             SetTvLuaShipAccess(&MShipLuaAccess::Instance());
         // The ship kinds answer their "Type" values of the vehicle classes.
         MShipClass::RegisterKinds();
+        MPlaneClass::RegisterKinds();
         GIDialogBox::InstancePtr();
         // The runner reaches the game through this object.
         if (auto* runner = cAuto::s_Instance.load())

@@ -2,6 +2,7 @@
 
 #include "MPlaneClass.h"
 #include "MPlaneMsgs.h"
+#include "SScene.h"
 
 MPlane::PlaneLink MPlane::s_PlaneLink;
 std::vector<unsigned int> MPlane::mSyncMsgsReceived;
@@ -143,12 +144,24 @@ bool MPlane::OnHitSpec(cEntityHit& hit)
 
 void MPlane::Add2TypeList()
 {
+    // The generic lists, the planes' list and the kind's own list only: a small or large
+    // reconnaissance plane is no member of the plain reconnaissance list.
     MVehicle::Add2TypeList();
+    if (mScene == nullptr)
+        return;
+    mScene->TypeList(ET_PLANE).AddTail(this);
+    if (mType != ET_PLANE)
+        mScene->TypeList(mType).AddTail(this);
 }
 
 void MPlane::RemoveFromTypeList()
 {
     MVehicle::RemoveFromTypeList();
+    if (mScene == nullptr)
+        return;
+    mScene->TypeList(ET_PLANE).Remove(this);
+    if (mType != ET_PLANE)
+        mScene->TypeList(mType).Remove(this);
 }
 
 SGameEntity* MPlane::SillyConceptEntity()
