@@ -12,6 +12,7 @@ MPlane::MPlane(unsigned short id, MVehicleClass* type)
     : MVehicle(id, type)
     , m_Wanderer(this)
     , m_MovieHandler(this)
+    , m_Dynamics(this)
 {
     mType = ET_PLANE;
 }
@@ -21,6 +22,17 @@ MPlane::~MPlane() = default;
 MPlaneClass* MPlane::GetPlaneClass() const
 {
     return static_cast<MPlaneClass*>(m_Class);
+}
+
+MPlaneFlightValues* MPlane::GetFlightValues()
+{
+    return GetPlaneClass();
+}
+
+void MPlane::SetDynMatrix(const Orn::cMatrix4x4& m)
+{
+    mLocal = m;
+    InvalidateWorld();
 }
 
 void MPlane::SetOverWater(bool) {}

@@ -19,6 +19,7 @@
 // air bases, bomb platforms, guns, terrain heights, effects) is reached through PlaneLink;
 // unset, none of it happens.
 
+#include "MPlaneDynamics.h"
 #include "MVehicle.h"
 #include "MUnitCategory.h"
 #include "TvEfx.h"
@@ -37,7 +38,6 @@ class MPilotBot;
 class MPlaneClass;
 class MPlaneControlSurface;
 class MPlaneDamageSmokeManager;
-class MPlaneDynamics;
 class MPlanePartAnimator;
 class MPlaneSquadron;
 class MRunway;
@@ -66,7 +66,7 @@ struct sControl
     uint8_t fire = 0;
 };
 
-class MPlane : public MVehicle, public UnitCategory
+class MPlane : public MVehicle, public UnitCategory, public MPlaneDynamicsHost
 {
 public:
     // The plane's messages (MPlaneMsgs.h).
@@ -312,6 +312,16 @@ public:
     void ActualizePrePhase() override;
     void EntityKilled(Sender* sender) override;
 
+    // The flight model's view of the plane.
+    sInputs& GetDynInputs() override { return m_DynInputs; }
+    MPlaneFlightValues* GetFlightValues() override;
+    const Orn::cMatrix4x4& GetDynMatrix() const override { return mLocal; }
+    void SetDynMatrix(const Orn::cMatrix4x4& m) override;
+    const Orn::cMatrix4x4& GetLastTickMatrix() const override { return m_PreLocal; }
+    const Orn::cMatrix4x4& GetDynWorldMatrix() const override { return ValidateWorld(); }
+    const Orn::cMatrix4x4& GetDynInvWorldMatrix() const override { return IXFWorld(); }
+    SEntity* GetDynParent() const override { return mParent; }
+
     // States (the change-state command and its local side).
     static const char* GetStateStr(PlaneStates state);
     void ChangeState(PlaneStates state, bool force);
@@ -439,7 +449,8 @@ public:
     static std::vector<MPlane*> mShootingPlaneList;
 
     MPlaneClass* GetPlaneClass() const;
-    MPlaneDynamics* GetDynamics() const { return m_Dynamics; }
+    MPlaneDynamics* GetDynamics() { return &m_Dynamics; }
+    const MPlaneDynamics* GetDynamics() const { return &m_Dynamics; }
     MPlaneSquadron* GetSquadron() const { return m_Squadron; }
     MPilotBot* GetPilotBot() const { return m_PilotBot; }
     MRunway* GetCurrentRunway() const { return m_CurrentRunway; }
@@ -499,7 +510,8 @@ public:
     Orn::tRefPtr<TvEfx> m_SplashEfx;
     bool m_SplashStarted = false;
     int32_t m_UnitCategory = UC_FIGHTER;
-    MPlaneDynamics* m_Dynamics = nullptr;  // owned
+    MPlaneDynamics m_Dynamics;
+    sInputs m_DynInputs;
     float m_YawF = 0.0f;
     float m_PitchF = 0.0f;
     float m_RollF = 0.0f;

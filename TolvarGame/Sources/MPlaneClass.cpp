@@ -284,8 +284,8 @@ bool MPlaneClass::Check()
     if (YawAccel == 0.0f)
         YawAccel = 2.0f * YawSpd;
     UnitFactors[0] = UnitFactors[1] = 1.0f;
-    DragCoefficient = Accel / (MaxSpd * MaxSpd);
-    DiveBrakeSpeed = DragCoefficient > 0.0f ? std::sqrt(9.81f / (DragCoefficient * (AirBrakeDrag + 1.0f))) : 0.0f;
+    DragCoef = Accel / (MaxSpd * MaxSpd);
+    DiveBrakeSpeed = DragCoef > 0.0f ? std::sqrt(9.81f / (DragCoef * (AirBrakeDrag + 1.0f))) : 0.0f;
     SinYawLimit = std::sin(YawLimitAngle);
     SinPitchLimit = std::sin(PitchLimitAngle);
     TanDropAngle = std::tan(DropAngle);

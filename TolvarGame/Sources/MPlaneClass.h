@@ -10,10 +10,12 @@
 // <= 0, without a model, with "MaxSpd" or "StallSpd" <= 0 or "AirBrakeDrag" <= -1. Lists taken
 // from data and the model are capped before anything is written (4 contrails, 4 engines).
 //
-// The flight-model derived values (safe climb angles, tightest turn radius, turn rate) come
-// from the flight model's searches, reached through DynamicsLink; the speed getters scale
-// "StallSpd" by the plane globals' speed multipliers, reached through GlobalsLink.
+// The flight values the flight model reads are its record (MPlaneFlightValues). The derived
+// values of the flight model's searches (safe climb angles, tightest turn radius, turn rate)
+// come through DynamicsLink; the speed getters scale "StallSpd" by the plane globals' speed
+// multipliers, reached through GlobalsLink.
 
+#include "MPlaneDynamics.h"
 #include "MVehicleClass.h"
 #include "TvEfx.h"
 
@@ -24,7 +26,7 @@
 
 class MGameObjectTemplate;
 
-class MPlaneClass : public MVehicleClass
+class MPlaneClass : public MVehicleClass, public MPlaneFlightValues
 {
 public:
     static constexpr int kMaxContrails = 4;
@@ -101,6 +103,7 @@ public:
 
     float GetStallBeginSpd() const;
     float GetSafeControlSpd() const;
+    // Hides the flight record's getter: the same product, through GlobalsLink.
     float GetLevelFlightSpd() const;
 
     // Creators of the plane kinds in the registry's table, by "Type".
@@ -113,48 +116,20 @@ public:
     float ModelCentreDepth = 0.0f;
     float BombControlLimit = 0.0f;
     bool CarrierBased = false;
-    float Accel = 0.0f;
     float KameraMogotte = 10.0f;
     float KameraFolotte = 2.5f;
-    float YDrag = 0.0f;
-    float XDrag = 0.0f;
     float ExtRotAccel = 0.0f;
-    float StallRotAccel = 0.0f;
-    float WaterRotAccel = 0.0f;
-    float StallSpd = 0.0f;
-    float MaxSpd = 0.0f;
-    float TravelSpeed = 0.0f;
     float ScaledTravelSpeed = 0.0f;
-    float SwimHeight = 0.0f;
-    float MinWaterSpd = 0.0f;
     float MaxWaterSpd = 0.0f;
-    float WaterDecel = 0.0f;
     float WaterUnSpring = 0.0f;
-    float RollSpd = 0.0f;
-    float PitchSpd = 0.0f;
-    float YawSpd = 0.0f;
-    float YawRollRatio = 0.0f;
-    float SlideRatio = 0.0f;
-    float RollAccel = 0.0f;
-    float PitchAccel = 0.0f;
-    float YawAccel = 0.0f;
-    float TurnRollSpd = 0.0f;
     float YawLimitAngle = 0.0f;
     float PitchLimitAngle = 0.0f;
-    float DragPitchRatio = 0.0f;
-    float NegativePitchRatio = 0.0f;
-    float AirBrakeDrag = 0.0f;
-    float WheelBrake = 0.0f;
     float SafeClimbAngle = 0.0f;
     float SafeClimbAngleTravel = 0.0f;
     float GentleClimbAngle = 0.0f;
     float DropAngle = 0.0f;
     float BombDelay = 0.0f;
     bool HasGroundStance = false;
-    float WheelHeight = 0.0f;
-    float GroundPitch = 0.0f;
-    float WaterPitch = 0.0f;
-    float GlideRate = 0.0f;
     int KamikazeBulletClass = 0;
     Orn::tRefPtr<TvEfxDef> ExplosionEfx;
     Orn::tRefPtr<TvEfxDef> LowAltEfx;
@@ -166,16 +141,13 @@ public:
     Orn::cVector3 CockpitViewPos{0.0f, 0.0f, 0.0f};
     std::vector<EngineEfx> EngineEfxes;
     float TurnRoll = 0.0f;
-    float TurnRollLeader = 0.0f;
     float TurnCircleRadius = 0.0f;
     float TightestTurnRadius = 0.0f;
-    float TurnRate = 0.0f;
     float RollMaxforceLimit = 0.0f;
     float PitchMaxforceLimit = 0.0f;
     float HalfSize = 0.0f;
     float DiveBrakeSpeed = 0.0f;
     float FloatDepth = 0.0f;
-    float DragCoefficient = 0.0f;
     float SinYawLimit = 0.0f;
     float SinPitchLimit = 0.0f;
     float TanDropAngle = 0.0f;
@@ -199,11 +171,9 @@ public:
     float GearsPullTime = 0.0f;
     float TurboTime = 0.0f;
     float TurboRechargingTime = 0.0f;
-    float TurboStrength = 1.0f;
     float TurboControlLimit = 1.0f;
-    // Water contact points and the keel depth below "SwimHeight" (the model's lowest point).
+    // Water contact points.
     std::vector<Orn::cVector3> WaterContactPoints;
-    float KeelDepth = 0.0f;
 
 private:
     void ReadPartAnims(const Orn::cLua::cVariable& table);

@@ -117,7 +117,7 @@ TEST_F(PlaneClassTest, CheckDerivesDragSpeedsAndCapsTheWaterSpeed)
     auto* land = NewType<MPlaneFighterClass>("MaxWaterSpd = 1000, MinWaterSpd = 5");
     EXPECT_FLOAT_EQ(sea->MaxWaterSpd, 2.2f * 60.0f);
     EXPECT_FLOAT_EQ(land->MaxWaterSpd, 1.5f * 60.0f);
-    EXPECT_FLOAT_EQ(sea->DragCoefficient, 10.0f / 10000.0f);
+    EXPECT_FLOAT_EQ(sea->DragCoef, 10.0f / 10000.0f);
     EXPECT_NEAR(sea->DiveBrakeSpeed, std::sqrt(9.81f / (0.001f * 4.0f)), 1e-3f);
     EXPECT_FLOAT_EQ(sea->WaterDecel, static_cast<float>(10.0 / (3600.0 * 1.6)));
     EXPECT_FLOAT_EQ(sea->RollAccel, 4.0f);
