@@ -20,6 +20,7 @@
 #include "MVehicleMsgs.h"
 #include "TvFragileMsgs.h"
 #include "MShipMsgs.h"
+#include "MPlaneMsgs.h"
 #include "Objectives.h"
 #include "SpawnFunctions.h"
 #include "MVoiceMsgs.h"
@@ -46,6 +47,8 @@ void MMultiMsg::RegisterGameMsgs()
     RegisterRelocateMsg();
     // Ships: 80's origin, 106-112, 138, 140-145, 147-150, 152, 154, 157.
     RegisterShipMsgs();
+    // Planes: 99-103, 192-202, 204.
+    RegisterPlaneMsgs();
     Objectives::RegisterMsgs();
     SpawnManager::RegisterMsgs();
     RegisterSessionEndMsgs();

@@ -223,6 +223,11 @@ public:
         void (*squadronPlaneDisappeared)(MPlaneSquadron* squadron, SEntity* base, MPlane* plane) = nullptr;
         void (*squadronBombingStarted)(MPlaneSquadron* squadron, MPlane* plane) = nullptr;
         int (*squadronIndexOf)(MPlaneSquadron* squadron, MPlane* plane) = nullptr;
+        uint16_t (*squadronId)(MPlaneSquadron* squadron) = nullptr;
+        MPlaneSquadron* (*squadronById)(uint16_t id) = nullptr;
+        void (*squadronAddPlane)(MPlaneSquadron* squadron, MPlane* plane, int index) = nullptr;
+        // The session's slot of a message's sender; -1 for none.
+        int (*senderSlot)(const MPlayerInfo* sender) = nullptr;
         // Pilot bot: created for the plane, killed, its wingman lag and current target.
         MPilotBot* (*createPilotBot)(MPlane* plane) = nullptr;
         void (*killPilotBot)(MPilotBot* bot) = nullptr;
