@@ -24,10 +24,13 @@
 #include "MUnitCategory.h"
 #include "TvEfx.h"
 
+#include "System/tSingleton.h"
+
 #include "Math/cMatrix4x4.h"
 #include "Math/cVector3.h"
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 class MBombPlatform;
@@ -45,8 +48,9 @@ class MAirBase;
 class MRepairZone;
 class FPSCamera;
 class InputBuffer;
+class LoadInterface;
+class MGameUnit;
 class OutputBuffer;
-struct PlaneSyncRecord;
 
 namespace Dyn
 {
@@ -64,6 +68,27 @@ struct sControl
     uint8_t turbo = 0;
     uint8_t wingManTurbo = 0;
     uint8_t fire = 0;
+};
+
+// What was last exchanged with one player about one plane.
+struct PlaneSyncRecord
+{
+    float LastYaw = 0.0f;
+    float LastPitch = 0.0f;
+    float LastRoll = 0.0f;
+    float LastPower = 1.0f;
+    float LastAirBrake = 0.0f;
+    int32_t PowerCountdown = -1;
+    int32_t CompactCountdown = 10;
+    int32_t OwnerCountdown = 3;
+    int32_t LastBand = 1;
+    int32_t LastGuaranteedTick = 0;
+    int32_t AngleCountdown[3] = {-1, -1, -1};
+    float LastAngles[3] = {0.0f, 0.0f, 0.0f};
+    int32_t LocalVelCountdown[3] = {-1, -1, -1};
+    float LastLocalVel[3] = {0.0f, 0.0f, 0.0f};
+    int32_t AngVelCountdown[2] = {-1, -1};
+    float LastAngVel[3] = {0.0f, 0.0f, 0.0f};
 };
 
 class MPlane : public MVehicle, public UnitCategory, public MPlaneDynamicsHost
@@ -170,6 +195,8 @@ public:
         // Reloads the tuning from the plane globals' "Wanderer" table.
         static void LoadTuning();
         void move(float dt);
+        // The size of a roll change for the draw u and the chance: 0 or less for none.
+        static float RollStep(float u, float chance);
 
         Orn::cVector3 mOffsetVector{0.0f, 0.0f, 0.0f};
         Orn::cVector3 mSpeedVector{0.0f, 0.0f, 0.0f};
@@ -208,9 +235,11 @@ public:
     // What the plane needs of the rest of the game; unset, none of it happens.
     struct PlaneLink
     {
-        // Game state: network mode (0 single, 1 server, 2 client), game state number.
-        int (*networkMode)() = nullptr;
+        // Command routing; unset, DoCmd with the mode (1 run here, 2 server, 4 clients).
+        void (*sendCmd)(MPlane& plane, const MNetEntMsg& msg, int mode) = nullptr;
+        // The game state number (13 in a mission) and the multiplayer state.
         int (*gameState)() = nullptr;
+        int (*multiState)() = nullptr;
         // Squadron: leader (slot 0), plane at a wing index, plane count, its display and
         // internal names, landed and landing flags, follower count, player take-off allowed.
         MPlane* (*squadronPlane)(MPlaneSquadron* squadron, int index) = nullptr;
@@ -224,6 +253,7 @@ public:
         void (*squadronBombingStarted)(MPlaneSquadron* squadron, MPlane* plane) = nullptr;
         int (*squadronIndexOf)(MPlaneSquadron* squadron, MPlane* plane) = nullptr;
         uint16_t (*squadronId)(MPlaneSquadron* squadron) = nullptr;
+        SEntity* (*squadronEntity)(MPlaneSquadron* squadron) = nullptr;
         MPlaneSquadron* (*squadronById)(uint16_t id) = nullptr;
         void (*squadronAddPlane)(MPlaneSquadron* squadron, MPlane* plane, int index) = nullptr;
         // The session's slot of a message's sender; -1 for none.
@@ -236,10 +266,37 @@ public:
         bool (*platformHasOrdnance)(MBombPlatform* p, EntityTypes type, bool withReload) = nullptr;
         float (*platformOrdnancePercent)(MBombPlatform* p) = nullptr;
         bool (*platformIsBombing)(MBombPlatform* p) = nullptr;
+        bool (*platformClassIs)(MBombPlatform* p, EntityTypes type, bool withReload) = nullptr;
+        void (*platformAmmo)(MBombPlatform* p, int& ammo, int& origAmmo) = nullptr;
+        bool (*platformUsesBayDoor)(const MPlane& plane, MBombPlatform* p) = nullptr;
+        void (*platformDrop)(MBombPlatform* p, float delay) = nullptr;
+        // The first loaded platform's ordnance is a rocket that fires at once ("IgnitionDelay"
+        // 0 or less); the fall of the first rocket platform's rockets.
+        bool (*firstOrdnanceIsDirectRocket)(const MPlane& plane) = nullptr;
+        float (*rocketFall)(const MPlane& plane) = nullptr;
+        // The scene's line test against landscapes: true with the hit point.
+        bool (*landscapeLineHit)(const Orn::cVector3& from, const Orn::cVector3& to, Orn::cVector3& hit) = nullptr;
+        // Runways: the nearest usable one (flying or on the water) and its distance, its base
+        // entity, its world-to-local frame and size, the touch-down point's distance along it,
+        // the heading error and the touch-down length; the traffic control's plane list; the
+        // automatic gear's approach test for a plane flying fast.
+        MRunway* (*findRunway)(MPlane& plane, bool airborne, float& distance) = nullptr;
+        SEntity* (*runwayBase)(MRunway* runway) = nullptr;
+        bool (*runwayFrame)(MRunway* runway, Orn::cMatrix4x4& worldToLocal, float& width, float& length) = nullptr;
+        bool (*touchDownPoint)(MPlane& plane, MRunway* runway, float& along, float& headingError,
+                               float& touchLength) = nullptr;
+        void (*runwayAddPlane)(MRunway* runway, MPlane* plane) = nullptr;
+        void (*runwayRemovePlane)(MRunway* runway, MPlane* plane) = nullptr;
+        bool (*approachGear)(MPlane& plane) = nullptr;
+        // The shot system's sweep of the collision segments: 0 none, 1 object, 3 landscape,
+        // 4 plane.
+        int (*sweepSegments)(MPlane& plane, const Orn::cVector3* from, const Orn::cVector3* to, int count) = nullptr;
         // Height of the terrain under a point; false where there is none.
         bool (*terrainHeight)(float x, float z, float& height) = nullptr;
         // Ocean wave height at a point.
         float (*waveHeight)(float x, float z) = nullptr;
+        // Whether the local player owns role slot 1 (steering) of the plane.
+        bool (*localOwnsSteering)(const MPlane& plane) = nullptr;
         // Scoring of a plane lost by a collision.
         void (*reportSuicidePlane)(MPlane* plane, int result) = nullptr;
     };
@@ -327,6 +384,23 @@ public:
     const Orn::cMatrix4x4& GetDynInvWorldMatrix() const override { return IXFWorld(); }
     SEntity* GetDynParent() const override { return mParent; }
 
+    // The network mode: 0 single player, 1 server, 2 client.
+    static int NetworkMode();
+    // Routes one of the plane's messages (its id filled in) with the DoCmd mode.
+    void SendCmd(const MNetEntMsg& msg, int mode);
+    // The scene file's placement: a "State" (flying without one) and a speed in km/h.
+    void InitFromScene(int state, bool hasState, float velocityKmh, bool hasVelocity);
+    // A state taken from data: flown 3600 s when flying, not landed, dry.
+    void StartInState(PlaneStates state);
+    // Reads the "_plane" record of a restored plane from the current table.
+    void LoadPlaneRecord(LoadInterface& l);
+    // Takes an owned surface into its group; refused beyond four per group.
+    void AddControlSurface(MPlaneControlSurface* surface);
+    // The random range of the dead engines' fire delay ("DeadEngineFireDelay").
+    static inline float s_DeadEngineFireDelay[2] = {0.0f, 0.0f};
+    // The random range of a delayed explosion ("ExplosionExplosionDelay").
+    static inline float s_ExplosionDelay[2] = {0.0f, 0.0f};
+
     // States (the change-state command and its local side).
     static const char* GetStateStr(PlaneStates state);
     void ChangeState(PlaneStates state, bool force);
@@ -342,17 +416,27 @@ public:
     void ProceedFlying();
     void ProceedTakeOff(bool onPath);
     void ProceedTouchDown();
+    // Carries out an arrived change-state command by its requested state.
+    void ProceedChangeState(const MChangeStateCmdMsg& msg);
     PlaneStates GetState() const { return m_State; }
 
     // Per-tick and per-frame bookkeeping.
     void CalcPosParams(float dt);
     void SetFrameData();
     const FrameData& GetFrameData(int index) const { return m_FrameData[index & 1]; }
+    // The record frame code reads now.
+    const FrameData& ReadFrame() const;
     void PlaceToScene();
     void MoveCalcFlight(float dt);
     void MoveCalcRunway(float dt);
     void MoveCalcWater(float dt);
     void TouchWater();
+    // The flight model's per-tick view of the plane's controls and state.
+    void SetDynInputsFromPlane();
+    // Drains the turbo charge while it runs, refills it otherwise.
+    void StepTurbo(float dt);
+    // The collision test of the tick and the hit message it sends.
+    void StepCollision(float dt);
 
     // Controls.
     void SetPlayerControls(const sControl& controls);
@@ -389,6 +473,8 @@ public:
     void SetWingsUnfolded();
     void ForceWingsFolded();
     bool AreGearsDown() const;
+    // The arrester wire's strength at a distance along the deck from the touch-down point.
+    static float WireRopeStrength(float distance);
     void SetGears(int mode, bool apply);
 
     // Failures, hits and collisions.
@@ -397,13 +483,28 @@ public:
     void DoHitEffect(const MPlaneHitCmdMsg& msg);
     int CheckCollision(bool flagA, bool flagB, const Orn::cVector3& velocity, float dt);
     int GetStallState() const;
+    // The way to die for the draw r in [0, 1): by the last hit and the death-mode chances.
+    const char* ChooseDeathMode(float r) const;
+    // Copies the applied controls into the effective ones.
+    void CopyControlParams();
     bool IsFriendlyInTheWay();
     SEntity* GetAutoTargetEnemy(float a, float b, float c, float d, float e, MPlaneSquadron* squadron, float f);
     void ClearAutoTargetEnemy();
     bool IsAttacking(SEntity* entity) const;
     void Disappear();
 
-    // Ordnance and bombing aids.
+    // The first bomb platform (list order) holding ordnance of the kind; -1 for none.
+    int PlatformHas(EntityTypes kind, bool withReload) const;
+
+    // Ordnance and bombing aids. A bomb's start velocity is added to its vertical speed.
+    static inline float s_BombStartVelocityAdd = 0.0f;
+    bool HasOrdnanceClass(EntityTypes kind, bool withReload) const;
+    bool BayDoorBlocks() const;
+    bool FirstOrdnanceIsDirectRocket() const;
+    // The bank a dive release allows at a pitch.
+    static float DiveBankLimit(float pitch);
+    // The landscape height under a point; -1000 where there is none.
+    float TerrainUnder(float x, float z) const;
     bool HasOrdnance(bool withReload) const;
     bool Has_Bomb(bool withReload) const;
     bool Has_Kamikaze(bool withReload) const;
@@ -432,6 +533,15 @@ public:
 
     // Replication.
     void SetPlayerLastCommandTime(int player, float time);
+    // The plane matrix of pitch, yaw and roll at a position, as the sync rebuilds it.
+    static Orn::cMatrix4x4 MatrixFromAngles(const float angles[3], const Orn::cVector3& pos);
+    // The plane part of a creation message, read when a client's plane initialises.
+    void InitFromCreateMsg(const MCreateMsg& msg);
+    // The record of what was exchanged with a player about this plane (made on first use).
+    PlaneSyncRecord& SyncRecordFor(const void* player);
+    void FillSync(MSyncMsg& msg) const;
+    // Where a client's acknowledgement goes; unset, to the server.
+    static inline void (*s_SendAck)(const MPlaneSyncAckMsg& msg) = nullptr;
     static void SendSyncMsgsAck();
     static std::vector<unsigned int> mSyncMsgsReceived;
 
@@ -613,22 +723,26 @@ public:
     Orn::cVector3 m_AccelEstimate{0.0f, 0.0f, 0.0f};
     Orn::cVector3 m_PrevPosition{0.0f, 0.0f, 0.0f};
     Orn::cVector3 m_CrashRotation{0.0f, 0.0f, 0.0f};
-};
-
-// The one place that holds the lock of the shooting-plane list.
-class TvPlaneShootingListLockHolder
-{
-public:
-    static TvPlaneShootingListLockHolder& Instance();
-    void Enter();
-    void Leave();
-    int Depth() const { return m_Depth; }
+    bool m_FormationLocked = false;
+    // Engines wrecked and on fire, one bit per engine (the engine manager's state once it runs).
+    uint32_t m_WreckedEngines = 0;
+    uint32_t m_BurningEngines = 0;
+    bool m_UnderWater = false;
+    float m_IdealSpeed = 0.0f;
 
 private:
-    TvPlaneShootingListLockHolder();
-    struct Impl;
-    Impl* m_Impl;
-    int m_Depth = 0;
+    void AttachTo(SEntity* base);
+    void KillBots();
+    void SavePartAnims(SaveInterface& s) const;
+    void ApplySyncPose(const MSyncMsg& msg, bool setLocal);
+    std::map<const void*, PlaneSyncRecord> m_SyncRecords;
+    void LoadPartAnims(LoadInterface& l);
+};
+
+// The lock of the shooting-plane list: a lazily created singleton holding one recursive critical
+// section; destruction leaves it once for every open entry, deletes it and clears the singleton.
+class TvPlaneShootingListLockHolder : public Orn::tLockHolder<TvPlaneShootingListLockHolder>
+{
 };
 
 // Strips a broken plane's model down to its main parts: every direct child of the plane's node

@@ -109,27 +109,6 @@ struct PlaneSyncDynamics
     float WireRope = 0.0f;
 };
 
-// What was last exchanged with one player about one plane.
-struct PlaneSyncRecord
-{
-    float LastYaw = 0.0f;
-    float LastPitch = 0.0f;
-    float LastRoll = 0.0f;
-    float LastPower = 1.0f;
-    float LastAirBrake = 0.0f;
-    int32_t PowerCountdown = -1;
-    int32_t CompactCountdown = 10;
-    int32_t OwnerCountdown = 3;
-    int32_t LastBand = 1;
-    int32_t LastGuaranteedTick = 0;
-    int32_t AngleCountdown[3] = {-1, -1, -1};
-    float LastAngles[3] = {0.0f, 0.0f, 0.0f};
-    int32_t LocalVelCountdown[3] = {-1, -1, -1};
-    float LastLocalVel[3] = {0.0f, 0.0f, 0.0f};
-    int32_t AngVelCountdown[2] = {-1, -1};
-    float LastAngVel[3] = {0.0f, 0.0f, 0.0f};
-};
-
 // 193: position, attitude, motion and controls of a plane, delta-coded against the record of
 // the player it goes to.
 class MPlane::MSyncMsg : public MNetEntSyncMsg
