@@ -91,6 +91,7 @@ public:
     bool mRetreatOrdered = false;
 
 private:
+    MPlane* Leader() const;
     bool TargetIsSquadron(const CmdTarget& target) const;
     void Retreat();
     void Hold();
