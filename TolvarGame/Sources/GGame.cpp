@@ -264,6 +264,7 @@ void GGame::OnInitOnce(bool first)
         // The ship kinds answer their "Type" values of the vehicle classes.
         MShipClass::RegisterKinds();
         MPlaneClass::RegisterKinds();
+        MPlaneClass::UseGameTuning();
         GIDialogBox::InstancePtr();
         // The runner reaches the game through this object.
         if (auto* runner = cAuto::s_Instance.load())

@@ -8,6 +8,8 @@
 #include "SScene.h"
 #include "Tv3DMath.h"
 
+#include "System/CPropTree.h"
+
 #include "System/LoadInterface.h"
 #include "System/OrnRandom.h"
 #include "System/SaveInterface.h"
@@ -275,6 +277,7 @@ void MPlane::Init()
         f = 1.0f;
     for (float& s : m_ControlShakes)
         s = 0.0f;
+    InitFromEnvironment();
     // A client shows planes another machine flies: no pilot of its own.
     if (NetworkMode() < 2 && s_PlaneLink.createPilotBot != nullptr && m_PilotBot == nullptr)
         m_PilotBot = s_PlaneLink.createPilotBot(this);
@@ -289,6 +292,39 @@ void MPlane::Init()
         for (int i = 0; i < t->ContrailCount && i < kMaxContrails; ++i)
             m_Contrails[i] = {Orn::tRefPtr<TvEfx>(), t->ContrailPoints[i]};
     }
+}
+
+void MPlane::InitFromEnvironment()
+{
+    if (mInitEnv == nullptr)
+        return;
+    if (const CPropTree* tree = mInitEnv->GetPropTree())
+    {
+        const MPlaneClass* t = GetPlaneClass();
+        if (const CPropValue* launch = tree->finditem("ShipYardLaunch"))
+            m_LaunchTimer = launch->GetBool() ? 5.0f : -1.0f;
+        const CPropValue* kmh = tree->finditem("Velocity");
+        if (kmh != nullptr && kmh->IsNumber() && std::isfinite(kmh->GetFloat()) && t != nullptr)
+            m_Dynamics.SetVelocity(std::min(kmh->GetFloat() * 0.2777778f, t->TravelSpeed));
+        if (const CPropValue* si = tree->finditem("VelocitySI"))
+            if (si->IsNumber() && std::isfinite(si->GetFloat()) && t != nullptr)
+                m_Dynamics.SetVelocity(std::min(si->GetFloat(), t->TravelSpeed));
+        if (const CPropValue* vel = tree->finditem("Vel3D"))
+        {
+            const Orn::cVector3 v = vel->GetVector();
+            if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && t != nullptr)
+                m_Dynamics.SetVelocity(v);
+        }
+        const CPropValue* state = tree->finditem("State");
+        const bool hasState = state != nullptr && state->GetType() == PROP_INT;
+        InitFromScene(hasState ? state->GetInt() : PLANE_FLYING, hasState, 0.0f, false);
+        if (const CPropValue* sub = tree->finditem("SubType"))
+            if (sub->GetStr() != nullptr)
+                m_UnitCategory = UnitCategory::FindUnitCategory(sub->GetStr());
+        return;
+    }
+    if (const auto* msg = dynamic_cast<const MCreateMsg*>(mInitEnv->GetCreateMsg()))
+        InitFromCreateMsg(*msg);
 }
 
 void MPlane::InitFromScene(int state, bool hasState, float velocityKmh, bool hasVelocity)

@@ -388,6 +388,8 @@ public:
     static int NetworkMode();
     // Routes one of the plane's messages (its id filled in) with the DoCmd mode.
     void SendCmd(const MNetEntMsg& msg, int mode);
+    // The scene file's properties or the creation message of the plane's environment.
+    void InitFromEnvironment();
     // The scene file's placement: a "State" (flying without one) and a speed in km/h.
     void InitFromScene(int state, bool hasState, float velocityKmh, bool hasVelocity);
     // A state taken from data: flown 3600 s when flying, not landed, dry.

@@ -10,6 +10,7 @@
 #include "MPlaneTorpedoBomber.h"
 #include "MReconPlane.h"
 #include "MSmallReconPlane.h"
+#include "PlaneGlobals.h"
 #include "Tv3DMath.h"
 #include "TvDataRead.h"
 
@@ -425,6 +426,22 @@ float MPlaneClass::GetLevelFlightSpd() const
 SGameEntity* MPlaneClass::Generate(unsigned short id)
 {
     return new MPlane(id, this);
+}
+
+void MPlaneClass::UseGameTuning()
+{
+    // The plane tuning table and the flight model's searches, through the links the tests
+    // replace with their own values.
+    s_GlobalsLink.stallRangeMax = [] { return PlaneGlobals::Instance().Dynamics.StallRangeMax; };
+    s_GlobalsLink.safeControlMul = [] { return PlaneGlobals::Instance().Dynamics.SafeControlSpdMul; };
+    s_GlobalsLink.levelFlight = [] { return PlaneGlobals::Instance().Dynamics.LevelFlight; };
+    s_GlobalsLink.newTravelSpeedMul = [] { return PlaneGlobals::Instance().Dynamics.NewTravelSpeedMul; };
+    s_GlobalsLink.minTurnCircle = [] { return PlaneGlobals::Instance().General.MinTurnCircle; };
+    s_GlobalsLink.accelCheatMul = [] { return PlaneGlobals::Instance().Dynamics.AccelCheatMul; };
+    s_GlobalsLink.accelCheatMulMul = [] { return PlaneGlobals::Instance().Dynamics.AccelCheatMulMul; };
+    s_GlobalsLink.setAccelCheatMul = [](float v) { PlaneGlobals::Instance().Dynamics.AccelCheatMul = v; };
+    s_DynamicsLink.findMaxSafeClimb = [](MPlaneClass* t, float speed) { return MPlaneDynamics::FindMaxSafeClimb(t, speed); };
+    s_DynamicsLink.findMaxTurnRadius = [](MPlaneClass* t) { return MPlaneDynamics::FindMaxTurnRadius(t); };
 }
 
 void MPlaneClass::RegisterKinds()

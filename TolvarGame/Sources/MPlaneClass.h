@@ -106,6 +106,8 @@ public:
     // Hides the flight record's getter: the same product, through GlobalsLink.
     float GetLevelFlightSpd() const;
 
+    // Points the links at the plane tuning table and the flight model.
+    static void UseGameTuning();
     // Creators of the plane kinds in the registry's table, by "Type".
     static void RegisterKinds();
 

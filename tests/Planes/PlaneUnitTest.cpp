@@ -8,6 +8,7 @@
 #include "PlaneGlobals.h"
 #include "PlanesTestSupport.h"
 
+#include "System/CPropTree.h"
 #include "System/DirectSaveInterface.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,39 @@ TEST_F(PlaneUnitTest, AScenePlaneWithoutAStateFliesLongAirborne)
     water->InitFromScene(MPlane::PLANE_WATER, true, 0.0f, false);
     EXPECT_EQ(water->GetState(), MPlane::PLANE_WATER);
     EXPECT_FLOAT_EQ(water->m_PlaneFlown, 0.0f);
+}
+
+TEST_F(PlaneUnitTest, TheSceneFilesPropertiesPlaceThePlane)
+{
+    struct Case
+    {
+        bool hasState;
+        int state;
+        float kmh;
+        MPlane::PlaneStates want;
+        float flown;
+        float speed;
+    };
+    const Case kCases[] = {
+        {false, 0, 720.0f, MPlane::PLANE_FLYING, 3600.0f, 150.0f},
+        {true, 6, 36.0f, MPlane::PLANE_WATER, 0.0f, 10.0f},
+        {true, 7, 0.0f, MPlane::PLANE_FLYING, 3600.0f, 0.0f},
+    };
+    for (const Case& c : kCases)
+    {
+        CPropTree placement;
+        if (c.hasState)
+            placement.AddInt("State", c.state);
+        placement.AddFloat("Velocity", c.kmh);
+        placement.AddInt("ShipYardLaunch", 1);
+        MPlane* p = NewPlane<MPlaneFighterClass>("TravelSpeed = 150");
+        p->mInitEnv = new InitEnv(&placement);
+        p->Init();
+        EXPECT_EQ(p->GetState(), c.want) << c.state;
+        EXPECT_FLOAT_EQ(p->m_PlaneFlown, c.flown) << c.state;
+        EXPECT_NEAR(p->GetVelocityMagnitude(), c.speed, 1e-3f) << c.state;
+        EXPECT_FLOAT_EQ(p->m_LaunchTimer, 5.0f);
+    }
 }
 
 TEST_F(PlaneUnitTest, ChangeStateSendsOnlyChangesOrForcedRequests)
