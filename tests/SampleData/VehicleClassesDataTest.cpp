@@ -26,7 +26,8 @@ protected:
         ASSERT_TRUE(m_Host.Init());
         ASSERT_TRUE(m_Host.LoadLib());
         MVehicleClass::SetScriptState(&m_Host.GetLua());
-        for (const char* kind : {"Destroyer", "Fighter", "Cruiser", "BattleShip", "TorpedoBoat"})
+        for (const char* kind : {"Destroyer", "Fighter", "Cruiser", "BattleShip", "TorpedoBoat", "LevelBomber",
+                                 "DiveBomber", "TorpedoBomber", "Kamikaze", "ReconPlane"})
             MVehicleClass::RegisterKind(kind, []() -> MVehicleClass* { return new SampleKind; });
         MDummyTargetVehicleClass::RegisterKind();
     }
@@ -117,8 +118,8 @@ TEST_F(VehicleClassesData, EveryEntryBuildsAndNothingIsLogged)
         ASSERT_TRUE(key.IsInt());
         ++count;
     }
-    EXPECT_EQ(count, 6);
-    for (int id : {1, 2, 3, 4, 5, 20})
+    EXPECT_EQ(count, 11);
+    for (int id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 20})
         EXPECT_NE(MVehicleClass::Get(id, true), nullptr) << id;
     // The lower-case spelling of the path reaches the same file.
     EXPECT_TRUE(m_Host.GetLua().DoFile("scripts/datatables/autoload/vehicleclasses.lua"));
