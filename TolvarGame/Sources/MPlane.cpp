@@ -848,6 +848,7 @@ void MPlane::Move(float dt)
             SetPlanePartNow(m_PartAnimator->gears, true);
         }
     }
+    SetWingTipEffect(dt);
     if (ValidateWorld().GetTranslation().y >= 30.0f)
         m_HighAltitude = true;
 }

@@ -547,7 +547,9 @@ public:
     static void SendSyncMsgsAck();
     static std::vector<unsigned int> mSyncMsgsReceived;
 
-    // Visual effects.
+    // Visual effects. Contrails start above kContrailHeight and fade in over kContrailDensity.
+    static constexpr float kContrailHeight = 598.0f;
+    static constexpr float kContrailDensity = 300.0f;
     void UpdateVisibility();
     void SetFpsLook(FPSCamera* camera);
     void SetContFireEffect(bool on);

@@ -369,3 +369,92 @@ void MPlane::TouchWater()
         SetFailure("powerlost", nullptr);
     ChangeState(PLANE_WATER, false);
 }
+
+// ---- contrails and wing-tip vapour ---------------------------------------------------------------
+
+namespace
+{
+// The element whose alpha fades a trail in and out.
+const char* const kTrailElement = "tracer";
+
+void DropTrail(Orn::tRefPtr<TvEfx>& efx)
+{
+    if (!efx)
+        return;
+    efx->Stop();
+    efx->m_ReleaseWhenEnded = 1;
+    efx = nullptr;
+}
+
+// Moves a alpha toward the target by step; exactly the target within one step.
+float AlphaToward(float a, float target, float step)
+{
+    if (std::fabs(a - target) < step)
+        return target;
+    return a > target ? a - step : a + step;
+}
+} // namespace
+
+void MPlane::SetWingTipEffect(float dt)
+{
+    const MPlaneClass* t = GetPlaneClass();
+    if (t == nullptr || !t->WingTipEfx)
+        return;
+    const Orn::cMatrix4x4& world = ValidateWorld();
+    const float y = world.GetTranslation().y;
+    if (t->ContrailCount > 0)
+    {
+        for (int i = 0; i < t->ContrailCount && i < kMaxContrails; ++i)
+        {
+            EfxItem& slot = m_Contrails[i];
+            if (y > kContrailHeight)
+            {
+                if (!slot.Efx)
+                {
+                    slot.Efx = TvEfx::Get(t->WingTipEfx, nullptr, world.TransformPoint(slot.Pos), false, this);
+                    if (slot.Efx)
+                        slot.Efx->m_ReleaseWhenEnded = 0;
+                }
+                if (slot.Efx)
+                    if (Orn::tRefPtr<TvEfxElement> e = slot.Efx->GetActiveElement(kTrailElement))
+                        e->SetAlpha(std::clamp((y - kContrailHeight) / kContrailDensity, 0.0f, 1.0f));
+            }
+            else
+            {
+                DropTrail(slot.Efx);
+            }
+        }
+    }
+    const bool wanted = GetVelocityMagnitude() >= 55.555557f && std::fabs(m_PitchInput) >= 0.9f && !mKilled;
+    for (EfxItem& item : m_EfxItems)
+    {
+        if (!item.Efx)
+        {
+            if (!wanted)
+                continue;
+            item.Efx = TvEfx::Get(t->WingTipEfx, nullptr, world.TransformPoint(item.Pos), false, this);
+            if (!item.Efx)
+                continue;
+            item.Efx->m_ReleaseWhenEnded = 0;
+            if (Orn::tRefPtr<TvEfxElement> e = item.Efx->GetActiveElement(kTrailElement))
+                e->SetAlpha(0.0f);
+            continue;
+        }
+        Orn::tRefPtr<TvEfxElement> e = item.Efx->GetActiveElement(kTrailElement);
+        if (!e)
+        {
+            DropTrail(item.Efx);
+            continue;
+        }
+        const float a = AlphaToward(e->m_Alpha, wanted ? 0.5f : 0.0f, dt);
+        e->SetAlpha(a);
+        if (!wanted && a == 0.0f)
+            DropTrail(item.Efx);
+    }
+    for (EfxItem& item : m_EfxItems)
+        if (item.Efx)
+            item.Efx->m_LocalMatrix.SetRow(3, world.TransformPoint(item.Pos));
+    for (EfxItem& slot : m_Contrails)
+        if (slot.Efx)
+            slot.Efx->m_LocalMatrix.SetRow(3, world.TransformPoint(slot.Pos));
+}
