@@ -1023,7 +1023,7 @@ bool MPlane::AreWingsUnfolded() const
 
 bool MPlane::AreWingsFolded() const
 {
-    return m_PartAnimator != nullptr && m_PartAnimator->wings.enabled && m_PartAnimator->wings.current == 0.0f;
+    return m_PartAnimator == nullptr || !m_PartAnimator->wings.enabled || m_PartAnimator->wings.current == 0.0f;
 }
 
 void MPlane::SetWingsUnfolded()
@@ -1041,10 +1041,11 @@ void MPlane::ForceWingsFolded()
 void MPlane::SetGears(int mode, bool apply)
 {
     m_GearMode = mode;
-    if (mode != 0)
-        m_GearDownWanted = mode == 1;
-    if (apply && m_PartAnimator != nullptr)
-        SetPlanePartTarget(m_PartAnimator->gears, m_GearDownWanted);
+    if (!apply || mode == 0)
+        return;
+    m_GearDownWanted = mode == 1;
+    if (m_PartAnimator != nullptr)
+        SetPlanePartNow(m_PartAnimator->gears, m_GearDownWanted);
 }
 
 // ---- runways -----------------------------------------------------------------------------------
@@ -1125,6 +1126,7 @@ bool MPlane::IsLiftedOff() const
 
 void MPlane::SetOnPath()
 {
+    // Only a plane on the runway goes onto a taxi path.
     if (m_State == PLANE_RUNWAY)
         SetState(PLANE_RUNWAY_ON_PATH);
 }
@@ -1206,17 +1208,53 @@ bool MPlane::IsOnTakingOff() const
 float MPlane::GetLandingCircleRadius() const
 {
     const MPlaneClass* t = GetPlaneClass();
-    return t != nullptr ? t->TurnCircleRadius : 0.0f;
+    if (t == nullptr)
+        return 0.0f;
+    const PlaneGlobalsRecord::sLanding& landing = PlaneGlobals::Instance().Landing;
+    float mul = landing.CircleMultiplierMin;
+    if (IsA(ET_LEVELBOMBER))
+        mul = landing.CircleMultiplierMax;
+    else if (IsA(ET_DIVEBOMBER) || IsA(ET_RECONPLANE) || IsA(ET_TORPEDOBOMBER))
+        mul = 0.6f * landing.CircleMultiplierMin + 0.4f * landing.CircleMultiplierMax;
+    return mul * t->TurnCircleRadius;
 }
 
 void MPlane::MoveExit(float dt)
 {
-    MVehicle::MoveExit(dt);
+    float rect[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    if (mKilled || s_PlaneLink.playArea == nullptr || !s_PlaneLink.playArea(rect))
+        return;
+    const PlaneGlobalsRecord::sRetreat& retreat = PlaneGlobals::Instance().Retreat;
+    const Orn::cVector3 p = ValidateWorld().GetTranslation();
+    const bool inside = p.x >= rect[0] && p.x <= rect[2] && p.z >= rect[1] && p.z <= rect[3];
+    const bool staying = m_Squadron != nullptr && s_PlaneLink.squadronSeemsToRetreat != nullptr &&
+                         !s_PlaneLink.squadronSeemsToRetreat(m_Squadron);
+    if (inside || staying)
+    {
+        m_ExitState = 1;
+        m_ExitTimer = retreat.ExitTime;
+        return;
+    }
+    m_ExitTimer -= dt;
+    const float m = retreat.ExitDist;
+    const bool beyond = p.x < rect[0] - m || p.x > rect[2] + m || p.z < rect[1] - m || p.z > rect[3] + m;
+    int next = 2;
+    if (beyond || m_ExitTimer < 0.0f)
+    {
+        next = 3;
+        m_ExitTimer = -1.0f;
+    }
+    if (m_SquadronIndex == 0 && m_ExitState == 1 && s_PlaneLink.reportExitZone != nullptr)
+        s_PlaneLink.reportExitZone(*this);
+    m_ExitState = next;
+    if (m_ExitTimer < 0.0f && m_Squadron != nullptr && s_PlaneLink.squadronTryExit != nullptr)
+        s_PlaneLink.squadronTryExit(m_Squadron, this);
 }
 
 void MPlane::HandleExit(int party)
 {
-    MVehicle::HandleExit(party);
+    if (m_Squadron != nullptr && s_PlaneLink.squadronHandlePlaneExit != nullptr)
+        s_PlaneLink.squadronHandlePlaneExit(m_Squadron, this, party);
 }
 
 void MPlane::Appear(MAirBase*) {}

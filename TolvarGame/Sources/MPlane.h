@@ -288,6 +288,12 @@ public:
         void (*runwayAddPlane)(MRunway* runway, MPlane* plane) = nullptr;
         void (*runwayRemovePlane)(MRunway* runway, MPlane* plane) = nullptr;
         bool (*approachGear)(MPlane& plane) = nullptr;
+        // The battle area (min x, min z, max x, max z); leaving it through a border zone.
+        bool (*playArea)(float rect[4]) = nullptr;
+        bool (*squadronSeemsToRetreat)(MPlaneSquadron* squadron) = nullptr;
+        void (*squadronTryExit)(MPlaneSquadron* squadron, MPlane* plane) = nullptr;
+        void (*squadronHandlePlaneExit)(MPlaneSquadron* squadron, MPlane* plane, int party) = nullptr;
+        void (*reportExitZone)(MPlane& plane) = nullptr;
         // The shot system's sweep of the collision segments: 0 none, 1 object, 3 landscape,
         // 4 plane.
         int (*sweepSegments)(MPlane& plane, const Orn::cVector3* from, const Orn::cVector3* to, int count) = nullptr;

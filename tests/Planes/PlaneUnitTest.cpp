@@ -1,6 +1,8 @@
 // The plane unit: construction, flight states, controls, failures, the command switch, the
 // save record and the movement aids, each on a plane of its own in a scene of its own.
 #include "LuaLoadInterface.h"
+#include "MPlaneBomber.h"
+#include "MPlaneDiveBomber.h"
 #include "MPlaneFighter.h"
 #include "MPlaneInternals.h"
 #include "MPlaneKamikaze.h"
@@ -420,6 +422,75 @@ TEST_F(PlaneUnitTest, TheCollisionTestCutsAtTheSeaAndSweepsAtMostEightPoints)
     p->m_CollisionGraceTime = 3.0f;
     EXPECT_EQ(p->CheckCollision(true, false, {}, 0.05f), 0);
     EXPECT_FLOAT_EQ(p->m_CollisionGraceTime, 2.95f);
+}
+
+TEST_F(PlaneUnitTest, LeavingTheAreaCountsDownAndGoingFarExitsAtOnce)
+{
+    MPlane::s_PlaneLink.playArea = [](float rect[4]) {
+        rect[0] = rect[1] = -1000.0f;
+        rect[2] = rect[3] = 1000.0f;
+        return true;
+    };
+    PlaneGlobals::Instance().Retreat.ExitTime = 1.0f;
+    PlaneGlobals::Instance().Retreat.ExitDist = 500.0f;
+    MPlane* p = Fighter();
+    auto at = [p](float x) {
+        Orn::cMatrix4x4 m = Orn::cMatrix4x4::Identity();
+        m.SetRow(3, {x, 100.0f, 0.0f});
+        p->SetLocal(m);
+    };
+    at(0.0f);
+    p->MoveExit(0.5f);
+    EXPECT_EQ(p->m_ExitState, 1);
+    at(1200.0f);
+    p->MoveExit(0.5f);
+    EXPECT_EQ(p->m_ExitState, 2);
+    p->MoveExit(0.6f);
+    EXPECT_EQ(p->m_ExitState, 3);
+    EXPECT_FLOAT_EQ(p->m_ExitTimer, -1.0f);
+    at(0.0f);
+    p->MoveExit(0.5f);
+    EXPECT_EQ(p->m_ExitState, 1);
+    at(1600.0f);
+    p->MoveExit(0.05f);
+    EXPECT_EQ(p->m_ExitState, 3) << "beyond the margin";
+}
+
+TEST_F(PlaneUnitTest, TheLandingCircleWidensByKind)
+{
+    PlaneGlobals::Instance().Landing.CircleMultiplierMin = 1.0f;
+    PlaneGlobals::Instance().Landing.CircleMultiplierMax = 2.0f;
+    MPlaneClass::s_GlobalsLink.minTurnCircle = [] { return 100.0f; };
+    MPlane* fighter = Fighter();
+    MPlane* bomber = NewPlane<MPlaneBomberClass>();
+    MPlane* dive = NewPlane<MPlaneDiveBomberClass>();
+    EXPECT_FLOAT_EQ(fighter->GetLandingCircleRadius(), 100.0f);
+    EXPECT_FLOAT_EQ(bomber->GetLandingCircleRadius(), 200.0f);
+    EXPECT_FLOAT_EQ(dive->GetLandingCircleRadius(), 140.0f);
+}
+
+TEST_F(PlaneUnitTest, GearsAndWingsMoveByTheirRules)
+{
+    MPlane* p = Fighter("PartAnims = { Gears = { 0, 10 }, Wings = { 0, 10 } }");
+    p->StartInState(MPlane::PLANE_LOCKED);
+    EXPECT_TRUE(p->AreWingsFolded());
+    p->SetGears(2, true);
+    EXPECT_FALSE(p->AreGearsDown());
+    EXPECT_FALSE(p->m_GearDownWanted);
+    p->SetGears(1, false);
+    EXPECT_EQ(p->m_GearMode, 1);
+    EXPECT_FALSE(p->AreGearsDown()) << "not applied";
+    p->SetWingsUnfolded();
+    EXPECT_TRUE(p->m_PartAnimator->wings.target);
+    EXPECT_FALSE(p->AreWingsUnfolded()) << "they unfold over time";
+    p->StartInState(MPlane::PLANE_RUNWAY_ON_PATH);
+    p->m_OverRunway = true;
+    EXPECT_FALSE(p->IsLiftedOff());
+    p->SetOnPath();
+    EXPECT_EQ(p->GetState(), MPlane::PLANE_RUNWAY_ON_PATH);
+    p->ClearPath();
+    EXPECT_EQ(p->GetState(), MPlane::PLANE_RUNWAY);
+    EXPECT_TRUE(p->IsLiftedOff());
 }
 
 TEST_F(PlaneUnitTest, TheArresterWireGrowsWithTheDistance)
