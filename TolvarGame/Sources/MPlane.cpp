@@ -3,6 +3,7 @@
 #include "GameHelpers.h"
 #include "MPlaneClass.h"
 #include "MPlaneInternals.h"
+#include "MNetEntityMsgs.h"
 #include "MPlaneMsgs.h"
 #include "PlaneGlobals.h"
 #include "SScene.h"
@@ -671,7 +672,23 @@ void MPlane::ProceedTakeOff(bool onPath)
 
 void MPlane::ProceedTouchDown()
 {
+    const int owner = static_cast<int>(mRoleOwner[1]);
+    const bool computer = owner == 8 || (s_PlaneLink.playerIsAI != nullptr && s_PlaneLink.playerIsAI(owner));
+    if (s_PlaneLink.reportLanding != nullptr)
+        s_PlaneLink.reportLanding(*this, computer ? 4 : 0);
+    if (NetworkMode() == 2)
+    {
+        if (m_State != PLANE_RUNWAY && m_State != PLANE_RUNWAY_ON_PATH)
+            TouchDown();
+        SetState(PLANE_RUNWAY);
+        return;
+    }
     SetState(PLANE_RUNWAY);
+    if (m_CurrentRunway != nullptr && s_PlaneLink.runwayAddPlane != nullptr)
+        s_PlaneLink.runwayAddPlane(m_CurrentRunway, this);
+    if (computer)
+        return;
+    OnPlayerTouchDown();
 }
 
 void MPlane::ProceedChangeState(const MChangeStateCmdMsg& msg)
@@ -1188,7 +1205,15 @@ float MPlane::WireRopeStrength(float distance)
     return 0.5f * d;
 }
 
-void MPlane::OnPlayerTouchDown() {}
+void MPlane::OnPlayerTouchDown()
+{
+    // The player's plane goes back to its computer pilot, which lands the squadron.
+    if (m_PilotBot != nullptr && m_Squadron != nullptr && s_PlaneLink.squadronLand != nullptr)
+        s_PlaneLink.squadronLand(m_Squadron, m_CurrentRunway);
+    DoRoleCmd(2, 0);
+    MResumeAIControlCmdMsg msg;
+    SendCmd(msg, 0);
+}
 
 bool MPlane::IsOnTakingOff() const
 {
@@ -1257,7 +1282,59 @@ void MPlane::HandleExit(int party)
         s_PlaneLink.squadronHandlePlaneExit(m_Squadron, this, party);
 }
 
-void MPlane::Appear(MAirBase*) {}
+void MPlane::Appear(MAirBase* airBase)
+{
+    Orn::cMatrix4x4 local = Orn::cMatrix4x4::Identity();
+    SEntity* base = nullptr;
+    MRunway* runway = nullptr;
+    if (airBase == nullptr || s_PlaneLink.appearAt == nullptr || !s_PlaneLink.appearAt(airBase, *this, local, base, runway) ||
+        base == nullptr)
+        return;
+    const MPlaneClass* t = GetPlaneClass();
+    if (t != nullptr)
+        m_Dynamics.Init();
+    // The nose tilted up by the ground pitch, the frame made orthonormal again.
+    const float pitch = t != nullptr ? t->GroundPitch : 0.0f;
+    Orn::cVector3 forward = local.GetRow(2);
+    const float flat = std::sqrt(forward.x * forward.x + forward.z * forward.z);
+    const float scale = flat > 0.0f ? std::cos(pitch) / flat : 0.0f;
+    forward = Orn::cVector3{forward.x * scale, std::sin(pitch), forward.z * scale};
+    local.SetRow(2, forward);
+    NormalMatrix_zy(local);
+    Orn::cVector3 p = local.GetTranslation();
+    p.y += t != nullptr ? t->WheelHeight : 0.0f;
+    if (m_PartAnimator == nullptr)
+        m_PartAnimator = new MPlanePartAnimator();
+    if (base->mType == ET_AIRFIELD)
+    {
+        m_CollisionGraceTime = 5.0f;
+        const float side = static_cast<float>(std::max(m_SquadronIndex, 0));
+        p.x += p.x >= 0.0f ? side : -side;
+        SetPlanePartNow(m_PartAnimator->wings, true);
+    }
+    else
+    {
+        m_CollisionGraceTime = 3.0f;
+        SetPlanePartNow(m_PartAnimator->wings, false);
+    }
+    local.SetRow(3, p);
+    SetPlanePartNow(m_PartAnimator->gears, true);
+    mLocal = local;
+    SetParent(base);
+    ActualizePrePhase();
+    InvalidateWorld();
+    CalcPosParams(0.0f);
+    SetCurrentRunway(runway);
+    UpdateRunway(-1.0f);
+    if (m_CurrentRunway == nullptr)
+        m_CurrentRunway = runway;
+    SetState(PLANE_LOCKED);
+    m_Dynamics.mVelocity = Orn::cVector3{0.0f, 0.0f, 0.0f};
+    m_Dynamics.mOmega = Orn::cVector3{0.0f, 0.0f, 0.0f};
+    if (t != nullptr)
+        m_Dynamics.CalcLocalValues();
+    UpdateVisibility();
+}
 
 // ---- save record -------------------------------------------------------------------------------
 

@@ -288,6 +288,15 @@ public:
         void (*runwayAddPlane)(MRunway* runway, MPlane* plane) = nullptr;
         void (*runwayRemovePlane)(MRunway* runway, MPlane* plane) = nullptr;
         bool (*approachGear)(MPlane& plane) = nullptr;
+        // The air base's appearance place for the plane (in its base entity's frame), the base
+        // entity and its runway; false when the base cannot take it.
+        bool (*appearAt)(MAirBase* base, MPlane& plane, Orn::cMatrix4x4& local, SEntity*& entity,
+                         MRunway*& runway) = nullptr;
+        // Scoring of a landing (kind 4 computer, 0 player, 1 kamikaze on its carrier); whether a
+        // player slot is computer-controlled; the squadron's landing order after a player landed.
+        void (*reportLanding)(MPlane& plane, int kind) = nullptr;
+        bool (*playerIsAI)(int slot) = nullptr;
+        void (*squadronLand)(MPlaneSquadron* squadron, MRunway* runway) = nullptr;
         // The battle area (min x, min z, max x, max z); leaving it through a border zone.
         bool (*playArea)(float rect[4]) = nullptr;
         bool (*squadronSeemsToRetreat)(MPlaneSquadron* squadron) = nullptr;

@@ -493,6 +493,55 @@ TEST_F(PlaneUnitTest, GearsAndWingsMoveByTheirRules)
     EXPECT_TRUE(p->IsLiftedOff());
 }
 
+struct PlaneBaseEntity : SGameEntity
+{
+    explicit PlaneBaseEntity(EntityTypes type)
+        : SGameEntity(true, 0)
+    {
+        mType = type;
+    }
+};
+
+PlaneBaseEntity* g_PlaneBase = nullptr;
+
+TEST_F(PlaneUnitTest, AppearingPlacesThePlaneLockedAtItsBase)
+{
+    MPlane::s_PlaneLink.appearAt = [](MAirBase*, MPlane&, Orn::cMatrix4x4& local, SEntity*& entity, MRunway*& runway) {
+        local = Orn::cMatrix4x4::Identity();
+        local.SetRow(3, {-10.0f, 2.0f, 30.0f});
+        entity = g_PlaneBase;
+        runway = nullptr;
+        return true;
+    };
+    struct Case
+    {
+        EntityTypes base;
+        float grace;
+        float x;
+        bool wingsOut;
+    };
+    for (const Case& c : {Case{ET_AIRFIELD, 5.0f, -13.0f, true}, Case{ET_MOTHERSHIP, 3.0f, -10.0f, false}})
+    {
+        // Entities start zero-filled only on the heap.
+        auto* base = new PlaneBaseEntity(c.base);
+        base->SetHierarchy(nullptr, &scene, Orn::cMatrix4x4::Identity());
+        g_PlaneBase = base;
+        MPlane* p = Fighter("WheelHeight = 1.5, GroundPitch = 0, PartAnims = { Gears = { 0, 10 }, Wings = { 0, 10 } }");
+        p->m_SquadronIndex = 3;
+        p->Appear(reinterpret_cast<MAirBase*>(0x60));
+        EXPECT_EQ(p->GetState(), MPlane::PLANE_LOCKED) << c.base;
+        EXPECT_FLOAT_EQ(p->m_CollisionGraceTime, c.grace) << c.base;
+        EXPECT_FLOAT_EQ(p->mLocal.GetTranslation().x, c.x) << c.base;
+        EXPECT_FLOAT_EQ(p->mLocal.GetTranslation().y, 3.5f) << c.base;
+        EXPECT_EQ(p->AreWingsUnfolded(), c.wingsOut) << c.base;
+        EXPECT_TRUE(p->AreGearsDown());
+        EXPECT_EQ(p->mParent, base);
+        p->SetParent(nullptr);
+        g_PlaneBase = nullptr;
+        delete base;
+    }
+}
+
 TEST_F(PlaneUnitTest, TheArresterWireGrowsWithTheDistance)
 {
     struct Case
