@@ -279,6 +279,7 @@ void MPlane::Init()
     for (float& s : m_ControlShakes)
         s = 0.0f;
     InitFromEnvironment();
+    m_PilotFiredGun = HasPilotFiredGun();
     // A client shows planes another machine flies: no pilot of its own.
     if (NetworkMode() < 2 && s_PlaneLink.createPilotBot != nullptr && m_PilotBot == nullptr)
         m_PilotBot = s_PlaneLink.createPilotBot(this);
@@ -1603,5 +1604,38 @@ void MPlane::HideCockpit()
 void MPlane::SetContFireEffect(bool on)
 {
     if (!on)
-        m_EfxStack.clear();
+    {
+        while (!m_EfxStack.empty())
+        {
+            if (m_EfxStack.back())
+            {
+                m_EfxStack.back()->Stop();
+                m_EfxStack.back()->m_ReleaseWhenEnded = 1;
+            }
+            m_EfxStack.pop_back();
+        }
+        return;
+    }
+    const MPlaneClass* t = GetPlaneClass();
+    if (!m_EfxStack.empty() || t == nullptr || !t->ShellsEfx)
+        return;
+    for (const Orn::cMatrix4x4& frame : t->ShellFrames)
+        if (Orn::tRefPtr<TvEfx> efx = TvEfx::Get(t->ShellsEfx, Get3dNode(), frame, true, false, this))
+            m_EfxStack.push_back(efx);
+}
+
+bool MPlane::HasPilotFiredGun() const
+{
+    const MPlaneClass* t = GetPlaneClass();
+    if (t == nullptr || MVehicle::s_EquipmentLink.platformOf == nullptr)
+        return false;
+    for (SEntity* child = mChildren.mFirst; child != nullptr; child = child->mNextSibling)
+    {
+        if (!child->IsA(ET_GUN))
+            continue;
+        const MPlatform* platform = t->GetPlatform(MVehicle::s_EquipmentLink.platformOf(child));
+        if (platform != nullptr && platform->pilotFires)
+            return true;
+    }
+    return false;
 }

@@ -502,6 +502,8 @@ public:
     int GetStallState() const;
     // The way to die for the draw r in [0, 1): by the last hit and the death-mode chances.
     const char* ChooseDeathMode(float r) const;
+    // A gun child sits on a platform the type marks "PilotFires".
+    bool HasPilotFiredGun() const;
     // Copies the applied controls into the effective ones.
     void CopyControlParams();
     bool IsFriendlyInTheWay();

@@ -542,6 +542,46 @@ TEST_F(PlaneUnitTest, AppearingPlacesThePlaneLockedAtItsBase)
     }
 }
 
+int g_PlaneBotsMade = 0;
+int g_PlaneBotsKilled = 0;
+
+TEST_F(PlaneUnitTest, OnlyASimulatingMachineGivesThePlaneAPilotAndADoubleKillKillsItOnce)
+{
+    g_PlaneBotsMade = g_PlaneBotsKilled = 0;
+    MPlane::s_PlaneLink.createPilotBot = [](MPlane*) {
+        ++g_PlaneBotsMade;
+        return reinterpret_cast<MPilotBot*>(0x70);
+    };
+    MPlane::s_PlaneLink.killPilotBot = [](MPilotBot*) { ++g_PlaneBotsKilled; };
+    g_PlaneNetMode = 2;
+    MPlane* client = Fighter();
+    EXPECT_EQ(client->GetPilotBot(), nullptr);
+    g_PlaneNetMode = 1;
+    MPlane* server = Fighter();
+    EXPECT_NE(server->GetPilotBot(), nullptr);
+    EXPECT_EQ(g_PlaneBotsMade, 1);
+    server->OnSetKill();
+    server->OnSetDeadMeat();
+    EXPECT_EQ(g_PlaneBotsKilled, 1);
+    EXPECT_EQ(server->GetPilotBot(), nullptr);
+}
+
+TEST_F(PlaneUnitTest, ShellCasesRunWhileTheGunsFireAndStartOnce)
+{
+    MPlane* p = NewPlane<MPlaneFighterClass>(
+        "ShellsEfx = 9", {{"shell", 1, {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}}, {"shell", 2, {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}}});
+    p->Init();
+    p->SetContFireEffect(true);
+    ASSERT_EQ(p->m_EfxStack.size(), 2u);
+    Orn::tRefPtr<TvEfx> first = p->m_EfxStack[0];
+    p->SetContFireEffect(true);
+    EXPECT_EQ(p->m_EfxStack.size(), 2u) << "a second switch-on adds nothing";
+    p->SetContFireEffect(false);
+    EXPECT_TRUE(p->m_EfxStack.empty());
+    EXPECT_TRUE(first->m_Stopped);
+    EXPECT_EQ(first->m_ReleaseWhenEnded, 1);
+}
+
 TEST_F(PlaneUnitTest, TheArresterWireGrowsWithTheDistance)
 {
     struct Case
