@@ -367,6 +367,17 @@ void MPlane::FindControlSurfaces()
 void MPlane::FindWavePoints()
 {
     m_WavePointEfx.clear();
+    const MPlaneClass* t = GetPlaneClass();
+    if (t == nullptr)
+        return;
+    for (const MPlaneClass::EfxItemClass& wave : t->BowWaves)
+    {
+        if (!wave.Efx)
+            continue;
+        Orn::tRefPtr<TvEfx> efx = TvEfx::Get(wave.Efx, nullptr, Orn::cMatrix4x4::Identity(), false, this);
+        if (efx)
+            m_WavePointEfx.push_back({efx, wave.Pos});
+    }
 }
 
 void MPlane::AddControlSurface(MPlaneControlSurface* surface)
@@ -867,7 +878,9 @@ void MPlane::Move(float dt)
         }
     }
     SetWingTipEffect(dt);
-    if (ValidateWorld().GetTranslation().y >= 30.0f)
+    if (ValidateWorld().GetTranslation().y < 30.0f)
+        MoveEmits();
+    else
         m_HighAltitude = true;
 }
 
@@ -1638,4 +1651,80 @@ bool MPlane::HasPilotFiredGun() const
             return true;
     }
     return false;
+}
+
+void MPlane::MoveEmits()
+{
+    const Orn::cMatrix4x4& world = ValidateWorld();
+    const Orn::cVector3 pos = world.GetTranslation();
+    if (m_SplashEfx)
+    {
+        if (m_SplashEfx->IsOver() || pos.y <= -5.0f)
+            m_SplashEfx = nullptr;
+        else
+            m_SplashEfx->m_LocalMatrix.SetRow(3, pos);
+    }
+    if (pos.y >= 20.0f)
+        return;
+    const Orn::cVector3 forward = world.GetRow(2);
+    const float flow = GetPlaneClass() != nullptr ? m_Dynamics.GetFlowSpd() : 0.0f;
+    for (EfxItem& item : m_WavePointEfx)
+    {
+        if (!item.Efx)
+            continue;
+        if (pos.y >= 14.0f)
+        {
+            item.Efx->Stop();
+            continue;
+        }
+        const Orn::cVector3 point = pos + forward * item.Pos.x;
+        const float wave = s_PlaneLink.waveHeight != nullptr ? s_PlaneLink.waveHeight(point.x, point.z) : 0.0f;
+        const float h = point.y - wave;
+        // The spray runs while the point skims the surface.
+        if (h > -4.0f && h < 0.1f)
+            item.Efx->Restart();
+        else
+            item.Efx->Stop();
+        item.Efx->m_LocalMatrix.SetRow(3, point);
+        item.Efx->m_Speed = flow;
+    }
+}
+
+void MPlane::StartSplashEfx()
+{
+    if (m_SplashEfx || m_SplashStarted || s_PlaneLink.splashEffect == nullptr)
+        return;
+    m_SplashEfx = s_PlaneLink.splashEffect(*this);
+    if (m_SplashEfx)
+        m_SplashStarted = true;
+}
+
+bool MPlane::StepWaterDrip(float dt)
+{
+    const float f = ((GetPlaneClass() != nullptr ? m_Dynamics.GetFlowSpd() : 0.0f) - 5.0f) * 0.05f;
+    if (f >= 0.0f)
+        m_WaterDripTimer -= f > 1.0f ? dt : dt * f;
+    return m_WaterDripTimer < 0.0f;
+}
+
+void MPlane::DoWaterDropEffect(float dt)
+{
+    Orn::cVector3 camera{0.0f, 0.0f, 0.0f};
+    if (!StepWaterDrip(dt) || s_PlaneLink.cameraPosition == nullptr || !s_PlaneLink.cameraPosition(camera))
+        return;
+    if (m_State != PLANE_WATER)
+    {
+        if (!IsFlying() || (m_OverRunway && m_CurrentRunway != nullptr) || ValidateWorld().GetTranslation().y >= 8.0f)
+            return;
+        float ground = 0.0f;
+        if (s_PlaneLink.terrainHeight != nullptr && s_PlaneLink.terrainHeight(camera.x, camera.z, ground) && ground > 0.0f)
+            return;
+    }
+    m_WaterDripTimer = Orn::ThreadRandom::GetInRange(0, 0.07f, 0.18f);
+    const MPlaneClass* t = GetPlaneClass();
+    if (t == nullptr || !t->LowAltEfx)
+        return;
+    Orn::tRefPtr<TvEfx> drops = TvEfx::Get(t->LowAltEfx, nullptr, Orn::cVector3{camera.x, 1.0f, camera.z}, false, this);
+    if (drops)
+        drops->m_ReleaseWhenEnded = 1;
 }

@@ -295,6 +295,10 @@ public:
         // Scoring of a landing (kind 4 computer, 0 player, 1 kamikaze on its carrier); whether a
         // player slot is computer-controlled; the squadron's landing order after a player landed.
         void (*reportLanding)(MPlane& plane, int kind) = nullptr;
+        // The splash of the plane's projectile type where it meets the water; the camera mover's
+        // position.
+        Orn::tRefPtr<TvEfx> (*splashEffect)(MPlane& plane) = nullptr;
+        bool (*cameraPosition)(Orn::cVector3& position) = nullptr;
         bool (*playerIsAI)(int slot) = nullptr;
         void (*squadronLand)(MPlaneSquadron* squadron, MRunway* runway) = nullptr;
         // The battle area (min x, min z, max x, max z); leaving it through a border zone.
@@ -574,6 +578,8 @@ public:
     void MoveEmits();
     void StartSplashEfx();
     void DoWaterDropEffect(float dt);
+    // Lowers the water-drip timer by the flow speed; true when a drop is due.
+    bool StepWaterDrip(float dt);
     void Explode(Orn::c3dNode* node, int unused);
     void UpdateNoseArt();
     void FindControlSurfaces();

@@ -92,6 +92,46 @@ TEST_F(PlaneEffectsTest, ATypeWithoutWingTipEffectShowsNeither)
     EXPECT_FALSE(p->m_Contrails[0].Efx);
 }
 
+TEST_F(PlaneEffectsTest, WaveSprayRunsWhileItsPointSkimsTheSea)
+{
+    MPlane* p = NewPlane<MPlaneFighterClass>("BowWaves = { 4 }", {{"wave", 1, {{2, 0, 0}}}});
+    p->Init();
+    ASSERT_EQ(p->m_WavePointEfx.size(), 1u);
+    Orn::tRefPtr<TvEfx> spray = p->m_WavePointEfx[0].Efx;
+    p->m_Dynamics.mLocalVelocity = {0.0f, 0.0f, 30.0f};
+    struct Case
+    {
+        float y;
+        bool running;
+    };
+    for (const Case& c : {Case{0.05f, true}, Case{-3.0f, true}, Case{0.2f, false}, Case{-4.5f, false}, Case{-1.0f, true},
+                          Case{16.0f, false}})
+    {
+        At(p, c.y);
+        p->MoveEmits();
+        // Running: never stopped, or stopped with its restart pending.
+        EXPECT_EQ(!spray->m_Stopped || spray->m_RestartPending, c.running) << c.y;
+        if (c.y < 14.0f)
+            EXPECT_FLOAT_EQ(spray->m_Speed, 30.0f) << c.y;
+    }
+}
+
+TEST_F(PlaneEffectsTest, WaterDropsComeFasterWithTheFlow)
+{
+    MPlane* p = Plane(false);
+    struct Case
+    {
+        float flow, after;
+    };
+    for (const Case& c : {Case{5.0f, 1.0f}, Case{15.0f, 0.95f}, Case{25.0f, 0.9f}, Case{60.0f, 0.9f}})
+    {
+        p->m_WaterDripTimer = 1.0f;
+        p->m_Dynamics.mLocalVelocity = {0.0f, 0.0f, c.flow};
+        EXPECT_FALSE(p->StepWaterDrip(0.1f));
+        EXPECT_NEAR(p->m_WaterDripTimer, c.after, 1e-6f) << c.flow;
+    }
+}
+
 TEST_F(PlaneEffectsTest, HidingTheCockpitResetsTheBodyTransformsWithoutNodes)
 {
     MPlane* p = Plane(false);
