@@ -9,6 +9,7 @@
 #include "MPlaneMsgs.h"
 #include "PlaneGlobals.h"
 #include "PlanesTestSupport.h"
+#include "TvExtrapolated.h"
 
 #include "System/CPropTree.h"
 #include "System/DirectSaveInterface.h"
@@ -580,6 +581,112 @@ TEST_F(PlaneUnitTest, ShellCasesRunWhileTheGunsFireAndStartOnce)
     EXPECT_TRUE(p->m_EfxStack.empty());
     EXPECT_TRUE(first->m_Stopped);
     EXPECT_EQ(first->m_ReleaseWhenEnded, 1);
+}
+
+struct PlaneAmmo
+{
+    int ammo, orig;
+};
+std::vector<PlaneAmmo> g_PlaneAmmo;
+
+TEST_F(PlaneUnitTest, TheOrdnanceRatioCountsWhatIsLeftOfTheStart)
+{
+    MPlane::s_PlaneLink.platformAmmo = [](MBombPlatform* p, int& ammo, int& orig) {
+        const PlaneAmmo& a = g_PlaneAmmo[reinterpret_cast<uintptr_t>(p) - 1];
+        ammo = a.ammo;
+        orig = a.orig;
+    };
+    MPlane* p = Fighter();
+    EXPECT_EQ(p->GetOrdnanceRatio(), 0.0f) << "no platforms";
+    struct Case
+    {
+        std::vector<PlaneAmmo> platforms;
+        float ratio;
+    };
+    const Case kCases[] = {{{{3, 4}}, 0.75f}, {{{1, 1}}, 1.0f}, {{{2, 1}}, 2.0f}, {{{1, 2}, {1, 2}}, 0.5f}};
+    for (const Case& c : kCases)
+    {
+        g_PlaneAmmo = c.platforms;
+        p->m_NumBombPlatforms = static_cast<int>(c.platforms.size());
+        for (int i = 0; i < p->m_NumBombPlatforms; ++i)
+            p->m_BombPlatforms[i] = reinterpret_cast<MBombPlatform*>(static_cast<uintptr_t>(i + 1));
+        EXPECT_FLOAT_EQ(p->GetOrdnanceRatio(), c.ratio);
+    }
+    p->m_NumBombPlatforms = 0;
+}
+
+TEST_F(PlaneUnitTest, DiveReleasesAllowLessBankAsThePitchRises)
+{
+    PlaneGlobalsRecord::sGeneral& g = PlaneGlobals::Instance().General;
+    g.DiveBombPitchAngleMin = -1.2f;
+    g.DiveBombPitchAngleMax = -0.2f;
+    g.DiveBombRollAngleMin = 0.2f;
+    g.DiveBombRollAngleMax = 0.6f;
+    g.DiveBombRollAngleMinPitch = -0.4f;
+    g.DiveBombRollAngleMaxPitch = -1.0f;
+    g.LevelBombAngleMax = 0.3f;
+    MPlane* p = Fighter();
+    struct Case
+    {
+        float pitch, bank;
+        bool ready;
+    };
+    const Case kCases[] = {
+        {0.0f, 0.0f, false},  {-1.3f, 1.5f, true}, {-1.0f, 0.55f, true},
+        {-0.4f, 0.25f, false}, {-0.7f, 0.4f, true}, {-0.7f, 0.41f, false},
+    };
+    for (const Case& c : kCases)
+    {
+        p->m_Pitch = c.pitch;
+        p->m_Bank = c.bank;
+        EXPECT_EQ(p->ReadyForSingleBombing(false), c.ready) << c.pitch << " " << c.bank;
+    }
+    // Equal pitches: the largest bank holds all the way.
+    g.DiveBombRollAngleMinPitch = g.DiveBombRollAngleMaxPitch = -0.7f;
+    EXPECT_FLOAT_EQ(MPlane::DiveBankLimit(-0.3f), 0.6f);
+    p->m_Pitch = 0.2f;
+    p->m_Bank = 0.25f;
+    EXPECT_TRUE(p->ReadyForLevelBombing(true));
+    p->m_Bank = 0.35f;
+    EXPECT_FALSE(p->ReadyForLevelBombing(true));
+}
+
+TEST_F(PlaneUnitTest, TheBombAimOverOpenSeaIsTheSurface)
+{
+    MPlane* p = Fighter();
+    Orn::cMatrix4x4 m = Orn::cMatrix4x4::Identity();
+    m.SetRow(3, {0.0f, 500.0f, 0.0f});
+    p->SetLocal(m);
+    p->m_Dynamics.mVelocity = {0.0f, 0.0f, 100.0f};
+    MPlane::s_PlaneLink.terrainHeight = [](float, float, float& h) {
+        h = -5.0f;
+        return true;
+    };
+    const Orn::cVector3 hit = p->GetBombHitPos();
+    EXPECT_FLOAT_EQ(hit.y, 0.0f);
+    const float fall = p->GetBombFallingTime(500.0f) + TvExtrapolated::DefTimeSlice;
+    EXPECT_NEAR(hit.z, 100.0f * fall, 1e-2f);
+}
+
+TEST_F(PlaneUnitTest, ACreationMessageStartsTheClientsPlane)
+{
+    MPlane* p = Fighter();
+    MPlane::MCreateMsg msg;
+    msg.mState = MPlane::PLANE_FLYING;
+    msg.mShipYardLaunch = true;
+    msg.mUnitCategory = 3;
+    msg.mEquipment = 2;
+    msg.mVelocity = {0.0f, 0.0f, 40.0f};
+    p->InitFromCreateMsg(msg);
+    EXPECT_EQ(p->GetState(), MPlane::PLANE_FLYING);
+    EXPECT_FLOAT_EQ(p->m_PlaneFlown, 3600.0f);
+    EXPECT_FLOAT_EQ(p->m_LaunchTimer, 5.0f);
+    EXPECT_EQ(p->m_OriginalEquipmentIndex, 2);
+    EXPECT_EQ(p->m_UnitCategory, 3);
+    EXPECT_EQ(p->GetSquadron(), nullptr) << "squadron id 0 names none";
+    MPlane::MCreateMsg built(1, *p, nullptr, -1, 2, {}, false, -1);
+    EXPECT_EQ(built.mSquadronId, 0);
+    EXPECT_EQ(built.mSquadronIndex, -1);
 }
 
 TEST_F(PlaneUnitTest, TheArresterWireGrowsWithTheDistance)
