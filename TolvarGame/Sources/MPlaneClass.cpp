@@ -27,7 +27,7 @@ using PlaneVar = Orn::cLua::cVariable;
 constexpr float kTwoPi = 6.2831855f;
 constexpr float kPi = 3.1415927f;
 
-float GlobalOr(float (*get)(), float def)
+float PlaneGlobalOr(float (*get)(), float def)
 {
     return get != nullptr ? get() : def;
 }
@@ -42,7 +42,7 @@ Orn::tRefPtr<TvEfxDef> PlaneEffect(const PlaneVar& table, const char* key)
 }
 
 // The first point of a record; the origin for a record without points.
-Orn::cVector3 FirstPoint(const MAux* aux)
+Orn::cVector3 AuxFirstPoint(const MAux* aux)
 {
     if (aux == nullptr || aux->m_Points.empty())
         return Orn::cVector3{0.0f, 0.0f, 0.0f};
@@ -101,9 +101,9 @@ bool MPlaneClass::ProcessParams(Orn::cLua::cVariable& table)
     JetEngines = TvDataRead::Bool(t, "JetEngines", false, path);
 
     Accel = num("Accel");
-    const float cheat = GlobalOr(s_GlobalsLink.accelCheatMul, 1.0f);
+    const float cheat = PlaneGlobalOr(s_GlobalsLink.accelCheatMul, 1.0f);
     if (cheat > 1.0f)
-        Accel *= cheat * GlobalOr(s_GlobalsLink.accelCheatMulMul, 1.0f);
+        Accel *= cheat * PlaneGlobalOr(s_GlobalsLink.accelCheatMulMul, 1.0f);
     else if (s_GlobalsLink.setAccelCheatMul != nullptr)
         s_GlobalsLink.setAccelCheatMul(1.0f);
 
@@ -119,7 +119,7 @@ bool MPlaneClass::ProcessParams(Orn::cLua::cVariable& table)
     StallSpd = num("StallSpd");
     MaxSpd = num("MaxSpd");
     TravelSpeed = num("TravelSpeed");
-    ScaledTravelSpeed = TravelSpeed * GlobalOr(s_GlobalsLink.newTravelSpeedMul, 1.0f);
+    ScaledTravelSpeed = TravelSpeed * PlaneGlobalOr(s_GlobalsLink.newTravelSpeedMul, 1.0f);
 
     SwimHeight = num("SwimHeight");
     MinWaterSpd = num("MinWaterSpd");
@@ -302,7 +302,7 @@ bool MPlaneClass::Check()
     GentleClimbAngle = 0.6f * SafeClimbAngle;
     if (s_DynamicsLink.findMaxTurnRadius != nullptr)
         TightestTurnRadius = s_DynamicsLink.findMaxTurnRadius(this);
-    TurnCircleRadius = std::max(1.1f * TightestTurnRadius, GlobalOr(s_GlobalsLink.minTurnCircle, 0.0f));
+    TurnCircleRadius = std::max(1.1f * TightestTurnRadius, PlaneGlobalOr(s_GlobalsLink.minTurnCircle, 0.0f));
     MaxWaterSpd = std::min(MaxWaterSpd, (MinWaterSpd == 0.0f ? 2.2f : 1.5f) * level);
     const double levelSq = static_cast<double>(level) * static_cast<double>(level);
     WaterDecel = levelSq > 0.0 ? static_cast<float>(static_cast<double>(Accel) / (levelSq * 1.6)) : 0.0f;
@@ -334,13 +334,13 @@ void MPlaneClass::PrepareFromTemplate(MGameObjectTemplate* model)
     if (model == nullptr)
         return;
     if (const MAux* view = model->FindAux("cockpitview", 0))
-        CockpitViewPos = FirstPoint(view);
+        CockpitViewPos = AuxFirstPoint(view);
 
     if (model->FindAux("groundpoint", 0) != nullptr)
     {
-        const Orn::cVector3 p0 = FirstPoint(model->FindSingleAux("groundpoint", 0));
-        const Orn::cVector3 p1 = FirstPoint(model->FindSingleAux("groundpoint", 1));
-        const Orn::cVector3 p2 = FirstPoint(model->FindSingleAux("groundpoint", 2));
+        const Orn::cVector3 p0 = AuxFirstPoint(model->FindSingleAux("groundpoint", 0));
+        const Orn::cVector3 p1 = AuxFirstPoint(model->FindSingleAux("groundpoint", 1));
+        const Orn::cVector3 p2 = AuxFirstPoint(model->FindSingleAux("groundpoint", 2));
         Orn::cVector3 n = (p2 - p0).Cross(p1 - p0);
         const float length = n.Length();
         // Collinear or missing points give no plane: the table's stance stays.
@@ -364,10 +364,10 @@ void MPlaneClass::PrepareFromTemplate(MGameObjectTemplate* model)
     EngineFirePositions.clear();
     const int engines = std::clamp(NumEngines, 0, kMaxEngines);
     for (int i = 0; i < engines; ++i)
-        EngineFirePositions.push_back(FirstPoint(model->FindAux("enginefire", i)));
+        EngineFirePositions.push_back(AuxFirstPoint(model->FindAux("enginefire", i)));
 
     for (size_t i = 0; i < BowWaves.size(); ++i)
-        BowWaves[i].Pos = FirstPoint(model->FindAux("wave", static_cast<int32_t>(i) + 1));
+        BowWaves[i].Pos = AuxFirstPoint(model->FindAux("wave", static_cast<int32_t>(i) + 1));
 
     ShellFrames.clear();
     for (int i = 1; model->HasAux("shell", i); ++i)
@@ -385,16 +385,16 @@ void MPlaneClass::PrepareFromTemplate(MGameObjectTemplate* model)
     if (WingTipEfx)
     {
         for (int i = 1; model->HasAux("wingtip", i); ++i)
-            WingTipItems.push_back({WingTipEfx, FirstPoint(model->FindAux("wingtip", i))});
+            WingTipItems.push_back({WingTipEfx, AuxFirstPoint(model->FindAux("wingtip", i))});
         for (int i = 1; model->HasAux("contrail", i) && ContrailCount < kMaxContrails; ++i)
-            ContrailPoints[ContrailCount++] = FirstPoint(model->FindAux("contrail", i));
+            ContrailPoints[ContrailCount++] = AuxFirstPoint(model->FindAux("contrail", i));
     }
 
     CollisionPoints.clear();
     if (model->HasAux("collipos", 0))
     {
         for (int i = 0; model->HasAux("collipos", i); ++i)
-            CollisionPoints.push_back(FirstPoint(model->FindAux("collipos", i)));
+            CollisionPoints.push_back(AuxFirstPoint(model->FindAux("collipos", i)));
     }
     else
     {
@@ -410,17 +410,17 @@ void MPlaneClass::PrepareFromTemplate(MGameObjectTemplate* model)
 
 float MPlaneClass::GetStallBeginSpd() const
 {
-    return StallSpd * GlobalOr(s_GlobalsLink.stallRangeMax, 1.0f);
+    return StallSpd * PlaneGlobalOr(s_GlobalsLink.stallRangeMax, 1.0f);
 }
 
 float MPlaneClass::GetSafeControlSpd() const
 {
-    return StallSpd * GlobalOr(s_GlobalsLink.safeControlMul, 1.0f);
+    return StallSpd * PlaneGlobalOr(s_GlobalsLink.safeControlMul, 1.0f);
 }
 
 float MPlaneClass::GetLevelFlightSpd() const
 {
-    return StallSpd * GlobalOr(s_GlobalsLink.levelFlight, 1.0f);
+    return StallSpd * PlaneGlobalOr(s_GlobalsLink.levelFlight, 1.0f);
 }
 
 SGameEntity* MPlaneClass::Generate(unsigned short id)

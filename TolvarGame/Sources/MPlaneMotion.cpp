@@ -41,20 +41,20 @@ float MPlane::Wanderer::mSmallPlaneRollDecayMul = 1.0f;
 namespace
 {
 // A quotient whose divisor is 0 is 0: a decay time or rate of 0 gives no decay.
-float DivOrZero(float a, float b)
+float WanderRatio(float a, float b)
 {
     return b != 0.0f && std::isfinite(a / b) ? a / b : 0.0f;
 }
 
 // Shortens v to at most `limit`, direction kept.
-Orn::cVector3 CapLength(const Orn::cVector3& v, float limit)
+Orn::cVector3 WanderCapLength(const Orn::cVector3& v, float limit)
 {
     const float length = v.Length();
     return length > limit && length > 0.0f ? v * (limit / length) : v;
 }
 
 // Lowers a vector's length by `amount` (not below 0); one shorter than 0.001 becomes zero.
-Orn::cVector3 DecayLength(const Orn::cVector3& v, float amount)
+Orn::cVector3 WanderDecayLength(const Orn::cVector3& v, float amount)
 {
     const float length = v.Length();
     if (length < 0.001f)
@@ -122,10 +122,10 @@ void MPlane::MovieModeHandler::SetPosAndDir(const Orn::cVector3& position, const
             turned.SetRow(2, inverse.TransformVector(forward));
             NormalMatrix_zy(turned);
             const Orn::cVector3 angles = GetRotation(turned);
-            const float yawT = t != nullptr ? std::clamp(DivOrZero(angles.y / dt, t->YawSpd), -1.0f, 1.0f) : 0.0f;
-            const float pitchT = t != nullptr ? std::clamp(DivOrZero(angles.x / dt, t->PitchSpd), -1.0f, 1.0f) : 0.0f;
-            const float rollT = t != nullptr ? std::clamp(DivOrZero(angles.z / dt, t->RollSpd), -1.0f, 1.0f) : 0.0f;
-            const float powerT = t != nullptr ? std::clamp(DivOrZero(TrackSpeed, t->MaxSpd), 0.1f, 1.0f) : 0.1f;
+            const float yawT = t != nullptr ? std::clamp(WanderRatio(angles.y / dt, t->YawSpd), -1.0f, 1.0f) : 0.0f;
+            const float pitchT = t != nullptr ? std::clamp(WanderRatio(angles.x / dt, t->PitchSpd), -1.0f, 1.0f) : 0.0f;
+            const float rollT = t != nullptr ? std::clamp(WanderRatio(angles.z / dt, t->RollSpd), -1.0f, 1.0f) : 0.0f;
+            const float powerT = t != nullptr ? std::clamp(WanderRatio(TrackSpeed, t->MaxSpd), 0.1f, 1.0f) : 0.1f;
             if (FirstSample)
             {
                 Yaw.Value = yawT;
@@ -184,9 +184,9 @@ void MPlane::Wanderer::LoadTuning()
     mChangeVectorMax = w.ChangeMul;
     mAccelVectorMax = w.AccelMax;
     mSpeedVectorMax = w.SpeedMax;
-    mAccelDecay = DivOrZero(w.AccelMax, w.AccelDecayTime);
-    mSpeedDecay = DivOrZero(w.SpeedMax, w.SpeedDecayTime);
-    mOffsetDecay = DivOrZero(w.OffsetMax, w.OffsetDecayTime);
+    mAccelDecay = WanderRatio(w.AccelMax, w.AccelDecayTime);
+    mSpeedDecay = WanderRatio(w.SpeedMax, w.SpeedDecayTime);
+    mOffsetDecay = WanderRatio(w.OffsetMax, w.OffsetDecayTime);
     mSmallPlaneDecalMul = w.SmallPlaneDecalMul;
     mSmallPlaneAccelMul = w.SmallPlaneAccelMul;
     mSmallPlaneTimeMul = w.SmallPlaneTimeMul;
@@ -235,8 +235,8 @@ void MPlane::Wanderer::move(float dt)
             const float accelFactor = small ? mSmallPlaneAccelMul : 1.0f;
             mChangeTimer = Orn::ThreadRandom::GetInRange(1, mTimeValMin, mTimeValMax) * (small ? mSmallPlaneTimeMul : 1.0f);
             Orn::cVector3 d = RandomUnitVector3() - mOffsetVector * (1.0f / (mOffsetVectorMax != 0.0f ? mOffsetVectorMax : 1.0f));
-            d = CapLength(d, 1.5f);
-            mAccelVector = CapLength(mAccelVector + d * (accelFactor * mChangeVectorMax), mAccelVectorMax);
+            d = WanderCapLength(d, 1.5f);
+            mAccelVector = WanderCapLength(mAccelVector + d * (accelFactor * mChangeVectorMax), mAccelVectorMax);
             const float u = Orn::ThreadRandom::Get(1);
             const float k = RollStep(u, mStepMul * mRollChangeChance);
             if (k > 0.0f)
@@ -246,8 +246,8 @@ void MPlane::Wanderer::move(float dt)
             }
         }
     }
-    mAccelVector = DecayLength(mAccelVector, dt * mAccelDecay);
-    mSpeedVector = CapLength(mSpeedVector + mAccelVector * (dt * mStepMul), mSpeedVectorMax);
+    mAccelVector = WanderDecayLength(mAccelVector, dt * mAccelDecay);
+    mSpeedVector = WanderCapLength(mSpeedVector + mAccelVector * (dt * mStepMul), mSpeedVectorMax);
     float f = mSpeedLimitMax == mSpeedLimitMin
                   ? 0.0f
                   : std::clamp((p.GetVelocityMagnitude() - mSpeedLimitMin) / (mSpeedLimitMax - mSpeedLimitMin), 0.0f, 1.0f);
@@ -259,7 +259,7 @@ void MPlane::Wanderer::move(float dt)
     if (small && mSmallPlaneDecalMul != 0.0f)
         f /= mSmallPlaneDecalMul;
     const float decay = mEnabled ? 1.5f / (f + 0.5f) : 3.0f;
-    mSpeedVector = DecayLength(mSpeedVector, dt * mSpeedDecay * mStepMul * decay);
+    mSpeedVector = WanderDecayLength(mSpeedVector, dt * mSpeedDecay * mStepMul * decay);
     mOffsetVector = mOffsetVector + mSpeedVector * (f * dt);
     float length = mOffsetVector.Length();
     if (small && mSmallPlaneOffsetMul != 0.0f)

@@ -387,7 +387,7 @@ void DropTrail(Orn::tRefPtr<TvEfx>& efx)
 }
 
 // Moves a alpha toward the target by step; exactly the target within one step.
-float AlphaToward(float a, float target, float step)
+float TrailAlphaToward(float a, float target, float step)
 {
     if (std::fabs(a - target) < step)
         return target;
@@ -446,7 +446,7 @@ void MPlane::SetWingTipEffect(float dt)
             DropTrail(item.Efx);
             continue;
         }
-        const float a = AlphaToward(e->m_Alpha, wanted ? 0.5f : 0.0f, dt);
+        const float a = TrailAlphaToward(e->m_Alpha, wanted ? 0.5f : 0.0f, dt);
         e->SetAlpha(a);
         if (!wanted && a == 0.0f)
             DropTrail(item.Efx);

@@ -137,14 +137,14 @@ constexpr float kPlaneHeightRange = 2048.0f;
 constexpr float kPlaneAngleRange = 3.1415927f;
 constexpr float kLocalForwardOffset = 80.0f;
 
-float ClampTo(float v, float lo, float hi)
+float SyncClampTo(float v, float lo, float hi)
 {
     return v < lo ? lo : v > hi ? hi : v;
 }
 
 // Lowers a countdown; below -2 it restarts at `restart`, and the field it guards is refreshed
 // once then, changed or not.
-bool StepCountdown(int32_t& c, int32_t restart)
+bool SyncCountdownStep(int32_t& c, int32_t restart)
 {
     --c;
     if (c >= -2)
@@ -191,14 +191,14 @@ void MPlane::MSyncMsg::Send(OutputBuffer& out) const
         if (mState != PLANE_FLYING)
             r->CompactCountdown = 5;
         compact = r->CompactCountdown == 0;
-        refreshPower = StepCountdown(r->PowerCountdown, 20);
+        refreshPower = SyncCountdownStep(r->PowerCountdown, 20);
         for (int i = 0; i < 3; ++i)
         {
-            refreshAngle[i] = StepCountdown(r->AngleCountdown[i], 16);
-            refreshLocal[i] = StepCountdown(r->LocalVelCountdown[i], 16);
+            refreshAngle[i] = SyncCountdownStep(r->AngleCountdown[i], 16);
+            refreshLocal[i] = SyncCountdownStep(r->LocalVelCountdown[i], 16);
         }
         for (int i = 0; i < 2; ++i)
-            refreshAngVel[i] = StepCountdown(r->AngVelCountdown[i], 12);
+            refreshAngVel[i] = SyncCountdownStep(r->AngVelCountdown[i], 12);
     }
     mCompact = compact;
     const int level = compact ? (mLevel < 0 ? 0 : mLevel > 3 ? 3 : mLevel) : 0;
@@ -213,10 +213,10 @@ void MPlane::MSyncMsg::Send(OutputBuffer& out) const
     }
     if (!shortForm)
     {
-        out.WriteFloat(ClampTo(mPos.x, -kPlanePosRange, kPlanePosRange), false, true, kPlanePosRange, 22 - 3 * level);
-        out.WriteFloat(ClampTo(mPos.y + kPlaneHeightOffset, 0.0f, kPlaneHeightRange - 1.0f), false, false,
+        out.WriteFloat(SyncClampTo(mPos.x, -kPlanePosRange, kPlanePosRange), false, true, kPlanePosRange, 22 - 3 * level);
+        out.WriteFloat(SyncClampTo(mPos.y + kPlaneHeightOffset, 0.0f, kPlaneHeightRange - 1.0f), false, false,
                        kPlaneHeightRange, 20 - 3 * level);
-        out.WriteFloat(ClampTo(mPos.z, -kPlanePosRange, kPlanePosRange), false, true, kPlanePosRange, 22 - 3 * level);
+        out.WriteFloat(SyncClampTo(mPos.z, -kPlanePosRange, kPlanePosRange), false, true, kPlanePosRange, 22 - 3 * level);
         for (int i = 0; i < 3; ++i)
         {
             const bool due = PlaneFieldDue(mAngles[i], r ? &r->LastAngles[i] : nullptr,
@@ -265,14 +265,14 @@ void MPlane::MSyncMsg::Send(OutputBuffer& out) const
                                                refreshLocal[i]);
                 out.WriteBool(due);
                 if (due)
-                    out.WriteFloat(ClampTo(xy[i], -100.0f, 100.0f), false, true, 100.0f, 16 - 2 * level);
+                    out.WriteFloat(SyncClampTo(xy[i], -100.0f, 100.0f), false, true, 100.0f, 16 - 2 * level);
             }
         }
         const bool dueZ = PlaneFieldDue(lv.z, r ? &r->LastLocalVel[2] : nullptr, r ? &r->LocalVelCountdown[2] : nullptr,
                                         0.1f, always, refreshLocal[2]);
         out.WriteBool(dueZ);
         if (dueZ)
-            out.WriteFloat(ClampTo(lv.z + kLocalForwardOffset, 0.0f, 1024.0f), false, false, 1024.0f, 18 - 2 * level);
+            out.WriteFloat(SyncClampTo(lv.z + kLocalForwardOffset, 0.0f, 1024.0f), false, false, 1024.0f, 18 - 2 * level);
         const float av[3] = {mDynamics.AngularVelocity.x, mDynamics.AngularVelocity.y, mDynamics.AngularVelocity.z};
         for (int i = 0; i < 3; ++i)
         {
@@ -281,13 +281,13 @@ void MPlane::MSyncMsg::Send(OutputBuffer& out) const
                                            refreshAngVel[i]);
             out.WriteBool(due);
             if (due)
-                out.WriteFloat(ClampTo(av[i], -8.0f, 8.0f), false, true, 8.0f, 15 - 2 * level);
+                out.WriteFloat(SyncClampTo(av[i], -8.0f, 8.0f), false, true, 8.0f, 15 - 2 * level);
         }
     }
     out.WriteBool(mWaterHit);
     if (!shortForm)
     {
-        const float power = ClampTo(mPwrInput, 0.0f, 1.0f);
+        const float power = SyncClampTo(mPwrInput, 0.0f, 1.0f);
         const bool duePower =
             PlaneFieldDue(power, r ? &r->LastPower : nullptr, r ? &r->PowerCountdown : nullptr, 0.08f, always,
                           refreshPower);
