@@ -9,6 +9,8 @@
 #include "SEntity.h"
 #include "TvExtrapolated.h"
 
+class LoadInterface;
+class MGameObjectTemplate;
 namespace Orn
 {
 class cSceneObject;
@@ -60,11 +62,31 @@ public:
     // The position of the projectile's own frame (its world translation).
     Orn::cVector3 Position() const;
     void SetPosition(const Orn::cVector3& position);
+    // Places a new projectile at the muzzle flying with v: pointed along it, both ends of the
+    // first line test at pos, in the water mode of its height.
+    void Launch(const Orn::cVector3& pos, const Orn::cVector3& v);
+    // The "_bullet" record of a restored projectile.
+    void LoadBulletRecord(LoadInterface& l);
+    // Where the tracer is drawn: ahead by the lead, turned along the velocity.
+    Orn::cMatrix4x4 TracerMatrix() const;
+    float TimeScale() const;
+    bool NoGravity() const;
+
+    // The model of a projectile type, made at a matrix, moved and deleted; unset, no model.
+    static inline Orn::cSceneObject* (*s_CreateModel)(MGameObjectTemplate* t, const Orn::cMatrix4x4& at) = nullptr;
+    static inline void (*s_PlaceModel)(Orn::cSceneObject* model, const Orn::cMatrix4x4& at) = nullptr;
+    static inline void (*s_DeleteModel)(Orn::cSceneObject* model) = nullptr;
+    // The saved record of an entity restored from a saved game; unset, none.
+    static inline LoadInterface* (*s_SaveReader)(SEntity& entity) = nullptr;
+    // 0 single play, 1 server, 2 client; unset, single play.
+    static inline int (*s_NetworkMode)() = nullptr;
 
     bool tracersWanted = false;
     float tracerLead = 0.0f;
     Orn::cSceneObject* modelInstance = nullptr;
-    // The entity's world matrix follows the flight; the model and trails are placed from it.
-    // Where the last tick left the projectile (the start of the next extrapolation).
-    Orn::cVector3 tickVelocity{0.0f, 0.0f, 0.0f};
+
+private:
+    void PlaceAt(const Orn::cVector3& p);
+    void MoveTrails();
+    void DropModel();
 };

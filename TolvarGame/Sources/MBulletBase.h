@@ -8,6 +8,7 @@
 #include "MEntityPtr.h"
 #include "TvEfx.h"
 
+#include "Math/cMatrix4x4.h"
 #include "Math/cVector3.h"
 #include "System/OrnRefCounter.h"
 
@@ -61,6 +62,11 @@ public:
     void MoveColliOwner(float dt);
     void Init(LoadInterface& l);
     void Save(SaveInterface& s);
+    // Where the trail effects start: the entity's world matrix.
+    Orn::cMatrix4x4 EffectMatrix() const;
+
+    // The product of the shooter's active damage power-ups; unset, 1.
+    static inline float (*s_OwnerDamageMultiplier)(SGameEntity* shooter) = nullptr;
 
     MBulletClass* bulletClass = nullptr;
     Orn::cVector3 velocity{0.0f, 0.0f, 0.0f};
