@@ -27,8 +27,3 @@ void TorpedoGenerateParam::Save(SaveInterface& s)
     s.SaveValue("swimdepth", m_SwimDepth);
 }
 
-GenerateParam* GenerateParam::RestoreGenerateParam(LoadInterface& l)
-{
-    (void)l;
-    return nullptr;
-}

@@ -9,6 +9,9 @@
 class LoadInterface;
 class SaveInterface;
 
+// The depth a torpedo runs at when nothing else is known, metres (below the surface).
+constexpr float kDefaultTorpedoSwimDepth = -2.5f;
+
 class GenerateParam
 {
 public:

@@ -92,4 +92,8 @@ public:
     MEntityPtr<SGameEntity> collOwner;
     SEntity* bulletEntity = nullptr;
     float hitDamageMul = 1.0f;
+    // The aim the projectile camera follows, when the gun recorded a fresh one.
+    Orn::cVector3 cameraPos{0.0f, 0.0f, 0.0f};
+    Orn::cVector3 cameraDir{0.0f, 0.0f, 0.0f};
+    bool cameraValid = false;
 };

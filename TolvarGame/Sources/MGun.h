@@ -23,6 +23,7 @@
 #include <vector>
 
 class GenerateParam;
+class LoadInterface;
 class MBulletBase;
 class MBulletClass;
 class MFirePathHelper;
@@ -58,6 +59,7 @@ public:
     bool IsSafeToFire(SEntity* target);
     // Ages the entries; an expired one is replaced by the last.
     void Age(float dt);
+    void Forget(const SEntity* target);
     void Clear();
 
     MGun* gun = nullptr;
@@ -77,6 +79,9 @@ public:
 
     using FireModeEnum = int;
 
+    // Power-up effect types a gun asks about: scatter and reload.
+    static constexpr int kThrowPowerup = 7;
+    static constexpr int kReloadPowerup = 8;
     // The largest float: a barrel without ammunition.
     static constexpr float kNoAmmo = 3.4028235e38f;
     // MinReloadTime never answers more.
@@ -153,18 +158,13 @@ public:
         void (*vehicleRemoveGun)(MVehicle& vehicle, MGun* gun) = nullptr;
         void (*vehicleProcessShot)(MVehicle& vehicle, MBulletBase* projectile) = nullptr;
         void (*vehicleIsFireNow)(MVehicle& vehicle, MGun* gun, TvEfx* efx) = nullptr;
-        // The vehicle's fire timeouts (artillery, torpedo), seconds.
-        float* (*artilleryFireTimeout)(MVehicle& vehicle) = nullptr;
-        float* (*torpedoFireTimeout)(MVehicle& vehicle) = nullptr;
+        // The ship tuning table's torpedo fire timeout for a vehicle; unset, 0.
         float (*torpedoFireTimeoutValue)(MVehicle& vehicle) = nullptr;
-        // The local player's artillery throw factor of the vehicle; unset, 1.
-        float (*artilleryThrowMul)(MVehicle& vehicle) = nullptr;
         // The power-up multiplier of an effect type for a unit; unset, 1.
         float (*powerupMultiplier)(SEntity* unit, int effectType) = nullptr;
         // "TurnOffAAGunThrow" of the ship tuning table.
         bool (*turnOffAAGunThrow)() = nullptr;
-        // 0 single play, 1 server, 2 client; the local player's slot (8 none).
-        int (*networkMode)() = nullptr;
+        // The local player's slot (8 none).
         int (*localPlayer)() = nullptr;
         // The unit the player controls (a squadron answers its current plane); null for none.
         SEntity* (*controlledUnit)() = nullptr;
@@ -187,6 +187,23 @@ public:
         float (*terrainHeight)(float x, float z) = nullptr;
         // The "InferiorFailure" state of a vehicle; unset, read from the vehicle.
         bool (*vehicleInferior)(MVehicle& vehicle) = nullptr;
+        // Commands a gun gives itself or its peers (DoCmd), and messages to the replicating
+        // clients; unset, through the networked entity.
+        void (*issueCmd)(MGun& gun, const MNetEntMsg& msg, int mode) = nullptr;
+        void (*sendToClients)(MGun& gun, const MNetEntMsg& msg) = nullptr;
+        // The saved record of a gun restored from a saved game; unset, none.
+        LoadInterface* (*saveReader)(SEntity& entity) = nullptr;
+        // The number of damaged looks of the gun's model; unset, none.
+        int (*damagedGFXLevels)(const MGun& gun) = nullptr;
+        // "WaterTravelSpeed" of a torpedo type; unset, 0.
+        float (*torpedoWaterSpeed)(const MBulletClass* type) = nullptr;
+        // The shooter's unit category for a projectile's owner type; unset, 0.
+        int (*unitCategory)(SEntity* unit) = nullptr;
+        // Whether a player slot is a computer player.
+        bool (*isPlayerAI)(int player) = nullptr;
+        // The entity whose credit a plane's shots carry (its squadron leader while the
+        // leader-credit timer runs); unset, the plane itself.
+        SGameEntity* (*leaderCredit)(SGameEntity* plane) = nullptr;
     };
     static GunLink s_GunLink;
     static void ResetGunLink() { s_GunLink = GunLink(); }
@@ -236,6 +253,8 @@ public:
     bool HasAmmo() const;
     void SetBarrelReloadTime(int barrel, float time, bool setFull);
     void SetBarrelReload(int barrel, bool start);
+    // The time as it is, without the reload power-up (the countdown's own step).
+    void StoreBarrelTime(int barrel, float time, bool setFull);
 
     // Fire modes and delay groups.
     void SetFireMode(FireModeEnum mode, bool keepBarrels);
@@ -280,6 +299,9 @@ public:
     virtual float GetReportedHorzAngle() const { return 0.0f; }
     virtual float GetReportedVertAngle() const { return 0.0f; }
 
+    // The "_gun" record of a restored gun, read back in PostInit.
+    void LoadGunRecord(LoadInterface& l);
+
     MGunClass* GetGunClass() const { return gunClass; }
     MVehicle* GetVehicle() const { return vehicle; }
     int GetFireModeCount() const { return static_cast<int>(fireModes.size()); }
@@ -318,10 +340,30 @@ public:
     float lastShotTime = 0.0f;
     float contFireDelay = 0.0f;
     Orn::tRefPtr<TvEfx> contFireEfx;
+    // The gun's model instance (a counted reference), or the bare node made without a model.
+    MGameObject* m_GameObject = nullptr;
+    Orn::c3dNode* m_OwnNode = nullptr;
+    // The barrel the single turning gun was told by the server, for a client's shot.
+    int reportedBarrel = 0;
 
 protected:
+    void IssueCmd(const MNetEntMsg& msg, int mode);
+    void SendToClients(const MNetEntMsg& msg);
+    void SetupModel();
+    static void DropRound(MGameObject*& round);
+    float PowerupMultiplier(int effectType) const;
+    void SetUnderwaterLook(bool underwater);
+    static bool IsDestroyedName(const Orn::tString<char>& name);
+    int DamagedGFXLevels() const;
+    void StepRecoil(float seconds);
+    // The shot's owner slot: role 0, or for a fixed slave gun without one its unit's role 1.
+    int ShotOwner() const;
+    bool IsLocalShot() const;
+    // The bot's skill factor on the scatter, by the projectile kind.
+    float ThrowSkillMul() const;
+    // 176 to the replicating clients after a single turning gun's shot.
+    void SendShot();
+
     bool IsNetworkClient() const;
     bool VehicleInferior() const;
-    // The restore record of a saved gun, read back in PostInit.
-    void LoadGunRecord(LoadInterface& l);
 };

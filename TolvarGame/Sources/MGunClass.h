@@ -97,6 +97,7 @@ public:
     static inline void (*s_FirePositions)(MGameObjectTemplate* model, std::vector<Orn::cVector3>& out) = nullptr;
     // Loads a "LoadedBulletMesh" template; unset, none.
     static inline MGameObjectTemplate* (*s_LoadRoundTemplate)(const Orn::tString<char>& mesh) = nullptr;
+    static inline void (*s_ReleaseRoundTemplate)(MGameObjectTemplate* t) = nullptr;
 
     Orn::tArray<MFireModeClass*> fireModes;
     GunFunctions gunFunction = kDefaultFunction;

@@ -4,6 +4,8 @@
 #include "MMultiPlayer.h"
 #include "MSingleTurningGun.h"
 #include "MTurningGun.h"
+#include "MVehicle.h"
+#include "MVehicleClass.h"
 #include "GameHelpers.h"
 #include "SGameEntity.h"
 
@@ -99,8 +101,22 @@ bool MGun::MCreateMsg::IsA(MsgTypeEnum type) const
 
 MNetEntity* MGun::MCreateMsg::ClientReceiveCreate()
 {
-    (void)0;
-    return nullptr;
+    // The gun must sit on a place its unit has.
+    auto* unit = dynamic_cast<MVehicle*>(SGameEntity::FromId(mParentId));
+    if (unit == nullptr || unit->m_Class == nullptr || unit->m_Class->GetPlatform(platform) == nullptr)
+        return nullptr;
+    MDeviceClass* type = MDeviceClass::Get(mClassId, false);
+    // A type this machine does not know, or one that makes no gun, creates nothing.
+    SEntity* made = type != nullptr ? type->Generate(mNetId) : nullptr;
+    auto* gun = dynamic_cast<MGun*>(made);
+    if (gun == nullptr)
+    {
+        delete made;
+        return nullptr;
+    }
+    gun->m_PlatformIndex = platform;
+    gun->destroyed = destroyed;
+    return gun;
 }
 
 // ---- 172 ----------------------------------------------------------------------------------

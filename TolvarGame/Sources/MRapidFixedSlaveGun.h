@@ -13,6 +13,8 @@ public:
 
     bool IsA(EntityTypes type) const override;
     void Init() override;
+    // The gun's matrix on its place, turned to the convergence point (0, 0, forwardAim).
+    static Orn::cMatrix4x4 ConvergingMatrix(const Orn::cMatrix4x4& place, float forwardAim);
 };
 
 class MRapid_Fixed_Slave_GunClass : public MGunClass

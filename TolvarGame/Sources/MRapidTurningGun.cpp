@@ -1,5 +1,7 @@
 #include "MRapidTurningGun.h"
 
+#include "MGunMsgs.h"
+
 MRapid_Turning_Gun::MRapid_Turning_Gun(unsigned short id)
     : M_Turning_Gun(id)
 {
@@ -15,6 +17,11 @@ bool MRapid_Turning_Gun::IsA(EntityTypes type) const
 
 bool MRapid_Turning_Gun::DoCmdSwitch(const MNetEntMsg& msg)
 {
+    if (msg.GetType() == MMultiMsg::MT_R_T_GUN_SET_CONTFIRING)
+    {
+        SetContFiring(static_cast<const MSetContFiringCmdMsg&>(msg).on);
+        return true;
+    }
     return M_Turning_Gun::DoCmdSwitch(msg);
 }
 
@@ -25,6 +32,7 @@ bool MRapid_Turning_GunClass::IsA(EntityTypes type) const
 
 SEntity* MRapid_Turning_GunClass::Generate(unsigned short id)
 {
-    (void)id;
-    return nullptr;
+    auto* gun = new MRapid_Turning_Gun(id);
+    SetupGun(gun, ET_RT_GUN);
+    return gun;
 }

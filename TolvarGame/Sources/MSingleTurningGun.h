@@ -23,6 +23,8 @@ public:
     void SetContFiring(bool on) override;
     virtual void SingleFire();
     void CmdFire(const MNetEntMsg& msg);
+    // The "_singleTurningGun" record of a restored gun.
+    void LoadSingleRecord(LoadInterface& l);
 
     int lastFiredBarrel = 0;
     bool singleShot = false;

@@ -15,6 +15,7 @@
 #include "Math/cVector3.h"
 
 class InputBuffer;
+class LoadInterface;
 class MBulletClass;
 class MPlatform;
 class OutputBuffer;
@@ -63,6 +64,10 @@ public:
     MPlatform* GetPlatform() const;
     // Turns the current angles one step of dt seconds towards the target.
     void TurnStep(float dt, float& h, float& v) const;
+    // The "_turningGun" record of a restored gun.
+    void LoadTurningRecord(LoadInterface& l);
+    // The message's angles from this gun, against its sync record.
+    void FillSync(MTurnSyncMsg& msg);
 
     float horzAngle = 0.0f;
     float vertAngle = 0.0f;

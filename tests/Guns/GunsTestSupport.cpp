@@ -132,6 +132,15 @@ HitTarget::~HitTarget()
     TvPhysicalScene::Instance().RemoveHitObject(m_Object.get());
 }
 
+bool HitTarget::IsA(EntityTypes type) const
+{
+    if (type == mType || type == ET_NULL)
+        return true;
+    const bool ship = mType >= ET_SHIP && mType <= ET_TORPEDOBOAT;
+    const bool plane = mType >= ET_PLANE && mType <= ET_KAMIKAZEPLANE;
+    return (type == ET_VEHICLE && (ship || plane)) || (type == ET_SHIP && ship) || (type == ET_PLANE && plane);
+}
+
 bool HitTarget::OnHitSpec(cEntityHit& hit)
 {
     m_Hits.push_back(hit);
@@ -172,6 +181,97 @@ void GunWorld::Settle()
 {
     SEntity::ManageHits();
     SEntity::GarbageCollection();
+}
+
+} // namespace GunsTest
+
+// ---- gun bed ------------------------------------------------------------------------------
+
+#include "MGun.h"
+#include "MGunClass.h"
+#include "MPlatform.h"
+#include "MRapidFixedSlaveGun.h"
+#include "MRapidTurningGun.h"
+#include "MSingleTurningGun.h"
+#include "MVehicle.h"
+#include "MVehicleClass.h"
+
+namespace GunsTest
+{
+
+namespace
+{
+
+class BedUnitType : public MVehicleClass
+{
+public:
+    const char* GetTypeStr() const override { return "GunBedUnit"; }
+};
+
+class BedUnit : public MVehicle
+{
+public:
+    explicit BedUnit(MVehicleClass* type)
+        : MVehicle(0, type)
+    {
+    }
+    bool DoCmdSwitch(const MNetEntMsg&) override { return false; }
+    void ServerSendCreate(MPlayerInfo*) override {}
+    void ServerSendSync(MPlayerData*) override {}
+    void ReceiveSync(MNetEntSyncMsg&) override {}
+};
+
+} // namespace
+
+GunBed::GunBed(GunWorld& world)
+    : m_World(world)
+{
+    m_UnitType = new BedUnitType();
+    m_Platform = new MPlatform();
+    m_UnitType->m_Platforms.push_back(m_Platform);
+    m_Unit = new BedUnit(m_UnitType);
+    m_Unit->m_Class = m_UnitType;
+    m_Unit->SetHierarchy(nullptr, &world.Scene(), Orn::cMatrix4x4::Identity());
+    m_Unit->mInitialised = true;
+}
+
+GunBed::~GunBed()
+{
+    m_World.Settle();
+    // The unit and the guns hold their own references.
+    for (MGunClass* type : m_Types)
+        type->Release();
+    m_UnitType->Release();
+}
+
+MGunClass* GunBed::Type(const char* kind, const std::string& entry)
+{
+    MGunClass* type = nullptr;
+    if (std::string(kind) == "RT")
+        type = new MRapid_Turning_GunClass();
+    else if (std::string(kind) == "ST")
+        type = new MSingle_Turning_GunClass();
+    else
+        type = new MRapid_Fixed_Slave_GunClass();
+    auto lua = std::make_unique<Orn::cLua>();
+    if (lua->InitDataState() && lua->DoString(("G = " + entry).c_str()))
+    {
+        Orn::cLua::cVariable table = lua->GetGlobalTable().GetVariable("G");
+        type->ProcessParams(table);
+    }
+    m_States.push_back(std::move(lua));
+    m_Types.push_back(type);
+    return type;
+}
+
+MGun& GunBed::MountGun(MGunClass* type)
+{
+    auto* gun = static_cast<MGun*>(type->Generate(0));
+    gun->SetHierarchy(m_Unit, &m_World.Scene(), Orn::cMatrix4x4::Identity());
+    gun->InitParentChildren();
+    gun->Init();
+    gun->PostInit();
+    return *gun;
 }
 
 } // namespace GunsTest

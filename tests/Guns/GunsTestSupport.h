@@ -64,6 +64,8 @@ public:
     HitTarget(EntityTypes type, const Orn::cVector3& position, const Orn::cVector3& half);
     ~HitTarget() override;
     MHitObject* GetHitObject() override { return m_Object.get(); }
+    // A ship kind is a ship and a vehicle, a plane kind a plane and a vehicle.
+    bool IsA(EntityTypes type) const override;
     bool OnHitSpec(cEntityHit& hit) override;
     bool ReceiveNotify(const NotifyMsg& msg) override;
 
@@ -88,6 +90,47 @@ public:
 
 private:
     std::unique_ptr<SScene> m_Scene;
+};
+
+} // namespace GunsTest
+
+class MGun;
+class MGunClass;
+class MVehicle;
+class MVehicleClass;
+class MPlatform;
+
+namespace GunsTest
+{
+
+// A unit carrying guns: a vehicle of a bare type with one platform at the origin (all windows
+// open unless the test carves some), in the game scene of a GunWorld.
+class GunBed
+{
+public:
+    explicit GunBed(GunWorld& world);
+    ~GunBed();
+
+    // A gun type of the kind ("RT", "ST", "RFS") read from a "DeviceClass"-style entry.
+    MGunClass* Type(const char* kind, const std::string& entry);
+    // A gun of the type on platform 0 of the unit, through its whole start-up.
+    template <class G>
+    G& Mount(MGunClass* type)
+    {
+        return static_cast<G&>(MountGun(type));
+    }
+    MGun& MountGun(MGunClass* type);
+    MVehicle& Unit() { return *m_Unit; }
+    MPlatform& Platform() { return *m_Platform; }
+
+private:
+    GunWorld& m_World;
+    BulletTable* m_Table = nullptr;
+    MVehicleClass* m_UnitType = nullptr;
+    MPlatform* m_Platform = nullptr;
+    MVehicle* m_Unit = nullptr;
+    std::vector<MGunClass*> m_Types;
+    std::vector<std::unique_ptr<Orn::cLua>> m_States;
 };
 
 } // namespace GunsTest
