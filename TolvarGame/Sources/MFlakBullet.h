@@ -21,6 +21,10 @@ public:
     void MoveCalcMovement(float dt) override;
     // Bursts where the shell is and kills it; nearTarget changes nothing.
     void Blast(bool nearTarget);
+    // The "_flakBullet" record of a restored shell.
+    void LoadFlakRecord(LoadInterface& l);
+    // A plane, torpedo boat or landing ship.
+    static bool IsFlakTarget(SEntity* unit);
 
     // Enemy units known to a party, in the recon list's order; unset, none.
     static inline void (*s_EnemyUnits)(int party, std::vector<SEntity*>& out) = nullptr;
