@@ -1,5 +1,7 @@
 #include "MPlatform.h"
 
+#include "LuaAPI/cLua.h"
+
 #include "GameHelpers.h"
 
 #include <algorithm>
@@ -86,7 +88,11 @@ bool MPlatform::AddRealFireWindow(FireWindow& w)
             host = i;
     // Overlapping windows of one platform: no single piece holds it; refused.
     if (host < 0)
+    {
+        Orn::cLua::Log("Platform %d: fire window %.4f..%.4f overlaps an earlier one; refused", platformIndex,
+                       w.minHorzAngle, w.maxHorzAngle);
         return false;
+    }
     const FireWindow old = fireWindows[host];
     int at = host;
     if (std::fabs(AngleSub(old.minHorzAngle, w.minHorzAngle)) >= kTolerance)

@@ -2,6 +2,7 @@
 #include "GunsTestSupport.h"
 
 #include "MFirePathHelper.h"
+#include "MPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,30 @@ TEST(MFirePathHelperLinear, BlockedByHillsAndFriendsInFront)
         EXPECT_EQ(path.CheckFire({0, 0, 0}, shooter.get(), target.get(), 800.0f), c.blocked) << c.what;
         EXPECT_FALSE(path.CheckFire({0, 0, 0}, shooter.get(), nullptr, 800.0f));
     }
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(MPlatformWindows, AnOverlappingWindowIsRefusedWithALogLine)
+{
+    GunsTest::GunLogCapture log;
+    MPlatform* platform = new MPlatform();
+    FireWindow first;
+    first.flags = FireWindow::CAN_MOVE | FireWindow::CAN_FIRE;
+    first.minHorzAngle = -0.5f;
+    first.maxHorzAngle = 0.5f;
+    first.maxVertAngle = 1.0f;
+    EXPECT_TRUE(platform->AddFireWindow(first));
+    FireWindow across = first;
+    across.minHorzAngle = 0.0f;
+    across.maxHorzAngle = 1.0f;
+    EXPECT_FALSE(platform->AddFireWindow(across));
+    EXPECT_TRUE(log.Has("overlaps an earlier one"));
+    EXPECT_EQ(platform->fireWindows.size(), 3u) << "the refused window changed nothing";
+    platform->Release();
 }
 
 } // namespace
