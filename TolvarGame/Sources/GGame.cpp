@@ -10,6 +10,10 @@
 #include "GVSpace.h"
 #include "MPlaneClass.h"
 #include "MShipClass.h"
+#include "MBullet.h"
+#include "MGun.h"
+#include "MGunClass.h"
+#include "MShotSystem.h"
 #include "ResourcePrecache.h"
 #include "SScene.h"
 #include "cTvLua.h"
@@ -265,6 +269,9 @@ void GGame::OnInitOnce(bool first)
         MShipClass::RegisterKinds();
         MPlaneClass::RegisterKinds();
         MPlaneClass::UseGameTuning();
+        // The gun kinds answer their "Type" values of the device classes.
+        MGunClass::RegisterKinds();
+        MGun::CalcWeaponPriorityPoint();
         GIDialogBox::InstancePtr();
         // The runner reaches the game through this object.
         if (auto* runner = cAuto::s_Instance.load())
@@ -671,6 +678,9 @@ void GGame::SetEntityHooks()
         return player != nullptr ? static_cast<int>(player->m_Party) : 2;
     };
     MVehicleClass::SetDeviceClassFactory([](int id) -> Orn::cRefCounter* { return MDeviceClass::Create(id, true); });
+    // Projectiles decide hits only where the outcome is decided: not on a client.
+    MBullet::s_NetworkMode = [] { return Game != nullptr ? static_cast<int>(Game->m_MultiPlayer.GetNetworkMode()) : 0; };
+    MShotSystem::s_Link.networkMode = MBullet::s_NetworkMode;
     MGameUnit::IsNetworkClient = &IsNetworkClient;
     MGameUnit::GameState = [] { return Game != nullptr ? static_cast<int>(Game->GetGameState()) : 0; };
     MGameUnit::CalcExitPos = [](const Orn::cVector3& from, Orn::cVector3& p, Orn::cVector3& exit) {

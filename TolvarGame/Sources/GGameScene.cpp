@@ -15,6 +15,7 @@
 #include "MBotClasses.h"
 #include "MCommand.h"
 #include "MDevice.h"
+#include "MBulletClass.h"
 #include "MDeviceClass.h"
 #include "MSessionMsgs.h"
 #include "MMetricsSystem.h"
@@ -351,6 +352,7 @@ void GGame::SceneLoad()
     AIMap::Instance().Generate();
     // Device entries no unit of the scene asked for are not kept.
     MDeviceClass::UnloadLua();
+    MBulletClass::UnloadLua();
     MarkerClass::UnloadLua(m_TvLua->GetLua());
 
     delete gvSpace;
@@ -750,6 +752,7 @@ void GGame::UnloadLibs()
     MDeviceClass::UnloadLib();
     MBotClass::UnloadLib();
     MCommand::UnloadLib();
+    MBulletClass::UnloadLib();
     // A reload keeps the command line's class replacements.
     if (!m_StateQueue.empty() && m_StateQueue.front() == GS_SCENE_RELOAD)
         return;
