@@ -191,8 +191,13 @@ MGun::~MGun()
         }
     if (m_GameObject != nullptr)
         m_GameObject->Release();
-    else
-        delete m_OwnNode;
+    if (m_OwnNode != nullptr)
+    {
+        // Off the unit's node first: the parent holds a reference of its own.
+        m_OwnNode->SetParent(nullptr);
+        m_OwnNode->Release();
+        m_OwnNode = nullptr;
+    }
     if (gunClass != nullptr)
         gunClass->Release();
 }

@@ -196,6 +196,8 @@ void GunWorld::Settle()
 #include "MVehicle.h"
 #include "MVehicleClass.h"
 
+#include "3D/c3dNode.h"
+
 namespace GunsTest
 {
 
@@ -215,6 +217,13 @@ public:
         : MVehicle(0, type)
     {
     }
+    // The unit's model node follows the unit, as the drawn unit's would.
+    Orn::c3dNode* Get3dNode() override
+    {
+        m_Node.SetLocalMatrix(ValidateWorld());
+        return &m_Node;
+    }
+    Orn::c3dNode m_Node;
     bool DoCmdSwitch(const MNetEntMsg&) override { return false; }
     void ServerSendCreate(MPlayerInfo*) override {}
     void ServerSendSync(MPlayerData*) override {}
