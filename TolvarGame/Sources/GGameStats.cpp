@@ -100,12 +100,12 @@ void GGame::UpdateStats()
     if (onlineManager == nullptr)
         return;
     // Without a service the write counts as done.
-    std::deque<cStatParams>& queue = onlineManager->m_PendingStats;
+    std::deque<OiClientOnlineManager::cStatParams>& queue = onlineManager->m_PendingStats;
     if (!queue.empty())
         queue.pop_front();
     if (queue.empty())
         return;
-    const cStatParams next = queue.front();
+    const OiClientOnlineManager::cStatParams next = queue.front();
     WriteStats(next.session, next.userId, next.missionId, next.mode, next.ranked, next.badge, next.team,
                next.relativeScore, next.time, next.score, next.overallScore);
 }

@@ -12,25 +12,26 @@
 
 class MPlayerInfo;
 
-// One player's results waiting to be written as online statistics.
-struct cStatParams
-{
-    void* session = nullptr;
-    uint64_t userId = 0;
-    int32_t missionId = 0;
-    int32_t mode = 0;
-    bool ranked = false;
-    int32_t badge = 0;
-    int32_t team = 0;
-    int32_t relativeScore = 0;
-    int32_t time = 0;
-    int32_t score = 0;
-    int32_t overallScore = 0;
-};
-
 class OiClientOnlineManager
 {
 public:
+    // One player's results waiting to be written as online statistics. Nested: the session's
+    // end message has a statistics record of its own under the same name.
+    struct cStatParams
+    {
+        void* session = nullptr;
+        uint64_t userId = 0;
+        int32_t missionId = 0;
+        int32_t mode = 0;
+        bool ranked = false;
+        int32_t badge = 0;
+        int32_t team = 0;
+        int32_t relativeScore = 0;
+        int32_t time = 0;
+        int32_t score = 0;
+        int32_t overallScore = 0;
+    };
+
     // One player of the current multiplayer scene, kept for the statistics at its end.
     struct PlayerInfoBackup
     {

@@ -89,10 +89,10 @@ TEST_F(Stats, ViewsFollowTheMissionTheModeAndTheResults)
 TEST_F(Stats, NetworkWritesWaitForTheirCompletionAndTakeTheNextQueued)
 {
     m_Game->m_MultiPlayer.SetNetworkMode(MMultiPlayer::NETWORK_SERVER);
-    cStatParams first;
+    OiClientOnlineManager::cStatParams first;
     first.missionId = 15;
     first.score = 4;
-    cStatParams second = first;
+    OiClientOnlineManager::cStatParams second = first;
     second.score = 9;
     m_Online.m_PendingStats = {first, second};
     m_Game->WriteStats(nullptr, 0, 15, 0, false, 0, 0, 0, 0, 4, 0);
