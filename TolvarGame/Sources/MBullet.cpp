@@ -124,6 +124,19 @@ void MBullet::Init()
 
 void MBullet::LoadBulletRecord(LoadInterface& l)
 {
+    if (bulletClass == nullptr)
+    {
+        int id = -1;
+        l.LoadValue("bulletclass", id);
+        bulletClass = MBulletClass::Get(id).Get();
+        // A projectile of a type this game does not know cannot fly: it is dropped.
+        if (bulletClass == nullptr)
+        {
+            Orn::cLua::Log("Saved projectile of unknown bulletclass %d dropped", id);
+            SetKill(KR_SOFT);
+            return;
+        }
+    }
     if (!l.EnterTable("_bullet"))
         return;
     if (l.EnterTable("_bulletBase"))

@@ -225,6 +225,22 @@ TEST(MBullet, SaveAndRestoreKeepTheFlight)
     EXPECT_EQ(restored.playerIndex, 3);
     EXPECT_NE(restored.tracer.Get(), nullptr) << "saved with trails, restored with trails";
     EXPECT_EQ(restored.collOwner.Get(), nullptr);
+
+    // Without a type the record names one; one the game does not know drops the projectile.
+    std::unique_ptr<MBullet> typeless(new MBullet());
+    {
+        LuaLoadInterface load(root);
+        typeless->LoadBulletRecord(load);
+    }
+    EXPECT_EQ(typeless->bulletClass, type.Get());
+    root.PushInt("bulletclass", 77);
+    std::unique_ptr<MBullet> unknown(new MBullet());
+    {
+        LuaLoadInterface load(root);
+        unknown->LoadBulletRecord(load);
+    }
+    EXPECT_EQ(unknown->bulletClass, nullptr);
+    EXPECT_TRUE(unknown->mKillRequested);
 }
 
 } // namespace
