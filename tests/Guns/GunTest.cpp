@@ -7,6 +7,7 @@
 #include "LuaSaveInterface.h"
 #include "MBullet.h"
 #include "MBulletClass.h"
+#include "MDeviceClass.h"
 #include "MGun.h"
 #include "MGunClass.h"
 #include "MGunMsgs.h"
@@ -432,6 +433,55 @@ TEST_F(GunFixture, SaveAndRestore)
     EXPECT_EQ(checked.fireMode, 0);
     EXPECT_EQ(checked.nextFireBarrel, 0);
     EXPECT_EQ(checked.barrelNum, 2);
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(GunFixture, AReceivedGunMustSitOnAPlaceOfItsUnit)
+{
+    MGunClass* type = m_Bed.Type("RT", "{Function='AAMACHINEGUN', Bullet={{Bullet=1}}}");
+    type->m_Prepared = true;
+    std::vector<MDeviceClass*>& index = MDeviceClassManager::Instance().m_Classes;
+    index.assign(4, nullptr);
+    index[3] = type;
+    struct Case
+    {
+        bool knownParent;
+        uint8_t platform;
+        bool made;
+    };
+    const Case kCases[] = {{true, 0, true}, {true, 5, false}, {false, 0, false}};
+    for (const Case& c : kCases)
+    {
+        MGun::MCreateMsg msg;
+        msg.mClassId = 3;
+        msg.mParentId = c.knownParent ? m_Bed.Unit().mId : 4000;
+        msg.platform = c.platform;
+        msg.destroyed = true;
+        MNetEntity* made = msg.ClientReceiveCreate();
+        EXPECT_EQ(made != nullptr, c.made) << c.knownParent << " " << int(c.platform);
+        if (auto* gun = dynamic_cast<MGun*>(made))
+        {
+            EXPECT_TRUE(gun->destroyed);
+            EXPECT_EQ(gun->m_PlatformIndex, c.platform);
+            EXPECT_TRUE(gun->IsA(ET_RT_GUN));
+        }
+        delete made;
+    }
+    index.clear();
+}
+
+TEST_F(GunFixture, AFireModeTheGunLacksIsIgnored)
+{
+    MGunClass* type = m_Bed.Type("RFS", "{Function='AAMACHINEGUN', Bullet={{Bullet=1}, {Bullet=3}}}");
+    MGun& gun = m_Bed.Mount<MGun>(type);
+    EXPECT_TRUE(gun.DoCmdSwitch(MGun::MSetFireModeCmdMsg(1)));
+    EXPECT_EQ(gun.fireMode, 1);
+    EXPECT_TRUE(gun.DoCmdSwitch(MGun::MSetFireModeCmdMsg(3)));
+    EXPECT_EQ(gun.fireMode, 1);
 }
 
 } // namespace
