@@ -9,7 +9,11 @@
 #include "MRapidFixedSlaveGun.h"
 #include "MRapidTurningGun.h"
 #include "MSingleTurningGun.h"
+#include "MGameObject.h"
 #include "cTvLua.h"
+
+#include "3D/c3dNode.h"
+#include "3D/cSceneManager.h"
 
 #include <set>
 #include <string>
@@ -26,9 +30,16 @@ protected:
         ASSERT_TRUE(m_Host.Init());
         ASSERT_TRUE(m_Host.LoadLib());
         MBulletClass::SetScriptState(&m_Host.GetLua());
+        MGameObjectTemplate::RegisterHandlers();
+        TvFragileClass::SetModelHooks(
+            [](const Orn::tString<char>& mesh) { return MGameObjectTemplate::CreateFromFile(mesh); },
+            [](MGameObjectTemplate* t) { t->Release(); }, nullptr);
     }
     void TearDown() override
     {
+        TvFragileClass::SetModelHooks(nullptr, nullptr, nullptr);
+        Orn::cSceneManager::ResetInstance();
+        TvEfxDef::Reset();
         MBulletClass::UnloadLib();
         MBulletClass::SetScriptState(nullptr);
         m_Host.Term();
@@ -103,6 +114,25 @@ TEST_F(GunData, TheSampleTurretFiresItsShell)
     EXPECT_EQ(shell->Id, 4);
     EXPECT_EQ(turret->GetFireMode(0)->reloadTimeMin, 4.0f);
     EXPECT_NE(turret->recoilDistMax, 0.0f);
+    turret->Release();
+}
+
+TEST_F(GunData, TheSampleGunModelHasItsNodesAndMuzzles)
+{
+    MGunClass* turret = ReadGun(22);
+    ASSERT_NE(turret, nullptr);
+    turret->Prepare(false);
+    ASSERT_NE(turret->m_Template, nullptr) << "models/sample/gun.omod";
+    ASSERT_EQ(turret->firePositions.size(), 2u) << "the fire points of index 1 and 2";
+    EXPECT_FLOAT_EQ(turret->firePositions[0].x, -0.6f);
+    EXPECT_FLOAT_EQ(turret->firePositions[1].z, 6.0f);
+    auto* model = dynamic_cast<MGameObject*>(turret->m_Template->CreateInstance(0, 1.0f));
+    ASSERT_NE(model, nullptr);
+    for (const char* note : {"base", "barrel", "barrelfront_1", "barrelfront_2"})
+        EXPECT_NE(model->GetByNote(note), nullptr) << note;
+    EXPECT_EQ(model->GetByNote("barrelfront_3"), nullptr);
+    EXPECT_FLOAT_EQ(model->GetByNote("barrelfront_2")->GetLocalPosition().x, 0.6f);
+    model->Release();
     turret->Release();
 }
 

@@ -29,8 +29,11 @@ DeviceClass[21] = {
     HorzRotSpeed = 1.5, VertRotSpeed = 1.2,
     Bullet = { { Bullet = 3, Throw = 0.01, ReloadTime = 0.1, TracerRatio = 5 } },
 }
+-- A turret with a model of its own: two barrels whose fronts recoil.
 DeviceClass[22] = {
     Type = "Single_Turning_Gun", Name = "Turret76", Function = "LIGHTARTILLERY", HP = 150,
+    Mesh = "models/sample/gun.omod",
+    BarrelRecoil = { BackSpeedStart = -0.08, BackSpeedFact = 0.7, DistMax = -0.5, FrontSpeedStart = 0.02 },
     HorzRotSpeed = 0.5, VertRotSpeed = 0.3,
     Bullet = { { Bullet = 4, Throw = 0.005, ReloadTime = 3 } },
 }
