@@ -226,4 +226,39 @@ TEST_F(Turret, RapidFireFollowsItsMessage)
     EXPECT_FALSE(single.contFiring) << "only the rapid-fire turret takes 175";
 }
 
+TEST_F(Turret, AClientTakesSyncedAnglesInTickOrder)
+{
+    FireWindow turnable = Window(-1.5f, 1.5f, FireWindow::CAN_MOVE | FireWindow::CAN_FIRE);
+    m_Bed.Platform().AddFireWindow(turnable);
+    MSingle_Turning_Gun& gun = Gun<MSingle_Turning_Gun>("ST", 1.0f);
+    gun.syncRecord[0] = 0.0f;
+    gun.syncRecord[1] = 0.1f;
+    gun.syncRecord[2] = 0.3f;
+    gun.syncRecord[3] = 0.2f;
+    M_Turning_Gun::MTurnSyncMsg onlyTarget;
+    onlyTarget.hasAngles = true;
+    onlyTarget.targetHorzSent = true;
+    onlyTarget.targetHorz = 0.7f;
+    onlyTarget.SetTimeTick(10);
+    gun.ReceiveSync(onlyTarget);
+    EXPECT_FLOAT_EQ(gun.tHorzAngle, 0.7f);
+    EXPECT_FLOAT_EQ(gun.tVertAngle, 0.2f) << "kept from the last message";
+    EXPECT_FLOAT_EQ(gun.syncRecord[2], 0.7f);
+    EXPECT_EQ(gun.lastSyncTick, 10);
+
+    M_Turning_Gun::MTurnSyncMsg late = onlyTarget;
+    late.targetHorz = -0.9f;
+    late.SetTimeTick(9);
+    gun.ReceiveSync(late);
+    EXPECT_FLOAT_EQ(gun.tHorzAngle, 0.7f) << "an older message is dropped";
+
+    M_Turning_Gun::MTurnSyncMsg gunner = onlyTarget;
+    gunner.targetHorz = -0.4f;
+    gunner.SetTimeTick(11);
+    MGun::s_GunLink.localPlayer = [] { return 2; };
+    gun.mRoleOwner[1] = static_cast<SGameEntity::_Players>(2);
+    gun.ReceiveSync(gunner);
+    EXPECT_FLOAT_EQ(gun.tHorzAngle, 0.7f) << "the local gunner steers the gun himself";
+}
+
 } // namespace
