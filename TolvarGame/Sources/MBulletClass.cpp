@@ -6,6 +6,7 @@
 #include "SScene.h"
 #include "Tv3DMath.h"
 #include "TvExtrapolated.h"
+#include "TvDataRead.h"
 #include "TvOcean.h"
 
 #include "System/OrnString.h"
@@ -130,23 +131,17 @@ Orn::tRefPtr<TvEfxDef> ReadEffect(const Orn::cLua::cVariable& entry, const char*
 
 Orn::tString<char> ReadText(const Orn::cLua::cVariable& entry, const char* key)
 {
-    const Orn::cLua::cVariable value = entry.GetVariable(key);
-    return value.IsString() ? Orn::tString<char>(value.GetString()) : Orn::tString<char>("");
+    return TvDataRead::String(entry, key, "", "Bullets");
 }
 
 float ReadNumber(const Orn::cLua::cVariable& entry, const char* key, float def)
 {
-    const Orn::cLua::cVariable value = entry.GetVariable(key);
-    if (!value.IsFloat() && !value.IsInt())
-        return def;
-    const float read = value.GetFloat(def);
-    return std::isfinite(read) ? read : def;
+    return TvDataRead::Finite(entry, key, def, "Bullets");
 }
 
 bool ReadFlag(const Orn::cLua::cVariable& entry, const char* key)
 {
-    const Orn::cLua::cVariable value = entry.GetVariable(key);
-    return value.IsBool() && value.GetBool(false);
+    return TvDataRead::Bool(entry, key, false, "Bullets");
 }
 
 int DecalId(const Orn::tString<char>& name)

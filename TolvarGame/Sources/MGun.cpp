@@ -28,11 +28,6 @@ MGun::GunLink MGun::s_GunLink;
 namespace
 {
 
-bool IsArtilleryFunction(int f)
-{
-    return f == MGunClass::LIGHTARTILLERY || f == MGunClass::MEDIUMARTILLERY || f == MGunClass::HEAVYARTILLERY ||
-           f == MGunClass::LIGHTARTILLERYFLAK;
-}
 
 bool IsAAFunction(int f)
 {
@@ -961,7 +956,7 @@ void MGun::AddBots()
             bots[BOT_AAGUNNER] = nullptr;
         }
     }
-    if (IsArtilleryFunction(f))
+    if (MGunClass::IsArtilleryFunction(f))
         make(BOT_ARTILLERY, BK_ARTILLERY);
     if (f == MGunClass::TORPEDO)
         make(BOT_TORPEDO, BK_TORPEDO);

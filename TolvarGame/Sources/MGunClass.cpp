@@ -7,6 +7,7 @@
 #include "MRapidFixedSlaveGun.h"
 #include "MRapidTurningGun.h"
 #include "MSingleTurningGun.h"
+#include "TvDataRead.h"
 
 #include "System/LoadInterface.h"
 #include "System/OrnString.h"
@@ -30,17 +31,12 @@ bool IsGunNumber(const Orn::cLua::cVariable& v)
 
 float GunNumber(const Orn::cLua::cVariable& table, const char* key, float def)
 {
-    const Orn::cLua::cVariable v = table.GetVariable(key);
-    if (!IsGunNumber(v))
-        return def;
-    const float read = v.GetFloat(def);
-    return std::isfinite(read) ? read : def;
+    return TvDataRead::Finite(table, key, def, "DeviceClass");
 }
 
 bool GunFlag(const Orn::cLua::cVariable& table, const char* key, bool def)
 {
-    const Orn::cLua::cVariable v = table.GetVariable(key);
-    return v.IsBool() ? v.GetBool(def) : def;
+    return TvDataRead::Bool(table, key, def, "DeviceClass");
 }
 
 // An effect id; none for a value that is no integer.

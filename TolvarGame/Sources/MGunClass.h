@@ -38,6 +38,12 @@ public:
         GUNFUNCTION_COUNT = 12,
     };
     static const char* const GunFunctionNames[GUNFUNCTION_COUNT];
+    // The functions that fire shells: light, medium, heavy and dual-purpose artillery.
+    static bool IsArtilleryFunction(int function)
+    {
+        return function == LIGHTARTILLERY || function == MEDIUMARTILLERY || function == HEAVYARTILLERY ||
+               function == LIGHTARTILLERYFLAK;
+    }
     // A table without a known "Function" keeps this.
     static constexpr GunFunctions kDefaultFunction = AAMACHINEGUN;
 

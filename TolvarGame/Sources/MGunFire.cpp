@@ -25,11 +25,6 @@ namespace
 
 constexpr float kShotTwoPi = 6.2831855f;
 
-bool IsShotArtillery(int f)
-{
-    return f == MGunClass::LIGHTARTILLERY || f == MGunClass::MEDIUMARTILLERY || f == MGunClass::HEAVYARTILLERY ||
-           f == MGunClass::LIGHTARTILLERYFLAK;
-}
 
 // Muzzle effects stand on the barrel axis: a quarter turn about x, moved to the barrel.
 Orn::cMatrix4x4 MuzzlePlacement(const Orn::cVector3& offset)
@@ -61,7 +56,7 @@ bool MGun::CanFire(bool checkTimers)
     const int f = gunClass->gunFunction;
     if (vehicle != nullptr)
     {
-        if (IsShotArtillery(f) && vehicle->m_Countdown[0] > 0.0f)
+        if (MGunClass::IsArtilleryFunction(f) && vehicle->m_Countdown[0] > 0.0f)
             return false;
         if (f == MGunClass::TORPEDO && vehicle->m_Countdown[1] > 0.0f)
             return false;
@@ -306,7 +301,7 @@ void MGun::Fire_Inside(const Orn::cVector3& position, const Orn::cVector3& barre
     const int f = gunClass->gunFunction;
     if (vehicle != nullptr)
     {
-        if (IsShotArtillery(f))
+        if (MGunClass::IsArtilleryFunction(f))
             vehicle->m_Countdown[0] = Orn::ThreadRandom::GetInRange(1, 0.075f, 0.225f);
         else if (f == MGunClass::TORPEDO)
             vehicle->m_Countdown[1] =

@@ -1,5 +1,7 @@
 #include "TvDataRead.h"
 
+#include <cmath>
+
 namespace TvDataRead
 {
 
@@ -33,6 +35,16 @@ float Float(const Orn::cLua::cVariable& table, const char* key, float def, const
 {
     const Orn::cLua::cVariable v = table.GetVariable(key);
     return Present(v, v.IsFloat(), key, "number", path) ? v.GetFloat() : def;
+}
+
+float Finite(const Orn::cLua::cVariable& table, const char* key, float def, const char* path)
+{
+    const float value = Float(table, key, def, path);
+    if (std::isfinite(value))
+        return value;
+    Orn::cLua::Log("%s.%s is not a finite number; %g taken", path != nullptr ? path : "?", key,
+                   static_cast<double>(def));
+    return def;
 }
 
 int Int(const Orn::cLua::cVariable& table, const char* key, int def, const char* path)

@@ -12,6 +12,8 @@ namespace TvDataRead
 
 // A number; the default for anything else.
 float Float(const Orn::cLua::cVariable& table, const char* key, float def, const char* path);
+// A finite number; the default for anything else, a number that is not finite logged too.
+float Finite(const Orn::cLua::cVariable& table, const char* key, float def, const char* path);
 // A number truncated toward zero; the default for anything else.
 int Int(const Orn::cLua::cVariable& table, const char* key, int def, const char* path);
 // A boolean; the default for anything else.
