@@ -97,15 +97,15 @@ Orn::cLua::cVariable BulletsTable()
     return lua->GetGlobalTable().GetVariable("Bullets");
 }
 
-using TypeArray = Orn::tArray<Orn::tRefPtr<MBulletClass>, Orn::tStepMethod<1, 2, 0>>;
+using BulletTypeArray = Orn::tArray<Orn::tRefPtr<MBulletClass>, Orn::tStepMethod<1, 2, 0>>;
 
-TypeArray& Registry()
+BulletTypeArray& BulletRegistry()
 {
     return MBulletClassManager::Instance().Types;
 }
 
 // Exactly id + 1 slots, the new ones empty.
-void GrowRegistry(TypeArray& types, int id)
+void GrowBulletRegistry(BulletTypeArray& types, int id)
 {
     if (types.Count() > id)
         return;
@@ -114,14 +114,14 @@ void GrowRegistry(TypeArray& types, int id)
         types.PushBack(Orn::tRefPtr<MBulletClass>());
 }
 
-void Warn(const MBulletClass& type, const char* what)
+void WarnBullet(const MBulletClass& type, const char* what)
 {
     Orn::cLua::Log("Bullets: %s has no %s", type.Name.c_str(), what);
 }
 
 // An effect id of the entry as a shared definition; none for an id below 1 or a value that is
 // not a number.
-Orn::tRefPtr<TvEfxDef> ReadEffect(const Orn::cLua::cVariable& entry, const char* key)
+Orn::tRefPtr<TvEfxDef> BulletEffect(const Orn::cLua::cVariable& entry, const char* key)
 {
     const Orn::cLua::cVariable value = entry.GetVariable(key);
     if (!value.IsFloat() && !value.IsInt())
@@ -129,22 +129,22 @@ Orn::tRefPtr<TvEfxDef> ReadEffect(const Orn::cLua::cVariable& entry, const char*
     return TvEfxDef::GetEffectDef(value.GetInt(0), false);
 }
 
-Orn::tString<char> ReadText(const Orn::cLua::cVariable& entry, const char* key)
+Orn::tString<char> BulletText(const Orn::cLua::cVariable& entry, const char* key)
 {
     return TvDataRead::String(entry, key, "", "Bullets");
 }
 
-float ReadNumber(const Orn::cLua::cVariable& entry, const char* key, float def)
+float BulletNumber(const Orn::cLua::cVariable& entry, const char* key, float def)
 {
     return TvDataRead::Finite(entry, key, def, "Bullets");
 }
 
-bool ReadFlag(const Orn::cLua::cVariable& entry, const char* key)
+bool BulletFlag(const Orn::cLua::cVariable& entry, const char* key)
 {
     return TvDataRead::Bool(entry, key, false, "Bullets");
 }
 
-int DecalId(const Orn::tString<char>& name)
+int BulletDecalId(const Orn::tString<char>& name)
 {
     return MBulletClass::s_DecalIdByName != nullptr ? MBulletClass::s_DecalIdByName(name) : -1;
 }
@@ -220,66 +220,66 @@ bool MBulletClass::IsArtilleryGroup() const
 
 bool MBulletClass::ProcessParams(Orn::cLua::cVariable& entry)
 {
-    Name = ReadText(entry, "Name");
-    Comment = ReadText(entry, "Comment");
-    Mesh = ReadText(entry, "Mesh");
+    Name = BulletText(entry, "Name");
+    Comment = BulletText(entry, "Comment");
+    Mesh = BulletText(entry, "Mesh");
 
-    ExplWaterEfx = ReadEffect(entry, "ExplWaterEfx");
+    ExplWaterEfx = BulletEffect(entry, "ExplWaterEfx");
     if (ExplWaterEfx.Get() == nullptr)
-        Warn(*this, "ExplWaterEfx");
-    ExplGroundEfx = ReadEffect(entry, "ExplGroundEfx");
+        WarnBullet(*this, "ExplWaterEfx");
+    ExplGroundEfx = BulletEffect(entry, "ExplGroundEfx");
     if (ExplGroundEfx.Get() == nullptr)
-        Warn(*this, "ExplGroundEfx");
-    ExplAirEfx = ReadEffect(entry, "ExplAirEfx");
-    ExplArmorEfx = ReadEffect(entry, "ExplArmorEfx");
-    ExplLightArmorEfx = ReadEffect(entry, "ExplLightArmorEfx");
+        WarnBullet(*this, "ExplGroundEfx");
+    ExplAirEfx = BulletEffect(entry, "ExplAirEfx");
+    ExplArmorEfx = BulletEffect(entry, "ExplArmorEfx");
+    ExplLightArmorEfx = BulletEffect(entry, "ExplLightArmorEfx");
     const bool armor = ExplArmorEfx.Get() != nullptr;
     const bool light = ExplLightArmorEfx.Get() != nullptr;
     if (!armor && light)
     {
-        Warn(*this, "ExplArmorEfx");
+        WarnBullet(*this, "ExplArmorEfx");
         ExplArmorEfx = ExplLightArmorEfx;
     }
     else if (armor && !light)
     {
-        Warn(*this, "ExplLightArmorEfx");
+        WarnBullet(*this, "ExplLightArmorEfx");
         ExplLightArmorEfx = ExplArmorEfx;
     }
     else if (!armor && !light)
-        Warn(*this, "ExplArmorEfx or ExplLightArmorEfx");
-    TravelEfx = ReadEffect(entry, "TravelEfx");
-    TravelEfx2 = ReadEffect(entry, "TravelEfx2");
-    WaterTravelEfx = ReadEffect(entry, "WaterTravelEfx");
-    ExplUnderWaterArmorEfx = ReadEffect(entry, "ExplUnderWaterArmorEfx");
+        WarnBullet(*this, "ExplArmorEfx or ExplLightArmorEfx");
+    TravelEfx = BulletEffect(entry, "TravelEfx");
+    TravelEfx2 = BulletEffect(entry, "TravelEfx2");
+    WaterTravelEfx = BulletEffect(entry, "WaterTravelEfx");
+    ExplUnderWaterArmorEfx = BulletEffect(entry, "ExplUnderWaterArmorEfx");
     if (ExplUnderWaterArmorEfx.Get() == nullptr)
         ExplUnderWaterArmorEfx = ExplArmorEfx;
-    ExplDeepUnderWaterArmorEfx = ReadEffect(entry, "ExplDeepUnderWaterArmorEfx");
+    ExplDeepUnderWaterArmorEfx = BulletEffect(entry, "ExplDeepUnderWaterArmorEfx");
     if (ExplDeepUnderWaterArmorEfx.Get() == nullptr)
         ExplDeepUnderWaterArmorEfx = ExplUnderWaterArmorEfx;
 
-    ExplWaterHit = ReadFlag(entry, "ExplWaterHit");
-    NoGravity = ReadFlag(entry, "NoGravity");
-    FlyTime = ReadNumber(entry, "FlyTime", 3.4028235e38f);
+    ExplWaterHit = BulletFlag(entry, "ExplWaterHit");
+    NoGravity = BulletFlag(entry, "NoGravity");
+    FlyTime = BulletNumber(entry, "FlyTime", 3.4028235e38f);
     // The interface loads the icon textures by these names.
-    SmallPayloadIcon = ReadText(entry, "SmallPayloadIcon");
-    BigPayloadIcon = ReadText(entry, "BigPayloadIcon");
+    SmallPayloadIcon = BulletText(entry, "SmallPayloadIcon");
+    BigPayloadIcon = BulletText(entry, "BigPayloadIcon");
 
-    DamageMin = ReadNumber(entry, "DamageMin", 0.0f);
-    DamageMax = ReadNumber(entry, "DamageMax", DamageMin);
-    WaterDamage = ReadNumber(entry, "WaterDamage", 0.0f);
-    FireDamage = ReadNumber(entry, "FireDamage", 0.0f);
-    FireChance = ReadNumber(entry, "FireChance", 0.0f) * 0.01f;
-    Mass = ReadNumber(entry, "Mass", 0.0f);
-    V0 = ReadNumber(entry, "V0", 0.0f);
-    Range = ReadNumber(entry, "Range", 0.0f);
+    DamageMin = BulletNumber(entry, "DamageMin", 0.0f);
+    DamageMax = BulletNumber(entry, "DamageMax", DamageMin);
+    WaterDamage = BulletNumber(entry, "WaterDamage", 0.0f);
+    FireDamage = BulletNumber(entry, "FireDamage", 0.0f);
+    FireChance = BulletNumber(entry, "FireChance", 0.0f) * 0.01f;
+    Mass = BulletNumber(entry, "Mass", 0.0f);
+    V0 = BulletNumber(entry, "V0", 0.0f);
+    Range = BulletNumber(entry, "Range", 0.0f);
 
     const Orn::cLua::cVariable blast = entry.GetVariable("Blast");
     if (blast.IsTable())
     {
         HasBlast = true;
-        BlastRange = ReadNumber(blast, "BlastRange", 0.0f);
-        BlastDamageMin = ReadNumber(blast, "BlastDamageMin", 0.0f);
-        BlastDamageMax = ReadNumber(blast, "BlastDamageMax", BlastDamageMin);
+        BlastRange = BulletNumber(blast, "BlastRange", 0.0f);
+        BlastDamageMin = BulletNumber(blast, "BlastDamageMin", 0.0f);
+        BlastDamageMax = BulletNumber(blast, "BlastDamageMax", BlastDamageMin);
     }
     else if (!blast.IsNil())
         Orn::cLua::Log("Bullets: %s: Blast is not a table; read as absent", Name.c_str());
@@ -287,8 +287,8 @@ bool MBulletClass::ProcessParams(Orn::cLua::cVariable& entry)
     const Orn::cLua::cVariable decals = entry.GetVariable("Decals");
     if (decals.IsTable())
     {
-        LandscapeDecalId = DecalId(ReadText(decals, "Landscape"));
-        OtherDecalId = DecalId(ReadText(decals, "Other"));
+        LandscapeDecalId = BulletDecalId(BulletText(decals, "Landscape"));
+        OtherDecalId = BulletDecalId(BulletText(decals, "Other"));
     }
     else
     {
@@ -406,9 +406,9 @@ Orn::tRefPtr<MBulletClass> MBulletClass::Create(int id)
 {
     if (id < 0 || id > kMaxId)
         return Orn::tRefPtr<MBulletClass>();
-    GrowRegistry(Registry(), id);
-    if (Registry()[id].Get() != nullptr)
-        return Registry()[id];
+    GrowBulletRegistry(BulletRegistry(), id);
+    if (BulletRegistry()[id].Get() != nullptr)
+        return BulletRegistry()[id];
     Orn::cLua::cVariable entry = BulletsTable().GetVariable(id);
     if (!entry.IsTable())
         return Orn::tRefPtr<MBulletClass>();
@@ -429,8 +429,8 @@ Orn::tRefPtr<MBulletClass> MBulletClass::Create(int id)
     made->ProcessParams(entry);
     made->Id = id;
     // Reading may have built other types and moved the registry.
-    TypeArray& types = Registry();
-    GrowRegistry(types, id);
+    BulletTypeArray& types = BulletRegistry();
+    GrowBulletRegistry(types, id);
     types[id].Attach(made);
     return types[id];
 }
@@ -463,7 +463,7 @@ void MBulletClass::UnloadLua()
 
 void MBulletClass::UnloadLib()
 {
-    TypeArray& types = Registry();
+    BulletTypeArray& types = BulletRegistry();
     for (int i = types.Count() - 1; i >= 0; --i)
     {
         Orn::tRefPtr<MBulletClass> held = types[i];

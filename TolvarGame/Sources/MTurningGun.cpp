@@ -33,7 +33,7 @@ constexpr float kTorpedoTurnMax = 0.7853982f;
 // The turret must reach 3 degrees either side of a bearing.
 constexpr float kBearingMargin = 0.05235988f;
 
-float Wrap(float a)
+float TurretWrap(float a)
 {
     return AngleAdd(a, 0.0f);
 }
@@ -48,7 +48,7 @@ bool FindTurnable(const MPlatform& platform, float& h)
 {
     for (const float shift : {0.0f, MPlatform::kTolerance, -MPlatform::kTolerance})
     {
-        const float candidate = Wrap(h + shift);
+        const float candidate = TurretWrap(h + shift);
         for (const FireWindow& w : platform.fireWindows)
             if (w.CanMove() && w.IsHorzAngleInside(candidate))
             {
@@ -119,8 +119,8 @@ void M_Turning_Gun::Init()
                 v = (w.minVertAngle + w.maxVertAngle) * 0.5f;
                 break;
             }
-    horzAngle = baseHorzAngle = tHorzAngle = Wrap(h);
-    vertAngle = baseVertAngle = tVertAngle = Wrap(v);
+    horzAngle = baseHorzAngle = tHorzAngle = TurretWrap(h);
+    vertAngle = baseVertAngle = tVertAngle = TurretWrap(v);
     SetAngles();
 }
 
@@ -143,7 +143,7 @@ void M_Turning_Gun::LoadTurningRecord(LoadInterface& l)
     l.LoadValue("horzRotDir", horzRotDir);
     l.ExitTable();
     for (float* a : {&horzAngle, &vertAngle, &tHorzAngle, &tVertAngle})
-        *a = std::isfinite(*a) ? Wrap(*a) : 0.0f;
+        *a = std::isfinite(*a) ? TurretWrap(*a) : 0.0f;
     baseHorzAngle = horzAngle;
     baseVertAngle = vertAngle;
     SetAngles();
@@ -163,8 +163,8 @@ void M_Turning_Gun::Save(SaveInterface& s)
 bool M_Turning_Gun::TurnTo(float h, float v)
 {
     debugCameraTime = -1.0f;
-    h = Wrap(h);
-    v = Wrap(v);
+    h = TurretWrap(h);
+    v = TurretWrap(v);
     const MPlatform* platform = GetPlatform();
     if (platform == nullptr || !platform->CanMoveToDirection(h, v))
         return false;
@@ -210,9 +210,9 @@ void M_Turning_Gun::TurnStep(float dt, float& h, float& v) const
     };
     const float before = h;
     if (hSpeed > 0.0f)
-        h = Wrap(h + limit(sH, hSpeed, dH));
+        h = TurretWrap(h + limit(sH, hSpeed, dH));
     if (vSpeed > 0.0f)
-        v = Wrap(v + limit(sV, vSpeed, dV));
+        v = TurretWrap(v + limit(sV, vSpeed, dV));
     if (platform != nullptr && platform->GetMoveFireWindow(h, v) == nullptr)
         h = before;
 }
@@ -223,15 +223,15 @@ void M_Turning_Gun::MoveExtrapolate(float t)
         return;
     horzAngle = baseHorzAngle;
     vertAngle = baseVertAngle;
-    tHorzAngle = Wrap(tHorzAngle);
-    tVertAngle = Wrap(tVertAngle);
+    tHorzAngle = TurretWrap(tHorzAngle);
+    tVertAngle = TurretWrap(tVertAngle);
     TurnStep(t, horzAngle, vertAngle);
 }
 
 void M_Turning_Gun::ActualizePrePhase()
 {
-    baseHorzAngle = Wrap(horzAngle);
-    baseVertAngle = Wrap(vertAngle);
+    baseHorzAngle = TurretWrap(horzAngle);
+    baseVertAngle = TurretWrap(vertAngle);
 }
 
 void M_Turning_Gun::MoveCalcMovement(float dt)
@@ -285,10 +285,10 @@ void M_Turning_Gun::Move(float seconds)
 
 void M_Turning_Gun::ForceAngles(float targetH, float targetV, float currentH, float currentV)
 {
-    targetH = Wrap(targetH);
-    targetV = Wrap(targetV);
-    currentH = Wrap(currentH);
-    currentV = Wrap(currentV);
+    targetH = TurretWrap(targetH);
+    targetV = TurretWrap(targetV);
+    currentH = TurretWrap(currentH);
+    currentV = TurretWrap(currentV);
     syncRecord[0] = currentH;
     syncRecord[1] = currentV;
     syncRecord[2] = targetH;
@@ -312,7 +312,7 @@ void M_Turning_Gun::ForceAngles(float targetH, float targetV, float currentH, fl
 bool M_Turning_Gun::CanTurnTo(float h, float v)
 {
     const MPlatform* platform = GetPlatform();
-    return platform != nullptr && platform->CanMoveToDirection(Wrap(h), Wrap(v));
+    return platform != nullptr && platform->CanMoveToDirection(TurretWrap(h), TurretWrap(v));
 }
 
 bool M_Turning_Gun::CanFire(bool checkTimers)
@@ -420,10 +420,10 @@ void M_Turning_Gun::ServerSendSync(MPlayerData* data)
 void M_Turning_Gun::FillSync(MTurnSyncMsg& msg)
 {
     msg.horzRotDir = horzRotDir;
-    msg.currentHorz = Wrap(baseHorzAngle);
-    msg.currentVert = Wrap(baseVertAngle);
-    msg.targetHorz = Wrap(tHorzAngle);
-    msg.targetVert = Wrap(tVertAngle);
+    msg.currentHorz = TurretWrap(baseHorzAngle);
+    msg.currentVert = TurretWrap(baseVertAngle);
+    msg.targetHorz = TurretWrap(tHorzAngle);
+    msg.targetVert = TurretWrap(tVertAngle);
     msg.reference = syncRecord;
 }
 
@@ -515,7 +515,7 @@ void M_Turning_Gun::MTurnSyncMsg::FastSend(OutputBuffer& out) const
     for (int i = 0; i < 4; ++i)
     {
         float* ref = reference != nullptr ? &reference[slots[i]] : nullptr;
-        const float a = Wrap(angles[i]);
+        const float a = TurretWrap(angles[i]);
         const bool send = ref == nullptr || std::fabs(AngleSub(a, *ref)) >= kResendAngle;
         out.WriteBool(send);
         if (send)
