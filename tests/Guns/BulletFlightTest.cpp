@@ -195,6 +195,35 @@ TEST(MBullet, TheTracerLeadsAlongTheVelocity)
     EXPECT_EQ(up.tracer->m_LocalMatrix.GetRow(2).x, axis.x);
 }
 
+TEST(MBullet, AMissingTracerIsTriedAgainEachFrame)
+{
+    GunWorld world;
+    BulletTable table("Bullets = { [1] = {Type='Bullet', V0=500, NoGravity=true, TravelEfx=4} }");
+    Orn::tRefPtr<MBulletClass> type = MBulletClass::Get(1);
+    struct Case
+    {
+        bool wanted, second;
+        int made;
+    };
+    // No fallback from the second effect to the first here, unlike at firing.
+    const Case kCases[] = {{true, false, 4}, {true, true, 0}, {false, false, 0}};
+    for (const Case& c : kCases)
+    {
+        MBullet& b = Fire(*type, {0, 10, 0}, {1, 0, 0}, false);
+        b.tracersWanted = c.wanted;
+        b.useTravelEfx2 = c.second;
+        b.Move(0.0f);
+        if (c.made == 0)
+            EXPECT_EQ(b.tracer.Get(), nullptr) << c.wanted << c.second;
+        else
+        {
+            ASSERT_NE(b.tracer.Get(), nullptr);
+            EXPECT_EQ(b.tracer->m_Definition->m_Id, c.made);
+            EXPECT_FALSE(b.tracer->m_Stopped);
+        }
+    }
+}
+
 TEST(MBullet, SaveAndRestoreKeepTheFlight)
 {
     GunWorld world;
