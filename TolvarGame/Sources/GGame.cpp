@@ -9,6 +9,7 @@
 #include "GVMainMenu.h"
 #include "GVSpace.h"
 #include "MPlaneClass.h"
+#include "MBombClass.h"
 #include "MShipClass.h"
 #include "MBullet.h"
 #include "MGun.h"
@@ -272,6 +273,8 @@ void GGame::OnInitOnce(bool first)
         // The gun kinds answer their "Type" values of the device classes.
         MGunClass::RegisterKinds();
         MGun::CalcWeaponPriorityPoint();
+        // The ordnance rows of "Bullets" build their own types.
+        MBombClass::RegisterKinds();
         GIDialogBox::InstancePtr();
         // The runner reaches the game through this object.
         if (auto* runner = cAuto::s_Instance.load())

@@ -18,6 +18,7 @@
 #include "MSessionEndMsgs.h"
 #include "MSessionMsgs.h"
 #include "MVehicleMsgs.h"
+#include "MBombMsgs.h"
 #include "TvFragileMsgs.h"
 #include "MShipMsgs.h"
 #include "MPlaneMsgs.h"

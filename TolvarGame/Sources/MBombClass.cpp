@@ -1,0 +1,70 @@
+#include "MBombClass.h"
+
+#include "MBomb.h"
+#include "SScene.h"
+#include "Tv3DMath.h"
+
+namespace
+{
+
+MBulletClass* MakeBombClass()
+{
+    return new MBombClass();
+}
+
+} // namespace
+
+MBombClass::MBombClass()
+{
+    ClassType = BCT_BOMB;
+}
+
+MBombClass::~MBombClass() = default;
+
+bool MBombClass::IsA(EntityTypes type) const
+{
+    return type == ET_BULLET || type == ET_BOMB;
+}
+
+Orn::tRefPtr<TvEfxDef> MBombClass::ReadEffect(const Orn::cLua::cVariable& entry, const char* key)
+{
+    const Orn::cLua::cVariable v = entry.GetVariable(key);
+    return TvEfxDef::GetEffectDef(v.IsFloat() ? v.GetInt() : 0, true);
+}
+
+bool MBombClass::ProcessParams(Orn::cLua::cVariable& entry)
+{
+    const bool read = MBulletClass::ProcessParams(entry);
+    // The new reference is taken before the old one goes.
+    Orn::tRefPtr<TvEfxDef> timeOut = ReadEffect(entry, "TimeOutEfx");
+    m_TimeOutEfx = timeOut;
+    return read;
+}
+
+MBulletBase* MBombClass::PlaceGenerated(MBomb* bomb, int party, const Orn::cVector3& pos, const Orn::cVector3& dir)
+{
+    bomb->bulletClass = this;
+    bomb->mParty = static_cast<SEntity::_Party>(party);
+    bomb->SetHierarchy(nullptr, SScene::GameScene, Orn::cMatrix4x4::Identity());
+    bomb->velocity = dir * V0;
+    Orn::cMatrix4x4 local = Orn::cMatrix4x4::Identity();
+    local.SetRow(2, dir);
+    NormalMatrix_zy(local);
+    local.SetRow(3, pos);
+    bomb->mLocal = local;
+    bomb->tickStartPos = pos;
+    bomb->prevTickStartPos = pos;
+    bomb->InvalidateWorld();
+    return bomb;
+}
+
+MBulletBase* MBombClass::Generate(unsigned short netId, int party, const Orn::cVector3& pos, const Orn::cVector3& dir,
+                                  bool, bool, GenerateParam*)
+{
+    return PlaceGenerated(new MBomb(netId), party, pos, dir);
+}
+
+void MBombClass::RegisterKinds()
+{
+    MBulletClass::RegisterKind("Bomb", BCT_BOMB, &MakeBombClass);
+}

@@ -1,0 +1,184 @@
+#include "MBombMsgs.h"
+
+#include "MBombClass.h"
+#include "MMultiPlayer.h"
+#include "MsgFloatFields.h"
+#include "SGameEntity.h"
+
+#include "System/InputBuffer.h"
+#include "System/OutputBuffer.h"
+
+#include <algorithm>
+
+Orn::cVector3 ClampToWorldBox(const Orn::cVector3& p)
+{
+    using C = MBomb::MCreateMsg;
+    return Orn::cVector3{std::clamp(p.x, -C::kWorldXZ, C::kWorldXZ), std::clamp(p.y, -C::kWorldY, C::kWorldY),
+                         std::clamp(p.z, -C::kWorldXZ, C::kWorldXZ)};
+}
+
+// ---- 182 ----------------------------------------------------------------------------------
+
+MBomb::MCreateMsg::MCreateMsg()
+    : MCreateMsg(MT_BOMB_CREATE)
+{
+}
+
+MBomb::MCreateMsg::MCreateMsg(MsgTypeEnum type)
+    : MNetEntCreateMsg(type)
+{
+    mSendMode = SM_GUARANTEED;
+}
+
+MBomb::MCreateMsg::MCreateMsg(MsgTypeEnum type, const MBomb& bomb)
+    : MNetEntCreateMsg(type, bomb.bulletClass != nullptr ? bomb.bulletClass->Id : 0, bomb, false)
+    , mVelocity(bomb.velocity)
+    , mFlying(bomb.m_Flying)
+    , mOwnerId(bomb.CollOwnerWireId())
+{
+    mSendMode = SM_GUARANTEED;
+}
+
+void MBomb::MCreateMsg::Send(OutputBuffer& out) const
+{
+    MNetEntCreateMsg::Send(out);
+    WriteWholeVector(out, mVelocity);
+    out.WriteBool(mFlying);
+    out.WriteMUID(mOwnerId, kOwnerBits);
+}
+
+void MBomb::MCreateMsg::Receive(InputBuffer& in)
+{
+    MNetEntCreateMsg::Receive(in);
+    mVelocity = ReadWholeVector(in);
+    in.ReadBool(&mFlying);
+    in.ReadMUID(&mOwnerId, kOwnerBits);
+}
+
+bool MBomb::MCreateMsg::IsA(MsgTypeEnum type) const
+{
+    return type == mType || MNetEntCreateMsg::IsA(type);
+}
+
+bool MBomb::MCreateMsg::AcceptsType(const MBulletClass& type) const
+{
+    // The kinds with creation messages of their own never come as a plain 182.
+    return type.IsA(ET_BOMB) && !type.IsA(ET_TORPEDO) && !type.IsA(ET_DEPTHCHARGE) && !type.IsA(ET_PARATROOPER);
+}
+
+void MBomb::MCreateMsg::ClientReceiveCreateSpec(MBomb*)
+{
+}
+
+MNetEntity* MBomb::MCreateMsg::ClientReceiveCreate()
+{
+    const Orn::tRefPtr<MBulletClass> type = MBulletClass::Get(mClassId);
+    if (type.Get() == nullptr || !AcceptsType(*type))
+    {
+        Orn::cLua::Log("bomb create %u: type %u is not of this message's kind, dropped", unsigned(mNetId),
+                       unsigned(mClassId));
+        return nullptr;
+    }
+    const Orn::cVector3 pos = ClampToWorldBox(Orn::cVector3{mPos[0], mPos[1], mPos[2]});
+    Orn::cMatrix4x4 m = GetLocalMatrix();
+    m.SetRow(3, pos);
+    MBulletBase* part = type->Generate(mNetId, mParty, pos, m.GetRow(2), false, false, nullptr);
+    auto* bomb = part != nullptr ? dynamic_cast<MBomb*>(part) : nullptr;
+    if (bomb == nullptr)
+        return nullptr;
+    bomb->mRace = mRace;
+    bomb->mLocal = m;
+    bomb->InvalidateWorld();
+    bomb->velocity = mVelocity;
+    bomb->m_Flying = mFlying;
+    if (SGameEntity* owner = mOwnerId != 0 ? SGameEntity::FromId(mOwnerId) : nullptr)
+        bomb->SetBBOwner(owner);
+    ClientReceiveCreateSpec(bomb);
+    bomb->m_TickStart = bomb->ValidateWorld();
+    bomb->ActualizePrePhase();
+    bomb->CatchUp(mTimeTick - TvExtrapolated::CalcTimeTick, true);
+    return bomb;
+}
+
+// ---- 186 ----------------------------------------------------------------------------------
+
+MBomb::KillBulletMsg::KillBulletMsg()
+    : MNetEntMsg(MT_KILL_BULLET)
+{
+    mSendMode = SM_GUARANTEED;
+}
+
+MBomb::KillBulletMsg::KillBulletMsg(int event, int underWater, const Orn::cVector3& pos, const Orn::cVector3& dir)
+    : KillBulletMsg()
+{
+    mEvent = event;
+    mUnderWater = underWater;
+    mPos = pos;
+    mDir = dir;
+}
+
+void MBomb::KillBulletMsg::Send(OutputBuffer& out) const
+{
+    MNetEntMsg::Send(out);
+    out.WriteUInt(static_cast<unsigned int>(std::clamp(mEvent, 0, 7)), 3);
+    out.WriteUInt(static_cast<unsigned int>(std::clamp(mUnderWater, 0, 3)), 2);
+    const float pos[3] = {mPos.x, mPos.y, mPos.z};
+    out.WriteFloatArray(pos, 3, false, true, kPosRange, kPosBits);
+    const float dir[3] = {mDir.x, mDir.y, mDir.z};
+    out.WriteFloatArray(dir, 3, false, true, kDirRange, kDirBits);
+}
+
+void MBomb::KillBulletMsg::Receive(InputBuffer& in)
+{
+    MNetEntMsg::Receive(in);
+    unsigned int v = 0;
+    in.ReadUInt(&v, 3);
+    mEvent = static_cast<int>(v);
+    in.ReadUInt(&v, 2);
+    mUnderWater = static_cast<int>(v);
+    float pos[3] = {};
+    in.ReadFloatArray(pos, 3, false, true, kPosRange, kPosBits);
+    mPos = Orn::cVector3{pos[0], pos[1], pos[2]};
+    float dir[3] = {};
+    in.ReadFloatArray(dir, 3, false, true, kDirRange, kDirBits);
+    mDir = Orn::cVector3{dir[0], dir[1], dir[2]};
+}
+
+bool MBomb::KillBulletMsg::IsA(MsgTypeEnum type) const
+{
+    return type == MT_KILL_BULLET || MNetEntMsg::IsA(type);
+}
+
+// ---- registration -------------------------------------------------------------------------
+
+namespace
+{
+
+template <class M>
+MMultiMsg* MakeOrdnanceMsg(MMultiMsg::MsgTypeEnum)
+{
+    return new M();
+}
+
+} // namespace
+
+void RegisterOrdnanceMsgs()
+{
+    using M = MMultiMsg;
+    using P = MMultiPlayer;
+    struct Entry
+    {
+        M::MsgTypeEnum type;
+        M::FactoryFn factory;
+        P::eOrigin origin;
+    };
+    const Entry kEntries[] = {
+        {M::MT_BOMB_CREATE, &MakeOrdnanceMsg<MBomb::MCreateMsg>, P::ORIGIN_SERVER},
+        {M::MT_KILL_BULLET, &MakeOrdnanceMsg<MBomb::KillBulletMsg>, P::ORIGIN_SERVER},
+    };
+    for (const Entry& e : kEntries)
+    {
+        M::RegisterFactory(e.type, e.factory);
+        P::DeclareOrigin(e.type, e.origin);
+    }
+}

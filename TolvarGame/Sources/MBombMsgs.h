@@ -1,0 +1,75 @@
+#pragma once
+// The bomb's network messages: its creation on a client (182, the base of the kinds' 183-185)
+// and the server's word that it ended (186).
+//
+// 182 after the creation fields: velocity (3 raw floats), flying (1), collision owner (13 bits,
+// 0 none). 186 after the entity head: event (3), under-water mode (2), position (3 x 16 over
+// +-22000 m), direction (3 x 10 over +-2).
+//
+// Refused while read: floats that are not finite. Refused at creation: a type index that names
+// no projectile type, or one whose kind is not the message's (a torpedo row in a 182, a bomb
+// row in a 184); positions outside the world box are clamped into it. Only the server sends
+// them.
+
+#include "MBomb.h"
+#include "MNetEntCreateMsg.h"
+#include "MNetEntMsg.h"
+
+#include "Math/cVector3.h"
+
+#include <cstdint>
+
+class MBulletClass;
+
+class MBomb::MCreateMsg : public MNetEntCreateMsg
+{
+public:
+    static constexpr int kOwnerBits = 13;
+    // The world box of received positions, metres.
+    static constexpr float kWorldXZ = 50000.0f;
+    static constexpr float kWorldY = 1700.0f;
+
+    MCreateMsg();
+    explicit MCreateMsg(MsgTypeEnum type);
+    // The server form, filled from the bomb.
+    MCreateMsg(MsgTypeEnum type, const MBomb& bomb);
+
+    void Send(OutputBuffer& out) const override;
+    void Receive(InputBuffer& in) override;
+    bool IsA(MsgTypeEnum type) const override;
+    MNetEntity* ClientReceiveCreate() override;
+    // The kind's own fields copied into the new entity; nothing for a bomb.
+    virtual void ClientReceiveCreateSpec(MBomb* bomb);
+    // Whether the projectile type makes the entity this class carries.
+    virtual bool AcceptsType(const MBulletClass& type) const;
+
+    Orn::cVector3 mVelocity{0.0f, 0.0f, 0.0f};
+    bool mFlying = false;
+    uint16_t mOwnerId = 0;
+};
+
+class MBomb::KillBulletMsg : public MNetEntMsg
+{
+public:
+    static constexpr float kPosRange = 22000.0f;
+    static constexpr int kPosBits = 16;
+    static constexpr float kDirRange = 2.0f;
+    static constexpr int kDirBits = 10;
+
+    KillBulletMsg();
+    KillBulletMsg(int event, int underWater, const Orn::cVector3& pos, const Orn::cVector3& dir);
+
+    void Send(OutputBuffer& out) const override;
+    void Receive(InputBuffer& in) override;
+    bool IsA(MsgTypeEnum type) const override;
+
+    int mEvent = 0;       // 3 bits
+    int mUnderWater = 0;  // 2 bits
+    Orn::cVector3 mPos{0.0f, 0.0f, 0.0f};
+    Orn::cVector3 mDir{0.0f, 0.0f, 0.0f};
+};
+
+// A position carried into the world box.
+Orn::cVector3 ClampToWorldBox(const Orn::cVector3& p);
+// The ordnance classes in the message table, with who may send them.
+void RegisterOrdnanceMsgs();

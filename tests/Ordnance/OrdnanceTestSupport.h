@@ -1,0 +1,64 @@
+#pragma once
+// Helpers of the ordnance tests: a scene that owns what the tests make, a carrier standing in
+// for the plane or ship that drops ordnance, and data-only rows read by the real readers.
+
+#include "MBomb.h"
+#include "SEntity.h"
+#include "SGameEntity.h"
+#include "SScene.h"
+
+#include "LuaAPI/cLua.h"
+#include "Math/cVector3.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace OrdnanceTest
+{
+
+// A vehicle of a chosen kind moving at a set velocity.
+struct Carrier : SGameEntity
+{
+    Carrier(EntityTypes kind, const Orn::cVector3& v)
+        : SGameEntity(true, 0)
+        , m_Kind(kind)
+        , m_Velocity(v)
+    {
+        mType = kind;
+    }
+    bool IsA(EntityTypes t) const override { return t == ET_VEHICLE || t == m_Kind || SGameEntity::IsA(t); }
+    Orn::cVector3 GetVelocity() const override { return m_Velocity; }
+    float GetVelocityMagnitude() const override { return m_Velocity.Length(); }
+    EntityTypes m_Kind;
+    Orn::cVector3 m_Velocity;
+};
+
+// Runs a table text in a data-only state and hands out its global "T".
+class Row
+{
+public:
+    explicit Row(const std::string& body);
+    Orn::cLua::cVariable Get();
+
+private:
+    Orn::cLua m_Lua;
+};
+
+// A scene set as the game scene, fresh id containers and links, and a network mode the test
+// sets; everything made in it dies with it.
+class OrdnanceFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    static int Mode();
+
+    // A released bomb of the type at a place, flying with a velocity, no carrier.
+    MBomb* FreeBomb(MBombClass& type, const Orn::cVector3& pos, const Orn::cVector3& velocity);
+
+    SScene m_Scene;
+    static inline int s_Mode = 0;
+};
+
+} // namespace OrdnanceTest
