@@ -1,6 +1,9 @@
 #include "MBombClass.h"
 
 #include "MBomb.h"
+#include "MBombMsgs.h"
+#include "MRocketClass.h"
+#include "MShotSystem.h"
 #include "SScene.h"
 #include "Tv3DMath.h"
 
@@ -10,6 +13,18 @@ namespace
 MBulletClass* MakeBombClass()
 {
     return new MBombClass();
+}
+
+MBulletClass* MakeRocketClass()
+{
+    return new MRocketClass();
+}
+
+// The server's word of an ended bomb to every client replicating it.
+void SendBombKill(SEntity* entity, int event, int underWater, const Orn::cVector3& point, const Orn::cVector3& dir)
+{
+    if (auto* bomb = dynamic_cast<MBomb*>(entity))
+        bomb->DoCmd(MBomb::KillBulletMsg(event, underWater, point, dir), 4);
 }
 
 } // namespace
@@ -67,4 +82,7 @@ MBulletBase* MBombClass::Generate(unsigned short netId, int party, const Orn::cV
 void MBombClass::RegisterKinds()
 {
     MBulletClass::RegisterKind("Bomb", BCT_BOMB, &MakeBombClass);
+    MBulletClass::RegisterKind("Rocket", BCT_ROCKET, &MakeRocketClass);
+    if (MShotSystem::s_Link.sendBombKill == nullptr)
+        MShotSystem::s_Link.sendBombKill = &SendBombKill;
 }

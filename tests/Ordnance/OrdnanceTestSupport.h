@@ -17,17 +17,21 @@
 namespace OrdnanceTest
 {
 
-// A vehicle of a chosen kind moving at a set velocity.
-struct Carrier : SGameEntity
+// A networked vehicle of a chosen kind moving at a set velocity.
+struct Carrier : MNetEntity
 {
     Carrier(EntityTypes kind, const Orn::cVector3& v)
-        : SGameEntity(true, 0)
+        : MNetEntity(0)
         , m_Kind(kind)
         , m_Velocity(v)
     {
         mType = kind;
     }
-    bool IsA(EntityTypes t) const override { return t == ET_VEHICLE || t == m_Kind || SGameEntity::IsA(t); }
+    bool IsA(EntityTypes t) const override { return t == ET_VEHICLE || t == m_Kind || MNetEntity::IsA(t); }
+    bool DoCmdSwitch(const MNetEntMsg&) override { return false; }
+    void ServerSendCreate(MPlayerInfo*) override {}
+    void ServerSendSync(MPlayerData*) override {}
+    void ReceiveSync(MNetEntSyncMsg&) override {}
     Orn::cVector3 GetVelocity() const override { return m_Velocity; }
     float GetVelocityMagnitude() const override { return m_Velocity.Length(); }
     EntityTypes m_Kind;
