@@ -10,6 +10,7 @@
 #include "GVSpace.h"
 #include "MPlaneClass.h"
 #include "MBombClass.h"
+#include "MBombPlatformClass.h"
 #include "MShipClass.h"
 #include "MBullet.h"
 #include "MGun.h"
@@ -275,6 +276,7 @@ void GGame::OnInitOnce(bool first)
         MGun::CalcWeaponPriorityPoint();
         // The ordnance rows of "Bullets" build their own types.
         MBombClass::RegisterKinds();
+        MBombPlatformClass::RegisterKinds();
         GIDialogBox::InstancePtr();
         // The runner reaches the game through this object.
         if (auto* runner = cAuto::s_Instance.load())

@@ -3,6 +3,7 @@
 #include "InnerComm.h"
 #include "MBombClass.h"
 #include "MBombMsgs.h"
+#include "MBombPlatformMsgs.h"
 #include "MGameObject.h"
 #include "MMultiPlayer.h"
 #include "MShotSystem.h"
@@ -34,6 +35,14 @@ int MBomb::NetworkMode()
     if (s_Link.networkMode != nullptr)
         return s_Link.networkMode();
     return 0;
+}
+
+void MBomb::IssueCmd(MNetEntity& entity, const MNetEntMsg& msg, int mode)
+{
+    if (s_Link.doCmd != nullptr)
+        s_Link.doCmd(entity, msg, mode);
+    else
+        entity.DoCmd(msg, mode);
 }
 
 MBomb::MBomb(unsigned short id)
@@ -370,6 +379,19 @@ void MBomb::CatchUp(int ticks, bool owe)
     }
     else if (ticks > 0 && owe)
         m_TimeDebt -= static_cast<float>(std::min(ticks, kMaxCatchUpTicks)) * TvExtrapolated::DefTimeSlice;
+}
+
+void MBomb::ReceiveFly(const MNetEntMsg& msg)
+{
+    if (!msg.IsA(MMultiMsg::MT_BOMBPLATFORM_FIRE))
+        return;
+    const auto& fire = static_cast<const MBombPlatform::MFireMsg&>(msg);
+    m_TickStart = MatrixFromAngles(fire.mAngles.x, fire.mAngles.y, fire.mAngles.z, ClampToWorldBox(fire.mPos));
+    velocity = fire.mVelocity;
+    bbError = fire.mDeviation;
+    const int d = fire.mTimeTick - TvExtrapolated::CalcTimeTick;
+    if (d < 0)
+        CatchUp(d, false);
 }
 
 Orn::cMatrix4x4 MBomb::MatrixFromAngles(float p, float h, float r, const Orn::cVector3& pos)

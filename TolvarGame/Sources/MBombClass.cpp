@@ -24,7 +24,7 @@ MBulletClass* MakeRocketClass()
 void SendBombKill(SEntity* entity, int event, int underWater, const Orn::cVector3& point, const Orn::cVector3& dir)
 {
     if (auto* bomb = dynamic_cast<MBomb*>(entity))
-        bomb->DoCmd(MBomb::KillBulletMsg(event, underWater, point, dir), 4);
+        MBomb::IssueCmd(*bomb, MBomb::KillBulletMsg(event, underWater, point, dir), 4);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "MBombMsgs.h"
 
 #include "MBombClass.h"
+#include "MBombPlatformMsgs.h"
 #include "MMultiPlayer.h"
 #include "MsgFloatFields.h"
 #include "SGameEntity.h"
@@ -175,6 +176,8 @@ void RegisterOrdnanceMsgs()
     const Entry kEntries[] = {
         {M::MT_BOMB_CREATE, &MakeOrdnanceMsg<MBomb::MCreateMsg>, P::ORIGIN_SERVER},
         {M::MT_KILL_BULLET, &MakeOrdnanceMsg<MBomb::KillBulletMsg>, P::ORIGIN_SERVER},
+        {M::MT_BOMBPLATFORM_FIRE, &MakeOrdnanceMsg<MBombPlatform::MFireMsg>, P::ORIGIN_SERVER},
+        {M::MT_BOMBPLATFORM_RELOAD, &MakeOrdnanceMsg<MBombPlatform::MReloadMsg>, P::ORIGIN_SERVER},
     };
     for (const Entry& e : kEntries)
     {

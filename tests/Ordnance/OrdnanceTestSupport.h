@@ -3,6 +3,8 @@
 // for the plane or ship that drops ordnance, and data-only rows read by the real readers.
 
 #include "MBomb.h"
+#include "MVehicle.h"
+#include "MVehicleClass.h"
 #include "SEntity.h"
 #include "SGameEntity.h"
 #include "SScene.h"
@@ -36,6 +38,36 @@ struct Carrier : MNetEntity
     float GetVelocityMagnitude() const override { return m_Velocity.Length(); }
     EntityTypes m_Kind;
     Orn::cVector3 m_Velocity;
+};
+
+// A unit carrying devices: a plane or a ship by its kind, moving at a set velocity.
+class OrdnanceUnitKind : public MVehicleClass
+{
+public:
+    const char* GetTypeStr() const override { return "OrdnanceUnitKind"; }
+};
+
+class OrdnanceUnit : public MVehicle
+{
+public:
+    OrdnanceUnit(MVehicleClass* type, EntityTypes kind, const Orn::cVector3& v)
+        : MVehicle(0, type)
+        , m_Kind(kind)
+        , m_Velocity(v)
+    {
+        mInitialised = true;
+    }
+    bool IsA(EntityTypes t) const override { return t == m_Kind || MVehicle::IsA(t); }
+    Orn::cVector3 GetVelocity() const override { return m_Velocity; }
+    float GetVelocityMagnitude() const override { return m_Velocity.Length(); }
+    bool IsReloadEnabled() const override { return m_Reload; }
+    bool DoCmdSwitch(const MNetEntMsg&) override { return false; }
+    void ServerSendCreate(MPlayerInfo*) override {}
+    void ServerSendSync(MPlayerData*) override {}
+    void ReceiveSync(MNetEntSyncMsg&) override {}
+    EntityTypes m_Kind;
+    Orn::cVector3 m_Velocity;
+    bool m_Reload = true;
 };
 
 // Runs a table text in a data-only state and hands out its global "T".
