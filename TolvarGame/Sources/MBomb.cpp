@@ -45,6 +45,11 @@ void MBomb::IssueCmd(MNetEntity& entity, const MNetEntMsg& msg, int mode)
         entity.DoCmd(msg, mode);
 }
 
+float MBomb::PowerupMultiplier(int effectType)
+{
+    return s_Link.powerupMultiplier != nullptr ? s_Link.powerupMultiplier(this, effectType) : 1.0f;
+}
+
 MBomb::MBomb(unsigned short id)
     : MNetEntity(id)
     , MBulletBase()

@@ -42,6 +42,8 @@ struct MBombLink
     void (*setScriptClass)(MBomb* bomb) = nullptr;
     // The units a party's reconnaissance knows as enemies, in the recon list's order.
     void (*knownEnemies)(int party, std::vector<SEntity*>& out) = nullptr;
+    // Whether a submarine is surfaced; unset, every one is.
+    bool (*onSurface)(SEntity* submarine) = nullptr;
     // Routes an ordnance entity's own command; unset, MNetEntity::DoCmd with the mode.
     void (*doCmd)(MNetEntity& entity, const MNetEntMsg& msg, int mode) = nullptr;
     // The power-up multiplier of an effect type for a projectile; unset, 1.
@@ -68,6 +70,8 @@ public:
     static void ResetLink() { s_Link = Link(); }
     static int NetworkMode();
     static void IssueCmd(MNetEntity& entity, const MNetEntMsg& msg, int mode);
+    // The power-up multiplier of an effect type for this projectile; 1 without power-ups.
+    float PowerupMultiplier(int effectType);
 
     explicit MBomb(unsigned short id);
     ~MBomb() override;

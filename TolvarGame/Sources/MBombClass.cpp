@@ -3,6 +3,7 @@
 #include "MBomb.h"
 #include "MBombMsgs.h"
 #include "MRocketClass.h"
+#include "MTorpedoClass.h"
 #include "MShotSystem.h"
 #include "SScene.h"
 #include "Tv3DMath.h"
@@ -13,6 +14,11 @@ namespace
 MBulletClass* MakeBombClass()
 {
     return new MBombClass();
+}
+
+MBulletClass* MakeTorpedoClass()
+{
+    return new MTorpedoClass();
 }
 
 MBulletClass* MakeRocketClass()
@@ -82,6 +88,7 @@ MBulletBase* MBombClass::Generate(unsigned short netId, int party, const Orn::cV
 void MBombClass::RegisterKinds()
 {
     MBulletClass::RegisterKind("Bomb", BCT_BOMB, &MakeBombClass);
+    MBulletClass::RegisterKind("Torpedo", BCT_TORPEDO, &MakeTorpedoClass);
     MBulletClass::RegisterKind("Rocket", BCT_ROCKET, &MakeRocketClass);
     if (MShotSystem::s_Link.sendBombKill == nullptr)
         MShotSystem::s_Link.sendBombKill = &SendBombKill;

@@ -101,6 +101,54 @@ MNetEntity* MBomb::MCreateMsg::ClientReceiveCreate()
     return bomb;
 }
 
+// ---- 184 ----------------------------------------------------------------------------------
+
+MTorpedo::MTCreateMsg::MTCreateMsg()
+    : MBomb::MCreateMsg(MT_TORPEDO_CREATE)
+{
+}
+
+MTorpedo::MTCreateMsg::MTCreateMsg(const MTorpedo& torpedo)
+    : MBomb::MCreateMsg(MT_TORPEDO_CREATE, torpedo)
+    , mHeading(torpedo.m_Heading)
+    , mSwimDepth(torpedo.m_SwimDepth)
+    , mLinkId(torpedo.m_LaunchLink.Get() != nullptr ? torpedo.m_LaunchLink.Get()->mId : 0)
+{
+}
+
+void MTorpedo::MTCreateMsg::Send(OutputBuffer& out) const
+{
+    MBomb::MCreateMsg::Send(out);
+    WriteWholeFloat(out, mHeading);
+    out.WriteFloat(mSwimDepth, false, true, kDepthRange, kDepthBits);
+    out.WriteMUID(SGameEntity::WireId(mLinkId), 12);
+}
+
+void MTorpedo::MTCreateMsg::Receive(InputBuffer& in)
+{
+    MBomb::MCreateMsg::Receive(in);
+    mHeading = ReadWholeFloat(in);
+    in.ReadFloat(&mSwimDepth, false, true, kDepthRange, kDepthBits);
+    in.ReadMUID(&mLinkId, 12);
+}
+
+bool MTorpedo::MTCreateMsg::IsA(MsgTypeEnum type) const
+{
+    return type == MT_TORPEDO_CREATE || MNetEntCreateMsg::IsA(type);
+}
+
+bool MTorpedo::MTCreateMsg::AcceptsType(const MBulletClass& type) const
+{
+    return type.IsA(ET_TORPEDO);
+}
+
+void MTorpedo::MTCreateMsg::ClientReceiveCreateSpec(MBomb* bomb)
+{
+    auto* torpedo = static_cast<MTorpedo*>(bomb);
+    torpedo->m_Heading = mHeading;
+    torpedo->m_LaunchLink = mLinkId != 0 ? dynamic_cast<MNetEntity*>(SGameEntity::FromId(mLinkId)) : nullptr;
+}
+
 // ---- 186 ----------------------------------------------------------------------------------
 
 MBomb::KillBulletMsg::KillBulletMsg()
@@ -175,6 +223,7 @@ void RegisterOrdnanceMsgs()
     };
     const Entry kEntries[] = {
         {M::MT_BOMB_CREATE, &MakeOrdnanceMsg<MBomb::MCreateMsg>, P::ORIGIN_SERVER},
+        {M::MT_TORPEDO_CREATE, &MakeOrdnanceMsg<MTorpedo::MTCreateMsg>, P::ORIGIN_SERVER},
         {M::MT_KILL_BULLET, &MakeOrdnanceMsg<MBomb::KillBulletMsg>, P::ORIGIN_SERVER},
         {M::MT_BOMBPLATFORM_FIRE, &MakeOrdnanceMsg<MBombPlatform::MFireMsg>, P::ORIGIN_SERVER},
         {M::MT_BOMBPLATFORM_RELOAD, &MakeOrdnanceMsg<MBombPlatform::MReloadMsg>, P::ORIGIN_SERVER},

@@ -14,6 +14,7 @@
 #include "MBomb.h"
 #include "MNetEntCreateMsg.h"
 #include "MNetEntMsg.h"
+#include "MTorpedo.h"
 
 #include "Math/cVector3.h"
 
@@ -67,6 +68,27 @@ public:
     int mUnderWater = 0;  // 2 bits
     Orn::cVector3 mPos{0.0f, 0.0f, 0.0f};
     Orn::cVector3 mDir{0.0f, 0.0f, 0.0f};
+};
+
+// 184: a torpedo; after 182's fields the commanded heading (raw float, 10000 none), the swim
+// depth (12 bits over +-100 m) and the launch link (12 bits, 0 none).
+class MTorpedo::MTCreateMsg : public MBomb::MCreateMsg
+{
+public:
+    static constexpr float kDepthRange = 100.0f;
+    static constexpr int kDepthBits = 12;
+
+    MTCreateMsg();
+    explicit MTCreateMsg(const MTorpedo& torpedo);
+    void Send(OutputBuffer& out) const override;
+    void Receive(InputBuffer& in) override;
+    bool IsA(MsgTypeEnum type) const override;
+    void ClientReceiveCreateSpec(MBomb* bomb) override;
+    bool AcceptsType(const MBulletClass& type) const override;
+
+    float mHeading = MTorpedo::TORPEDO_NO_HEADING;
+    float mSwimDepth = MTorpedo::sDefaultSwimDepth;
+    uint16_t mLinkId = 0;
 };
 
 // A position carried into the world box.
