@@ -45,6 +45,26 @@ void MBomb::IssueCmd(MNetEntity& entity, const MNetEntMsg& msg, int mode)
         entity.DoCmd(msg, mode);
 }
 
+Orn::cVector3 MBomb::WaterCrossing(const Orn::cVector3& a, const Orn::cVector3& b)
+{
+    if (TvOcean* ocean = TvOcean::GetCurrent())
+        return ocean->FindWaterHit(a, b);
+    const float span = a.y - b.y;
+    if (span <= 0.0f)
+        return b;
+    const float t = std::clamp(a.y / span, 0.0f, 1.0f);
+    return a + (b - a) * t;
+}
+
+void MBomb::PlayOnce(const Orn::tRefPtr<TvEfxDef>& def, const Orn::cMatrix4x4& world)
+{
+    if (def.Get() == nullptr)
+        return;
+    Orn::tRefPtr<TvEfx> efx = TvEfx::Get(def, static_cast<Orn::cScene*>(nullptr), world, false, nullptr);
+    if (efx.Get() != nullptr)
+        efx->m_ReleaseWhenEnded = 1;
+}
+
 float MBomb::PowerupMultiplier(int effectType)
 {
     return s_Link.powerupMultiplier != nullptr ? s_Link.powerupMultiplier(this, effectType) : 1.0f;

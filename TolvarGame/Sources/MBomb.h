@@ -27,6 +27,7 @@ class LoadInterface;
 class MBomb;
 class MBombClass;
 class MGameObject;
+class MHitObject;
 
 // What the bomb asks of the game; unset parts answer as a single-player game without a
 // scene or models.
@@ -44,6 +45,10 @@ struct MBombLink
     void (*knownEnemies)(int party, std::vector<SEntity*>& out) = nullptr;
     // Whether a submarine is surfaced; unset, every one is.
     bool (*onSurface)(SEntity* submarine) = nullptr;
+    // Builds the hit object of an armed mine from its model, taking the model over (null: none);
+    // and ends one, with the model it took.
+    MHitObject* (*buildHitObject)(MBomb& mine, MGameObject* model) = nullptr;
+    void (*releaseHitObject)(MHitObject* hitObject) = nullptr;
     // Routes an ordnance entity's own command; unset, MNetEntity::DoCmd with the mode.
     void (*doCmd)(MNetEntity& entity, const MNetEntMsg& msg, int mode) = nullptr;
     // The power-up multiplier of an effect type for a projectile; unset, 1.
@@ -70,6 +75,10 @@ public:
     static void ResetLink() { s_Link = Link(); }
     static int NetworkMode();
     static void IssueCmd(MNetEntity& entity, const MNetEntMsg& msg, int mode);
+    // Where the path from a to b meets the sea (the current ocean's search, a calm sea without).
+    static Orn::cVector3 WaterCrossing(const Orn::cVector3& a, const Orn::cVector3& b);
+    // A one-shot effect in the game's scene, dropped by the effect system when it has played.
+    static void PlayOnce(const Orn::tRefPtr<TvEfxDef>& def, const Orn::cMatrix4x4& world);
     // The power-up multiplier of an effect type for this projectile; 1 without power-ups.
     float PowerupMultiplier(int effectType);
 

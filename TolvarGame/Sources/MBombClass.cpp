@@ -2,8 +2,10 @@
 
 #include "MBomb.h"
 #include "MBombMsgs.h"
+#include "MDepthChargeClass.h"
 #include "MRocketClass.h"
 #include "MTorpedoClass.h"
+#include "MWaterMineClass.h"
 #include "MShotSystem.h"
 #include "SScene.h"
 #include "Tv3DMath.h"
@@ -19,6 +21,16 @@ MBulletClass* MakeBombClass()
 MBulletClass* MakeTorpedoClass()
 {
     return new MTorpedoClass();
+}
+
+MBulletClass* MakeDepthChargeClass()
+{
+    return new MDepthChargeClass();
+}
+
+MBulletClass* MakeWaterMineClass()
+{
+    return new MWaterMineClass();
 }
 
 MBulletClass* MakeRocketClass()
@@ -89,6 +101,8 @@ void MBombClass::RegisterKinds()
 {
     MBulletClass::RegisterKind("Bomb", BCT_BOMB, &MakeBombClass);
     MBulletClass::RegisterKind("Torpedo", BCT_TORPEDO, &MakeTorpedoClass);
+    MBulletClass::RegisterKind("DepthCharge", BCT_DEPTHCHARGE, &MakeDepthChargeClass);
+    MBulletClass::RegisterKind("WaterMine", BCT_WATERMINE, &MakeWaterMineClass);
     MBulletClass::RegisterKind("Rocket", BCT_ROCKET, &MakeRocketClass);
     if (MShotSystem::s_Link.sendBombKill == nullptr)
         MShotSystem::s_Link.sendBombKill = &SendBombKill;

@@ -101,6 +101,51 @@ MNetEntity* MBomb::MCreateMsg::ClientReceiveCreate()
     return bomb;
 }
 
+// ---- 183 ----------------------------------------------------------------------------------
+
+MDepthCharge::MDCCreateMsg::MDCCreateMsg()
+    : MBomb::MCreateMsg(MT_DEPTHCHARGE_CREATE)
+{
+}
+
+MDepthCharge::MDCCreateMsg::MDCCreateMsg(const MDepthCharge& charge)
+    : MBomb::MCreateMsg(MT_DEPTHCHARGE_CREATE, charge)
+    , mDragVert(charge.m_DragVert)
+    , mDiveDepth(charge.m_DiveDepth)
+{
+}
+
+void MDepthCharge::MDCCreateMsg::Send(OutputBuffer& out) const
+{
+    MBomb::MCreateMsg::Send(out);
+    WriteWholeFloat(out, mDragVert);
+    WriteWholeFloat(out, mDiveDepth);
+}
+
+void MDepthCharge::MDCCreateMsg::Receive(InputBuffer& in)
+{
+    MBomb::MCreateMsg::Receive(in);
+    mDragVert = ReadWholeFloat(in);
+    mDiveDepth = ReadWholeFloat(in);
+}
+
+bool MDepthCharge::MDCCreateMsg::IsA(MsgTypeEnum type) const
+{
+    return type == MT_DEPTHCHARGE_CREATE || MNetEntCreateMsg::IsA(type);
+}
+
+bool MDepthCharge::MDCCreateMsg::AcceptsType(const MBulletClass& type) const
+{
+    return type.IsA(ET_DEPTHCHARGE);
+}
+
+void MDepthCharge::MDCCreateMsg::ClientReceiveCreateSpec(MBomb* bomb)
+{
+    auto* charge = static_cast<MDepthCharge*>(bomb);
+    charge->m_DragVert = mDragVert;
+    charge->m_DiveDepth = mDiveDepth;
+}
+
 // ---- 184 ----------------------------------------------------------------------------------
 
 MTorpedo::MTCreateMsg::MTCreateMsg()
@@ -222,7 +267,9 @@ void RegisterOrdnanceMsgs()
         P::eOrigin origin;
     };
     const Entry kEntries[] = {
+        {M::MT_WATERMINE_ARM, &MakeOrdnanceMsg<MWaterMine::DoArmMsg>, P::ORIGIN_SERVER},
         {M::MT_BOMB_CREATE, &MakeOrdnanceMsg<MBomb::MCreateMsg>, P::ORIGIN_SERVER},
+        {M::MT_DEPTHCHARGE_CREATE, &MakeOrdnanceMsg<MDepthCharge::MDCCreateMsg>, P::ORIGIN_SERVER},
         {M::MT_TORPEDO_CREATE, &MakeOrdnanceMsg<MTorpedo::MTCreateMsg>, P::ORIGIN_SERVER},
         {M::MT_KILL_BULLET, &MakeOrdnanceMsg<MBomb::KillBulletMsg>, P::ORIGIN_SERVER},
         {M::MT_BOMBPLATFORM_FIRE, &MakeOrdnanceMsg<MBombPlatform::MFireMsg>, P::ORIGIN_SERVER},

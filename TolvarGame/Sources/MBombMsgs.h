@@ -14,7 +14,9 @@
 #include "MBomb.h"
 #include "MNetEntCreateMsg.h"
 #include "MNetEntMsg.h"
+#include "MDepthCharge.h"
 #include "MTorpedo.h"
+#include "MWaterMine.h"
 
 #include "Math/cVector3.h"
 
@@ -70,6 +72,22 @@ public:
     Orn::cVector3 mDir{0.0f, 0.0f, 0.0f};
 };
 
+// 183: a depth charge; after 182's fields its vertical drag and dive depth (raw floats).
+class MDepthCharge::MDCCreateMsg : public MBomb::MCreateMsg
+{
+public:
+    MDCCreateMsg();
+    explicit MDCCreateMsg(const MDepthCharge& charge);
+    void Send(OutputBuffer& out) const override;
+    void Receive(InputBuffer& in) override;
+    bool IsA(MsgTypeEnum type) const override;
+    void ClientReceiveCreateSpec(MBomb* bomb) override;
+    bool AcceptsType(const MBulletClass& type) const override;
+
+    float mDragVert = 0.0f;
+    float mDiveDepth = 0.0f;
+};
+
 // 184: a torpedo; after 182's fields the commanded heading (raw float, 10000 none), the swim
 // depth (12 bits over +-100 m) and the launch link (12 bits, 0 none).
 class MTorpedo::MTCreateMsg : public MBomb::MCreateMsg
@@ -89,6 +107,18 @@ public:
     float mHeading = MTorpedo::TORPEDO_NO_HEADING;
     float mSwimDepth = MTorpedo::sDefaultSwimDepth;
     uint16_t mLinkId = 0;
+};
+
+// 181: a mine arms itself; the entity head only.
+class MWaterMine::DoArmMsg : public MNetEntMsg
+{
+public:
+    DoArmMsg()
+        : MNetEntMsg(MT_WATERMINE_ARM)
+    {
+        mSendMode = SM_GUARANTEED;
+    }
+    bool IsA(MsgTypeEnum type) const override { return type == MT_WATERMINE_ARM || MNetEntMsg::IsA(type); }
 };
 
 // A position carried into the world box.

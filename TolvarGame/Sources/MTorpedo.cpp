@@ -31,27 +31,6 @@ float HeadingOf(const Orn::cVector3& d)
     return std::atan2(d.x, d.z);
 }
 
-// Where the path from a to b meets the sea; b when it does not.
-Orn::cVector3 WaterCrossing(const Orn::cVector3& a, const Orn::cVector3& b)
-{
-    if (TvOcean* ocean = TvOcean::GetCurrent())
-        return ocean->FindWaterHit(a, b);
-    const float span = a.y - b.y;
-    if (span <= 0.0f)
-        return b;
-    const float t = std::clamp(a.y / span, 0.0f, 1.0f);
-    return a + (b - a) * t;
-}
-
-void SplashAt(const Orn::tRefPtr<TvEfxDef>& def, const Orn::cVector3& at)
-{
-    if (def.Get() == nullptr)
-        return;
-    Orn::tRefPtr<TvEfx> efx = TvEfx::Get(def, static_cast<Orn::cScene*>(nullptr), at, false, nullptr);
-    if (efx.Get() != nullptr)
-        efx->m_ReleaseWhenEnded = 1;
-}
-
 } // namespace
 
 MTorpedo::MTorpedo(unsigned short id)
@@ -158,10 +137,9 @@ void MTorpedo::SetUnderWater(bool splash)
     {
         if (type->ExplWaterEfx.Get() != nullptr)
         {
-            const Orn::cVector3 at = WaterCrossing(tickStartPos, here);
-            mLocal.SetRow(3, at);
+            mLocal.SetRow(3, WaterCrossing(tickStartPos, here));
             InvalidateWorld();
-            SplashAt(type->ExplWaterEfx, at);
+            PlayOnce(type->ExplWaterEfx, ValidateWorld());
         }
         if (NetworkMode() == 2)
             MBomb::SetUnderWater(splash);
@@ -172,7 +150,12 @@ void MTorpedo::SetUnderWater(bool splash)
     {
         MBomb::SetUnderWater(splash);
         if (splash && type != nullptr)
-            SplashAt(type->m_WaterSplashEfx, WaterCrossing(tickStartPos, here));
+        {
+            // The splash shows at the crossing; the torpedo itself is not moved.
+            Orn::cMatrix4x4 at = ValidateWorld();
+            at.SetRow(3, WaterCrossing(tickStartPos, here));
+            PlayOnce(type->m_WaterSplashEfx, at);
+        }
     }
     if (m_Heading == TORPEDO_NO_HEADING)
         m_Heading = HeadingOf(ValidateWorld().GetRow(2));
