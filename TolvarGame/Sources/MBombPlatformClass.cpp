@@ -1,6 +1,7 @@
 #include "MBombPlatformClass.h"
 
 #include "MBombPlatform.h"
+#include "MDepthChargeLauncherClass.h"
 
 namespace
 {
@@ -42,4 +43,5 @@ bool MBombPlatformClass::IsA(EntityTypes type) const
 void MBombPlatformClass::RegisterKinds()
 {
     MDeviceClass::RegisterKind("BombPlatform", &MakeBombPlatformClass);
+    MDepthChargeLauncherClass::RegisterKind();
 }
