@@ -3,6 +3,7 @@
 #include "MBomb.h"
 #include "MBombMsgs.h"
 #include "MDepthChargeClass.h"
+#include "MParatrooperClass.h"
 #include "MRocketClass.h"
 #include "MTorpedoClass.h"
 #include "MWaterMineClass.h"
@@ -31,6 +32,11 @@ MBulletClass* MakeDepthChargeClass()
 MBulletClass* MakeWaterMineClass()
 {
     return new MWaterMineClass();
+}
+
+MBulletClass* MakeParatrooperClass()
+{
+    return new MParatrooperClass();
 }
 
 MBulletClass* MakeRocketClass()
@@ -103,6 +109,7 @@ void MBombClass::RegisterKinds()
     MBulletClass::RegisterKind("Torpedo", BCT_TORPEDO, &MakeTorpedoClass);
     MBulletClass::RegisterKind("DepthCharge", BCT_DEPTHCHARGE, &MakeDepthChargeClass);
     MBulletClass::RegisterKind("WaterMine", BCT_WATERMINE, &MakeWaterMineClass);
+    MBulletClass::RegisterKind("Paratrooper", BCT_PARATROOPER, &MakeParatrooperClass);
     MBulletClass::RegisterKind("Rocket", BCT_ROCKET, &MakeRocketClass);
     if (MShotSystem::s_Link.sendBombKill == nullptr)
         MShotSystem::s_Link.sendBombKill = &SendBombKill;

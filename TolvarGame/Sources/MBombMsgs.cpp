@@ -194,6 +194,70 @@ void MTorpedo::MTCreateMsg::ClientReceiveCreateSpec(MBomb* bomb)
     torpedo->m_LaunchLink = mLinkId != 0 ? dynamic_cast<MNetEntity*>(SGameEntity::FromId(mLinkId)) : nullptr;
 }
 
+// ---- 185, 113 -----------------------------------------------------------------------------
+
+MParatrooper::MPTCreateMsg::MPTCreateMsg()
+    : MBomb::MCreateMsg(MT_PARATROOPER_CREATE)
+{
+}
+
+MParatrooper::MPTCreateMsg::MPTCreateMsg(const MParatrooper& paratrooper)
+    : MBomb::MCreateMsg(MT_PARATROOPER_CREATE, paratrooper)
+    , mLandingPos(paratrooper.m_LandingPos)
+{
+}
+
+void MParatrooper::MPTCreateMsg::Send(OutputBuffer& out) const
+{
+    MBomb::MCreateMsg::Send(out);
+    WriteWholeVector(out, mLandingPos);
+}
+
+void MParatrooper::MPTCreateMsg::Receive(InputBuffer& in)
+{
+    MBomb::MCreateMsg::Receive(in);
+    mLandingPos = ReadWholeVector(in);
+}
+
+bool MParatrooper::MPTCreateMsg::IsA(MsgTypeEnum type) const
+{
+    return type == MT_PARATROOPER_CREATE || type == MT_BOMB_CREATE || MNetEntCreateMsg::IsA(type);
+}
+
+bool MParatrooper::MPTCreateMsg::AcceptsType(const MBulletClass& type) const
+{
+    return type.IsA(ET_PARATROOPER);
+}
+
+void MParatrooper::MPTCreateMsg::ClientReceiveCreateSpec(MBomb* bomb)
+{
+    static_cast<MParatrooper*>(bomb)->SetIdealLandPosition(mLandingPos);
+}
+
+MParatrooper::MPTLandingPosMsg::MPTLandingPosMsg()
+{
+    mSendMode = SM_GUARANTEED;
+    mCmdHandler = false;
+}
+
+MParatrooper::MPTLandingPosMsg::MPTLandingPosMsg(const Orn::cVector3& pos)
+    : MPTLandingPosMsg()
+{
+    mPos = pos;
+}
+
+void MParatrooper::MPTLandingPosMsg::Send(OutputBuffer& out) const
+{
+    MNetEntCmdMsg::Send(out);
+    WriteWholeVector(out, mPos);
+}
+
+void MParatrooper::MPTLandingPosMsg::Receive(InputBuffer& in)
+{
+    MNetEntCmdMsg::Receive(in);
+    mPos = ReadWholeVector(in);
+}
+
 // ---- 186 ----------------------------------------------------------------------------------
 
 MBomb::KillBulletMsg::KillBulletMsg()
@@ -270,6 +334,8 @@ void RegisterOrdnanceMsgs()
         {M::MT_WATERMINE_ARM, &MakeOrdnanceMsg<MWaterMine::DoArmMsg>, P::ORIGIN_SERVER},
         {M::MT_BOMB_CREATE, &MakeOrdnanceMsg<MBomb::MCreateMsg>, P::ORIGIN_SERVER},
         {M::MT_DEPTHCHARGE_CREATE, &MakeOrdnanceMsg<MDepthCharge::MDCCreateMsg>, P::ORIGIN_SERVER},
+        {M::MT_PARATROOPER_LANDINGPOS, &MakeOrdnanceMsg<MParatrooper::MPTLandingPosMsg>, P::ORIGIN_SERVER},
+        {M::MT_PARATROOPER_CREATE, &MakeOrdnanceMsg<MParatrooper::MPTCreateMsg>, P::ORIGIN_SERVER},
         {M::MT_TORPEDO_CREATE, &MakeOrdnanceMsg<MTorpedo::MTCreateMsg>, P::ORIGIN_SERVER},
         {M::MT_KILL_BULLET, &MakeOrdnanceMsg<MBomb::KillBulletMsg>, P::ORIGIN_SERVER},
         {M::MT_BOMBPLATFORM_FIRE, &MakeOrdnanceMsg<MBombPlatform::MFireMsg>, P::ORIGIN_SERVER},

@@ -14,7 +14,9 @@
 #include "MBomb.h"
 #include "MNetEntCreateMsg.h"
 #include "MNetEntMsg.h"
+#include "MNetEntityMsgs.h"
 #include "MDepthCharge.h"
+#include "MParatrooper.h"
 #include "MTorpedo.h"
 #include "MWaterMine.h"
 
@@ -107,6 +109,33 @@ public:
     float mHeading = MTorpedo::TORPEDO_NO_HEADING;
     float mSwimDepth = MTorpedo::sDefaultSwimDepth;
     uint16_t mLinkId = 0;
+};
+
+// 185: a paratrooper; after 182's fields its landing point (3 raw floats). It answers 182 too.
+class MParatrooper::MPTCreateMsg : public MBomb::MCreateMsg
+{
+public:
+    MPTCreateMsg();
+    explicit MPTCreateMsg(const MParatrooper& paratrooper);
+    void Send(OutputBuffer& out) const override;
+    void Receive(InputBuffer& in) override;
+    bool IsA(MsgTypeEnum type) const override;
+    void ClientReceiveCreateSpec(MBomb* bomb) override;
+    bool AcceptsType(const MBulletClass& type) const override;
+
+    Orn::cVector3 mLandingPos{0.0f, 0.0f, 0.0f};
+};
+
+// 113: a paratrooper's landing point (3 raw floats after the command head).
+class MParatrooper::MPTLandingPosMsg : public TNetEntCmdMsg<MMultiMsg::MT_PARATROOPER_LANDINGPOS>
+{
+public:
+    MPTLandingPosMsg();
+    explicit MPTLandingPosMsg(const Orn::cVector3& pos);
+    void Send(OutputBuffer& out) const override;
+    void Receive(InputBuffer& in) override;
+
+    Orn::cVector3 mPos{0.0f, 0.0f, 0.0f};
 };
 
 // 181: a mine arms itself; the entity head only.

@@ -5,6 +5,7 @@
 #include "MBombPlatformClass.h"
 #include "MBombPlatformMsgs.h"
 #include "MGunMsgs.h"
+#include "MParatrooper.h"
 #include "MPlatform.h"
 #include "MRocketClass.h"
 #include "MVehicle.h"
@@ -359,8 +360,8 @@ void MBombPlatform::ForceFire(bool useGiven, float angle, float throwTangent)
             Orn::cVector3 land = m_IdealLandingPos;
             land.x += Orn::ThreadRandom::GetInRange(0, -kLandingScatter, kLandingScatter);
             land.z += Orn::ThreadRandom::GetInRange(0, -kLandingScatter, kLandingScatter);
-            if (s_Link.setLandingPoint != nullptr)
-                s_Link.setLandingPoint(*item, land);
+            if (auto* trooper = dynamic_cast<MParatrooper*>(item))
+                trooper->SetIdealLandPosition(land);
             m_IdealLandingPos = m_IdealLandingPos + m_LandingStep * m_RepeatTimer;
         }
 

@@ -36,8 +36,6 @@ struct MBombPlatformLink
     void (*afterPlaneRelease)(MVehicle& plane) = nullptr;
     // The equipment variant number of a plane; unset, none (0).
     int (*equipmentNumber)(MVehicle& plane) = nullptr;
-    // A paratrooper's landing point.
-    void (*setLandingPoint)(MBomb& paratrooper, const Orn::cVector3& point) = nullptr;
 };
 
 class MBombPlatform : public MGun
