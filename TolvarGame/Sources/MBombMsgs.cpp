@@ -340,6 +340,8 @@ void RegisterOrdnanceMsgs()
         {M::MT_KILL_BULLET, &MakeOrdnanceMsg<MBomb::KillBulletMsg>, P::ORIGIN_SERVER},
         {M::MT_BOMBPLATFORM_FIRE, &MakeOrdnanceMsg<MBombPlatform::MFireMsg>, P::ORIGIN_SERVER},
         {M::MT_BOMBPLATFORM_RELOAD, &MakeOrdnanceMsg<MBombPlatform::MReloadMsg>, P::ORIGIN_SERVER},
+        {M::MT_MULTIBOMBPLATFORM_GENERATE, &MakeOrdnanceMsg<MMultipleBombPlatform::MGenerateRealBombMsg>,
+         P::ORIGIN_OWNER},
     };
     for (const Entry& e : kEntries)
     {

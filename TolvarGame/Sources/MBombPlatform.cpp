@@ -4,6 +4,7 @@
 #include "MBombClass.h"
 #include "MBombPlatformClass.h"
 #include "MBombPlatformMsgs.h"
+#include "MBulletClass.h"
 #include "MGunMsgs.h"
 #include "MParatrooper.h"
 #include "MPlatform.h"

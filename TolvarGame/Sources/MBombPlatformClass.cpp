@@ -2,6 +2,7 @@
 
 #include "MBombPlatform.h"
 #include "MDepthChargeLauncherClass.h"
+#include "MMultipleBombPlatformClass.h"
 
 namespace
 {
@@ -43,5 +44,6 @@ bool MBombPlatformClass::IsA(EntityTypes type) const
 void MBombPlatformClass::RegisterKinds()
 {
     MDeviceClass::RegisterKind("BombPlatform", &MakeBombPlatformClass);
+    MMultipleBombPlatformClass::RegisterKind();
     MDepthChargeLauncherClass::RegisterKind();
 }

@@ -17,7 +17,8 @@ public:
     const char* GetTypeStr() const override { return "MBombPlatform"; }
     bool IsA(EntityTypes type) const override;
 
-    // Makes "BombPlatform" and "Depth_Charge_Launcher" entries build their classes.
+    // Makes "BombPlatform", "MultiBombPlatform" and "Depth_Charge_Launcher" entries build their
+    // classes.
     static void RegisterKinds();
 
     float m_LaunchSpeed = 0.0f;

@@ -70,3 +70,34 @@ void MBombPlatform::MReloadMsg::Receive(InputBuffer& in)
     in.ReadSInt(&slot, 8);
     mSlot = slot;
 }
+
+MMultipleBombPlatform::MGenerateRealBombMsg::MGenerateRealBombMsg()
+    : MNetEntMsg(MT_MULTIBOMBPLATFORM_GENERATE)
+{
+    mSendMode = SM_GUARANTEED;
+}
+
+MMultipleBombPlatform::MGenerateRealBombMsg::MGenerateRealBombMsg(int slot)
+    : MGenerateRealBombMsg()
+{
+    mSlot = slot;
+}
+
+void MMultipleBombPlatform::MGenerateRealBombMsg::Send(OutputBuffer& out) const
+{
+    MNetEntMsg::Send(out);
+    out.WriteSInt(std::clamp(mSlot, -128, 127), 8);
+}
+
+void MMultipleBombPlatform::MGenerateRealBombMsg::Receive(InputBuffer& in)
+{
+    MNetEntMsg::Receive(in);
+    int slot = -1;
+    in.ReadSInt(&slot, 8);
+    mSlot = slot;
+}
+
+bool MMultipleBombPlatform::MGenerateRealBombMsg::IsA(MsgTypeEnum type) const
+{
+    return type == MT_MULTIBOMBPLATFORM_GENERATE || MNetEntMsg::IsA(type);
+}

@@ -1,10 +1,11 @@
 #pragma once
 // The bomb bay's messages. 177: the server's release (after the command head: bomb id 12,
 // position, pitch/heading/roll, velocity and deviation as raw floats). 178: a reload (slot, 8
-// bits signed; -1 for a whole bay, a rack's slot otherwise). Non-finite floats refuse the
-// packet; both come from the server only.
+// bits signed; -1 for a whole bay, a rack's slot otherwise); 179: a rack's real bomb. Non-finite
+// floats refuse the packet; 177 and 178 come from the server only.
 
 #include "MBombPlatform.h"
+#include "MMultipleBombPlatform.h"
 #include "MNetEntityMsgs.h"
 
 #include "Math/cVector3.h"
@@ -34,6 +35,20 @@ public:
     explicit MReloadMsg(int slot);
     void Send(OutputBuffer& out) const override;
     void Receive(InputBuffer& in) override;
+
+    int mSlot = -1;
+};
+
+// 179: a rack's slot is to get its real bomb (slot, 8 bits signed). A client may ask this of a
+// rack on a unit it owns.
+class MMultipleBombPlatform::MGenerateRealBombMsg : public MNetEntMsg
+{
+public:
+    MGenerateRealBombMsg();
+    explicit MGenerateRealBombMsg(int slot);
+    void Send(OutputBuffer& out) const override;
+    void Receive(InputBuffer& in) override;
+    bool IsA(MsgTypeEnum type) const override;
 
     int mSlot = -1;
 };
