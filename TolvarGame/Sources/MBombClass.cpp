@@ -3,6 +3,8 @@
 #include "MBomb.h"
 #include "MBombMsgs.h"
 #include "MDepthChargeClass.h"
+#include "MDummyKamikazePlaneClass.h"
+#include "MDummySubmarineClass.h"
 #include "MParatrooperClass.h"
 #include "MRocketClass.h"
 #include "MTorpedoClass.h"
@@ -37,6 +39,16 @@ MBulletClass* MakeWaterMineClass()
 MBulletClass* MakeParatrooperClass()
 {
     return new MParatrooperClass();
+}
+
+MBulletClass* MakeDummyKamikazePlaneClass()
+{
+    return new MDummyKamikazePlaneClass();
+}
+
+MBulletClass* MakeDummySubmarineClass()
+{
+    return new MDummySubmarineClass();
 }
 
 MBulletClass* MakeRocketClass()
@@ -110,6 +122,8 @@ void MBombClass::RegisterKinds()
     MBulletClass::RegisterKind("DepthCharge", BCT_DEPTHCHARGE, &MakeDepthChargeClass);
     MBulletClass::RegisterKind("WaterMine", BCT_WATERMINE, &MakeWaterMineClass);
     MBulletClass::RegisterKind("Paratrooper", BCT_PARATROOPER, &MakeParatrooperClass);
+    MBulletClass::RegisterKind("DummyKamikazePlane", BCT_DUMMYKAMIKAZEPLANE, &MakeDummyKamikazePlaneClass);
+    MBulletClass::RegisterKind("DummySubmarine", BCT_DUMMYSUBMARINE, &MakeDummySubmarineClass);
     MBulletClass::RegisterKind("Rocket", BCT_ROCKET, &MakeRocketClass);
     if (MShotSystem::s_Link.sendBombKill == nullptr)
         MShotSystem::s_Link.sendBombKill = &SendBombKill;

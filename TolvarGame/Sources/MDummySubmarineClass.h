@@ -1,0 +1,25 @@
+#pragma once
+// The type of a dummy submarine ("Type" "DummySubmarine"): opens "OpenAfterTime" seconds after
+// release into a "SubmarineClass" submarine, drawn with its mesh.
+
+#include "MBombClass.h"
+
+class MVehicleClass;
+
+class MDummySubmarineClass : public MBombClass
+{
+public:
+    MDummySubmarineClass();
+    ~MDummySubmarineClass() override;
+
+    bool IsA(EntityTypes type) const override;
+    const char* GetTypeStr() const override { return "MDummySubmarine"; }
+    bool ProcessParams(Orn::cLua::cVariable& entry) override;
+    MBulletBase* Generate(unsigned short netId, int party, const Orn::cVector3& pos, const Orn::cVector3& dir,
+                          bool tracers, bool travelEfx2, GenerateParam* param) override;
+    virtual SEntity* Generate(unsigned short netId);
+
+    float m_OpenDelay = 1.0f;
+    MVehicleClass* m_UnitType = nullptr;
+    int m_UnitTypeId = 0;
+};
