@@ -5,6 +5,7 @@
 #include "MDepthChargeClass.h"
 #include "MDummyKamikazePlaneClass.h"
 #include "MDummySubmarineClass.h"
+#include "MDummyTargetClass.h"
 #include "MParatrooperClass.h"
 #include "MRocketClass.h"
 #include "MTorpedoClass.h"
@@ -49,6 +50,11 @@ MBulletClass* MakeDummyKamikazePlaneClass()
 MBulletClass* MakeDummySubmarineClass()
 {
     return new MDummySubmarineClass();
+}
+
+MBulletClass* MakeDummyTargetClass()
+{
+    return new MDummyTargetClass();
 }
 
 MBulletClass* MakeRocketClass()
@@ -124,6 +130,7 @@ void MBombClass::RegisterKinds()
     MBulletClass::RegisterKind("Paratrooper", BCT_PARATROOPER, &MakeParatrooperClass);
     MBulletClass::RegisterKind("DummyKamikazePlane", BCT_DUMMYKAMIKAZEPLANE, &MakeDummyKamikazePlaneClass);
     MBulletClass::RegisterKind("DummySubmarine", BCT_DUMMYSUBMARINE, &MakeDummySubmarineClass);
+    MBulletClass::RegisterKind("DummyTarget", BCT_DUMMYTARGET, &MakeDummyTargetClass);
     MBulletClass::RegisterKind("Rocket", BCT_ROCKET, &MakeRocketClass);
     if (MShotSystem::s_Link.sendBombKill == nullptr)
         MShotSystem::s_Link.sendBombKill = &SendBombKill;

@@ -1,5 +1,10 @@
 #include "MDummyTarget.h"
 
+#include "MDummyTargetClass.h"
+#include "SScene.h"
+#include "Tv3DMath.h"
+#include "TvExtrapolated.h"
+
 #include "SGameEntity.h"
 #include "TvLuaLockHolder.h"
 #include "cTvLua.h"
@@ -207,4 +212,61 @@ CPropTree* DummyTargetOpeningProps(int race, int party, int dummyId, const Orn::
     tree->AddInt("OwnerPlayer", 8);
     tree->AddVector("Vel3D", velocity);
     return tree;
+}
+
+// ---- The dropped object -------------------------------------------------------------------
+
+MDummyTarget::MDummyTarget(unsigned short id)
+    : MDummyObject(id)
+{
+    mType = ET_DUMMYTARGET;
+}
+
+MDummyTarget::~MDummyTarget() = default;
+
+MVehicleClass* MDummyTarget::UnitType() const
+{
+    const auto* type = static_cast<const MDummyTargetClass*>(bulletClass);
+    return type != nullptr ? type->m_TargetClass : nullptr;
+}
+
+float MDummyTarget::OpenDelay() const
+{
+    const auto* type = static_cast<const MDummyTargetClass*>(bulletClass);
+    return type != nullptr ? type->m_OpenAfterTime : 2.0f;
+}
+
+void MDummyTarget::Init()
+{
+    MDummyObject::Init();
+    SetVisible(false);
+    if (mParent != nullptr)
+        if (SEntity* carrier = Carrier())
+            mParty = carrier->mParty;
+}
+
+void MDummyTarget::MoveCalcMovement(float dt)
+{
+    if (m_LaunchTime < 0.0f && mParent == nullptr)
+        m_LaunchTime = TvExtrapolated::CalcTimeSum;
+    mLocal.SetRow(1, Orn::cVector3{0.0f, 1.0f, 0.0f});
+    NormalMatrix_yz(mLocal);
+    InvalidateWorld();
+    MBomb::MoveCalcMovement(dt);
+    if (NetworkMode() == 2 || mParent != nullptr || m_OpenedUnit.Get() != nullptr || HasOpened())
+        return;
+    const auto* type = static_cast<const MDummyTargetClass*>(bulletClass);
+    if (type == nullptr || !DummyTargetOpens(TvExtrapolated::CalcTimeSum, m_LaunchTime, type->m_OpenAfterTime,
+                                             velocity.y, type->m_OpenAtFallingSpeed))
+        return;
+    auto* targetClass = dynamic_cast<MDummyTargetVehicleClass*>(type->m_TargetClass);
+    SGameEntity* unit = targetClass != nullptr ? targetClass->Generate(0) : nullptr;
+    if (unit == nullptr)
+        return;
+    CPropTree* props = DummyTargetOpeningProps(mRace, mParty, m_DummyId, velocity);
+    unit->mInitEnv = new InitEnv(props);
+    delete props;
+    unit->mName = mName;
+    unit->SetHierarchy(nullptr, SScene::GameScene, ValidateWorld());
+    m_OpenedUnit = unit;
 }

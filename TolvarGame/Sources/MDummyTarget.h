@@ -7,6 +7,7 @@
 // An open time of 0 or less opens the unit at once; opening progress and a saved open state
 // stay within 0..1.
 
+#include "MDummyObject.h"
 #include "MVehicle.h"
 #include "MVehicleClass.h"
 #include "Math/cVector3.h"
@@ -75,3 +76,24 @@ public:
 bool DummyTargetOpens(float now, float dropTime, float openAfter, float verticalVelocity, float openAtSpeed);
 // The properties a dummy hands to the unit that replaces it; the caller owns the tree.
 CPropTree* DummyTargetOpeningProps(int race, int party, int dummyId, const Orn::cVector3& velocity);
+
+// The dropped dummy target: hidden on its bay, held upright as it falls, it opens once it has
+// fallen strictly longer than "OpenAfterTime" and strictly faster than "OpenAtFallingSpeed",
+// into a target unit of the other party. Only the server opens it.
+class MDummyTarget : public MDummyObject
+{
+public:
+    explicit MDummyTarget(unsigned short id);
+    ~MDummyTarget() override;
+
+    void Init() override;
+    void MoveCalcMovement(float dt) override;
+
+protected:
+    void OnRelease() override {}
+    void AddOpeningProps(CPropTree&) override {}
+    int GeneratorKind() const override { return 2; }
+    MVehicleClass* UnitType() const override;
+    float OpenDelay() const override;
+    const char* UnitName() const override { return GetName(); }
+};

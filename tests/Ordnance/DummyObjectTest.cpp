@@ -4,6 +4,8 @@
 #include "MDummyKamikazePlaneClass.h"
 #include "MDummySubmarine.h"
 #include "MDummySubmarineClass.h"
+#include "MDummyTarget.h"
+#include "MDummyTargetClass.h"
 #include "MVehicleMsgs.h"
 #include "OrdnanceTestSupport.h"
 
@@ -185,6 +187,40 @@ TEST_F(DummyObjectTest, SubmarinePopsUpRunsStraightAndReportsToItsCarrier)
     EXPECT_EQ(g_Props->finditem("TargetDive")->GetInt(), 1);
     ASSERT_EQ(g_DummyCmds.size(), 1u);
     EXPECT_EQ(g_DummyCmds[0], MMultiMsg::MT_VEHICLE_ADD_LAUNCHED * 10 + 7);
+}
+
+TEST_F(DummyObjectTest, DummyTargetOpensOnlyWhenFallingLongAndFastEnough)
+{
+    auto target = Orn::tRefPtr<MDummyTargetClass>(new MDummyTargetClass());
+    target->Release();
+    target->FlyTime = FLT_MAX;
+    target->TimeScale = 1.0f;
+    target->m_OpenAfterTime = 2.0f;
+    target->m_OpenAtFallingSpeed = 15.0f;
+    auto* unitType = new MDummyTargetVehicleClass();
+    target->m_TargetClass = unitType;
+    struct Case
+    {
+        float after;
+        float vy;
+        bool opens;
+    };
+    const Case kCases[] = {{2.5f, -20.0f, true}, {1.5f, -20.0f, false}, {2.5f, -10.0f, false}};
+    for (const Case& c : kCases)
+    {
+        TvExtrapolated::CalcTimeSum = 10.0f;
+        MDummyTarget* d = Free<MDummyTarget>(*target, Orn::cVector3{0.0f, c.vy, 0.0f});
+        target->NoGravity = true;
+        d->MoveCalcMovement(0.05f);
+        TvExtrapolated::CalcTimeSum = 10.0f + c.after;
+        d->velocity = Orn::cVector3{0.0f, c.vy, 0.0f};
+        d->MoveCalcMovement(0.05f);
+        SEntity* unit = d->m_OpenedUnit.Get();
+        EXPECT_EQ(unit != nullptr, c.opens) << c.after << " " << c.vy;
+        if (unit != nullptr)
+            EXPECT_TRUE(unit->IsA(ET_DUMMYTARGET_VEHICLE));
+    }
+    unitType->Release();
 }
 
 } // namespace
