@@ -449,6 +449,34 @@ void MBomb::OnRealKill()
     MNetEntity::OnRealKill();
 }
 
+void MBomb::BlastAt(const Orn::cVector3& centre)
+{
+    if (bulletClass == nullptr)
+        return;
+    float damage = Orn::ThreadRandom::GetInRange(1, bulletClass->BlastDamageMin, bulletClass->BlastDamageMax);
+    float range = bulletClass->BlastRange;
+    MShotSystem::Blast(centre, range, damage, false, collOwner.Get(), this);
+}
+
+bool MBomb::IsHardEntry(float maxSpeed, float maxSink) const
+{
+    return GetVelocityMagnitude() > maxSpeed || velocity.y < -maxSink;
+}
+
+void MBomb::BreakUpInWater(const Orn::tRefPtr<TvEfxDef>& effect, bool splash)
+{
+    if (effect.Get() != nullptr)
+    {
+        mLocal.SetRow(3, WaterCrossing(tickStartPos, ValidateWorld().GetTranslation()));
+        InvalidateWorld();
+        PlayOnce(effect, ValidateWorld());
+    }
+    if (NetworkMode() == 2)
+        MBomb::SetUnderWater(splash);
+    else
+        SetKill(KR_HARM);
+}
+
 void MBomb::ServerKill(KillReason r)
 {
     if (NetworkMode() != 2)

@@ -154,6 +154,14 @@ protected:
     uint16_t CollOwnerWireId() const;
     // The kill of reason r, skipped on a client.
     void ServerKill(KillReason r);
+    // The type's blast at a point (damage drawn from its range, falling off from the centre),
+    // sparing the collision owner.
+    void BlastAt(const Orn::cVector3& centre);
+    // An entry into the water faster than maxSpeed or sinking faster than maxSink (both strict).
+    bool IsHardEntry(float maxSpeed, float maxSink) const;
+    // A hard entry: moved to the surface crossing with the effect played there when there is
+    // one; a client runs on under water until the server's word, elsewhere it is killed.
+    void BreakUpInWater(const Orn::tRefPtr<TvEfxDef>& effect, bool splash);
 
     MGameObject* m_Model = nullptr;
     float m_TimeDebt = 0.0f;

@@ -87,26 +87,14 @@ void MDepthCharge::SetUnderWater(bool splash)
     if (underWater != UW_OVER)
         return;
     const MDepthChargeClass* type = ChargeClass();
-    const float speed = GetVelocityMagnitude();
-    const bool hard =
-        type != nullptr && (speed > type->m_MaxWaterHitVel || velocity.y < -type->m_MaxEntrySinkSpeed);
-    if (!hard)
+    if (type != nullptr && IsHardEntry(type->m_MaxWaterHitVel, type->m_MaxEntrySinkSpeed))
     {
-        MBomb::SetUnderWater(splash);
-        if (type != nullptr)
-            PlayOnce(type->m_WaterSplashEfx, ValidateWorld());
+        BreakUpInWater(type->ExplWaterEfx, splash);
         return;
     }
-    if (type->ExplWaterEfx.Get() != nullptr)
-    {
-        mLocal.SetRow(3, WaterCrossing(tickStartPos, ValidateWorld().GetTranslation()));
-        InvalidateWorld();
-        PlayOnce(type->ExplWaterEfx, ValidateWorld());
-    }
-    if (NetworkMode() == 2)
-        MBomb::SetUnderWater(splash);
-    else
-        SetKill(KR_HARM);
+    MBomb::SetUnderWater(splash);
+    if (type != nullptr)
+        PlayOnce(type->m_WaterSplashEfx, ValidateWorld());
 }
 
 void MDepthCharge::UnderWaterCalcMovement(float dt)
@@ -145,14 +133,8 @@ void MDepthCharge::UnderWaterCalcMovement(float dt)
 
 void MDepthCharge::Detonate()
 {
-    const MDepthChargeClass* type = ChargeClass();
     const Orn::cVector3 here = ValidateWorld().GetTranslation();
-    if (type != nullptr)
-    {
-        float damage = Orn::ThreadRandom::GetInRange(1, type->BlastDamageMin, type->BlastDamageMax);
-        float range = type->BlastRange;
-        MShotSystem::Blast(here, range, damage, false, collOwner.Get(), this);
-    }
+    BlastAt(here);
     mLocal.SetRow(3, WaterCrossing(tickStartPos, here));
     InvalidateWorld();
     SetKill(KR_HARM);

@@ -130,24 +130,11 @@ void MTorpedo::SetUnderWater(bool splash)
         return;
     hitDamageMul = 1.0f;
     const MTorpedoClass* type = TorpedoClass();
-    const float speed = GetVelocityMagnitude();
-    const bool failed = type != nullptr && (speed > type->m_MaxWaterHitVel || velocity.y < -type->m_MaxEntrySinkSpeed);
-    const Orn::cVector3 here = ValidateWorld().GetTranslation();
-    if (failed)
-    {
-        if (type->ExplWaterEfx.Get() != nullptr)
-        {
-            mLocal.SetRow(3, WaterCrossing(tickStartPos, here));
-            InvalidateWorld();
-            PlayOnce(type->ExplWaterEfx, ValidateWorld());
-        }
-        if (NetworkMode() == 2)
-            MBomb::SetUnderWater(splash);
-        else
-            SetKill(KR_HARM);
-    }
+    if (type != nullptr && IsHardEntry(type->m_MaxWaterHitVel, type->m_MaxEntrySinkSpeed))
+        BreakUpInWater(type->ExplWaterEfx, splash);
     else
     {
+        const Orn::cVector3 here = ValidateWorld().GetTranslation();
         MBomb::SetUnderWater(splash);
         if (splash && type != nullptr)
         {

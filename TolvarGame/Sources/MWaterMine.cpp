@@ -3,14 +3,12 @@
 #include "EntityHit.h"
 #include "MBombMsgs.h"
 #include "MDepthCharge.h"
-#include "MShotSystem.h"
 #include "MVehicle.h"
 #include "MVehicleClass.h"
 #include "MWaterMineClass.h"
 #include "SScene.h"
 #include "TvOcean.h"
 
-#include "System/OrnRandom.h"
 
 #include <cmath>
 
@@ -134,9 +132,7 @@ void MWaterMine::OnSetDeadMeat()
     if (mKillReason == KR_HARM && type != nullptr)
     {
         const Orn::cMatrix4x4& w = ValidateWorld();
-        float damage = Orn::ThreadRandom::GetInRange(1, type->BlastDamageMin, type->BlastDamageMax);
-        float range = type->BlastRange;
-        MShotSystem::Blast(w.GetTranslation(), range, damage, false, collOwner.Get(), this);
+        BlastAt(w.GetTranslation());
         Orn::cMatrix4x4 surface = w;
         const Orn::cVector3 p = w.GetTranslation();
         surface.SetRow(3, Orn::cVector3{p.x, TvOcean::CurrentWaveHeight(p.x, p.z), p.z});

@@ -6,6 +6,7 @@
 #include "MTorpedo.h"
 #include "MTorpedoClass.h"
 #include "OrdnanceTestSupport.h"
+#include "../Units/FlatSaveStore.h"
 
 #include "System/InputBuffer.h"
 #include "System/OutputBuffer.h"
@@ -226,6 +227,23 @@ TEST_F(TorpedoTest, TubeParameterGivesHeadingDepthAndLink)
     t->mLocal.SetRow(3, Orn::cVector3{0.0f, -12.5f, 0.0f});
     t->InvalidateWorld();
     EXPECT_EQ(t->UnderWaterMode(), MBulletBase::UW_DEEP);
+}
+
+TEST_F(TorpedoTest, RestoreWithoutAccelHasNoThrust)
+{
+    MTorpedo* t = Made(Orn::cVector3{0.0f, -2.5f, 0.0f}, Orn::cVector3{0.0f, 0.0f, 0.0f});
+    t->m_Heading = 0.75f;
+    t->m_SwimDepth = -4.0f;
+    UnitsTest::FlatSaveStore store;
+    t->Save(store);
+    EXPECT_EQ(store.values.count("accel"), 1u);
+    store.values.erase("accel");
+    MTorpedo* back = Made(Orn::cVector3{0.0f, -2.5f, 0.0f}, Orn::cVector3{0.0f, 0.0f, 0.0f});
+    back->LoadTorpedoRecord(store);
+    EXPECT_EQ(back->m_Heading, 0.75f);
+    EXPECT_EQ(back->m_SwimDepth, -4.0f);
+    EXPECT_EQ(back->m_Accel, 0.0f);
+    EXPECT_TRUE(back->IsFlying());
 }
 
 TEST_F(TorpedoTest, OutsideTheWorldAtInitIsRemovedSoftly)
