@@ -23,7 +23,7 @@
 namespace
 {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kBayPi = 3.14159265f;
 
 // A matrix row made unit length; a near-zero row counts as length 1e-5.
 Orn::cVector3 UnitRow(const Orn::cMatrix4x4& m, int row)
@@ -259,9 +259,9 @@ Orn::cVector3 MBombPlatform::FireAngles(const Orn::cMatrix4x4& m)
     const Orn::cVector3 z = UnitRow(m, 2);
     float pitch = 0.0f;
     if (z.y > 1.0f)
-        pitch = -kPi / 2.0f;
+        pitch = -kBayPi / 2.0f;
     else if (z.y < -1.0f)
-        pitch = kPi / 2.0f;
+        pitch = kBayPi / 2.0f;
     else
         pitch = -2.0f * std::atan(z.y / (1.0f + std::sqrt(1.0f - z.y * z.y)));
     const float c = std::cos(pitch);
@@ -316,7 +316,7 @@ void MBombPlatform::ForceFire(bool useGiven, float angle, float throwTangent)
             float limit = curFireModeClass != nullptr ? curFireModeClass->throwSpread : 0.0f;
             if (vehicle != nullptr && vehicle->IsA(ET_PLANE) && s_Link.bombThrowSkillMul != nullptr)
                 limit *= s_Link.bombThrowSkillMul(*vehicle, item->bulletClass);
-            throwA = Orn::ThreadRandom::GetInRange(1, 0.0f, kPi);
+            throwA = Orn::ThreadRandom::GetInRange(1, 0.0f, kBayPi);
             throwB = std::tan(Orn::ThreadRandom::GetInRange(1, 0.0f, limit));
         }
         // Half a turn only: the second component is never positive.

@@ -21,12 +21,12 @@ namespace
 
 constexpr float kDegToRadTorpedo = 0.017453294f;
 
-float PitchOf(const Orn::cVector3& d)
+float TorpedoPitchOf(const Orn::cVector3& d)
 {
     return std::asin(std::clamp(d.y, -1.0f, 1.0f));
 }
 
-float HeadingOf(const Orn::cVector3& d)
+float TorpedoHeadingOf(const Orn::cVector3& d)
 {
     return std::atan2(d.x, d.z);
 }
@@ -145,7 +145,7 @@ void MTorpedo::SetUnderWater(bool splash)
         }
     }
     if (m_Heading == TORPEDO_NO_HEADING)
-        m_Heading = HeadingOf(ValidateWorld().GetRow(2));
+        m_Heading = TorpedoHeadingOf(ValidateWorld().GetRow(2));
 }
 
 MBulletBase::eUnderWater MTorpedo::UnderWaterMode() const
@@ -173,7 +173,7 @@ void MTorpedo::UnderWaterCalcMovement(float dt)
 {
     m_TimeUnderWater += dt;
     if (m_Heading == TORPEDO_NO_HEADING)
-        m_Heading = HeadingOf(ValidateWorld().GetRow(2));
+        m_Heading = TorpedoHeadingOf(ValidateWorld().GetRow(2));
     Orn::cVector3 z = mLocal.GetRow(2);
     z.y *= 1.0f - 3.0f * dt;
     mLocal.SetRow(2, z);
@@ -222,7 +222,7 @@ void MTorpedo::Turn(float dt)
     // Readings of the step come from the world matrix as it stood at its start.
     const Orn::cMatrix4x4 start = ValidateWorld();
     const Orn::cVector3 pos = start.GetTranslation();
-    const float heading = HeadingOf(start.GetRow(2));
+    const float heading = TorpedoHeadingOf(start.GetRow(2));
     if (type->m_HomingHorzTurnSpeed > 0.0f)
     {
         if (dt >= m_RetargetCountdown)
@@ -234,12 +234,12 @@ void MTorpedo::Turn(float dt)
             m_RetargetCountdown -= dt;
         if (MNetEntity* target = m_LaunchLink.Get())
         {
-            const float pitch = PitchOf(start.GetRow(2));
+            const float pitch = TorpedoPitchOf(start.GetRow(2));
             const Orn::cVector3 to = target->ValidateWorld().GetTranslation() - pos;
             const float len = to.Length();
             const Orn::cVector3 d = len > 0.0f ? to * (1.0f / len) : Orn::cVector3{0.0f, 0.0f, 0.0f};
-            const float elevation = PitchOf(d);
-            const float bearing = HeadingOf(d);
+            const float elevation = TorpedoPitchOf(d);
+            const float bearing = TorpedoHeadingOf(d);
             m_Heading = bearing;
             const bool submerged = target->IsA(ET_SUBMARINE) &&
                                    !(s_Link.onSurface == nullptr || s_Link.onSurface(target));
