@@ -9,6 +9,7 @@
 #include "MGunClass.h"
 #include "MRocketClass.h"
 #include "OrdnanceTestSupport.h"
+#include "../Units/FlatSaveStore.h"
 
 #include "System/InputBuffer.h"
 #include "System/OutputBuffer.h"
@@ -77,7 +78,8 @@ protected:
         OrdnanceFixture::TearDown();
     }
     // A bay of n items on a unit of the kind, with its first item hung.
-    TestBay* MakeBay(EntityTypes kind, int items, const Orn::cVector3& v = Orn::cVector3{50.0f, 0.0f, 0.0f})
+    TestBay* MakeBay(EntityTypes kind, int items, const Orn::cVector3& v = Orn::cVector3{50.0f, 0.0f, 0.0f},
+                     bool hang = true)
     {
         m_Unit = new OrdnanceUnit(m_UnitType, kind, v);
         Orn::cMatrix4x4 at = Orn::cMatrix4x4::Identity();
@@ -89,7 +91,8 @@ protected:
         bay->vehicle = m_Unit;
         bay->SetHierarchy(m_Unit, &m_Scene, Orn::cMatrix4x4::Identity());
         bay->SetAmmo(items);
-        bay->GenerateAmmo();
+        if (hang)
+            bay->GenerateAmmo();
         return bay;
     }
     Orn::tRefPtr<MBombClass> m_Bomb;
@@ -276,6 +279,34 @@ TEST_F(BombPlatformTest, FireMessageCarriesTheReleaseAndFeedsTheClientsBomb)
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(item->GetTickStart().m[r][c], bay->m_ReleasedMatrix.m[r][c], 1e-5f) << r << c;
+}
+
+TEST_F(BombPlatformTest, EquipmentSetsTheLoadAndASaveRestoresTheBay)
+{
+    static int s_Variant = 1;
+    MBombPlatform::s_Link.equipmentNumber = [](MVehicle&) { return s_Variant; };
+    auto* variant = new CLIST<EqPlace>();
+    auto* mine = new EqPlace{0, 12, 5, 7.0f};
+    auto* other = new EqPlace{0, 13, 9, 2.0f};
+    variant->AddTail(mine);
+    variant->AddTail(other);
+    m_UnitType->m_Equipments.push_back(variant);
+    m_BayType->m_ClassIndex = 12;
+    TestBay* bay = MakeBay(ET_PLANE, 1, Orn::cVector3{50.0f, 0.0f, 0.0f}, false);
+    bay->InitParentChildren();
+    EXPECT_EQ(bay->GetOrigAmmo(), 5);
+    EXPECT_EQ(bay->m_ReloadTime, 7.0f);
+    EXPECT_EQ(bay->GetAmmo(), 5) << "four to hang and one hung";
+
+    bay->DropBombs(0.25f);
+    UnitsTest::FlatSaveStore store;
+    bay->Save(store);
+    TestBay* back = MakeBay(ET_PLANE, 1);
+    back->LoadBombPlatformRecord(store);
+    EXPECT_EQ(back->m_Ammo, bay->m_Ammo);
+    EXPECT_EQ(back->m_FullLoad, 5);
+    EXPECT_EQ(back->m_RepeatTimer, 0.25f);
+    EXPECT_TRUE(back->IsBombing());
 }
 
 TEST_F(BombPlatformTest, ReloadSlotRoundTrips)
