@@ -19,21 +19,9 @@ const MDummyKamikazePlaneClass* MDummyKamikazePlane::DummyClass() const
     return static_cast<const MDummyKamikazePlaneClass*>(bulletClass);
 }
 
-MVehicleClass* MDummyKamikazePlane::UnitType() const
+const MDummyUnit* MDummyKamikazePlane::DummyUnit() const
 {
-    return DummyClass() != nullptr ? DummyClass()->m_UnitType : nullptr;
-}
-
-float MDummyKamikazePlane::OpenDelay() const
-{
-    return DummyClass() != nullptr ? DummyClass()->m_OpenDelay : 1.0f;
-}
-
-const char* MDummyKamikazePlane::UnitName() const
-{
-    // The plane type's short name is the plane subsystem's; its name stands in.
-    const MVehicleClass* type = UnitType();
-    return type != nullptr && type->m_Name != nullptr ? type->m_Name : "";
+    return DummyClass() != nullptr ? &DummyClass()->m_Unit : nullptr;
 }
 
 void MDummyKamikazePlane::OnRelease()

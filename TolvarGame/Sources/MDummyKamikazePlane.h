@@ -21,7 +21,5 @@ protected:
     void OnRelease() override;
     void AddOpeningProps(CPropTree& props) override;
     int GeneratorKind() const override { return 0; }
-    MVehicleClass* UnitType() const override;
-    float OpenDelay() const override;
-    const char* UnitName() const override;
+    const MDummyUnit* DummyUnit() const override;
 };

@@ -18,7 +18,7 @@ bool MDummyKamikazePlaneClass::IsA(EntityTypes type) const
 bool MDummyKamikazePlaneClass::ProcessParams(Orn::cLua::cVariable& entry)
 {
     const bool read = MBombClass::ProcessParams(entry);
-    ReadDummyType(*this, entry, "KamikazePlaneClass", m_OpenDelay, m_UnitType, m_UnitTypeId);
+    ReadDummyType(*this, entry, "KamikazePlaneClass", m_Unit);
     return read;
 }
 

@@ -4,6 +4,7 @@
 // plane's mesh.
 
 #include "MBombClass.h"
+#include "MDummyObject.h"
 
 class MVehicleClass;
 
@@ -20,7 +21,5 @@ public:
                           bool tracers, bool travelEfx2, GenerateParam* param) override;
     virtual SEntity* Generate(unsigned short netId);
 
-    float m_OpenDelay = 1.0f;
-    MVehicleClass* m_UnitType = nullptr;
-    int m_UnitTypeId = 0;
+    MDummyUnit m_Unit;
 };

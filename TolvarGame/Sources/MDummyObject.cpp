@@ -8,14 +8,31 @@
 #include "LuaAPI/cLua.h"
 #include "System/CPropTree.h"
 
-void ReadDummyType(MBombClass& type, Orn::cLua::cVariable& entry, const char* unitKey, float& openDelay,
-                   MVehicleClass*& unitType, int& unitTypeId)
+void ReadDummyType(MBombClass& type, Orn::cLua::cVariable& entry, const char* unitKey, MDummyUnit& unit)
 {
-    openDelay = entry.GetVariable("OpenAfterTime").GetFloat(1.0f);
-    unitTypeId = entry.GetVariable(unitKey).GetInt(0);
-    unitType = MVehicleClass::Get(unitTypeId, true);
-    if (unitType != nullptr)
-        type.Mesh = unitType->m_Mesh;
+    unit.m_OpenDelay = entry.GetVariable("OpenAfterTime").GetFloat(1.0f);
+    unit.m_UnitTypeId = entry.GetVariable(unitKey).GetInt(0);
+    unit.m_UnitType = MVehicleClass::Get(unit.m_UnitTypeId, true);
+    if (unit.m_UnitType != nullptr)
+        type.Mesh = unit.m_UnitType->m_Mesh;
+}
+
+MVehicleClass* MDummyObject::UnitType() const
+{
+    const MDummyUnit* unit = DummyUnit();
+    return unit != nullptr ? unit->m_UnitType : nullptr;
+}
+
+float MDummyObject::OpenDelay() const
+{
+    const MDummyUnit* unit = DummyUnit();
+    return unit != nullptr ? unit->m_OpenDelay : 1.0f;
+}
+
+const char* MDummyObject::UnitName() const
+{
+    const MVehicleClass* type = UnitType();
+    return type != nullptr && type->m_Name != nullptr ? type->m_Name : "";
 }
 
 MDummyObject::MDummyObject(unsigned short id)

@@ -13,6 +13,14 @@ class CPropTree;
 class MBombClass;
 class MVehicleClass;
 
+// What a dummy type says of its unit: the open delay and the unit's type.
+struct MDummyUnit
+{
+    float m_OpenDelay = 1.0f;
+    MVehicleClass* m_UnitType = nullptr;
+    int m_UnitTypeId = 0;
+};
+
 // What a dummy asks of the carrier's unit data and the scene generators.
 struct MDummyLink
 {
@@ -58,9 +66,11 @@ protected:
     virtual void OnRelease() = 0;
     virtual void AddOpeningProps(CPropTree& props) = 0;
     virtual int GeneratorKind() const = 0;
-    virtual MVehicleClass* UnitType() const = 0;
-    virtual float OpenDelay() const = 0;
-    virtual const char* UnitName() const = 0;
+    // The unit record of the dummy's type; null when it has none.
+    virtual const MDummyUnit* DummyUnit() const = 0;
+    virtual MVehicleClass* UnitType() const;
+    virtual float OpenDelay() const;
+    virtual const char* UnitName() const;
     virtual void AfterOpening(SEntity* unit) { (void)unit; }
 
 private:
@@ -68,7 +78,6 @@ private:
     bool m_OpenTried = false;
 };
 
-// The keys both dummy types read after the ordnance keys: "OpenAfterTime" (1 when missing) and
+// The keys a dummy type reads after the ordnance keys: "OpenAfterTime" (1 when missing) and
 // the unit type id under `unitKey`, whose mesh replaces the dummy's.
-void ReadDummyType(MBombClass& type, Orn::cLua::cVariable& entry, const char* unitKey, float& openDelay,
-                   MVehicleClass*& unitType, int& unitTypeId);
+void ReadDummyType(MBombClass& type, Orn::cLua::cVariable& entry, const char* unitKey, MDummyUnit& unit);

@@ -20,20 +20,9 @@ const MDummySubmarineClass* MDummySubmarine::DummyClass() const
     return static_cast<const MDummySubmarineClass*>(bulletClass);
 }
 
-MVehicleClass* MDummySubmarine::UnitType() const
+const MDummyUnit* MDummySubmarine::DummyUnit() const
 {
-    return DummyClass() != nullptr ? DummyClass()->m_UnitType : nullptr;
-}
-
-float MDummySubmarine::OpenDelay() const
-{
-    return DummyClass() != nullptr ? DummyClass()->m_OpenDelay : 1.0f;
-}
-
-const char* MDummySubmarine::UnitName() const
-{
-    const MVehicleClass* type = UnitType();
-    return type != nullptr && type->m_Name != nullptr ? type->m_Name : "";
+    return DummyClass() != nullptr ? &DummyClass()->m_Unit : nullptr;
 }
 
 void MDummySubmarine::MoveCalcMovement(float dt)

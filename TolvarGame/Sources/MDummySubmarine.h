@@ -29,8 +29,6 @@ protected:
     void OnRelease() override;
     void AddOpeningProps(CPropTree& props) override;
     int GeneratorKind() const override { return 1; }
-    MVehicleClass* UnitType() const override;
-    float OpenDelay() const override;
-    const char* UnitName() const override;
+    const MDummyUnit* DummyUnit() const override;
     void AfterOpening(SEntity* unit) override;
 };

@@ -17,7 +17,7 @@ bool MDummySubmarineClass::IsA(EntityTypes type) const
 bool MDummySubmarineClass::ProcessParams(Orn::cLua::cVariable& entry)
 {
     const bool read = MBombClass::ProcessParams(entry);
-    ReadDummyType(*this, entry, "SubmarineClass", m_OpenDelay, m_UnitType, m_UnitTypeId);
+    ReadDummyType(*this, entry, "SubmarineClass", m_Unit);
     return read;
 }
 

@@ -3,6 +3,7 @@
 // release into a "SubmarineClass" submarine, drawn with its mesh.
 
 #include "MBombClass.h"
+#include "MDummyObject.h"
 
 class MVehicleClass;
 
@@ -19,7 +20,5 @@ public:
                           bool tracers, bool travelEfx2, GenerateParam* param) override;
     virtual SEntity* Generate(unsigned short netId);
 
-    float m_OpenDelay = 1.0f;
-    MVehicleClass* m_UnitType = nullptr;
-    int m_UnitTypeId = 0;
+    MDummyUnit m_Unit;
 };

@@ -93,6 +93,7 @@ protected:
     void OnRelease() override {}
     void AddOpeningProps(CPropTree&) override {}
     int GeneratorKind() const override { return 2; }
+    const MDummyUnit* DummyUnit() const override { return nullptr; }
     MVehicleClass* UnitType() const override;
     float OpenDelay() const override;
     const char* UnitName() const override { return GetName(); }

@@ -19,11 +19,10 @@ bool MDummyTargetClass::ProcessParams(Orn::cLua::cVariable& entry)
 {
     const bool read = MBombClass::ProcessParams(entry);
     m_OpenAtFallingSpeed = entry.GetVariable("OpenAtFallingSpeed").GetFloat(0.0f);
-    float delay = 2.0f;
-    int id = 0;
-    const Orn::cLua::cVariable after = entry.GetVariable("OpenAfterTime");
-    ReadDummyType(*this, entry, "DummyTargetVehicleClass", delay, m_TargetClass, id);
-    m_OpenAfterTime = after.IsFloat() ? after.GetFloat() : 2.0f;
+    MDummyUnit unit;
+    ReadDummyType(*this, entry, "DummyTargetVehicleClass", unit);
+    m_TargetClass = unit.m_UnitType;
+    m_OpenAfterTime = entry.GetVariable("OpenAfterTime").GetFloat(2.0f);
     return read;
 }
 

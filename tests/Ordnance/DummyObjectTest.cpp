@@ -52,10 +52,10 @@ protected:
         m_Unit->m_ClassId = 31;
         m_Plane = Orn::tRefPtr<MDummyKamikazePlaneClass>(new MDummyKamikazePlaneClass());
         m_Plane->Release();
-        m_Plane->m_UnitType = m_Unit;
+        m_Plane->m_Unit.m_UnitType = m_Unit;
         m_Sub = Orn::tRefPtr<MDummySubmarineClass>(new MDummySubmarineClass());
         m_Sub->Release();
-        m_Sub->m_UnitType = m_Unit;
+        m_Sub->m_Unit.m_UnitType = m_Unit;
         for (MBombClass* t : {static_cast<MBombClass*>(m_Plane.Get()), static_cast<MBombClass*>(m_Sub.Get())})
         {
             t->FlyTime = FLT_MAX;
