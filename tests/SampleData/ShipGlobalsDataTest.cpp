@@ -1,0 +1,46 @@
+// The sample ship tuning file read by the game's reader from the mounted data: every required
+// part present (the reader logs nothing), and the values the ship code leans on.
+#include "MountedData.h"
+
+#include "ShipGlobals.h"
+#include "TvEfx.h"
+
+using namespace SampleData;
+
+namespace {
+
+class ShipGlobalsData : public MountedScriptData {
+protected:
+    void TearDown() override
+    {
+        ShipGlobals::ResetInstance();
+        TvEfxDef::Reset();
+        MountedScriptData::TearDown();
+    }
+};
+
+TEST_F(ShipGlobalsData, TheSampleFileLoadsWhole)
+{
+    ShipGlobals::ResetInstance();
+    ShipGlobals& g = ShipGlobals::Instance();
+    EXPECT_TRUE(g.Load());
+    EXPECT_EQ(g.SectionNum % 2, 0);
+    EXPECT_GE(g.SectionNum, 2);
+    EXPECT_GT(g.RepairTeamCount, 0.0f);
+    EXPECT_FLOAT_EQ(g.WaterSectionNum, 6.0f);
+    EXPECT_GT(g.Hull[ShipGlobals::HULL_SHIP].Kitevo, 0.0f);
+    EXPECT_EQ(g.RightOfWayValues.size(), 5u);
+    ASSERT_FALSE(g.Failures.empty());
+    for (const ShipGlobals::FailureTable& f : g.Failures)
+        EXPECT_GE(f.section, 0) << f.FailureName.c_str();
+    // Every accuracy table falls with distance, as the distance query expects.
+    for (const ShipGlobals::HitAccuracy& a : g.Accuracy)
+        for (int c = 0; c < 2; ++c)
+            for (int k = 1; k < ShipGlobals::HitAccuracy::kPoints; ++k)
+                EXPECT_LE(a.m_Points[c][k], a.m_Points[c][k - 1]);
+    EXPECT_GT(g.GetAvoidZoneDepths().At(24), 0);
+    EXPECT_FLOAT_EQ(ShipGlobals::s_DepthLevelHeights[3], -g.SubmarineDeepLevel);
+    EXPECT_FLOAT_EQ(g.DebrisChances.back(), 1.0f);
+}
+
+} // namespace
