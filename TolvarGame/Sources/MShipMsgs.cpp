@@ -518,6 +518,41 @@ void MShip::MShipLeakMsg::Receive(InputBuffer& in)
     mLocalPos = GetVector(in);
 }
 
+// ---- 146 ----------------------------------------------------------------------------------
+
+MShip::MShipSinkMsg::MShipSinkMsg(int count, const float* values)
+    : mCount(count < 0 ? 0 : count > kMaxValues ? kMaxValues : count)
+{
+    for (int i = 0; i < mCount; ++i)
+        mValues[i] = values[i];
+}
+
+void MShip::MShipSinkMsg::Send(OutputBuffer& out) const
+{
+    TShipEntMsg::Send(out);
+    const int count = mCount < 0 ? 0 : mCount > kMaxValues ? kMaxValues : mCount;
+    out.WriteUInt(static_cast<unsigned int>(count), 6);
+    for (int i = 0; i < count; ++i)
+        PutRawFloat(out, mValues[i]);
+}
+
+void MShip::MShipSinkMsg::Receive(InputBuffer& in)
+{
+    TShipEntMsg::Receive(in);
+    unsigned int count = 0;
+    in.ReadUInt(&count, 6);
+    // Six bits reach 63; more than the message holds is no sender of ours.
+    if (count > static_cast<unsigned int>(kMaxValues))
+    {
+        in.SetError();
+        mCount = 0;
+        return;
+    }
+    mCount = static_cast<int>(count);
+    for (int i = 0; i < mCount; ++i)
+        mValues[i] = GetRawFloat(in);
+}
+
 // ---- 147 ----------------------------------------------------------------------------------
 
 void MShip::MShipPhysicsTorqueMsg::Send(OutputBuffer& out) const
@@ -604,6 +639,7 @@ void RegisterShipMsgs()
         {M::MT_SHIP_HELMSMAN_CONTROL, &MakeShipMsg<MShip::MHelmsManControlMsg>, P::ORIGIN_ROLE1_OWNER},
         {M::MT_SHIP_AVOIDSIDE, &MakeShipMsg<MShip::MNearbyShipAvoidMsg>, P::ORIGIN_SERVER},
         {M::MT_SHIP_LEAK, &MakeShipMsg<MShip::MShipLeakMsg>, P::ORIGIN_SERVER},
+        {M::MT_SHIP_SINK, &MakeShipMsg<MShip::MShipSinkMsg>, P::ORIGIN_SERVER},
         {M::MT_SHIP_LEAKCHEATWATER, &MakeShipMsg<MShip::MLeakManagerCheatWaterMsg>, P::ORIGIN_SERVER},
         {M::MT_SHIP_ADDTORQUE, &MakeShipMsg<MShip::MShipPhysicsTorqueMsg>, P::ORIGIN_SERVER},
         {M::MT_SHIP_STARTLANDING, &MakeShipMsg<MShip::MStartLandingCmdMsg>, P::ORIGIN_ROLE0_OWNER},

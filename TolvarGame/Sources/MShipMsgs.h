@@ -247,6 +247,20 @@ public:
     Orn::cVector3 mLocalPos{0.0f, 0.0f, 0.0f};
 };
 
+// 146: the sinking leaks of a dead ship, one raw float per section.
+class MShip::MShipSinkMsg : public TShipEntMsg<MMultiMsg::MT_SHIP_SINK>
+{
+public:
+    static constexpr int kMaxValues = 50;
+    MShipSinkMsg() = default;
+    MShipSinkMsg(int count, const float* values);
+    void Send(OutputBuffer& out) const override;
+    void Receive(InputBuffer& in) override;
+
+    int mCount = 0;
+    float mValues[kMaxValues] = {};
+};
+
 class MShip::MLeakManagerCheatWaterMsg : public TShipEntMsg<MMultiMsg::MT_SHIP_LEAKCHEATWATER>
 {
 };

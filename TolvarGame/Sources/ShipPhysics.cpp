@@ -1,5 +1,9 @@
 #include "ShipPhysics.h"
 
+#include "MShipClass.h"
+#include "ShipGlobals.h"
+#include "mship.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,6 +20,45 @@ float Approach(float value, float target, float step)
 ShipPhysics::ShipPhysics(MShip* ship)
     : m_Ship(ship)
 {
+    const MShipClass* type = ship != nullptr ? ship->GetShipClass() : nullptr;
+    if (type == nullptr)
+        return;
+    // Small hulls float on the torpedo-boat record, submarines on their own.
+    const int kind = type->m_Mass < 100.0f ? ShipGlobals::HULL_TBOAT
+                     : ship->IsA(ET_SUBMARINE) ? ShipGlobals::HULL_SUBMARINE
+                                               : ShipGlobals::HULL_SHIP;
+    m_LebegtetoEro = ReserveBuoyancy(*type, kind);
+}
+
+float ShipPhysics::shippow(float x, float e)
+{
+    if (e == 1.0f)
+        return x;
+    if (e == 2.0f)
+        return x * x;
+    if (e == 0.5f)
+        return std::sqrt(x);
+    if (!(x > 0.0f))
+        return 0.0f;
+    return std::pow(x, e);
+}
+
+float ShipPhysics::ReserveBuoyancy(const MShipClass& type, int hullKind)
+{
+    const ShipGlobals::HullPhysics& h = ShipGlobals::Instance().Hull[hullKind];
+    float sum = 0.0f;
+    for (const PressurePoint& p : type.PressurePoints)
+    {
+        const float draught = p.WaterlineY - p.BottomY;
+        // A point without draught has no design waterline to scale from.
+        if (!(std::fabs(draught) > 0.0f))
+            continue;
+        const float ratio = (p.BottomY - p.DeckY) / draught;
+        const float f = shippow(std::fabs(ratio), h.Kitevo) * std::fabs(draught) * p.ForcePerDepth * h.Gravitacio;
+        if (std::isfinite(f))
+            sum += 0.1f * f;
+    }
+    return sum - type.m_Mass * h.Gravitacio;
 }
 
 ShipPhysics::~ShipPhysics() = default;

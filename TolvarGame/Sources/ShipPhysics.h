@@ -15,6 +15,7 @@
 #include <vector>
 
 class MShip;
+class MShipClass;
 
 namespace Orn
 {
@@ -84,6 +85,14 @@ public:
     Orn::c3dNode* GetFrontPart() const { return nullptr; }
     Orn::c3dNode* GetBackPart() const { return nullptr; }
     float GetRudder() const { return m_Rudder; }
+    // The buoyancy the hull has beyond its weight (newtons).
+    float GetLebegtetoEro() const { return m_LebegtetoEro; }
+    // x to the power e: exact for 1, 2 and 0.5; a general power otherwise, 0 for a base
+    // that is not positive.
+    static float shippow(float x, float e);
+    // The reserve buoyancy of a class: the pressure points' full-depth lift less the weight,
+    // with the exponent and gravity of a hull kind.
+    static float ReserveBuoyancy(const MShipClass& type, int hullKind);
     void SetLink(const ShipHullLink& link) { m_Link = link; }
     // Holds the hull still for good (scripts); the ship then keeps its own placement.
     void DisablePhysics() { m_PhysicsDisabled = true; }
@@ -101,6 +110,7 @@ protected:
     float m_SideSpeed = 0.0f;
     float m_YawRate = 0.0f;
     float m_Rudder = 0.0f;
+    float m_LebegtetoEro = 0.0f;
     bool m_IslandCollision = true;
     bool m_Released = false;
     bool m_ExplodedToParts = false;

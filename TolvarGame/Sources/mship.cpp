@@ -701,6 +701,12 @@ void MShip::ControlHelmsManMove(const MNetEntMsg& msg)
     ReplayControl(ClampControl(helm.mThrust), ClampControl(helm.mSteer), helm.mBoost, helm.mTimeTick);
 }
 
+void MShip::OnSetDeadMeat()
+{
+    MVehicle::OnSetDeadMeat();
+    m_LeakManager->SetShipDead();
+}
+
 void MShip::Sink(const Orn::cVector3&)
 {
     if (mDeadMeat || mInvincible > 0.0f)
@@ -1423,6 +1429,12 @@ bool MShip::DoCmdSwitch(const MNetEntMsg& msg)
     {
         const auto& leak = static_cast<const MShipLeakMsg&>(msg);
         m_LeakManager->AddLeakRelPos(static_cast<float>(leak.mTens) * 10.0f, leak.mLocalPos);
+        return true;
+    }
+    case M::MT_SHIP_SINK:
+    {
+        const auto& sink = static_cast<const MShipSinkMsg&>(msg);
+        m_LeakManager->SetLeaks(sink.mCount, sink.mValues);
         return true;
     }
     case M::MT_SHIP_LEAKCHEATWATER:

@@ -50,6 +50,7 @@ public:
     class MHelmsManControlMsg;
     class MNearbyShipAvoidMsg;
     class MShipLeakMsg;
+    class MShipSinkMsg;
     class MLeakManagerCheatWaterMsg;
     class MShipPhysicsTorqueMsg;
     class MStartLandingCmdMsg;
@@ -180,6 +181,8 @@ public:
     // After every entity's Init: start thrust and torpedo stock of a placed or client-made
     // ship, the repair zone, heading and past track.
     void PostInit() override;
+    // Opens the sinking leaks once the ship is finished.
+    void OnSetDeadMeat() override;
     // The vehicle's record, then the "_ship" section; keys at their reading defaults (sinking
     // time, jams, control factors) are left out, the past track only while leading.
     void Save(SaveInterface& s) override;
@@ -306,6 +309,8 @@ public:
 
     MShipClass* GetShipClass() const { return static_cast<MShipClass*>(m_Class); }
     ShipPhysics* GetPhysics() const { return m_Physics.get(); }
+    // 0 single player, 1 server, 2 client.
+    int GetNetworkMode() const { return NetworkMode(); }
     MShipGameUnit* GetShipGameUnit() const { return m_GameUnit; }
     // The ship's unit receives the game-unit messages sent to the ship.
     MGameUnit* GetGameUnitData() override;
