@@ -1,8 +1,13 @@
 #include "ShipPhysics.h"
 
+#include "GameHelpers.h"
+#include "MLeakManager.h"
 #include "MShipClass.h"
 #include "ShipGlobals.h"
+#include "TvOcean.h"
 #include "mship.h"
+#include "Physics/Body.h"
+#include "Physics/Scene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +20,34 @@ float Approach(float value, float target, float step)
         return std::min(value + step, target);
     return std::max(value - step, target);
 }
+
+Dyn::Vector HullVec(const Orn::cVector3& v)
+{
+    return {v.x, v.y, v.z};
+}
+
+Orn::cVector3 HullVec(const Dyn::Vector& v)
+{
+    return Orn::cVector3(v.x, v.y, v.z);
+}
+
+Dyn::Matrix HullMatrix(const Orn::cMatrix4x4& m)
+{
+    Dyn::Matrix d;
+    d.FromMatrixStride4(&m.m[0][0]);
+    return d;
+}
+
+Orn::cMatrix4x4 HullMatrix(const Dyn::Matrix& d)
+{
+    Orn::cMatrix4x4 m = Orn::cMatrix4x4::Identity();
+    d.ToMatrixStride4(&m.m[0][0]);
+    return m;
+}
+
+// Hull masses from this up float as large hulls, turning about every axis.
+constexpr float kLargeHullMass = 100.0f;
+constexpr float kTickSeconds = 0.05f;
 } // namespace
 
 ShipPhysics::ShipPhysics(MShip* ship)
@@ -63,23 +96,183 @@ float ShipPhysics::ReserveBuoyancy(const MShipClass& type, int hullKind)
 
 ShipPhysics::~ShipPhysics() = default;
 
-void ShipPhysics::CalcForces(float) {}
+int ShipPhysics::GetHullKind() const
+{
+    const MShipClass* type = m_Ship != nullptr ? m_Ship->GetShipClass() : nullptr;
+    if (m_Ship != nullptr && m_Ship->IsA(ET_SUBMARINE))
+        return ShipGlobals::HULL_SUBMARINE;
+    return type != nullptr && type->m_Mass < kLargeHullMass ? ShipGlobals::HULL_TBOAT : ShipGlobals::HULL_SHIP;
+}
+
+bool ShipPhysics::CreateBody(Dyn::Scene* scene)
+{
+    const MShipClass* type = m_Ship != nullptr ? m_Ship->GetShipClass() : nullptr;
+    if (scene == nullptr || m_Body != nullptr || type == nullptr || type->PressurePoints.empty() || !(type->m_Mass > 0.0f))
+        return false;
+    Dyn::BodyDesc desc;
+    desc.yawOnly = type->m_Mass < kLargeHullMass;
+    desc.mass = type->m_Mass;
+    desc.position = HullMatrix(m_Ship->ValidateWorld());
+    desc.angularDamping = 1.0f;
+    desc.userData = m_Ship;
+    m_Body = scene->CreateBody(&desc);
+    if (m_Body == nullptr)
+        return false;
+    m_Scene = scene;
+    // Inertia of the hull's box, scaled per axis by the kind's torque multipliers.
+    const ShipGlobals::HullPhysics& h = ShipGlobals::Instance().Hull[GetHullKind()];
+    const float dx = type->m_Width;
+    const float dy = type->m_Height;
+    const float dz = type->m_Length;
+    const float m = type->m_Mass / 12.0f;
+    m_Body->SetInertia({m * (dy * dy + dz * dz) * h.NyomatekSzorzo[0], m * (dx * dx + dz * dz) * h.NyomatekSzorzo[1],
+                        m * (dx * dx + dy * dy) * h.NyomatekSzorzo[2]});
+    m_Body->SetVelocity(HullVec(m_Matrix.GetRow(2) * m_Speed));
+    return true;
+}
+
+void ShipPhysics::CalcForces(float dt)
+{
+    if (m_Body == nullptr || !(dt > 0.0f))
+        return;
+    if (m_PhysicsDisabled)
+    {
+        m_Body->SetVelocity({0.0f, 0.0f, 0.0f});
+        m_Body->SetAngularVelocity({0.0f, 0.0f, 0.0f});
+        m_Body->SetNoGravity();
+        return;
+    }
+    const MShipClass& type = *m_Ship->GetShipClass();
+    const int kind = GetHullKind();
+    const ShipGlobals::HullPhysics& h = ShipGlobals::Instance().Hull[kind];
+    const float exponent = kind == ShipGlobals::HULL_TBOAT ? 2.0f : h.Kitevo;
+    MLeakManager* leaks = m_Ship->GetLeakManager();
+    const float water = leaks != nullptr ? leaks->GetSumForces() : 0.0f;
+    const float meff = std::max(1.0f, water + type.m_Mass);
+    const Dyn::Vector v = m_Body->GetVelocity();
+    const Dyn::Vector w = m_Body->GetAngularVelocity();
+    const Dyn::Matrix& pose = m_Body->GetPosition();
+    const Dyn::Vector ex = pose.X;
+    const Dyn::Vector ey = pose.Y;
+    const Dyn::Vector ez = pose.Z;
+    const size_t count = type.PressurePoints.size();
+    const float n = static_cast<float>(count);
+    const bool submarine = m_Ship->IsA(ET_SUBMARINE);
+    const TvOcean* ocean = TvOcean::GetCurrent();
+    Dyn::Vector force{0.0f, 0.0f, 0.0f};
+    Dyn::Vector torque{0.0f, 0.0f, 0.0f};
+    for (size_t i = 0; i < count; ++i)
+    {
+        const PressurePoint& p = type.PressurePoints[i];
+        const Dyn::Vector r = ex * p.Position.x + ez * p.Position.z;
+        const Dyn::Vector at = pose.T + r + ey * p.Position.y;
+        const float hullDepth = p.DeckY - p.BottomY;
+        const float draught = p.WaterlineY - p.BottomY;
+        // A point without hull depth neither floats nor drags.
+        if (!(hullDepth > 0.0f))
+            continue;
+        const float surface = ocean != nullptr ? ocean->WaveHeight(at.x, at.z) : 0.0f;
+        const float above = at.y - surface;
+        const float d = hullDepth - std::min(std::max(above, 0.0f), hullDepth);
+        const float wetted = submarine || !(draught > 0.0f) ? d : d * (0.5f + 0.5f * d / draught);
+        const float lift = p.ForcePerDepth * wetted;
+        const Dyn::Vector u = v + w.Cross(r);
+        const float s2 = u.LengthSq();
+        Dyn::Vector dv{0.0f, 0.0f, 0.0f};
+        if (d > 0.0f && s2 != 0.0f)
+        {
+            const float s = std::sqrt(s2);
+            const float S = type.m_Mass * 10.0f * shippow(d / hullDepth, exponent) / n;
+            const Dyn::Vector e = u * (1.0f / (s2 <= 1e-10f ? 1e-5f : s));
+            const float ux = e.Dot(ex);
+            const float uy = e.Dot(ey);
+            const float uz = e.Dot(ez);
+            const float lv = uy >= 0.0f ? h.LFel : h.L;
+            const float nv = uy >= 0.0f ? h.NFel : h.N;
+            dv = (ex * (S * ux * (h.LOldalra * s + h.NOldalra * s2)) + ez * (S * h.LElore * s * uz)
+                  + ey * (S * uy * (lv * s + nv * s2)))
+                 * (-dt / meff);
+        }
+        // One point takes at most its share of the velocity along each axis.
+        float along[3] = {dv.Dot(ex), dv.Dot(ez), dv.Dot(ey)};
+        const Dyn::Vector axes[3] = {ex, ez, ey};
+        for (int a = 0; a < 3; ++a)
+        {
+            const float ua = u.Dot(axes[a]);
+            if (ua != 0.0f && along[a] / ua < -1.0f / n)
+                along[a] = -ua / n;
+        }
+        Dyn::Vector f = (ex * along[0] + ez * along[1] + ey * along[2]) * (meff / dt);
+        f.y += lift;
+        if (!m_Ship->mKilled && i + 1 == count && kind == ShipGlobals::HULL_TBOAT && v.Dot(ez) > 0.0f)
+        {
+            // The bow of a fast small boat lifts.
+            const float q = type.m_Width * type.m_Length * (d / hullDepth) * v.Dot(ez);
+            torque -= ey.Cross(ez) * (q * type.m_Length * 0.5f);
+        }
+        force += f;
+        torque += r.Cross(f);
+    }
+    if (leaks != nullptr)
+    {
+        leaks->Update(dt);
+        leaks->SumTorque(m_LeakTorque);
+    }
+    m_LeakForce = Orn::cVector3(0.0f, -water * 10.0f, 0.0f);
+    force += HullVec(m_LeakForce);
+    torque += HullVec(m_LeakTorque);
+    m_Body->AddForce(force);
+    m_Body->AddTorque(torque);
+}
 
 float ShipPhysics::GetSpd() const
 {
+    if (m_Body != nullptr)
+        return m_Body->GetVelocity().Dot(m_Body->GetPosition().Z);
     return m_Speed;
 }
 
 void ShipPhysics::SetSpd(float speed)
 {
-    if (std::isfinite(speed))
-        m_Speed = speed;
+    if (!std::isfinite(speed))
+        return;
+    m_Speed = speed;
+    if (m_Body == nullptr)
+        return;
+    const Dyn::Vector ez = m_Body->GetPosition().Z;
+    const Dyn::Vector v = m_Body->GetVelocity();
+    m_Body->SetVelocity(v + ez * (speed - v.Dot(ez)));
 }
 
 void ShipPhysics::Accelerate(float targetSpeed, float dt)
 {
     if (!std::isfinite(targetSpeed) || !(dt > 0.0f))
         return;
+    if (m_Body != nullptr)
+    {
+        const Dyn::Vector v = m_Body->GetVelocity();
+        const Dyn::Vector ez = m_Body->GetPosition().Z;
+        float hx = ez.x;
+        float hz = ez.z;
+        const float len = std::sqrt(hx * hx + hz * hz);
+        hx = len > 1e-5f ? hx / len : 0.0f;
+        hz = len > 1e-5f ? hz / len : 1.0f;
+        const float m = hx * v.x + hz * v.z;
+        const float lateralX = v.x - m * hx;
+        const float lateralZ = v.z - m * hz;
+        const float o = targetSpeed * (1.0f - std::fabs(ez.y));
+        float rate;
+        if (m > o)
+            rate = std::fabs(m) < 3.0f ? 2.0f * m_Link.maxAccel
+                   : m > 0.0f && m_Link.retardation != nullptr ? m_Link.retardation(m_Ship)
+                                                               : m_Link.maxAccel;
+        else
+            rate = m >= 0.0f || m_Link.retardation == nullptr ? m_Link.maxAccel : m_Link.retardation(m_Ship);
+        const float step = rate * dt;
+        const float speed = step > std::fabs(m - o) ? o : m >= o ? m - step : m + step;
+        m_Body->SetVelocity({speed * hx + lateralX, v.y, speed * hz + lateralZ});
+        return;
+    }
     const float target = (1.0f - std::fabs(m_Matrix.m[2][1])) * targetSpeed;
     float rate = m_Link.maxAccel;
     if (target < m_Speed && m_Speed > 0.0f)
@@ -99,15 +292,74 @@ void ShipPhysics::AngularAccelerate(float rudder, float dt)
         return;
     m_Rudder = Approach(m_Rudder, rudder, 0.5f * dt);
     const float target = m_Link.turnRate != nullptr ? m_Link.turnRate(m_Ship, m_Rudder) : 0.0f;
-    m_YawRate = Approach(m_YawRate, target, 2.0f * dt);
+    if (m_Body == nullptr)
+    {
+        m_YawRate = Approach(m_YawRate, target, 2.0f * dt);
+        return;
+    }
+    const Dyn::Matrix& pose = m_Body->GetPosition();
+    const Dyn::Vector w = m_Body->GetAngularVelocity();
+    float pitch = w.Dot(pose.X);
+    float yaw = w.Dot(pose.Y);
+    const float roll = w.Dot(pose.Z);
+    if (m_Ship != nullptr && m_Ship->IsA(ET_TORPEDOBOAT))
+    {
+        // A torpedo boat's bow is held within 15 degrees of level.
+        constexpr float kMaxPitch = 0.2617994f;
+        const float theta = std::asin(std::min(1.0f, std::max(-1.0f, pose.Z.y)));
+        if (std::fabs(theta) > kMaxPitch)
+            pitch += ((theta > 0.0f ? kMaxPitch : -kMaxPitch) - theta) * dt * -10.0f;
+    }
+    yaw = Approach(yaw, target, 2.0f * dt);
+    m_YawRate = yaw;
+    m_Body->SetAngularVelocity(pose.X * pitch + pose.Y * yaw + pose.Z * roll);
 }
 
 void ShipPhysics::Move(float) {}
 
-void ShipPhysics::MoveForcedSync(bool) {}
+void ShipPhysics::MoveForcedSync(bool first)
+{
+    if (m_Body == nullptr || !m_SyncActive)
+        return;
+    ForcedSync& t = m_ForcedSync;
+    Dyn::Vector v = m_Body->GetVelocity();
+    const Dyn::Vector at = m_Body->GetTranslation();
+    const Dyn::Vector ez = m_Body->GetPosition().Z;
+    const float heading = std::atan2(ez.x, ez.z);
+    const Dyn::Vector w = m_Body->GetAngularVelocity();
+    if (first)
+    {
+        v.x -= t.a;
+        v.z -= t.b;
+    }
+    else
+    {
+        t.px += t.vx * kTickSeconds;
+        t.pz += t.vz * kTickSeconds;
+        t.heading = AngleAdd(t.heading, t.yawRate * kTickSeconds);
+    }
+    // Pull 80 % of the way to where the target is one second on.
+    t.a = 0.8f * ((t.px + t.vx) - (at.x + v.x));
+    t.b = 0.8f * ((t.pz + t.vz) - (at.z + v.z));
+    const Dyn::Vector now = m_Body->GetVelocity();
+    m_Body->SetVelocity({now.x + t.a, now.y, now.z + t.b});
+    const float gap = 0.5f * AngleSub(AngleAdd(t.heading, t.yawRate), AngleAdd(heading, w.y));
+    m_Body->SetAngularVelocity({w.x, AngleAdd(w.y, gap), w.z});
+}
 
 void ShipPhysics::Extrapolate(float dt)
 {
+    if (m_Body != nullptr)
+    {
+        if (m_PhysicsDisabled)
+        {
+            m_Matrix = m_Ship->ValidateWorld();
+            return;
+        }
+        const float t = std::min(std::max(dt / kTickSeconds, 0.0f), 1.0f);
+        m_Matrix = HullMatrix(m_Body->GetExtrapolatedPosition(t));
+        return;
+    }
     if (!(dt > 0.0f) || m_PhysicsDisabled)
         return;
     // Heading grows to starboard; a positive yaw rate turns to port.
@@ -122,11 +374,17 @@ void ShipPhysics::Extrapolate(float dt)
 void ShipPhysics::SetPosition(const Orn::cMatrix4x4& world)
 {
     m_Matrix = world;
+    if (m_Body != nullptr)
+        m_Body->SetPosition(HullMatrix(world));
 }
 
 void ShipPhysics::Release()
 {
     m_Released = true;
+    if (m_Body != nullptr && m_Scene != nullptr)
+        m_Scene->ReleaseBody(m_Body);
+    m_Body = nullptr;
+    m_Scene = nullptr;
 }
 
 void ShipPhysics::ExplodeOnePart(int) {}
@@ -144,8 +402,17 @@ void ShipPhysics::CreateWreckModels(float, EntityTypes, const Orn::cMatrix4x4&, 
     m_WreckModelsCreated = true;
 }
 
+Orn::cVector3 ShipPhysics::GetAngularVelocity() const
+{
+    if (m_Body != nullptr)
+        return HullVec(m_Body->GetAngularVelocity());
+    return Orn::cVector3(0.0f, m_YawRate, 0.0f);
+}
+
 Orn::cVector3 ShipPhysics::GetVelocity() const
 {
+    if (m_Body != nullptr)
+        return HullVec(m_Body->GetVelocity());
     return m_Matrix.GetRow(2) * m_Speed + m_Matrix.GetRow(0) * m_SideSpeed;
 }
 
@@ -153,9 +420,15 @@ void ShipPhysics::SetForcedSyncParams(float vx, float vz, float px, float pz, fl
                                       float b, bool valid)
 {
     m_ForcedSync = ForcedSync{vx, vz, px, pz, heading, yawRate, a, b, valid};
+    if (m_Body == nullptr || !valid)
+        return;
+    m_SyncActive = true;
+    MoveForcedSync(true);
 }
 
 void ShipPhysics::AddTorque(const Orn::cVector3& torque)
 {
     m_TorqueSum = m_TorqueSum + torque;
+    if (m_Body != nullptr)
+        m_Body->AddTorque(HullVec(torque));
 }

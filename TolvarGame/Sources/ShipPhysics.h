@@ -4,9 +4,11 @@
 // ship, of the ship's kind (torpedo boats roll into their turns), owned by the ship and
 // released before it is deleted. The ship reads back speed, velocity and yaw rate.
 //
-// This build keeps a kinematic hull: forward speed and yaw rate follow the controls at the
-// rates of the ship's type, with no buoyancy, collision or wreck parts, so the ship code runs
-// on it until the floating hull lands.
+// A ship whose class has pressure points floats as a rigid body of the game's physics scene:
+// buoyancy of each point against the ocean's height, drag along the hull's axes, the weight
+// and torque of its flood water; thrust and rudder set the body's velocities directly. A ship
+// without pressure points (or without a physics scene) keeps a kinematic hull whose forward
+// speed and yaw rate follow the same control rules.
 
 #include "EntityTypes.h"
 #include "Math/cMatrix4x4.h"
@@ -21,6 +23,11 @@ namespace Orn
 {
 class c3dNode;
 }
+namespace Dyn
+{
+class Body;
+class Scene;
+} // namespace Dyn
 
 // What the hull needs of its ship; filled by the ship (and by test doubles of it).
 struct ShipHullLink
@@ -43,6 +50,12 @@ public:
 
     // The tick's forces; kinds override it.
     virtual void CalcForces(float dt);
+    // Puts the hull into the scene as a floating body (classes with pressure points only);
+    // false leaves the kinematic hull.
+    bool CreateBody(Dyn::Scene* scene);
+    Dyn::Body* GetBody() const { return m_Body; }
+    // 0 ship, 1 small hull (under 100 mass), 2 submarine: the drag and exponent record.
+    int GetHullKind() const;
 
     float GetSpd() const;
     void SetSpd(float speed);
@@ -64,7 +77,7 @@ public:
     void ClearShapes();
     void CreateWreckModels(float mass, EntityTypes type, const Orn::cMatrix4x4& body, Orn::cVector3 size);
     Orn::cVector3 GetVelocity() const;
-    Orn::cVector3 GetAngularVelocity() const { return Orn::cVector3(0.0f, m_YawRate, 0.0f); }
+    Orn::cVector3 GetAngularVelocity() const;
     void EnableIslandCollision(bool on) { m_IslandCollision = on; }
     bool IsIslandCollisionEnabled() const { return m_IslandCollision; }
     // A server's state for the hull to take over; the kinematic hull keeps the last one.
@@ -94,6 +107,7 @@ public:
     // with the exponent and gravity of a hull kind.
     static float ReserveBuoyancy(const MShipClass& type, int hullKind);
     void SetLink(const ShipHullLink& link) { m_Link = link; }
+    const ShipHullLink& GetLink() const { return m_Link; }
     // Holds the hull still for good (scripts); the ship then keeps its own placement.
     void DisablePhysics() { m_PhysicsDisabled = true; }
     bool IsPhysicsDisabled() const { return m_PhysicsDisabled; }
@@ -116,6 +130,12 @@ protected:
     bool m_ExplodedToParts = false;
     bool m_PhysicsDisabled = false;
     ForcedSync m_ForcedSync;
+    Dyn::Body* m_Body = nullptr;
+    Dyn::Scene* m_Scene = nullptr;
+    // Set by the ship's network sync; the hull keeps pulling towards the moving target.
+    bool m_SyncActive = false;
+    Orn::cVector3 m_LeakForce{0.0f, 0.0f, 0.0f};
+    Orn::cVector3 m_LeakTorque{0.0f, 0.0f, 0.0f};
     Orn::cVector3 m_TorqueSum{0.0f, 0.0f, 0.0f};
 };
 

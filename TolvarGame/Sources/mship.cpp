@@ -2,6 +2,7 @@
 
 #include "MBot.h"
 
+#include "GGame.h"
 #include "GameHelpers.h"
 #include "DamageCategories.h"
 #include "EntityHit.h"
@@ -209,8 +210,12 @@ void MShip::CreateBots()
 
 void MShip::CreatePhysics()
 {
-    if (!m_Physics)
-        m_Physics = std::make_unique<ShipPhysics>(this);
+    if (m_Physics)
+        return;
+    m_Physics = std::make_unique<ShipPhysics>(this);
+    // Hulls with pressure points float in the battle's physics; the rest stay kinematic.
+    if (Game != nullptr && Game->m_PhysScene != nullptr)
+        m_Physics->CreateBody(Game->m_PhysScene.get());
 }
 
 void MShip::SetLocal(const Orn::cMatrix4x4& local)

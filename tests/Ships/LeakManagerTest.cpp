@@ -3,8 +3,8 @@
 // order of the zones and the save record.
 #include "ShipSessionFixture.h"
 
+#include "FloatingHull.h"
 #include "LuaLoadInterface.h"
-#include "MShipClass.h"
 #include "System/DirectSaveInterface.h"
 
 namespace
@@ -12,30 +12,13 @@ namespace
 
 using namespace shiptest;
 
-// A box hull: keel 5 m under the waterline, deck 5 m above, its four points carrying the
-// weight at the design draught.
-constexpr float kLeakHullMass = 100.0f;
-
 class LeakManagerTest : public ShipSessionFixture
 {
 protected:
     MShip* Floating()
     {
         MShip* ship = Make("{ Length = 100, Width = 10, Height = 10, MaxSpeed = 10, MaxAccel = 1, HP = 1000, Mass = 100 }");
-        MShipClass* type = ship->GetShipClass();
-        type->PressurePoints.clear();
-        for (const float z : {-40.0f, -10.0f, 10.0f, 40.0f})
-        {
-            PressurePoint p;
-            p.ForcePerDepth = kLeakHullMass * 10.0f / (4.0f * 5.0f);
-            p.WaterlineY = 0.0f;
-            p.DeckY = 5.0f;
-            p.BottomY = -5.0f;
-            p.Position = Orn::cVector3(0.0f, 5.0f, z);
-            type->PressurePoints.push_back(p);
-        }
-        *ship->GetPhysics() = ShipPhysics(ship);
-        ship->GetLeakManager()->Init(ship, 0);
+        GiveBoxHull(ship);
         return ship;
     }
     static float SumLeaks(const MLeakManager& m)

@@ -110,6 +110,7 @@ public:
     void SetToInactive() { m_flags |= eBodyInactive; }
     void SetToSleeping() { m_flags |= eBodySleeping; }
     void SetCollider() { m_flags |= eBodyCollider; }
+    void SetNoGravity() { m_flags |= eBodyNoGravity; }
     void UnsetCollider() { m_flags &= ~uint32_t(eBodyCollider); }
     void* GetUserData() const { return m_userData; }
     CollisionCallback* GetCollisionCallback() const { return m_collisionCallback; }

@@ -1,0 +1,200 @@
+// The floating hull on a calm sea: buoyancy and rest draught, free fall and full immersion,
+// thrust and rudder acting on the body's velocities, the network pull and the scripted hold.
+#include "ShipSessionFixture.h"
+
+#include "FloatingHull.h"
+#include "MTorpedoBoat.h"
+#include "Physics/Body.h"
+#include "Physics/Scene.h"
+
+namespace
+{
+
+using namespace shiptest;
+
+class HullForcesTest : public ShipSessionFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShipSessionFixture::SetUp();
+        const Dyn::SceneDesc desc;
+        m_Scene = std::make_unique<Dyn::Scene>(&desc);
+    }
+    void TearDown() override
+    {
+        for (MShip* ship : m_Floating)
+            ship->GetPhysics()->Release();
+        m_Floating.clear();
+        m_Scene.reset();
+        ShipSessionFixture::TearDown();
+    }
+    template <class K = MDestroyerClass, class U = MDestroyer>
+    U* Floating(float y, const char* body = "{ Length = 100, Width = 10, Height = 10, MaxSpeed = 10, MaxAccel = 1, "
+                                            "HP = 1000, Mass = 100, Retardation = 3 }")
+    {
+        U* ship = Make<K, U>(body);
+        Orn::cMatrix4x4 at = Orn::cMatrix4x4::Identity();
+        at.SetRow(3, Orn::cVector3(0.0f, y, 0.0f));
+        ship->SetLocal(at);
+        ship->InvalidateWorld();
+        GiveBoxHull(ship);
+        EXPECT_TRUE(ship->GetPhysics()->CreateBody(m_Scene.get()));
+        m_Floating.push_back(ship);
+        return ship;
+    }
+    // One simulation tick of the hull: forces, then the physics step.
+    void Tick(MShip* ship, int ticks = 1)
+    {
+        for (int i = 0; i < ticks; ++i)
+        {
+            ship->GetPhysics()->CalcForces(0.05f);
+            m_Scene->Simulate(0.05f);
+        }
+    }
+    static float Height(MShip* ship) { return ship->GetPhysics()->GetBody()->GetTranslation().y; }
+    static float VerticalSpeed(MShip* ship) { return ship->GetPhysics()->GetBody()->GetVelocity().y; }
+
+    std::unique_ptr<Dyn::Scene> m_Scene;
+    std::vector<MShip*> m_Floating;
+};
+
+TEST_F(HullForcesTest, AtItsDesignDraughtTheHullCarriesItsWeight)
+{
+    MShip* ship = Floating(0.0f);
+    Tick(ship, 200);
+    EXPECT_NEAR(Height(ship), 0.0f, 0.01f) << "keel stays its draught under the surface";
+    EXPECT_NEAR(VerticalSpeed(ship), 0.0f, 0.01f);
+}
+
+TEST_F(HullForcesTest, DragSettlesADroppedHullAtItsDraught)
+{
+    for (ShipGlobals::HullPhysics& h : ShipGlobals::Instance().Hull)
+        h.L = h.N = h.LFel = h.NFel = 2.0f;
+    MShip* ship = Floating(1.5f);
+    Tick(ship, 1200);
+    EXPECT_NEAR(Height(ship), 0.0f, 0.01f);
+}
+
+TEST_F(HullForcesTest, OutOfTheWaterItFallsAndUnderItRises)
+{
+    MShip* high = Floating(30.0f);
+    Tick(high, 10);
+    EXPECT_NEAR(VerticalSpeed(high), -5.0f, 0.05f) << "ten ticks of free fall";
+
+    // Every point fully under: w = H (0.5 + 0.5 H / D) = 15, four points of 50 per metre lift
+    // 3000 against a weight of 1000.
+    MShip* deep = Floating(-30.0f);
+    Tick(deep, 1);
+    EXPECT_NEAR(VerticalSpeed(deep), 2000.0f / 100.0f * 0.05f, 0.02f);
+}
+
+TEST_F(HullForcesTest, ThrustSetsTheForwardSpeedAtTheTypesRates)
+{
+    MShip* ship = Floating(0.0f);
+    ShipPhysics& hull = *ship->GetPhysics();
+    for (int i = 0; i < 199; ++i)
+        hull.Accelerate(10.0f, 0.05f);
+    EXPECT_LT(hull.GetSpd(), 10.0f);
+    EXPECT_NEAR(hull.GetSpd(), 9.95f, 1e-3f);
+    hull.Accelerate(10.0f, 0.05f);
+    EXPECT_FLOAT_EQ(hull.GetSpd(), 10.0f);
+
+    const struct
+    {
+        float from;
+        float rate;
+    } kBrakes[] = {{2.0f, 2.0f}, {5.0f, ship->GetCheatedRetardation()}, {-2.0f, ship->GetCheatedRetardation()}};
+    ASSERT_FLOAT_EQ(ship->GetCheatedRetardation(), 3.0f);
+    for (const auto& c : kBrakes)
+    {
+        hull.SetSpd(c.from);
+        hull.Accelerate(0.0f, 0.05f);
+        EXPECT_NEAR(hull.GetSpd(), c.from - std::copysign(c.rate * 0.05f, c.from), 1e-4f) << c.from;
+    }
+
+    // A bow pointing up by ez.y 0.2 aims at 8 of 10 along the water.
+    Dyn::Matrix pitched = hull.GetBody()->GetPosition();
+    pitched.Y = {0.0f, std::sqrt(0.96f), -0.2f};
+    pitched.Z = {0.0f, 0.2f, std::sqrt(0.96f)};
+    hull.GetBody()->SetPosition(pitched);
+    hull.GetBody()->SetVelocity({0.0f, 0.0f, 0.0f});
+    for (int i = 0; i < 400; ++i)
+        hull.Accelerate(10.0f, 0.05f);
+    const Dyn::Vector v = hull.GetBody()->GetVelocity();
+    EXPECT_NEAR(std::sqrt(v.x * v.x + v.z * v.z), 8.0f, 1e-4f);
+}
+
+TEST_F(HullForcesTest, TorpedoBoatsKeepTheirBowWithinFifteenDegrees)
+{
+    const struct
+    {
+        float degrees;
+        bool corrected;
+    } kCases[] = {{10.0f, false}, {20.0f, true}, {-20.0f, true}};
+    for (const auto& c : kCases)
+    {
+        MShip* boat = Floating<MTorpedoBoatClass, MTorpedoBoat>(
+            0.0f, "{ Length = 30, Width = 5, Height = 4, MaxSpeed = 20, MaxAccel = 2, HP = 200, Mass = 50 }");
+        ShipPhysics& hull = *boat->GetPhysics();
+        const float theta = c.degrees * 0.017453292f;
+        Dyn::Matrix pose = hull.GetBody()->GetPosition();
+        pose.Y = {0.0f, std::cos(theta), -std::sin(theta)};
+        pose.Z = {0.0f, std::sin(theta), std::cos(theta)};
+        hull.GetBody()->SetPosition(pose);
+        hull.GetBody()->SetAngularVelocity({0.0f, 0.0f, 0.0f});
+        hull.AngularAccelerate(0.0f, 0.05f);
+        const float pitchRate = hull.GetBody()->GetAngularVelocity().Dot(pose.X);
+        const float expected = c.corrected ? (std::copysign(0.2617994f, theta) - theta) * 0.05f * -10.0f : 0.0f;
+        EXPECT_NEAR(pitchRate, expected, 1e-5f) << c.degrees;
+    }
+}
+
+TEST_F(HullForcesTest, ForcedSyncPullsTheHullOntoAMovingTarget)
+{
+    MShip* ship = Floating(0.0f);
+    ShipPhysics& hull = *ship->GetPhysics();
+    hull.SetForcedSyncParams(4.0f, 0.0f, 30.0f, -20.0f, 0.0f, 0.0f, 0.0f, 0.0f, true);
+    for (int i = 0; i < 400; ++i)
+    {
+        Tick(ship);
+        hull.MoveForcedSync(false);
+    }
+    const ShipPhysics::ForcedSync& t = hull.GetForcedSync();
+    const Dyn::Vector at = hull.GetBody()->GetTranslation();
+    EXPECT_NEAR(t.px, 30.0f + 4.0f * 0.05f * 400.0f, 1e-2f);
+    EXPECT_NEAR(at.x, t.px, 0.5f);
+    EXPECT_NEAR(at.z, t.pz, 0.5f);
+    EXPECT_NEAR(hull.GetBody()->GetVelocity().x, 4.0f, 0.2f);
+}
+
+TEST_F(HullForcesTest, ADisabledHullStaysWhereItIs)
+{
+    MShip* ship = Floating(12.0f);
+    ShipPhysics& hull = *ship->GetPhysics();
+    hull.DisablePhysics();
+    for (int i = 0; i < 40; ++i)
+    {
+        hull.SetSpd(8.0f);
+        hull.GetBody()->SetAngularVelocity({0.0f, 1.0f, 0.0f});
+        Tick(ship);
+    }
+    EXPECT_FLOAT_EQ(Height(ship), 12.0f);
+    EXPECT_FLOAT_EQ(hull.GetBody()->GetTranslation().z, 0.0f);
+    EXPECT_FLOAT_EQ(hull.GetBody()->GetTranslation().x, 0.0f);
+}
+
+TEST_F(HullForcesTest, FloodWaterWeighsTheHullDown)
+{
+    MShip* ship = Floating(0.0f);
+    ship->mKilled = true;
+    const float bowLeaks[6] = {0.0f, 0.0f, 5.0f, 0.0f, 0.0f, 5.0f};
+    ship->GetLeakManager()->SetLeaks(6, bowLeaks);
+    Tick(ship, 100);
+    EXPECT_LT(Height(ship), -0.05f) << "it settles deeper";
+    EXPECT_GT(ship->GetLeakManager()->GetSumForces(), 0.0f);
+    // The bow carries the water: the forward axis dips.
+    EXPECT_LT(ship->GetPhysics()->GetBody()->GetPosition().Z.y, 0.0f);
+}
+
+} // namespace
