@@ -1,4 +1,5 @@
 #include "GGame.h"
+#include "TvOcean.h"
 
 #include "MShipNavigatorBot.h"
 
@@ -337,6 +338,7 @@ void GGame::OnDestroy()
     m_Destroyed = true;
     DestroyEditorGlobals();
     SceneTerm();
+    ReleaseOcean();
     delete gvSpace;
     gvSpace = nullptr;
     m_Lua.TermState();
@@ -664,7 +666,15 @@ void GGame::SetEntityHooks()
     // Reconnaissance and debris have no owner in the game yet: their tick points stay empty.
     TvExtrapolated::s_Hooks.Gate = [] { return Game != nullptr && Game->SimulationMayRun(); };
     TvExtrapolated::s_Hooks.Physics = [](float dt) {
-        if (Game != nullptr && Game->m_PhysScene != nullptr)
+        if (Game == nullptr)
+            return;
+        // The sea moves with the simulation, so servers and headless runs float on real waves.
+        if (Game->m_Ocean != nullptr)
+        {
+            Game->m_OceanTime += dt;
+            Game->m_Ocean->Update(Game->m_OceanTime);
+        }
+        if (Game->m_PhysScene != nullptr)
             Game->m_PhysScene->Simulate(dt);
     };
     TvExtrapolated::s_Hooks.HitScene = [](float dt) { TvPhysicalScene::Instance().Move(dt); };

@@ -161,6 +161,7 @@ public:
     // Scene termination: closing the battle's books, then tearing the scene down.
     void EndScene(bool quit);
     void SceneTerm();
+    void ReleaseOcean();
     void EndTScene();
     void UnloadLibs();
     // Back to the title screen: through the end of the battle when one runs, else at once.
@@ -579,8 +580,10 @@ public:
     CameraMover* m_CameraMover = nullptr;
     // Made by scene start, killed by scene termination.
     Orn::cCamera* m_GameCamera = nullptr;
-    // The scene's ocean, set by scene start; not owned here.
+    // The scene's ocean, made by the scene load and released by its termination; its waves
+    // advance with the simulation's ticks.
     TvOcean* m_Ocean = nullptr;
+    float m_OceanTime = 0.0f;
     eZoomRateType m_ZoomRateType = ZOOM_DEFAULT;
     bool m_PerformanceMeter = false;
 

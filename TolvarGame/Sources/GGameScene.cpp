@@ -1,5 +1,6 @@
 // The game object's command line, scene list, scene loading and scene start.
 #include "GGame.h"
+#include "TvOcean.h"
 
 #include "AIMap.h"
 #include "CEdFiler.h"
@@ -338,11 +339,16 @@ void GGame::SceneLoad()
     {
         Orn::cLoadFileBlock block(Orn::tString<char>("1_") + shortName, true);
         TvExtrapolated::InitTime(0.0f);
+        ReleaseOcean();
+        m_Ocean = new TvOcean(nullptr, false);
+        m_OceanTime = 0.0f;
+        TvOcean::SetCurrent(m_Ocean);
         if (EdFiler != nullptr)
         {
             RegisterGenerators();
             EdFiler->LoadScene(def->mPath.GetText(), nullptr, false, def, m_SubSceneName.c_str(), false);
         }
+        m_Ocean->SetParams(def->mOceanWeatherParam);
         StartTScene();
         m_Lua.DoString("if thisTable == nil then thisTable = {} end recon = nil");
         m_EntityListsValid = false;
@@ -402,6 +408,14 @@ void GGame::SceneLoad()
     TvExtrapolated::InitTime(0.0f);
     SetPaused(true, false, true);
     SceneLog(std::string("scene loaded: ") + def->mPath.GetText() + " (" + def->mTitle.GetText() + ")");
+}
+
+void GGame::ReleaseOcean()
+{
+    if (m_Ocean == nullptr)
+        return;
+    m_Ocean->Release();
+    m_Ocean = nullptr;
 }
 
 void GGame::LoadActScene()
@@ -687,6 +701,7 @@ void GGame::SceneTerm()
     delete gvSpace;
     gvSpace = nullptr;
     EndTScene();
+    ReleaseOcean();
     MarkerClass::UnloadLib();
     m_EntityListsValid = false;
     if (m_MultiPlayer.IsNetworkGame())

@@ -1,5 +1,8 @@
 #include "TvOcean.h"
 
+#include "SceneWorldParams.h"
+#include "3D/COceanWaveGenerator.h"
+
 #include <atomic>
 #include <cmath>
 
@@ -10,6 +13,7 @@ std::atomic<TvOcean*> s_CurrentOcean{nullptr};
 
 TvOcean::TvOcean(Orn::cScene*, bool simpleOcean)
     : m_SimpleOcean(simpleOcean)
+    , m_Generator(simpleOcean ? nullptr : new COceanWaveGenerator())
 {
 }
 
@@ -17,16 +21,56 @@ TvOcean::~TvOcean()
 {
     TvOcean* self = this;
     s_CurrentOcean.compare_exchange_strong(self, nullptr);
+    if (m_Generator != nullptr)
+        m_Generator->Release();
 }
 
-float TvOcean::SurfaceHeight(float, float) const
+void TvOcean::SetParams(const TvOceanWeatherParam& p)
 {
-    return 0.0f;
+    if (m_Generator != nullptr)
+    {
+        m_Generator->SetWaves(p.m_WaveHeight, p.m_ChoppyWavesFactor);
+        m_Generator->SetWind(3.1415927f * p.m_WindDirection, p.m_WindSpeed);
+    }
+    if (std::isfinite(p.m_WaveHeightScale))
+        m_QueryHeightScale = p.m_WaveHeightScale;
+    SetPatchSize(p.m_WaveLayerScale);
+    if (std::isfinite(p.m_WaveTimeScale))
+        m_WaveSpeed = p.m_WaveTimeScale;
+}
+
+void TvOcean::Update(float time)
+{
+    if (m_Generator != nullptr && std::isfinite(time))
+        m_Generator->UpdateOceanMap(time * m_WaveSpeed);
+}
+
+void TvOcean::SetPatchSize(float metres)
+{
+    // A patch must cover some sea; anything else keeps the last size.
+    if (std::isfinite(metres) && metres > 0.0f)
+        m_InvPatchSize = 1.0f / metres;
+}
+
+float TvOcean::GetWaveDampAmount(float, float) const
+{
+    return 1.0f;
+}
+
+float TvOcean::SurfaceHeight(float x, float z) const
+{
+    if (m_Generator == nullptr)
+        return 0.0f;
+    const float u = x * m_InvPatchSize;
+    const float v = z * m_InvPatchSize;
+    if (!std::isfinite(u) || !std::isfinite(v))
+        return 0.0f;
+    return m_Generator->GetOceanHeightC(u - std::floor(u), v - std::floor(v)) * m_QueryHeightScale;
 }
 
 float TvOcean::WaveHeight(float x, float z) const
 {
-    return m_SimpleOcean ? 0.0f : SurfaceHeight(x, z);
+    return m_SimpleOcean ? 0.0f : SurfaceHeight(x, z) * GetWaveDampAmount(x, z);
 }
 
 Orn::cVector3 TvOcean::WaveNormal(float x, float z) const

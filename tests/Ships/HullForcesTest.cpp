@@ -184,6 +184,29 @@ TEST_F(HullForcesTest, ADisabledHullStaysWhereItIs)
     EXPECT_FLOAT_EQ(hull.GetBody()->GetTranslation().x, 0.0f);
 }
 
+TEST_F(HullForcesTest, TheHullRidesTheWaves)
+{
+    TvOcean sea(nullptr, false);
+    TvOcean::SetCurrent(&sea);
+    MShip* ship = Floating(0.0f);
+    float lowest = 0.0f;
+    float highest = 0.0f;
+    for (int i = 1; i <= 600; ++i)
+    {
+        sea.Update(0.05f * static_cast<float>(i));
+        Tick(ship);
+        const float y = Height(ship);
+        ASSERT_TRUE(std::isfinite(y));
+        lowest = std::min(lowest, y);
+        highest = std::max(highest, y);
+    }
+    TvOcean::SetCurrent(nullptr);
+    // It moves with the sea and neither sinks nor flies off.
+    EXPECT_GT(highest - lowest, 0.01f);
+    EXPECT_GT(lowest, -5.0f);
+    EXPECT_LT(highest, 5.0f);
+}
+
 TEST_F(HullForcesTest, FloodWaterWeighsTheHullDown)
 {
     MShip* ship = Floating(0.0f);
