@@ -1,5 +1,7 @@
 #include "MShipMsgs.h"
 
+#include "DamageCategories.h"
+
 #include "MMultiPlayer.h"
 #include "MTorpedoBoat.h"
 #include "MUnitCategory.h"
@@ -518,6 +520,94 @@ void MShip::MShipLeakMsg::Receive(InputBuffer& in)
     mLocalPos = GetVector(in);
 }
 
+// ---- 155, 158-160 ------------------------------------------------------------------------
+
+namespace
+{
+// Effect slots and part groups are 20 per ship.
+constexpr unsigned int kRepairMaxSection = 19;
+} // namespace
+
+MShip::MSectionFailureEfxMsg::MSectionFailureEfxMsg(int category, int index, bool on)
+    : mCategory(category)
+    , mIndex(index)
+    , mOn(on)
+{
+}
+
+void MShip::MSectionFailureEfxMsg::Send(OutputBuffer& out) const
+{
+    TShipCmdMsg::Send(out);
+    out.WriteUInt(static_cast<unsigned int>(mCategory) & 31u, 5);
+    out.WriteUInt(static_cast<unsigned int>(mIndex) & 31u, 5);
+    out.WriteBool(mOn);
+}
+
+void MShip::MSectionFailureEfxMsg::Receive(InputBuffer& in)
+{
+    TShipCmdMsg::Receive(in);
+    unsigned int category = 0;
+    unsigned int index = 0;
+    in.ReadUInt(&category, 5);
+    in.ReadUInt(&index, 5);
+    in.ReadBool(&mOn);
+    if (category >= static_cast<unsigned int>(DamageCategories::DC_COUNT) || index > kRepairMaxSection)
+        in.SetError();
+    mCategory = static_cast<int>(category);
+    mIndex = static_cast<int>(index);
+}
+
+ShipRepair::AddSetDamageMsg::AddSetDamageMsg(int kind, float amount, bool add)
+    : mKind(kind)
+    , mAmount(amount)
+    , mAdd(add)
+{
+}
+
+void ShipRepair::AddSetDamageMsg::Send(OutputBuffer& out) const
+{
+    TShipEntMsg::Send(out);
+    out.WriteSInt(mKind < -4 ? -4 : mKind > 3 ? 3 : mKind, 3);
+    PutRawFloat(out, mAmount);
+    out.WriteBool(mAdd);
+}
+
+void ShipRepair::AddSetDamageMsg::Receive(InputBuffer& in)
+{
+    TShipEntMsg::Receive(in);
+    in.ReadSInt(&mKind, 3);
+    mAmount = GetRawFloat(in);
+    in.ReadBool(&mAdd);
+    if (mKind != KIND_FIRE && mKind != KIND_LEAK)
+        in.SetError();
+}
+
+void ShipRepair::BodyRepairMsg::Send(OutputBuffer& out) const
+{
+    TShipEntMsg::Send(out);
+    out.WriteBool(mOn);
+}
+
+void ShipRepair::BodyRepairMsg::Receive(InputBuffer& in)
+{
+    TShipEntMsg::Receive(in);
+    in.ReadBool(&mOn);
+}
+
+void ShipRepair::RepairPriorityMsg::Send(OutputBuffer& out) const
+{
+    TShipEntMsg::Send(out);
+    out.WriteSInt(mPriority < -8 ? -8 : mPriority > 7 ? 7 : mPriority, 4);
+}
+
+void ShipRepair::RepairPriorityMsg::Receive(InputBuffer& in)
+{
+    TShipEntMsg::Receive(in);
+    in.ReadSInt(&mPriority, 4);
+    if (mPriority < ShipRepair::RP_BODY || mPriority > ShipRepair::RP_PUMPS)
+        in.SetError();
+}
+
 // ---- 146 ----------------------------------------------------------------------------------
 
 MShip::MShipSinkMsg::MShipSinkMsg(int count, const float* values)
@@ -640,6 +730,10 @@ void RegisterShipMsgs()
         {M::MT_SHIP_AVOIDSIDE, &MakeShipMsg<MShip::MNearbyShipAvoidMsg>, P::ORIGIN_SERVER},
         {M::MT_SHIP_LEAK, &MakeShipMsg<MShip::MShipLeakMsg>, P::ORIGIN_SERVER},
         {M::MT_SHIP_SINK, &MakeShipMsg<MShip::MShipSinkMsg>, P::ORIGIN_SERVER},
+        {M::MT_SHIP_SECTIONFAILUREEFX, &MakeShipMsg<MShip::MSectionFailureEfxMsg>, P::ORIGIN_SERVER},
+        {M::MT_SHIPREPAIR_ADDDAMAGE, &MakeShipMsg<ShipRepair::AddSetDamageMsg>, P::ORIGIN_SERVER},
+        {M::MT_SHIPREPAIR_BODYREPAIR, &MakeShipMsg<ShipRepair::BodyRepairMsg>, P::ORIGIN_ROLE0_OWNER},
+        {M::MT_SHIPREPAIR_REPAIRPRIORITY, &MakeShipMsg<ShipRepair::RepairPriorityMsg>, P::ORIGIN_ROLE0_OWNER},
         {M::MT_SHIP_LEAKCHEATWATER, &MakeShipMsg<MShip::MLeakManagerCheatWaterMsg>, P::ORIGIN_SERVER},
         {M::MT_SHIP_ADDTORQUE, &MakeShipMsg<MShip::MShipPhysicsTorqueMsg>, P::ORIGIN_SERVER},
         {M::MT_SHIP_STARTLANDING, &MakeShipMsg<MShip::MStartLandingCmdMsg>, P::ORIGIN_ROLE0_OWNER},

@@ -11,6 +11,7 @@
 
 #include "MFailureCmdMsg.h"
 #include "MNetEntCreateMsg.h"
+#include "ShipRepair.h"
 #include "MShipGameUnit.h"
 #include "mship.h"
 
@@ -245,6 +246,65 @@ public:
 
     unsigned int mTens = 0;
     Orn::cVector3 mLocalPos{0.0f, 0.0f, 0.0f};
+};
+
+// 155: a damage category's failure effect on or off, on every machine.
+class MShip::MSectionFailureEfxMsg : public TShipCmdMsg<MMultiMsg::MT_SHIP_SECTIONFAILUREEFX>
+{
+public:
+    MSectionFailureEfxMsg() = default;
+    MSectionFailureEfxMsg(int category, int index, bool on);
+    void Send(OutputBuffer& out) const override;
+    void Receive(InputBuffer& in) override;
+
+    int mCategory = 0;
+    int mIndex = 0;
+    bool mOn = false;
+};
+
+// 158: fire (kind 0) or leak (kind 1) seconds, added or set.
+class ShipRepair::AddSetDamageMsg : public TShipEntMsg<MMultiMsg::MT_SHIPREPAIR_ADDDAMAGE>
+{
+public:
+    enum Kind { KIND_FIRE = 0, KIND_LEAK = 1 };
+    AddSetDamageMsg() = default;
+    AddSetDamageMsg(int kind, float amount, bool add);
+    void Send(OutputBuffer& out) const override;
+    void Receive(InputBuffer& in) override;
+
+    int mKind = KIND_FIRE;
+    float mAmount = 0.0f;
+    bool mAdd = true;
+};
+
+// 159: hull repair on or off.
+class ShipRepair::BodyRepairMsg : public TShipEntMsg<MMultiMsg::MT_SHIPREPAIR_BODYREPAIR>
+{
+public:
+    BodyRepairMsg() = default;
+    explicit BodyRepairMsg(bool on)
+        : mOn(on)
+    {
+    }
+    void Send(OutputBuffer& out) const override;
+    void Receive(InputBuffer& in) override;
+
+    bool mOn = true;
+};
+
+// 160: the crews' priority, 0 to 4.
+class ShipRepair::RepairPriorityMsg : public TShipEntMsg<MMultiMsg::MT_SHIPREPAIR_REPAIRPRIORITY>
+{
+public:
+    RepairPriorityMsg() = default;
+    explicit RepairPriorityMsg(int priority)
+        : mPriority(priority)
+    {
+    }
+    void Send(OutputBuffer& out) const override;
+    void Receive(InputBuffer& in) override;
+
+    int mPriority = 0;
 };
 
 // 146: the sinking leaks of a dead ship, one raw float per section.

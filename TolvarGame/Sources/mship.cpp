@@ -32,6 +32,7 @@ namespace
 
 constexpr int kSpeedPowerup = 4;
 constexpr int kTurnPowerup = 5;
+constexpr int kRepairPowerup = 3;
 constexpr int kOnMapSyncIds = 12;
 // Indices of the vehicle's sound effect keys.
 constexpr int kEngineSoundEfx = 0;
@@ -241,6 +242,11 @@ void MShip::InitParentChildren()
     if ((mInitEnv->mKind == InitEnv::KIND_PROPTREE || mInitEnv->mKind == InitEnv::KIND_SAVEDATA)
         && NetworkMode() != 2)
         CreateBots();
+}
+
+float MShip::RepairPowerupMultiplier() const
+{
+    return PowerupMultiplier(kRepairPowerup);
 }
 
 float MShip::PowerupMultiplier(int effect) const
@@ -1436,6 +1442,29 @@ bool MShip::DoCmdSwitch(const MNetEntMsg& msg)
         m_LeakManager->AddLeakRelPos(static_cast<float>(leak.mTens) * 10.0f, leak.mLocalPos);
         return true;
     }
+    case M::MT_SHIP_SECTIONFAILUREEFX:
+    {
+        const auto& efx = static_cast<const MSectionFailureEfxMsg&>(msg);
+        m_Repair->SectionFailureEfx(efx.mCategory, efx.mIndex, efx.mOn);
+        return true;
+    }
+    case M::MT_SHIPREPAIR_ADDDAMAGE:
+    {
+        const auto& d = static_cast<const ShipRepair::AddSetDamageMsg&>(msg);
+        if (d.mKind == ShipRepair::AddSetDamageMsg::KIND_FIRE)
+            d.mAdd ? m_Repair->AddFireDamage(d.mAmount) : m_Repair->SetFireDamage(d.mAmount);
+        else if (d.mKind == ShipRepair::AddSetDamageMsg::KIND_LEAK)
+            d.mAdd ? m_Repair->AddLeakDamage(d.mAmount) : m_Repair->SetLeakDamage(d.mAmount);
+        return true;
+    }
+    case M::MT_SHIPREPAIR_BODYREPAIR:
+        m_Repair->BodyRepairEnable(static_cast<const ShipRepair::BodyRepairMsg&>(msg).mOn);
+        return true;
+    case M::MT_SHIPREPAIR_REPAIRPRIORITY:
+        m_Repair->m_RepairPriority = static_cast<const ShipRepair::RepairPriorityMsg&>(msg).mPriority;
+        if (ShipRepair::s_Reports.repairSetting != nullptr)
+            ShipRepair::s_Reports.repairSetting(*this, m_Repair->m_RepairPriority);
+        return true;
     case M::MT_SHIP_SINK:
     {
         const auto& sink = static_cast<const MShipSinkMsg&>(msg);

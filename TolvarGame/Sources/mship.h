@@ -51,6 +51,7 @@ public:
     class MNearbyShipAvoidMsg;
     class MShipLeakMsg;
     class MShipSinkMsg;
+    class MSectionFailureEfxMsg;
     class MLeakManagerCheatWaterMsg;
     class MShipPhysicsTorqueMsg;
     class MStartLandingCmdMsg;
@@ -311,6 +312,8 @@ public:
     ShipPhysics* GetPhysics() const { return m_Physics.get(); }
     // 0 single player, 1 server, 2 client.
     int GetNetworkMode() const { return NetworkMode(); }
+    // What power-ups add to the crews' speed.
+    float RepairPowerupMultiplier() const;
     MShipGameUnit* GetShipGameUnit() const { return m_GameUnit; }
     // The ship's unit receives the game-unit messages sent to the ship.
     MGameUnit* GetGameUnitData() override;

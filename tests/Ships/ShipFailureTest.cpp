@@ -72,7 +72,8 @@ TEST_F(ShipFailureTest, AScriptedEngineJamStopsTheSmokeAndMendsItself)
     EXPECT_EQ(RunLoop(), 0u);
     ship->GetRepair()->Update(1.5f);
     EXPECT_TRUE(ship->GetRepair()->GetTimedFailures().empty());
-    EXPECT_EQ(RunLoop(), 1u);
+    // The clearing command and the engine room's effect switched off.
+    EXPECT_EQ(RunLoop(), 2u);
     EXPECT_FALSE(ship->EngineJam);
 }
 

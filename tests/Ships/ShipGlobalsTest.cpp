@@ -206,7 +206,9 @@ TEST_F(ShipGlobalsRead, BrokenPartsKeepDefaultsAndAreReported)
         EXPECT_FLOAT_EQ(g.Hull[ShipGlobals::HULL_SHIP].Kitevo, 1.5f) << c.script;
         EXPECT_FLOAT_EQ(g.Hull[ShipGlobals::HULL_TBOAT].Gravitacio, 10.0f) << c.script;
         if (!c.complete)
+        {
             EXPECT_TRUE(log.Has("defaults kept")) << c.script;
+        }
     }
     EXPECT_FLOAT_EQ(Read("ShipGlobals.AvoidanceCheat = 'fast'", false).AvoidTurnSpdMul, 0.6f);
     EXPECT_FLOAT_EQ(Read("ShipGlobals.AvoidanceCheat = {}").AvoidTurnSpdMul, 0.6f);
