@@ -37,8 +37,10 @@ MTorpedoBoat::MTorpedoBoat(unsigned short id)
 
 void MTorpedoBoat::CreatePhysics()
 {
-    if (!m_Physics)
-        m_Physics = std::make_unique<TorpedoBoatPhysics>(this);
+    if (m_Physics)
+        return;
+    m_Physics = std::make_unique<TorpedoBoatPhysics>(this);
+    AttachHullBody();
 }
 
 void MTorpedoBoat::Init()

@@ -432,3 +432,36 @@ void ShipPhysics::AddTorque(const Orn::cVector3& torque)
     if (m_Body != nullptr)
         m_Body->AddTorque(HullVec(torque));
 }
+
+Orn::cVector3 TorpedoBoatPhysics::BankTorque() const
+{
+    if (m_Body == nullptr || m_Ship == nullptr || m_Ship->mKilled)
+        return Orn::cVector3(0.0f, 0.0f, 0.0f);
+    const MShipClass& type = *m_Ship->GetShipClass();
+    const float maxSpeed = m_Link.maxSpeed * m_Ship->SpeedPowerupMultiplier();
+    const float along = m_Body->GetVelocity().Dot(m_Body->GetPosition().Z);
+    const float ratio = maxSpeed > 0.0f ? std::fabs(along / maxSpeed) : 0.0f;
+    const Orn::cMatrix4x4& world = m_Ship->ValidateWorld();
+    const float heel = std::fabs(world.GetRow(0).y);
+    const float q = ratio * (1.0f - heel) * m_Rudder * ShipGlobals::Instance().TBoatNyomatekSzorzo;
+    return world.GetRow(2) * (type.m_Mass * type.m_Mass * q * 1e-4f);
+}
+
+void TorpedoBoatPhysics::CalcForces(float dt)
+{
+    if (m_Body != nullptr && !m_PhysicsDisabled)
+        m_Body->AddTorque(HullVec(BankTorque()));
+    ShipPhysics::CalcForces(dt);
+}
+
+void LandingShipPhysics::CalcForces(float dt)
+{
+    if (m_Body != nullptr && m_Ship != nullptr && m_Landed != nullptr && m_Landed(*m_Ship))
+    {
+        m_Body->SetVelocity({0.0f, 0.0f, 0.0f});
+        m_Body->SetAngularVelocity({0.0f, 0.0f, 0.0f});
+        m_Ship->SetThrustControl(0.0f);
+        return;
+    }
+    ShipPhysics::CalcForces(dt);
+}

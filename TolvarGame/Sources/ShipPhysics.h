@@ -139,6 +139,8 @@ protected:
     Orn::cVector3 m_TorqueSum{0.0f, 0.0f, 0.0f};
 };
 
+// A torpedo boat banks into its turns: a roll torque that grows with speed and rudder and
+// fades as the boat heels.
 class TorpedoBoatPhysics : public ShipPhysics
 {
 public:
@@ -146,4 +148,23 @@ public:
         : ShipPhysics(ship)
     {
     }
+    void CalcForces(float dt) override;
+    // The roll torque of this tick (world axes), for the boat's state and its tests.
+    Orn::cVector3 BankTorque() const;
+};
+
+// A landing ship lies still while it is landed on a beach.
+class LandingShipPhysics : public ShipPhysics
+{
+public:
+    // landed: whether the ship lies on the beach (the landing ship's own state).
+    LandingShipPhysics(MShip* ship, bool (*landed)(const MShip& ship))
+        : ShipPhysics(ship)
+        , m_Landed(landed)
+    {
+    }
+    void CalcForces(float dt) override;
+
+private:
+    bool (*m_Landed)(const MShip& ship);
 };

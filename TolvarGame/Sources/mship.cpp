@@ -214,8 +214,13 @@ void MShip::CreatePhysics()
     if (m_Physics)
         return;
     m_Physics = std::make_unique<ShipPhysics>(this);
+    AttachHullBody();
+}
+
+void MShip::AttachHullBody()
+{
     // Hulls with pressure points float in the battle's physics; the rest stay kinematic.
-    if (Game != nullptr && Game->m_PhysScene != nullptr)
+    if (m_Physics && Game != nullptr && Game->m_PhysScene != nullptr)
         m_Physics->CreateBody(Game->m_PhysScene.get());
 }
 
@@ -247,6 +252,11 @@ void MShip::InitParentChildren()
 float MShip::RepairPowerupMultiplier() const
 {
     return PowerupMultiplier(kRepairPowerup);
+}
+
+float MShip::SpeedPowerupMultiplier() const
+{
+    return PowerupMultiplier(kSpeedPowerup);
 }
 
 float MShip::PowerupMultiplier(int effect) const

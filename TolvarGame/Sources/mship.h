@@ -164,6 +164,8 @@ public:
     virtual int GetSteerWarning() const { return 0; }
     virtual bool IsRocketerShip() const { return false; }
     virtual void CreatePhysics();
+    // Puts a new hull into the battle's physics when the game has one.
+    void AttachHullBody();
 
     // Overrides.
     bool IsA(EntityTypes type) const override;
@@ -312,8 +314,9 @@ public:
     ShipPhysics* GetPhysics() const { return m_Physics.get(); }
     // 0 single player, 1 server, 2 client.
     int GetNetworkMode() const { return NetworkMode(); }
-    // What power-ups add to the crews' speed.
+    // What power-ups add to the crews' speed and to the top speed.
     float RepairPowerupMultiplier() const;
+    float SpeedPowerupMultiplier() const;
     MShipGameUnit* GetShipGameUnit() const { return m_GameUnit; }
     // The ship's unit receives the game-unit messages sent to the ship.
     MGameUnit* GetGameUnitData() override;

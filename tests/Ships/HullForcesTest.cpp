@@ -52,6 +52,12 @@ protected:
             m_Scene->Simulate(0.05f);
         }
     }
+    static Dyn::Matrix HullAt(float y)
+    {
+        Dyn::Matrix m;
+        m.T = {0.0f, y, 0.0f};
+        return m;
+    }
     static float Height(MShip* ship) { return ship->GetPhysics()->GetBody()->GetTranslation().y; }
     static float VerticalSpeed(MShip* ship) { return ship->GetPhysics()->GetBody()->GetVelocity().y; }
 
@@ -148,6 +154,62 @@ TEST_F(HullForcesTest, TorpedoBoatsKeepTheirBowWithinFifteenDegrees)
         const float expected = c.corrected ? (std::copysign(0.2617994f, theta) - theta) * 0.05f * -10.0f : 0.0f;
         EXPECT_NEAR(pitchRate, expected, 1e-5f) << c.degrees;
     }
+}
+
+TEST_F(HullForcesTest, TorpedoBoatsBankWithSpeedAndRudder)
+{
+    auto* boat = Floating<MTorpedoBoatClass, MTorpedoBoat>(
+        0.0f, "{ Length = 30, Width = 5, Height = 4, MaxSpeed = 20, MaxAccel = 2, HP = 200, Mass = 50 }");
+    auto* hull = dynamic_cast<TorpedoBoatPhysics*>(boat->GetPhysics());
+    ASSERT_NE(hull, nullptr);
+    EXPECT_FLOAT_EQ(hull->BankTorque().z, 0.0f) << "at a standstill with the rudder centred";
+    for (int i = 0; i < 10; ++i)
+        hull->AngularAccelerate(1.0f, 0.05f);
+    ASSERT_FLOAT_EQ(hull->GetRudder(), 0.25f);
+    EXPECT_FLOAT_EQ(hull->BankTorque().z, 0.0f) << "standing still";
+    hull->SetSpd(20.0f);
+    // Mass squared, full speed, a quarter rudder, the torque multiplier 30000, 1e-4.
+    EXPECT_NEAR(hull->BankTorque().z, 2500.0f * 0.25f * 30000.0f * 1e-4f, 0.01f);
+    hull->SetSpd(-10.0f);
+    EXPECT_NEAR(hull->BankTorque().z, 2500.0f * 0.5f * 0.25f * 3.0f, 0.01f) << "astern banks the same way";
+    // Heeled on its side it gets none.
+    Orn::cMatrix4x4 heeled = Orn::cMatrix4x4::Identity();
+    heeled.SetRow(0, Orn::cVector3(0.0f, 1.0f, 0.0f));
+    heeled.SetRow(1, Orn::cVector3(-1.0f, 0.0f, 0.0f));
+    boat->SetLocal(heeled);
+    boat->InvalidateWorld();
+    EXPECT_NEAR(hull->BankTorque().z, 0.0f, 1e-4f);
+    boat->mKilled = true;
+    boat->SetLocal(Orn::cMatrix4x4::Identity());
+    boat->InvalidateWorld();
+    EXPECT_FLOAT_EQ(hull->BankTorque().z, 0.0f) << "a killed boat does not bank";
+}
+
+TEST_F(HullForcesTest, ALandedLandingShipLiesStill)
+{
+    static bool s_Landed = false;
+    MShip* ship = Floating(0.0f);
+    ship->GetPhysics()->Release();
+    LandingShipPhysics hull(ship, [](const MShip&) { return s_Landed; });
+    hull.SetLink(ship->GetPhysics()->GetLink());
+    ASSERT_TRUE(hull.CreateBody(m_Scene.get()));
+    s_Landed = true;
+    for (int i = 0; i < 20; ++i)
+    {
+        hull.GetBody()->SetVelocity({3.0f, 1.0f, 2.0f});
+        hull.GetBody()->AddForce({1000.0f, 0.0f, 0.0f});
+        hull.CalcForces(0.05f);
+        const Dyn::Vector v = hull.GetBody()->GetVelocity();
+        ASSERT_EQ(v.x, 0.0f);
+        ASSERT_EQ(v.z, 0.0f);
+    }
+    s_Landed = false;
+    hull.GetBody()->SetVelocity({0.0f, 0.0f, 0.0f});
+    hull.GetBody()->SetPosition(HullAt(3.0f));
+    hull.CalcForces(0.05f);
+    m_Scene->Simulate(0.05f);
+    EXPECT_LT(hull.GetBody()->GetVelocity().y, 0.0f) << "afloat again it answers the sea";
+    hull.Release();
 }
 
 TEST_F(HullForcesTest, ForcedSyncPullsTheHullOntoAMovingTarget)
