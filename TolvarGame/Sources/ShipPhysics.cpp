@@ -465,3 +465,82 @@ void LandingShipPhysics::CalcForces(float dt)
     }
     ShipPhysics::CalcForces(dt);
 }
+
+void SubmarinePhysics::CalcForces(float dt)
+{
+    if (m_Body == nullptr || m_State == nullptr || m_Ship == nullptr || m_PhysicsDisabled || !(dt > 0.0f))
+    {
+        ShipPhysics::CalcForces(dt);
+        return;
+    }
+    SubmarineDepthState& s = *m_State;
+    const Dyn::Vector vs = m_Body->GetVelocity();
+    const Dyn::Vector ws = m_Body->GetAngularVelocity();
+    const Dyn::Matrix pose = m_Body->GetPosition();
+    ShipPhysics::CalcForces(dt);
+
+    MShip::ControlRecord& record = m_Ship->GetControlManager().Records[m_Ship->GetControlManager().ReadIndex];
+    record.ThrustMax = 2.0f;
+    record.ThrustMin = -1.0f;
+
+    const MShipClass& type = *m_Ship->GetShipClass();
+    const bool kamikaze = type.KamikazeDamage > 0.0f || type.KamikazeBlastDamage > 0.0f;
+    int level = std::min(std::max(s.targetLevel, 0), 3);
+    if ((s.outOfAir || s.catapultLaunching) && !kamikaze)
+        level = 0;
+    if (m_Ship->mKilled)
+        level = 3;
+    if (s.surfaced && level != 0)
+        s.surfaced = false;
+    float target = ShipGlobals::s_DepthLevelHeights[level];
+    float factor = 1.0f;
+    if (s.aiControlled && target < s.floorLimit)
+    {
+        // Kept off the sea floor; where the floor is above the surface, it surfaces.
+        factor = 1.5f;
+        target = s.floorLimit > 0.0f ? 0.0f : s.floorLimit;
+    }
+    const float e = target - m_Ship->ValidateWorld().GetTranslation().y;
+    const float vy = vs.y;
+    float f = 0.0f;
+    if (!(level == 0 && e > 1.0f))
+    {
+        s.surfaced = level == 0;
+        const float g = e >= 0.0f ? std::max(vy, 0.05f) : std::min(vy, -0.05f);
+        const float t = factor * e / g;
+        float h = 0.0f;
+        if (s.upDownStopTime != 0.5f)
+        {
+            h = (t - 0.5f) / (s.upDownStopTime - 0.5f);
+            h = h < 0.0f || !std::isfinite(h) ? 0.0f : std::min(h, 1.0f);
+        }
+        f = e >= 0.0f ? vy - h * s.upSpeed : vy + h * s.downSpeed;
+    }
+    if (factor > 1.0f)
+    {
+        auto limit = [](float clearance) { return std::min(std::max(1.0f - (clearance - 0.5f) * 0.4f, 0.0f), 1.0f); };
+        record.ThrustMax = limit(s.floorClearanceAhead);
+        record.ThrustMin = -limit(s.floorClearanceAstern);
+    }
+    if (s.startUpRequest)
+    {
+        f = -vy;
+        s.sinkRate = -vy;
+        s.startUpValue = 0.0f;
+        s.startUpRequest = false;
+    }
+    // Bow down while diving ahead, up while rising ahead.
+    const float sign = std::fabs(e) < 2.0f ? 0.0f : (e > 0.0f ? 1.0f : -1.0f);
+    const float maxSpeed = m_Link.maxSpeed * m_Ship->SpeedPowerupMultiplier();
+    const float along = m_Body->GetVelocity().Dot(pose.Z);
+    const float trim = maxSpeed > 0.0f ? along / maxSpeed * sign * -0.15f : 0.0f;
+    m_DepthCorrection = Approach(m_DepthCorrection, trim, 0.5f * dt);
+    const Dyn::Vector w = ws + pose.X * (2.0f * dt * (pose.Z.y + m_DepthCorrection)) - pose.Z * (2.0f * dt * pose.X.y);
+    const float l = std::max(f, 0.0f);
+    if (s.sinkRate < l)
+        s.sinkRate = std::min(s.sinkRate + dt * s.upDownAccel, l);
+    else
+        s.sinkRate = std::max(s.sinkRate - factor * dt * s.upDownAccel, l);
+    m_Body->SetVelocity({vs.x, vs.y - s.sinkRate, vs.z});
+    m_Body->SetAngularVelocity(w);
+}

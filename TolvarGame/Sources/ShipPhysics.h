@@ -153,6 +153,52 @@ public:
     Orn::cVector3 BankTorque() const;
 };
 
+// What a submarine keeps of its dive; the submarine owns it, its hull reads and writes it
+// every tick.
+struct SubmarineDepthState
+{
+    int targetLevel = 0;  // 0 surface, 1 to 3 deeper
+    bool outOfAir = false;
+    bool catapultLaunching = false;
+    bool surfaced = true;
+    bool aiControlled = false;
+    // Set when the submarine starts: the hull takes its vertical speed as it is.
+    bool startUpRequest = false;
+    float startUpValue = 0.0f;
+    // The downward speed the hull is held to.
+    float sinkRate = 0.0f;
+    // The lowest height the sea floor allows, and the clearances ahead and astern.
+    float floorLimit = -1e9f;
+    float floorClearanceAhead = 0.0f;
+    float floorClearanceAstern = 0.0f;
+    // The class's dive rates.
+    float upDownAccel = 1.0f;
+    float upDownStopTime = 5.0f;
+    float upSpeed = 2.0f;
+    float downSpeed = 2.0f;
+};
+
+// A submarine keeps its depth level: it holds its buoyant hull down by a sink rate steered
+// towards the level, trims its bow into the dive and levels its roll.
+class SubmarinePhysics : public ShipPhysics
+{
+public:
+    SubmarinePhysics(MShip* ship, SubmarineDepthState* state)
+        : ShipPhysics(ship)
+        , m_State(state)
+    {
+    }
+    void CalcForces(float dt) override;
+    // The periscope breaks and mends with its collision shape; a hull without one has none.
+    void BreakPeriscope() {}
+    void RestorePeriscope() {}
+    float GetDepthCorrection() const { return m_DepthCorrection; }
+
+private:
+    SubmarineDepthState* m_State;
+    float m_DepthCorrection = 0.0f;
+};
+
 // A landing ship lies still while it is landed on a beach.
 class LandingShipPhysics : public ShipPhysics
 {

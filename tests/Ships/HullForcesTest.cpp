@@ -212,6 +212,77 @@ TEST_F(HullForcesTest, ALandedLandingShipLiesStill)
     hull.Release();
 }
 
+TEST_F(HullForcesTest, SubmarinesSteerTheirSinkRateTowardsTheLevel)
+{
+    const float levels[4] = {0.0f, -8.0f, -20.0f, -40.0f};
+    std::copy(levels, levels + 4, ShipGlobals::s_DepthLevelHeights);
+    MShip* ship = Floating(0.0f);
+    const ShipHullLink link = ship->GetPhysics()->GetLink();
+    ship->GetPhysics()->Release();
+    SubmarineDepthState st;
+    SubmarinePhysics hull(ship, &st);
+    hull.SetLink(link);
+    ASSERT_TRUE(hull.CreateBody(m_Scene.get()));
+    auto placeAt = [&](float y) {
+        Orn::cMatrix4x4 at = Orn::cMatrix4x4::Identity();
+        at.SetRow(3, Orn::cVector3(0.0f, y, 0.0f));
+        ship->SetLocal(at);
+        ship->InvalidateWorld();
+        hull.SetPosition(at);
+        hull.GetBody()->SetVelocity({0.0f, 0.0f, 0.0f});
+    };
+    // More than a metre under the surface target: the hold is let go and it floats up.
+    placeAt(-3.0f);
+    st.surfaced = false;
+    st.sinkRate = 1.0f;
+    hull.CalcForces(0.05f);
+    EXPECT_FLOAT_EQ(st.sinkRate, 0.95f);
+    EXPECT_FALSE(st.surfaced);
+    placeAt(-0.5f);
+    hull.CalcForces(0.05f);
+    EXPECT_TRUE(st.surfaced) << "within a metre the controller runs";
+
+    // Killed, it heads for the deepest level.
+    ship->mKilled = true;
+    st.sinkRate = 0.0f;
+    placeAt(0.0f);
+    hull.CalcForces(0.05f);
+    EXPECT_FALSE(st.surfaced);
+    EXPECT_FLOAT_EQ(st.sinkRate, 0.05f);
+    ship->mKilled = false;
+
+    // Trim only from two metres of depth error.
+    st.targetLevel = 1;
+    placeAt(-6.1f);
+    hull.SetSpd(10.0f);
+    hull.CalcForces(0.05f);
+    EXPECT_FLOAT_EQ(hull.GetDepthCorrection(), 0.0f);
+    placeAt(-6.0f);
+    hull.SetSpd(10.0f);
+    hull.CalcForces(0.05f);
+    EXPECT_FLOAT_EQ(hull.GetDepthCorrection(), 0.025f) << "bow up while rising ahead";
+
+    // A computer captain keeps off the floor and throttles by the clearances.
+    st.aiControlled = true;
+    st.targetLevel = 3;
+    st.floorLimit = -15.0f;
+    st.floorClearanceAhead = 1.0f;
+    st.floorClearanceAstern = 3.0f;
+    placeAt(-15.0f);
+    hull.CalcForces(0.05f);
+    const MShip::ControlRecord& r = ship->GetControlManager().Records[ship->GetControlManager().ReadIndex];
+    EXPECT_FLOAT_EQ(r.ThrustMax, 0.8f);
+    EXPECT_FLOAT_EQ(r.ThrustMin, 0.0f);
+    // Where the floor is above the surface it rises, letting go of its hold half again faster.
+    st.floorLimit = 2.0f;
+    st.sinkRate = 1.0f;
+    placeAt(-10.0f);
+    hull.CalcForces(0.05f);
+    EXPECT_FLOAT_EQ(st.sinkRate, 1.0f - 1.5f * 0.05f);
+    hull.Release();
+    std::fill(ShipGlobals::s_DepthLevelHeights, ShipGlobals::s_DepthLevelHeights + 4, 0.0f);
+}
+
 TEST_F(HullForcesTest, ForcedSyncPullsTheHullOntoAMovingTarget)
 {
     MShip* ship = Floating(0.0f);
