@@ -528,6 +528,20 @@ namespace
 constexpr unsigned int kRepairMaxSection = 19;
 } // namespace
 
+void MShip::MExplodeOnePartMsg::Send(OutputBuffer& out) const
+{
+    TShipCmdMsg::Send(out);
+    out.WriteUInt(mPartIndex & 31u, 5);
+}
+
+void MShip::MExplodeOnePartMsg::Receive(InputBuffer& in)
+{
+    TShipCmdMsg::Receive(in);
+    in.ReadUInt(&mPartIndex, 5);
+    if (mPartIndex > kMaxPart)
+        in.SetError();
+}
+
 MShip::MSectionFailureEfxMsg::MSectionFailureEfxMsg(int category, int index, bool on)
     : mCategory(category)
     , mIndex(index)
@@ -730,6 +744,7 @@ void RegisterShipMsgs()
         {M::MT_SHIP_AVOIDSIDE, &MakeShipMsg<MShip::MNearbyShipAvoidMsg>, P::ORIGIN_SERVER},
         {M::MT_SHIP_LEAK, &MakeShipMsg<MShip::MShipLeakMsg>, P::ORIGIN_SERVER},
         {M::MT_SHIP_SINK, &MakeShipMsg<MShip::MShipSinkMsg>, P::ORIGIN_SERVER},
+        {M::MT_SHIP_EXPLODEONEPART, &MakeShipMsg<MShip::MExplodeOnePartMsg>, P::ORIGIN_SERVER},
         {M::MT_SHIP_SECTIONFAILUREEFX, &MakeShipMsg<MShip::MSectionFailureEfxMsg>, P::ORIGIN_SERVER},
         {M::MT_SHIPREPAIR_ADDDAMAGE, &MakeShipMsg<ShipRepair::AddSetDamageMsg>, P::ORIGIN_SERVER},
         {M::MT_SHIPREPAIR_BODYREPAIR, &MakeShipMsg<ShipRepair::BodyRepairMsg>, P::ORIGIN_ROLE0_OWNER},

@@ -248,6 +248,22 @@ public:
     Orn::cVector3 mLocalPos{0.0f, 0.0f, 0.0f};
 };
 
+// 153: a breakable part is blown off, on every machine.
+class MShip::MExplodeOnePartMsg : public TShipCmdMsg<MMultiMsg::MT_SHIP_EXPLODEONEPART>
+{
+public:
+    static constexpr unsigned int kMaxPart = 19;
+    MExplodeOnePartMsg() = default;
+    explicit MExplodeOnePartMsg(unsigned int part)
+        : mPartIndex(part)
+    {
+    }
+    void Send(OutputBuffer& out) const override;
+    void Receive(InputBuffer& in) override;
+
+    unsigned int mPartIndex = 0;
+};
+
 // 155: a damage category's failure effect on or off, on every machine.
 class MShip::MSectionFailureEfxMsg : public TShipCmdMsg<MMultiMsg::MT_SHIP_SECTIONFAILUREEFX>
 {

@@ -1,6 +1,7 @@
 #include "ShipPhysics.h"
 
 #include "GameHelpers.h"
+#include "MShipMsgs.h"
 #include "MLeakManager.h"
 #include "MShipClass.h"
 #include "ShipGlobals.h"
@@ -9,8 +10,12 @@
 #include "Physics/Body.h"
 #include "Physics/Scene.h"
 
+#include "3D/c3dNode.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -387,9 +392,121 @@ void ShipPhysics::Release()
     m_Scene = nullptr;
 }
 
-void ShipPhysics::ExplodeOnePart(int) {}
+namespace
+{
+// Hidden model nodes are also moved far away, so that nothing finds them by position.
+constexpr float kHiddenOffset = 100000.0f;
 
-void ShipPhysics::ExplodePart(int, const Orn::cVector3&, float) {}
+void HideHullNode(Orn::c3dNode* node)
+{
+    node->SetVisibility(0.0f, false);
+    const Orn::cVector3 p = node->GetLocalPosition();
+    node->SetLocalPosition(Orn::cVector3(p.x + kHiddenOffset, p.y + kHiddenOffset, p.z + kHiddenOffset));
+}
+
+void ShowHullNode(Orn::c3dNode* node)
+{
+    node->SetVisibility(1.0f, false);
+    const Orn::cVector3 p = node->GetLocalPosition();
+    node->SetLocalPosition(Orn::cVector3(p.x - kHiddenOffset, p.y - kHiddenOffset, p.z - kHiddenOffset));
+}
+
+bool NameHas(const Orn::c3dNode* node, const char* text)
+{
+    return std::strstr(node->GetName().GetText() != nullptr ? node->GetName().GetText() : "", text) != nullptr;
+}
+} // namespace
+
+void ShipPhysics::InitPartGroups(Orn::c3dNode* root, float hitPoints)
+{
+    m_PartDebris.clear();
+    m_PartIntact.clear();
+    m_PartWreck.clear();
+    m_RopeNodes.clear();
+    for (int i = 0; i < kParts; ++i)
+    {
+        m_PartHitPoints[i] = 0.0f;
+        m_PartGroupIndex[i] = -1;
+        m_PartBlown[i] = false;
+    }
+    if (root == nullptr)
+        return;
+    root->GetChildNodes(m_RopeNodes, Orn::tString<char>("rope"));
+    int groups = 0;
+    for (int j = 0; j < kParts; ++j)
+    {
+        char name[16];
+        std::snprintf(name, sizeof name, "fizika_%02d", j);
+        std::vector<Orn::c3dNode*> nodes;
+        root->GetChildNodes(nodes, Orn::tString<char>(name));
+        if (nodes.empty())
+            continue;
+        m_PartGroupIndex[j] = static_cast<int8_t>(groups++);
+        // Every part holds the class's hit points shared among the groups found so far.
+        for (float& hp : m_PartHitPoints)
+            hp = hitPoints / static_cast<float>(groups);
+        std::vector<Orn::c3dNode*> debris, intact, wreck;
+        for (Orn::c3dNode* node : nodes)
+        {
+            if (NameHas(node, "ep_fizika"))
+                intact.push_back(node);
+            else if (NameHas(node, "roncs_fizika"))
+            {
+                wreck.push_back(node);
+                HideHullNode(node);
+            }
+            else
+            {
+                debris.push_back(node);
+                node->SetVisibility(0.0f, false);
+            }
+        }
+        m_PartDebris.push_back(std::move(debris));
+        m_PartIntact.push_back(std::move(intact));
+        m_PartWreck.push_back(std::move(wreck));
+    }
+}
+
+void ShipPhysics::ExplodePart(int part, const Orn::cVector3&, float damage)
+{
+    if (part < 0 || part >= kParts || m_PartGroupIndex[part] < 0 || !std::isfinite(damage))
+        return;
+    if (!(m_PartHitPoints[part] > kPartBlown))
+        return;
+    m_PartHitPoints[part] -= damage;
+    if (m_PartHitPoints[part] > 0.0f)
+        return;
+    m_PartHitPoints[part] = kPartBlown;
+    if (m_Ship != nullptr)
+        m_Ship->DoCmd(MShip::MExplodeOnePartMsg(static_cast<unsigned int>(part)), 7);
+}
+
+void ShipPhysics::ExplodeOnePart(unsigned int part, const Orn::cVector3&)
+{
+    // A repeated message must not move the wreck geometry a second time.
+    if (part >= static_cast<unsigned int>(kParts) || m_PartBlown[part])
+        return;
+    m_PartBlown[part] = true;
+    m_PartHitPoints[part] = kPartBlown;
+    const int g = m_PartGroupIndex[part];
+    if (g < 0)
+        return;
+    for (Orn::c3dNode* node : m_PartWreck[static_cast<size_t>(g)])
+        ShowHullNode(node);
+    for (Orn::c3dNode* node : m_PartIntact[static_cast<size_t>(g)])
+        HideHullNode(node);
+}
+
+void ShipPhysics::ExplodeToParts()
+{
+    m_ExplodedToParts = true;
+    for (int i = 0; i < kParts; ++i)
+        if (m_PartHitPoints[i] > 0.0f)
+        {
+            m_PartHitPoints[i] = kPartBlown;
+            ExplodeOnePart(static_cast<unsigned int>(i), Orn::cVector3(0.0f, 0.0f, 0.0f));
+        }
+}
 
 void ShipPhysics::GenerateOilEffect() {}
 

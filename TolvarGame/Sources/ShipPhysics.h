@@ -14,6 +14,7 @@
 #include "Math/cMatrix4x4.h"
 #include "Math/cVector3.h"
 
+#include <cstdint>
 #include <vector>
 
 class MShip;
@@ -44,6 +45,9 @@ class ShipPhysics
 {
 public:
     static constexpr int kDamageLevels = 20;
+    static constexpr int kParts = 20;
+    // The hit points of a part that is gone (or whose message is on its way).
+    static constexpr float kPartBlown = -10000.0f;
 
     explicit ShipPhysics(MShip* ship);
     virtual ~ShipPhysics();
@@ -70,8 +74,17 @@ public:
     void SetPosition(const Orn::cMatrix4x4& world);
     const Orn::cMatrix4x4& GetMatrix() const { return m_Matrix; }
     void Release();
-    void ExplodeOnePart(int part);
-    void ExplodePart(int section, const Orn::cVector3& velocity, float damage);
+    // Finds the model's breakable parts ("fizika_NN" groups: visual pieces, intact and wreck
+    // geometry) and the rigging, hides what only shows once broken, and shares the class's
+    // hit points among the groups.
+    void InitPartGroups(Orn::c3dNode* root, float hitPoints);
+    // A hit on breakable part i; the machine on which it reaches zero sends message 153.
+    void ExplodePart(int part, const Orn::cVector3& velocity, float damage);
+    // Blows part i off: wreck geometry shown, intact geometry hidden; once per part.
+    void ExplodeOnePart(unsigned int part, const Orn::cVector3& direction);
+    float GetPartHitPoints(int part) const { return part >= 0 && part < kParts ? m_PartHitPoints[part] : 0.0f; }
+    int GetPartGroupIndex(int part) const { return part >= 0 && part < kParts ? m_PartGroupIndex[part] : -1; }
+    bool IsPartBlown(int part) const { return part >= 0 && part < kParts && m_PartBlown[part]; }
     void GenerateOilEffect();
     void GenerateBubbleEffect();
     void ClearShapes();
@@ -92,8 +105,8 @@ public:
     // The kinematic hull sums torques and does not turn by them.
     void AddTorque(const Orn::cVector3& torque);
     Orn::cVector3 GetTorqueSum() const { return m_TorqueSum; }
-    // Blows the hull into its wreck parts (none on the kinematic hull: it only records it).
-    void ExplodeToParts() { m_ExplodedToParts = true; }
+    // Blows off every part that still stands; the ship's command runs on every machine.
+    void ExplodeToParts();
     bool IsExplodedToParts() const { return m_ExplodedToParts; }
     Orn::c3dNode* GetFrontPart() const { return nullptr; }
     Orn::c3dNode* GetBackPart() const { return nullptr; }
@@ -136,6 +149,13 @@ protected:
     bool m_SyncActive = false;
     Orn::cVector3 m_LeakForce{0.0f, 0.0f, 0.0f};
     Orn::cVector3 m_LeakTorque{0.0f, 0.0f, 0.0f};
+    float m_PartHitPoints[kParts] = {};
+    int8_t m_PartGroupIndex[kParts] = {};
+    bool m_PartBlown[kParts] = {};
+    std::vector<std::vector<Orn::c3dNode*>> m_PartDebris;
+    std::vector<std::vector<Orn::c3dNode*>> m_PartIntact;
+    std::vector<std::vector<Orn::c3dNode*>> m_PartWreck;
+    std::vector<Orn::c3dNode*> m_RopeNodes;
     Orn::cVector3 m_TorqueSum{0.0f, 0.0f, 0.0f};
 };
 

@@ -311,6 +311,7 @@ void MShip::Init()
     TorpedoStock = -1;
     ShipYardLaunch = 0;
     CreatePhysics();
+    m_Physics->InitPartGroups(Get3dNode(), type != nullptr ? type->m_HP : 0.0f);
     ShipHullLink link;
     link.maxAccel = type != nullptr ? type->MaxAccel : 0.0f;
     link.maxSpeed = ShipMaxSpeed;
@@ -1452,6 +1453,10 @@ bool MShip::DoCmdSwitch(const MNetEntMsg& msg)
         m_LeakManager->AddLeakRelPos(static_cast<float>(leak.mTens) * 10.0f, leak.mLocalPos);
         return true;
     }
+    case M::MT_SHIP_EXPLODEONEPART:
+        if (m_Physics)
+            m_Physics->ExplodeOnePart(static_cast<const MExplodeOnePartMsg&>(msg).mPartIndex, Orn::cVector3(0.0f, 0.0f, 0.0f));
+        return true;
     case M::MT_SHIP_SECTIONFAILUREEFX:
     {
         const auto& efx = static_cast<const MSectionFailureEfxMsg&>(msg);

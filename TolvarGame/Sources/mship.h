@@ -52,6 +52,7 @@ public:
     class MShipLeakMsg;
     class MShipSinkMsg;
     class MSectionFailureEfxMsg;
+    class MExplodeOnePartMsg;
     class MLeakManagerCheatWaterMsg;
     class MShipPhysicsTorqueMsg;
     class MStartLandingCmdMsg;
