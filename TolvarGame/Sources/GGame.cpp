@@ -179,6 +179,7 @@ GGame::~GGame()
     delete gvSpace;
     gvSpace = nullptr;
     EndTScene();
+    ReleaseOcean();
     if (m_GameCamera != nullptr)
     {
         m_GameCamera->Kill();
