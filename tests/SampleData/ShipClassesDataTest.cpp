@@ -116,3 +116,20 @@ TEST_F(ShipClassesData, TheSampleHullGivesTheShipGeometry)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ShipClassesData, TheTorpedoBoatIsASmallFloatingHullWithDamageSections)
+{
+    auto* type = dynamic_cast<MShipClass*>(MVehicleClass::Get(5, true));
+    ASSERT_NE(type, nullptr);
+    EXPECT_LT(type->m_Mass, 100.0f) << "floats on the small-hull record, turning about its vertical only";
+    EXPECT_FALSE(type->PressurePoints.empty());
+    ASSERT_EQ(type->m_Sections.size(), 3u);
+    for (const TvFragileClass::_DamageSection& s : type->m_Sections)
+        EXPECT_GE(s.m_Category, 0);
+    // Its points carry more than its weight: the leak manager has a hull to fill.
+    EXPECT_GT(ShipPhysics::ReserveBuoyancy(*type, ShipGlobals::HULL_TBOAT), 0.0f);
+}
+
+} // namespace

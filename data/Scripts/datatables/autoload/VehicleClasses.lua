@@ -195,6 +195,13 @@ VehicleClass[5] = {
     MaxSpeed = 20, MaxAccel = 4, Retardation = 5,
     MaxRotAngle = 0.35, MaxRotAngleChangeRatio = 0.5,
     Hull = { WaterLineRatio = 0.3, Segments = 3 },
+    Damage = {
+        Sections = {
+            { MshCategory = "body", Index = 0, FailureChance = 10, FailureDamageThreshold = 40 },
+            { MshCategory = "engineroom", Index = 0, FailureChance = 20, FailureDamageThreshold = 30 },
+            { MshCategory = "steering", Index = 0, FailureChance = 20, FailureDamageThreshold = 30 },
+        },
+    },
     MaxTorpedoStock = 4,
     TurboTime = 6, TurboStrength = 1.5, TurboRechargingTime = 12,
 }
