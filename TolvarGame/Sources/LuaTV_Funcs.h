@@ -5,7 +5,8 @@
 // on the stack. To fail with a script error it returns LuaTV_Fail(L, "Name", ...): the message
 // "<Name> failed: ..." is raised by the registration trampoline after the function's body has
 // returned, so no C++ object of the body is alive when the error unwinds. An entry marked
-// silent logs such a failure and returns no results instead of raising.
+// silent logs such a failure and returns no results instead of raising (kLuaTV_Raised raises
+// all the same).
 struct lua_State;
 
 typedef int (*LuaTV_Function)(lua_State*);
@@ -26,3 +27,6 @@ int LuaTV_Fail(lua_State* L, const char* function, const char* format, ...)
 
 // The value LuaTV_Fail returns: no function returns a negative result count otherwise.
 constexpr int kLuaTV_Failed = -1;
+// Returned in place of kLuaTV_Failed, the pending error is raised even by a silent entry: the
+// script indexed a value that cannot be indexed, where the interpreter itself would have raised.
+constexpr int kLuaTV_Raised = -2;

@@ -8,6 +8,7 @@
 #include "SGameEntity.h"
 #include "SScene.h"
 
+#include "LuaAPI/cLua.h"
 #include "Math/cVector3.h"
 
 #include <lua.hpp>
@@ -275,11 +276,35 @@ void TvLuaCall::Fail(const char* format, ...)
     va_end(args);
 }
 
+void TvLuaCall::FailRaising(const char* format, ...)
+{
+    if (m_Failed)
+        return;
+    m_Failed = true;
+    m_Raise = true;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(m_Error, sizeof(m_Error), format, args);
+    va_end(args);
+}
+
 int TvLuaCall::Error()
 {
     // Results pushed before the failure are dropped: only the message goes to the trampoline.
     lua_settop(m_L, m_Args);
-    return LuaTV_Fail(m_L, m_Name, "%s", m_Failed ? m_Error : "unknown error");
+    const int r = LuaTV_Fail(m_L, m_Name, "%s", m_Failed ? m_Error : "unknown error");
+    return m_Raise ? kLuaTV_Raised : r;
+}
+
+bool TvLuaCall::LogFailure()
+{
+    if (!m_Failed)
+        return false;
+    lua_settop(m_L, m_Args);
+    Orn::cLua::Log("%s failed: %s", m_Name, m_Error);
+    m_Failed = false;
+    m_Raise = false;
+    return true;
 }
 
 void TvLuaCall::PushNil()

@@ -84,9 +84,15 @@ public:
 
     // Records a failure of this call (the first one recorded is kept).
     void Fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // A failure that a silent entry raises all the same: an argument the call must index is
+    // no table.
+    void FailRaising(const char* format, ...) __attribute__((format(printf, 2, 3)));
     bool Failed() const { return m_Failed; }
     // Hands the recorded failure to the trampoline; what the body returns on failure.
     int Error();
+    // For a body that answers its defaults on bad input: logs a recorded failure as
+    // "<Name> failed: ...", drops what was pushed and clears the failure. True when there was one.
+    bool LogFailure();
 
     // Results.
     void PushNil();
@@ -109,6 +115,7 @@ private:
     const char* m_Name;
     int m_Args;
     bool m_Failed = false;
+    bool m_Raise = false;
     char m_Error[192];
 };
 

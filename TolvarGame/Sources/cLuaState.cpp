@@ -26,7 +26,7 @@ int Trampoline(lua_State* L)
         lua_pushliteral(L, " failed");
         lua_concat(L, 2);
     }
-    if (silent) {
+    if (silent && results != kLuaTV_Raised) {
         Orn::cLua::Log("%s", lua_tostring(L, -1));
         return 0;
     }

@@ -15,6 +15,7 @@
 
 #include <string>
 #include <strings.h>
+#include <vector>
 
 namespace
 {
@@ -118,7 +119,32 @@ int ProbePushThenFail(lua_State* L)
     return c.Error();
 }
 
+// Silent: a missing text fails quietly, a value that is no table raises.
+int ProbeQuiet(lua_State* L)
+{
+    TvLuaCall c(L, "ProbeQuiet");
+    if (c.Passed(0) && !c.IsTable(0) && !c.IsNumber(0))
+        c.FailRaising("argument 1 is not a table");
+    else if (c.IsNumber(0))
+        c.Fail("numbers are refused");
+    if (c.Failed())
+        return c.Error();
+    c.PushInt(7);
+    return c.Done();
+}
+// Silent with a default answer: the failure is logged, then the default pushed.
+int ProbeDefault(lua_State* L)
+{
+    TvLuaCall c(L, "ProbeDefault");
+    c.PushInt(99);
+    const float f = c.Float(0);
+    const bool failed = c.LogFailure();
+    c.PushBool(!failed && f > 0.0f);
+    return c.Done();
+}
+
 const LuaTV_Func kProbes[] = {
+    {"ProbeQuiet", ProbeQuiet, true}, {"ProbeDefault", ProbeDefault, true},
     {"ProbeFloat", ProbeFloat},   {"ProbeInt", ProbeInt},
     {"ProbeBool", ProbeBool},     {"ProbeNil", ProbeNil},
     {"ProbeText", ProbeText},     {"ProbeSize", ProbeSize},
@@ -178,6 +204,32 @@ TEST_F(TvLuaLibFrameTest, WrongKindsRaiseNamedFailures)
         EXPECT_NE(got.find(c.error), std::string::npos) << c.expression << " gave " << got;
     }
     // Nothing of a failed call is left on the stack.
+    EXPECT_EQ(lua_gettop(host.GetState()), 0);
+}
+
+TEST_F(TvLuaLibFrameTest, SilentEntriesLogFailuresButRaiseWhereIndexingWould)
+{
+    std::vector<std::string> log;
+    static std::vector<std::string>* s_Log = nullptr;
+    s_Log = &log;
+    Orn::cLua::SetLogFunction([](const char* m) { s_Log->push_back(m); });
+    struct Case { const char* expression; const char* result; };
+    const Case kCases[] = {
+        {"ProbeQuiet({})", "7"},
+        {"select('#', ProbeQuiet(5))", "0"},
+        {"select(2, ProbeDefault(1))", "true"},
+        {"ProbeDefault(0/0)", "false"},
+        {"select('#', ProbeDefault(0/0))", "1"},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(Eval(c.expression), c.result) << c.expression;
+    const std::string raised = Eval("ProbeQuiet('x')");
+    EXPECT_NE(raised.find("ProbeQuiet failed: argument 1 is not a table"), std::string::npos) << raised;
+    Orn::cLua::SetLogFunction(nullptr);
+    s_Log = nullptr;
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_NE(log[0].find("ProbeQuiet failed: numbers are refused"), std::string::npos) << log[0];
+    EXPECT_NE(log[1].find("ProbeDefault failed: argument 1 is not a finite number"), std::string::npos) << log[1];
     EXPECT_EQ(lua_gettop(host.GetState()), 0);
 }
 
