@@ -25,6 +25,7 @@
 #include "Objectives.h"
 #include "SpawnFunctions.h"
 #include "MVoiceMsgs.h"
+#include "MWorldScriptMsgs.h"
 #include "PingManager.h"
 
 void MMultiMsg::RegisterGameMsgs()
@@ -42,6 +43,8 @@ void MMultiMsg::RegisterGameMsgs()
     RegisterSceneChoiceMsgs();
     RegisterChatMsgs();
     RegisterPresentationMsgs();
+    // The world script functions' mirrors: the countdown (44) and the movie camera (45-50).
+    RegisterWorldScriptMsgs();
     // Damageable objects and units.
     RegisterFragileMsgs();
     RegisterVehicleMsgs();

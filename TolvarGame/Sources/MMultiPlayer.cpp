@@ -528,7 +528,7 @@ MMsg::ListStateEnum MMultiPlayer::DispatchSession(MMultiMsg& msg)
     MPlayerInfo* sender = FindPlayerByPeer(msg.mSourcePeer);
     const bool server = m_NetworkMode == NM_SERVER;
     if (DispatchLobby(msg, sender) || DispatchSceneChoice(msg) || DispatchChat(msg, sender) ||
-        DispatchPresentation(msg) || DispatchResults(msg, sender) || DispatchVoice(msg, sender))
+        DispatchPresentation(msg) || DispatchWorldScript(msg) || DispatchResults(msg, sender) || DispatchVoice(msg, sender))
         return MMsg::LS_DONE;
     switch (msg.GetType())
     {

@@ -324,6 +324,19 @@ public:
     void ServerSendBlackout(float darkness, float seconds);
     void ServerSendBlackBar(bool start);
 
+    // What the server's mission scripts mirror to the clients: the countdown and the older
+    // movie camera's modes and tuning. A client repeats them on its own panels.
+    void ServerSendCountdown(const char* title, float value, float duration);
+    void ServerSendCancelCountdown();
+    void ServerSendMovCamHandModeTargeted(uint16_t entityId, bool follow, bool second);
+    void ServerSendMovCamRefPosModePolar(uint16_t entityId, float radius, float horizontal, float elevation,
+                                         bool jump, float time);
+    void ServerSendMovCamRefPosModeRadius(uint16_t entityId, float radius, bool jump, float time);
+    void ServerSendMovCamPathWalkPathPointPropertyP(const Orn::cVector3& position, float reserved, bool jump,
+                                                    float time);
+    void ServerSendMovCamAddInterpolator(int type, float from, float to, float delay, float duration);
+    void ServerSendMovCamSetDeviationFactor(float factor);
+
     // The scene choice. The scene list and the selection are the game object's; the server
     // sends them, a client follows them and asks for the list again when its names disagree.
     // A scene name from a server is a file name a client will look up: one with a separator,
@@ -467,6 +480,7 @@ private:
     bool DispatchSceneChoice(const MMultiMsg& msg);
     bool DispatchChat(const MMultiMsg& msg, const MPlayerInfo* sender);
     bool DispatchPresentation(const MMultiMsg& msg);
+    bool DispatchWorldScript(const MMultiMsg& msg);
     bool DispatchResults(const MMultiMsg& msg, const MPlayerInfo* sender);
     bool DispatchVoice(const MMultiMsg& msg, const MPlayerInfo* sender);
     // Every present human but the local player has reached the session state.

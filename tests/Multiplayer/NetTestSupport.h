@@ -132,6 +132,14 @@ public:
         __builtin_memcpy(&raw, &value, sizeof raw);
         return Put(raw, 32);
     }
+    // A wire text: an 8-bit length, then its characters.
+    BitImage& PutText(const std::string& text)
+    {
+        Put(text.size(), 8);
+        for (char c : text)
+            Put(static_cast<uint8_t>(c), 8);
+        return *this;
+    }
     size_t Size() const { return m_Bits.size(); }
     std::string Text() const
     {

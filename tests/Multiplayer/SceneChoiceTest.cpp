@@ -24,14 +24,6 @@ using nettest::BitsOf;
 using nettest::FakeNetwork;
 using nettest::Peer;
 
-BitImage& PutText(BitImage& image, const std::string& text)
-{
-    image.Put(text.size(), 8);
-    for (char c : text)
-        image.Put(static_cast<uint8_t>(c), 8);
-    return image;
-}
-
 std::vector<int> Types(const FakeNetwork& network)
 {
     std::vector<int> types;
@@ -74,20 +66,20 @@ TEST_F(SceneChoiceTest, MessagesHaveTheirFixedBitLayout)
     name.mDisplayName = "A";
     BitImage nameBits;
     nameBits.Put(8, 8).Put(static_cast<uint64_t>(-2) & 1023u, 10);
-    PutText(PutText(nameBits, "ab.scn"), "A");
+    nameBits.PutText("ab.scn").PutText("A");
     MSceneIdxMsg idx;
     idx.mIndex = 3;
     idx.mName = "x";
     idx.mContentMask = 1ull << 40;
     BitImage idxBits;
     idxBits.Put(9, 8).Put(3, 8);
-    PutText(idxBits, "x").Put(0, 32).Put(256, 32);
+    idxBits.PutText("x").Put(0, 32).Put(256, 32);
     MSubSceneMsg weather;
     weather.mId = "storm";
     weather.mWeatherSet = -1;
     BitImage weatherBits;
     weatherBits.Put(24, 8);
-    PutText(weatherBits, "storm").Put(0xffffffffu, 32);
+    weatherBits.PutText("storm").Put(0xffffffffu, 32);
     const std::pair<const MMultiMsg*, std::string> kCases[] = {
         {&name, nameBits.Text()},
         {&idx, idxBits.Text()},
