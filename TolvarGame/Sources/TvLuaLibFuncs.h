@@ -178,3 +178,135 @@ int luaTV_FakePing(lua_State*);
 int luaTV_WipeEntityType(lua_State*);
 int luaTV_StartVehicleAnim(lua_State*);
 int luaTV_StopVehicleAnim(lua_State*);
+// Party, race, ownership and names; roles and player slots.
+int luaTV_SetRace(lua_State*);
+int luaTV_SetParty(lua_State*);
+int luaTV_SetPartyID(lua_State*);
+int luaTV_SetCommandBuildingOwnerPlayer(lua_State*);
+int luaTV_SetGuiName(lua_State*);
+int luaTV_SetAiControl(lua_State*);
+int luaTV_SetRoleAvailable(lua_State*);
+int luaTV_GetRoleAvailable(lua_State*);
+int luaTV_GetRoleOwner(lua_State*);
+int luaTV_GetPlayerIndexBySlot(lua_State*);
+int luaTV_GetValidPlayerInSlot(lua_State*);
+
+// Input, pause and scene end.
+int luaTV_EnableInput(lua_State*);
+int luaTV_Pause(lua_State*);
+int luaTV_ForceMultiScoreSend(lua_State*);
+int luaTV_EndSCore(lua_State*);
+int luaTV_TraingingGroundEndScene(lua_State*);
+
+// Game time, order targets, effects and hidden objects.
+int luaTV_GameTime(lua_State*);
+int luaTV_GetPrimaryTarget(lua_State*);
+int luaTV_Effect(lua_State*);
+int luaTV_DestroyEffect(lua_State*);
+int luaTV_StopEffect(lua_State*);
+int luaTV_FindHiddenEntity(lua_State*);
+
+// Placement of units.
+int luaTV_PutTo(lua_State*);
+int luaTV_PutFormationTo(lua_State*);
+int luaTV_PutRelTo(lua_State*);
+int luaTV_AddMatrixInterpolator(lua_State*);
+
+// Recon and selection, untouchable units, kills, checkpoints, fire and repair.
+int luaTV_SetForcedReconLevel(lua_State*);
+int luaTV_ClearForcedReconLevel(lua_State*);
+int luaTV_ForceRecon(lua_State*);
+int luaTV_ForceSelectUnit(lua_State*);
+int luaTV_GetSelectedUnit(lua_State*);
+int luaTV_SetSelectedUnit(lua_State*);
+int luaTV_MultiSelectUnit(lua_State*);
+int luaTV_IsUnitSelectable(lua_State*);
+int luaTV_IsLimboGuiActive(lua_State*);
+int luaTV_AddUntouchableUnit(lua_State*);
+int luaTV_RemoveUntouchableUnit(lua_State*);
+int luaTV_IsUnitUntouchable(lua_State*);
+int luaTV_Kill(lua_State*);
+int luaTV_SetDeadMeat(lua_State*);
+int luaTV_Save(lua_State*);
+int luaTV_LoadCheckpoint(lua_State*);
+int luaTV_SaveCheckpoint(lua_State*);
+int luaTV_AddFire(lua_State*);
+int luaTV_GetFire(lua_State*);
+int luaTV_SetRepairLevel(lua_State*);
+int luaTV_GetRepairLevel(lua_State*);
+int luaTV_RepairEnable(lua_State*);
+int luaTV_FailureRepairEnable(lua_State*);
+int luaTV_SetRepairPriority(lua_State*);
+int luaTV_SetRepairEffectivity(lua_State*);
+int luaTV_RepairAddTimeDelay(lua_State*);
+
+// World switches, border zones, detection, movie skipping and visibility.
+int luaTV_GetDifficulty(lua_State*);
+int luaTV_KillStationaries(lua_State*);
+int luaTV_KillBullets(lua_State*);
+int luaTV_SetCloudVisibility(lua_State*);
+int luaTV_GetAirbaseOrders(lua_State*);
+int luaTV_SetAirbaseOrders(lua_State*);
+int luaTV_GetBorderZone(lua_State*);
+int luaTV_SetBorderZoneParty(lua_State*);
+int luaTV_IsInBorderZone(lua_State*);
+int luaTV_GetClosestBorderZone(lua_State*);
+int luaTV_GetBorderCross(lua_State*);
+int luaTV_SetSimplifiedReconMultiplier(lua_State*);
+int luaTV_GetSimplifiedReconMultiplier(lua_State*);
+int luaTV_SetSimplifiedSonarMultiplier(lua_State*);
+int luaTV_GetSimplifiedSonarMultiplier(lua_State*);
+int luaTV_SetSkipMovie(lua_State*);
+int luaTV_Force3dVisibility(lua_State*);
+
+// Dialogues, narrative titles, the countdown, day time and weather.
+int luaTV_StartDialog(lua_State*);
+int luaTV_BreakDialog(lua_State*);
+int luaTV_KillDialog(lua_State*);
+int luaTV_GetActDialogIDs(lua_State*);
+int luaTV_MissionNarrativeSize(lua_State*);
+int luaTV_MissionNarrativeEnqueue(lua_State*);
+int luaTV_MissionNarrativeUrgent(lua_State*);
+int luaTV_MissionNarrativeOverride(lua_State*);
+int luaTV_MissionNarrativeParty(lua_State*);
+int luaTV_MissionNarrativePlayer(lua_State*);
+int luaTV_MissionNarrativeClear(lua_State*);
+int luaTV_Countdown(lua_State*);
+int luaTV_CountdownCancel(lua_State*);
+int luaTV_CountdownTimeLeft(lua_State*);
+int luaTV_SetDayTime(lua_State*);
+int luaTV_GetDayTime(lua_State*);
+int luaTV_SetWeather(lua_State*);
+
+// The cinematic cameras, the camera pose and shake.
+int luaTV_MovCam_HandMode_Targeted(lua_State*);
+int luaTV_MovCam_HandMode_Deck(lua_State*);
+int luaTV_MovCam_HandMode_Overview(lua_State*);
+int luaTV_MovCam_RefPos(lua_State*);
+int luaTV_MovCam_RefPos_Polar(lua_State*);
+int luaTV_MovCam_RefPos_Radius(lua_State*);
+int luaTV_MovCam_PathWalk(lua_State*);
+int luaTV_MovCam_PathWalkPathPointPropertyPotlekokkal(lua_State*);
+int luaTV_MovCam_ZelkorMode(lua_State*);
+int luaTV_MovCam_DorviModeWeak(lua_State*);
+int luaTV_MovCam_DorviMode(lua_State*);
+int luaTV_MovCam_SetSecondaryTarget(lua_State*);
+int luaTV_MovCam_SetZoom(lua_State*);
+int luaTV_MovCam_AddInterpolator(lua_State*);
+int luaTV_MovCam_PickSnittDeckPosition(lua_State*);
+int luaTV_MovCam_SetSpeedLimits(lua_State*);
+int luaTV_MovCam_ResetSpeedLimits(lua_State*);
+int luaTV_MovCam_SetAccelTime(lua_State*);
+int luaTV_MovCam_ResetAccelTime(lua_State*);
+int luaTV_MovCam_SetDeviationFactor(lua_State*);
+int luaTV_MovCam_ResetDeviationFactor(lua_State*);
+int luaTV_MovCam_SetOverviewHeight(lua_State*);
+int luaTV_MovCam_ResetOverviewHeight(lua_State*);
+int luaTV_MovCamNew_AddPositions(lua_State*);
+int luaTV_MovCamNew_AddPosition(lua_State*);
+int luaTV_MovCamNew_SetFOV(lua_State*);
+int luaTV_GetCameraPosRot(lua_State*);
+int luaTV_Camera_Shake(lua_State*);
+int luaTV_Camera_SetShakeMax(lua_State*);
+int luaTV_Camera_SetShakeBase(lua_State*);
+int luaTV_Camera_SetShakeDecay(lua_State*);
