@@ -324,6 +324,7 @@ void GGame::SceneLoad()
     if (def == nullptr)
         return;
     m_DropRateManaged = false;
+    m_MultiPlayer.SceneLoadStarted();
     m_PressRepeatTimers.clear();
     playersLeftMulti.clear();
     surrenderRequested = false;

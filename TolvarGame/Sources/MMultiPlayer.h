@@ -295,6 +295,9 @@ public:
     void ReceivePlayerUnlockUnit(const class MPlayerUnlockUnitMsg& msg);
     void SendAllGuiNames();
     void ProcessSessionState(const class MSessionManagerMsg& msg);
+    // The end-of-scene score exchange runs once a scene: set when it starts, cleared when the
+    // next scene starts loading.
+    void SceneLoadStarted() { m_SessionEndStarted = false; }
     bool m_SessionEndStarted = false;
 
     // Voice. Packets go only between present humans (in a mission, within the talker's party)

@@ -63,6 +63,11 @@ TEST_F(SceneFunctionsTest, OnlyAServerEndsTheScoringAndOnlyOnceAScene)
     session.SetNetworkMode(MMultiPlayer::NM_SERVER);
     ASSERT_EQ(Run("EndSCore()"), "");
     EXPECT_TRUE(session.m_SessionEndStarted);
+    // The next scene's load lets the next scene end its scoring again.
+    session.SceneLoadStarted();
+    EXPECT_FALSE(session.m_SessionEndStarted);
+    ASSERT_EQ(Run("EndSCore()"), "");
+    EXPECT_TRUE(session.m_SessionEndStarted);
 }
 
 TEST_F(SceneFunctionsTest, TheTrainingGroundsEndLeavesTheScene)
