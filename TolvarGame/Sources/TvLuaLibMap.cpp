@@ -17,7 +17,7 @@ namespace
 {
 
 constexpr float kMapDegToRad = 0.017453294f;
-constexpr float kHalfPi = 1.5707964f;
+constexpr float kMapQuarterTurn = 1.5707964f;
 // The length of the line GetBorderCross draws from a point inside the map.
 constexpr float kBorderCrossReach = 50000.0f;
 constexpr float kDefaultBorderDistance = 500.0f;
@@ -63,7 +63,7 @@ void KillSceneEntities(std::initializer_list<EntityTypes> types)
             }
 }
 
-int SetMultiplier(lua_State* L, const char* name, bool sonar)
+int WriteReconMultiplier(lua_State* L, const char* name, bool sonar)
 {
     TvLuaCall c(L, name);
     const float value = c.Float(0);
@@ -72,14 +72,13 @@ int SetMultiplier(lua_State* L, const char* name, bool sonar)
     return c.Failed() ? c.Error() : c.Done();
 }
 
-int GetMultiplier(lua_State* L, const char* name, bool sonar)
+int ReadReconMultiplier(lua_State* L, const char* name, bool sonar)
 {
     TvLuaCall c(L, name);
     float value = 1.0f;
     if (!GetTvLuaWorldAccess().GetReconMultiplier(sonar, value))
     {
-        c.Fail("not available");
-        c.LogFailure();
+        LogUnavailable(c);
         value = 1.0f;
     }
     c.PushFloat(value);
@@ -247,7 +246,7 @@ int luaTV_GetBorderCross(lua_State* L)
     if (e != nullptr)
     {
         const Orn::cVector3 f = e->ValidateWorld().GetRow(2);
-        a = std::atan2(f.z, f.x) - kHalfPi + a;
+        a = std::atan2(f.z, f.x) - kMapQuarterTurn + a;
     }
     Orn::cVector3 end{0.0f, p.y, 0.0f};
     if (InsideMap(p))
@@ -268,28 +267,29 @@ int luaTV_GetBorderCross(lua_State* L)
 
 int luaTV_SetSimplifiedReconMultiplier(lua_State* L)
 {
-    return SetMultiplier(L, "SetSimplifiedReconMultiplier", false);
+    return WriteReconMultiplier(L, "SetSimplifiedReconMultiplier", false);
 }
 
 int luaTV_GetSimplifiedReconMultiplier(lua_State* L)
 {
-    return GetMultiplier(L, "GetSimplifiedReconMultiplier", false);
+    return ReadReconMultiplier(L, "GetSimplifiedReconMultiplier", false);
 }
 
 int luaTV_SetSimplifiedSonarMultiplier(lua_State* L)
 {
-    return SetMultiplier(L, "SetSimplifiedSonarMultiplier", true);
+    return WriteReconMultiplier(L, "SetSimplifiedSonarMultiplier", true);
 }
 
 int luaTV_GetSimplifiedSonarMultiplier(lua_State* L)
 {
-    return GetMultiplier(L, "GetSimplifiedSonarMultiplier", true);
+    return ReadReconMultiplier(L, "GetSimplifiedSonarMultiplier", true);
 }
 
 int luaTV_SetSkipMovie(lua_State* L)
 {
     TvLuaCall c(L, "SetSkipMovie");
-    const char* name = c.Size() >= 1 ? c.Text(0) : "";
+    // No name, or nil, disarms the callback.
+    const char* name = c.Size() >= 1 && !c.IsNil(0) ? c.Text(0) : "";
     if (c.Failed())
         return c.Error();
     if (!GetTvLuaWorldAccess().SetSkipMovie(name))

@@ -22,13 +22,6 @@ namespace
 
 constexpr float kCamDegToRad = 0.017453294f;
 
-int CameraResult(TvLuaCall& c, bool done)
-{
-    if (!done && !c.Failed())
-        c.Fail("not available");
-    return c.Failed() ? c.Error() : c.Done();
-}
-
 bool CameraServer()
 {
     return WorldNetworkMode() == MMultiPlayer::NM_SERVER;
@@ -73,13 +66,13 @@ int Tune(lua_State* L, const char* name, TvLuaWorldAccess::eMovCamTuning value, 
     const float b = args > 1 ? c.Float(1) : 0.0f;
     if (c.Failed())
         return c.Error();
-    return CameraResult(c, GetTvLuaWorldAccess().MovCamTune(value, a, b));
+    return ServiceResult(c, GetTvLuaWorldAccess().MovCamTune(value, a, b));
 }
 
 int ResetTuning(lua_State* L, const char* name, TvLuaWorldAccess::eMovCamTuning value)
 {
     TvLuaCall c(L, name);
-    return CameraResult(c, GetTvLuaWorldAccess().MovCamResetTuning(value));
+    return ServiceResult(c, GetTvLuaWorldAccess().MovCamResetTuning(value));
 }
 
 int AddNewPositions(lua_State* L, const char* name)
@@ -90,7 +83,7 @@ int AddNewPositions(lua_State* L, const char* name)
         c.FailRaising("argument 1 is not a table");
         return c.Error();
     }
-    return CameraResult(c, GetTvLuaWorldAccess().MovCamNewAddPositions(L, 1));
+    return ServiceResult(c, GetTvLuaWorldAccess().MovCamNewAddPositions(L, 1));
 }
 
 CameraMover* ShakenMover(TvLuaCall& c, float& amount)
@@ -113,7 +106,7 @@ int luaTV_MovCam_HandMode_Targeted(lua_State* L)
     const bool follow = FlagOrTrue(c, 1);
     const bool second = FlagOrTrue(c, 2);
     if (!GetTvLuaWorldAccess().MovCamHandTargeted(e, follow, second))
-        return CameraResult(c, false);
+        return ServiceResult(c, false);
     if (CameraServer())
         Game->m_MultiPlayer.ServerSendMovCamHandModeTargeted(CameraEntityId(e), follow, second);
     return c.Done();
@@ -139,7 +132,7 @@ int luaTV_MovCam_HandMode_Deck(lua_State* L)
         c.Fail("deck position %d does not exist", deck + 1);
     if (c.Failed())
         return c.Error();
-    return CameraResult(c, GetTvLuaWorldAccess().MovCamHandDeck(e, deck));
+    return ServiceResult(c, GetTvLuaWorldAccess().MovCamHandDeck(e, deck));
 }
 
 int luaTV_MovCam_HandMode_Overview(lua_State* L)
@@ -150,7 +143,7 @@ int luaTV_MovCam_HandMode_Overview(lua_State* L)
         return c.Error();
     sMovCamTransition t;
     ReadTransition(c, 1, t);
-    return CameraResult(c, GetTvLuaWorldAccess().MovCamHandOverview(e, t));
+    return ServiceResult(c, GetTvLuaWorldAccess().MovCamHandOverview(e, t));
 }
 
 int luaTV_MovCam_RefPos(lua_State* L)
@@ -163,7 +156,7 @@ int luaTV_MovCam_RefPos(lua_State* L)
         return c.Error();
     sMovCamTransition t;
     ReadTransition(c, 2, t);
-    return CameraResult(c, GetTvLuaWorldAccess().MovCamRefPos(e, offset, t));
+    return ServiceResult(c, GetTvLuaWorldAccess().MovCamRefPos(e, offset, t));
 }
 
 int luaTV_MovCam_RefPos_Polar(lua_State* L)
@@ -181,7 +174,7 @@ int luaTV_MovCam_RefPos_Polar(lua_State* L)
     const float time = t.time;
     const Orn::cVector3 offset = MovCamPolarOffset(r, h, el);
     if (!GetTvLuaWorldAccess().MovCamRefPos(e, offset, t))
-        return CameraResult(c, false);
+        return ServiceResult(c, false);
     if (CameraServer())
         Game->m_MultiPlayer.ServerSendMovCamRefPosModePolar(CameraEntityId(e), r, h, el, jump, time);
     return c.Done();
@@ -199,7 +192,7 @@ int luaTV_MovCam_RefPos_Radius(lua_State* L)
     const bool jump = t.jump;
     const float time = t.time;
     if (!GetTvLuaWorldAccess().MovCamRefPosRadius(e, radius, t))
-        return CameraResult(c, false);
+        return ServiceResult(c, false);
     if (CameraServer())
         Game->m_MultiPlayer.ServerSendMovCamRefPosModeRadius(CameraEntityId(e), radius, jump, time);
     return c.Done();
@@ -230,7 +223,7 @@ int luaTV_MovCam_PathWalk(lua_State* L)
     const int to = last == 0 ? count - 1 : last - 1;
     sMovCamTransition t;
     ReadTransition(c, 4, t);
-    return CameraResult(c, GetTvLuaWorldAccess().MovCamPathWalk(path, from, to, reserved, t));
+    return ServiceResult(c, GetTvLuaWorldAccess().MovCamPathWalk(path, from, to, reserved, t));
 }
 
 int luaTV_MovCam_PathWalkPathPointPropertyPotlekokkal(lua_State* L)
@@ -250,7 +243,7 @@ int luaTV_MovCam_PathWalkPathPointPropertyPotlekokkal(lua_State* L)
     const float time = t.time;
     Orn::cVector3 last{0.0f, 0.0f, 0.0f};
     if (!GetTvLuaWorldAccess().MovCamPathWalkTable(L, 1, reserved, t, last))
-        return CameraResult(c, false);
+        return ServiceResult(c, false);
     // The clients walk to the last point of the walk.
     if (CameraServer())
         Game->m_MultiPlayer.ServerSendMovCamPathWalkPathPointPropertyP(last, reserved, jump, time);
@@ -268,7 +261,7 @@ int luaTV_MovCam_ZelkorMode(lua_State* L)
         return c.Error();
     sMovCamTransition t;
     ReadTransition(c, 4, t);
-    return CameraResult(c, GetTvLuaWorldAccess().MovCamZelkor(first, second, distance, height, t));
+    return ServiceResult(c, GetTvLuaWorldAccess().MovCamZelkor(first, second, distance, height, t));
 }
 
 int luaTV_MovCam_DorviModeWeak(lua_State* L)
@@ -284,7 +277,7 @@ int luaTV_MovCam_DorviModeWeak(lua_State* L)
         return c.Error();
     sMovCamTransition t;
     ReadTransition(c, 4, t);
-    return CameraResult(c, GetTvLuaWorldAccess().MovCamDorviWeak(first, a, second, b, t));
+    return ServiceResult(c, GetTvLuaWorldAccess().MovCamDorviWeak(first, a, second, b, t));
 }
 
 int luaTV_MovCam_DorviMode(lua_State* L)
@@ -298,7 +291,7 @@ int luaTV_MovCam_DorviMode(lua_State* L)
     WorldVector(c, 3, b);
     if (c.Failed())
         return c.Error();
-    return CameraResult(c, GetTvLuaWorldAccess().MovCamDorvi(first, a, second, b));
+    return ServiceResult(c, GetTvLuaWorldAccess().MovCamDorvi(first, a, second, b));
 }
 
 int luaTV_MovCam_SetSecondaryTarget(lua_State* L)
@@ -307,7 +300,7 @@ int luaTV_MovCam_SetSecondaryTarget(lua_State* L)
     SGameEntity* e = TestedEntity(c, 0);
     sMovCamTransition t;
     ReadTransition(c, 1, t);
-    return CameraResult(c, GetTvLuaWorldAccess().MovCamSecondaryTarget(e, t));
+    return ServiceResult(c, GetTvLuaWorldAccess().MovCamSecondaryTarget(e, t));
 }
 
 // --- Movie camera tuning ------------------------------------------------------------------------
@@ -321,7 +314,7 @@ int luaTV_MovCam_SetZoom(lua_State* L)
         c.Fail("zoom %g is not above 0", zoom);
     if (c.Failed())
         return c.Error();
-    return CameraResult(c, GetTvLuaWorldAccess().MovCamSetZoom(zoom));
+    return ServiceResult(c, GetTvLuaWorldAccess().MovCamSetZoom(zoom));
 }
 
 int luaTV_MovCam_AddInterpolator(lua_State* L)
@@ -338,7 +331,7 @@ int luaTV_MovCam_AddInterpolator(lua_State* L)
     if (c.Failed())
         return c.Error();
     if (!GetTvLuaWorldAccess().MovCamAddInterpolator(type, from, to, delay, duration))
-        return CameraResult(c, false);
+        return ServiceResult(c, false);
     if (CameraServer())
         Game->m_MultiPlayer.ServerSendMovCamAddInterpolator(type, from, to, delay, duration);
     return c.Done();
@@ -352,7 +345,7 @@ int luaTV_MovCam_PickSnittDeckPosition(lua_State* L)
     SGameEntity* second = c.Size() >= 3 ? TestedEntity(c, 2) : nullptr;
     if (c.Failed())
         return c.Error();
-    return CameraResult(c, GetTvLuaWorldAccess().MovCamPickSnittDeck(group, target, second));
+    return ServiceResult(c, GetTvLuaWorldAccess().MovCamPickSnittDeck(group, target, second));
 }
 
 int luaTV_MovCam_SetSpeedLimits(lua_State* L)
@@ -382,7 +375,7 @@ int luaTV_MovCam_SetDeviationFactor(lua_State* L)
     if (c.Failed())
         return c.Error();
     if (!GetTvLuaWorldAccess().MovCamTune(TvLuaWorldAccess::TUNE_DEVIATION, factor, 0.0f))
-        return CameraResult(c, false);
+        return ServiceResult(c, false);
     if (CameraServer())
         Game->m_MultiPlayer.ServerSendMovCamSetDeviationFactor(factor);
     return c.Done();
@@ -421,7 +414,7 @@ int luaTV_MovCamNew_SetFOV(lua_State* L)
     const float degrees = c.Float(0);
     if (c.Failed())
         return c.Error();
-    return CameraResult(c, GetTvLuaWorldAccess().MovCamNewSetFOV(degrees * kCamDegToRad));
+    return ServiceResult(c, GetTvLuaWorldAccess().MovCamNewSetFOV(degrees * kCamDegToRad));
 }
 
 int luaTV_GetCameraPosRot(lua_State* L)

@@ -24,14 +24,6 @@ bool ValidParty(int party)
     return party >= 0 && party <= 2;
 }
 
-// Fails quietly when the service is missing.
-int UnitServiceResult(TvLuaCall& c, bool done)
-{
-    if (!done && !c.Failed())
-        c.Fail("not available");
-    return c.Failed() ? c.Error() : c.Done();
-}
-
 MShip* ShipOf(TvLuaCall& c, SGameEntity* e)
 {
     if (c.Failed())
@@ -41,6 +33,12 @@ MShip* ShipOf(TvLuaCall& c, SGameEntity* e)
     if (ship == nullptr)
         c.Fail("argument 1 is not a ship");
     return ship;
+}
+
+// The category name of argument 2: anything but a string selects category 0.
+const char* RepairCategoryName(TvLuaCall& c)
+{
+    return c.Passed(1) && lua_type(c.State(), 2) == LUA_TSTRING ? lua_tostring(c.State(), 2) : nullptr;
 }
 
 void SetRumble(bool on)
@@ -63,7 +61,7 @@ int luaTV_SetForcedReconLevel(lua_State* L)
         c.Fail("party %d is outside 0-2", party);
     if (c.Failed())
         return c.Error();
-    return UnitServiceResult(c, GetTvLuaWorldAccess().SetForcedReconLevel(e, level, party));
+    return ServiceResult(c, GetTvLuaWorldAccess().SetForcedReconLevel(e, level, party));
 }
 
 int luaTV_ClearForcedReconLevel(lua_State* L)
@@ -75,19 +73,19 @@ int luaTV_ClearForcedReconLevel(lua_State* L)
         c.Fail("party %d is outside 0-2", party);
     if (c.Failed())
         return c.Error();
-    return UnitServiceResult(c, GetTvLuaWorldAccess().ClearForcedReconLevel(e, party));
+    return ServiceResult(c, GetTvLuaWorldAccess().ClearForcedReconLevel(e, party));
 }
 
 int luaTV_ForceRecon(lua_State* L)
 {
     TvLuaCall c(L, "ForceRecon");
-    return UnitServiceResult(c, GetTvLuaWorldAccess().ForceRecon());
+    return ServiceResult(c, GetTvLuaWorldAccess().ForceRecon());
 }
 
 int luaTV_ForceSelectUnit(lua_State* L)
 {
     TvLuaCall c(L, "ForceSelectUnit");
-    return UnitServiceResult(c, GetTvLuaWorldAccess().SelectUnit(nullptr));
+    return ServiceResult(c, GetTvLuaWorldAccess().SelectUnit(nullptr));
 }
 
 int luaTV_GetSelectedUnit(lua_State* L)
@@ -104,7 +102,7 @@ int luaTV_SetSelectedUnit(lua_State* L)
     SGameEntity* e = WorldEntity(c, 0);
     if (c.Failed())
         return c.Error();
-    return UnitServiceResult(c, GetTvLuaWorldAccess().SelectUnit(e));
+    return ServiceResult(c, GetTvLuaWorldAccess().SelectUnit(e));
 }
 
 int luaTV_MultiSelectUnit(lua_State* L)
@@ -196,7 +194,7 @@ int luaTV_Kill(lua_State* L)
         return c.Error();
     const SEntity::KillReason reason = soft ? SEntity::KR_SOFT : SEntity::KR_HARM;
     if (e->IsA(ET_PLANESQUADRON) || e->IsA(ET_LANDCONVOY))
-        return UnitServiceResult(c, GetTvLuaWorldAccess().KillGroup(e, reason));
+        return ServiceResult(c, GetTvLuaWorldAccess().KillGroup(e, reason));
     e->SetKill(reason);
     return c.Done();
 }
@@ -208,7 +206,7 @@ int luaTV_SetDeadMeat(lua_State* L)
     if (c.Failed())
         return c.Error();
     if (e->IsA(ET_PLANE))
-        return UnitServiceResult(c, GetTvLuaWorldAccess().StartSpin(e));
+        return ServiceResult(c, GetTvLuaWorldAccess().StartSpin(e));
     if (e->IsA(ET_SHIP))
     {
         // An invincible ship, or one already going down, stays as it is.
@@ -230,8 +228,7 @@ int luaTV_LoadCheckpoint(lua_State* L)
     TvLuaCall c(L, "LoadCheckpoint");
     if (!GetTvLuaWorldAccess().LoadCheckpoint(L))
     {
-        c.Fail("not available");
-        c.LogFailure();
+        LogUnavailable(c);
         c.PushNil();
     }
     return c.Done();
@@ -285,7 +282,7 @@ int luaTV_SetRepairLevel(lua_State* L)
 {
     TvLuaCall c(L, "SetRepairLevel");
     SGameEntity* e = WorldEntity(c, 0);
-    const char* name = c.IsNil(1) || !c.Passed(1) ? nullptr : c.Text(1);
+    const char* name = RepairCategoryName(c);
     const int count = c.Int(2);
     MShip* ship = ShipOf(c, e);
     if (c.Failed())
@@ -298,7 +295,7 @@ int luaTV_GetRepairLevel(lua_State* L)
 {
     TvLuaCall c(L, "GetRepairLevel");
     SGameEntity* e = WorldEntity(c, 0);
-    const char* name = c.IsNil(1) || !c.Passed(1) ? nullptr : c.Text(1);
+    const char* name = RepairCategoryName(c);
     MShip* ship = ShipOf(c, e);
     if (c.Failed() && !c.LogFailure())
         return c.Error();
@@ -314,7 +311,7 @@ int luaTV_RepairEnable(lua_State* L)
     if (c.Failed())
         return c.Error();
     if (e->IsA(ET_SHIP))
-        return UnitServiceResult(
+        return ServiceResult(
             c, GetTvLuaWorldAccess().ShipRepairControl(e, TvLuaWorldAccess::REPAIR_BODY, on ? 1.0f : 0.0f));
     if (auto* fragile = e->IsA(ET_FRAGILE) ? dynamic_cast<TvFragile*>(e) : nullptr)
         fragile->m_RepairEnabled = on;
@@ -330,7 +327,7 @@ int luaTV_FailureRepairEnable(lua_State* L)
         return c.Error();
     if (!e->IsA(ET_SHIP))
         return c.Done();
-    return UnitServiceResult(
+    return ServiceResult(
         c, GetTvLuaWorldAccess().ShipRepairControl(e, TvLuaWorldAccess::REPAIR_FAILURES, on ? 1.0f : 0.0f));
 }
 
@@ -344,7 +341,7 @@ int luaTV_SetRepairPriority(lua_State* L)
     // Only ships handle the priority; other damageable objects ignore it.
     if (!e->IsA(ET_SHIP))
         return c.Done();
-    return UnitServiceResult(c, GetTvLuaWorldAccess().ShipRepairControl(e, TvLuaWorldAccess::REPAIR_PRIORITY,
+    return ServiceResult(c, GetTvLuaWorldAccess().ShipRepairControl(e, TvLuaWorldAccess::REPAIR_PRIORITY,
                                                                          static_cast<float>(priority)));
 }
 
@@ -356,7 +353,7 @@ int luaTV_SetRepairEffectivity(lua_State* L)
     ShipOf(c, e);
     if (c.Failed())
         return c.Error();
-    return UnitServiceResult(c, GetTvLuaWorldAccess().ShipRepairControl(e, TvLuaWorldAccess::REPAIR_EFFECTIVITY,
+    return ServiceResult(c, GetTvLuaWorldAccess().ShipRepairControl(e, TvLuaWorldAccess::REPAIR_EFFECTIVITY,
                                                                          effectivity));
 }
 

@@ -54,6 +54,19 @@ Orn::cVector3 WorldPosition(SGameEntity& entity)
     return entity.ValidateWorld().GetTranslation();
 }
 
+int ServiceResult(TvLuaCall& c, bool done)
+{
+    if (!done && !c.Failed())
+        c.Fail("not available");
+    return c.Failed() ? c.Error() : c.Done();
+}
+
+void LogUnavailable(TvLuaCall& c)
+{
+    c.Fail("not available");
+    c.LogFailure();
+}
+
 int WorldNetworkMode()
 {
     return Game != nullptr ? Game->m_MultiPlayer.GetNetworkMode() : 0;

@@ -26,6 +26,12 @@ bool WorldVector(TvLuaCall& c, int i, Orn::cVector3& out);
 // The entity's world position, its world matrix brought up to date first.
 Orn::cVector3 WorldPosition(SGameEntity& entity);
 
+// The end of a body that asked a service: "not available" when the service did not act, then
+// the recorded failure, else the results pushed.
+int ServiceResult(TvLuaCall& c, bool done);
+// Logs "not available" for a body that then answers its default.
+void LogUnavailable(TvLuaCall& c);
+
 // The session's network mode: 0 none, 1 server, 2 client (0 without a game object).
 int WorldNetworkMode();
 // Hands an entity message to the entity's command routing; nothing before a mission is loaded.

@@ -116,6 +116,20 @@ TEST_F(EffectFunctionsTest, PutToTakesAHeadingOnlyFromExactlyThreeArguments)
     EXPECT_FLOAT_EQ(e->headings[0], 90.0f * 0.017453294f);
 }
 
+TEST_F(EffectFunctionsTest, PutFormationToShapesOnlyWithShapesOneToThree)
+{
+    auto* e = new PlacedUnit(ET_STATIONARY, ET_STATIONARY);
+    e->SetHierarchy(nullptr, &scene, Orn::cMatrix4x4::Identity());
+    SEntity::InitEntity(e, false);
+    const std::string head = "PutFormationTo(" + Key(e) + ", {x=1, y=0, z=1}";
+    const char* kTails[] = {")", ", 0)", ", -1)", ", 4)", ", 2)", ", 3, 45)"};
+    for (const char* tail : kTails)
+        ASSERT_EQ(Run(head + tail), "") << tail;
+    EXPECT_EQ(world.shapes, (std::vector<int>{2, 3})) << "without network only 1-3 reach the formation";
+    EXPECT_EQ(e->relocated.size(), 6u);
+    ASSERT_EQ(e->headings.size(), 1u) << "only four arguments carry a heading";
+}
+
 TEST_F(EffectFunctionsTest, PutRelToKeepsASubmarinesDepthAndPutsAShipOnTheWater)
 {
     auto place = [&](SEntity* e, const Orn::cMatrix4x4& m) {

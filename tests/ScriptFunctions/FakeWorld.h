@@ -89,6 +89,11 @@ public:
         killedGroups.push_back(group->mId * 10 + reason);
         return true;
     }
+    bool SetFormationShape(SGameEntity*, int shape) override
+    {
+        shapes.push_back(shape);
+        return true;
+    }
     bool FindEffect(const char* name, int& id) override
     {
         if (std::string(name) != "smoke")
@@ -170,6 +175,7 @@ public:
     int hidden = 0;
     float dayTime = 12.0f;
     std::vector<int> killedGroups;
+    std::vector<int> shapes;
     SGameEntity* pathEntity = nullptr;
     int pathPoints = 0;
     std::vector<Camera> cameras;
