@@ -2,6 +2,7 @@
 // client; a client repeats each on its own panels, with no callbacks.
 #include "MMultiPlayer.h"
 
+#include "MManageDialogsMsg.h"
 #include "MWorldScriptMsgs.h"
 #include "SGameEntity.h"
 #include "TvLuaLibWorld.h"
@@ -169,6 +170,16 @@ bool MMultiPlayer::DispatchWorldScript(const MMultiMsg& msg)
             world.MovCamTune(TvLuaWorldAccess::TUNE_DEVIATION,
                              static_cast<const MMovCamSetDeviationFactorMsg&>(msg).mFactor, 0.0f);
         return true;
+    case MMultiMsg::MT_MANAGE_DIALOGS:
+    {
+        const auto& m = static_cast<const MManageDialogsMsg&>(msg);
+        std::string name;
+        std::vector<std::string> messages;
+        // Only the one form, and only for the dialogue the message names.
+        if (IsClient() && MManageDialogsMsg::ParseDefinition(m.mDefinition, name, messages) && name == m.mName)
+            world.StartClientDialog(name, messages);
+        return true;
+    }
     default:
         return false;
     }

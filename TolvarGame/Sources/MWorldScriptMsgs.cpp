@@ -1,5 +1,6 @@
 #include "MWorldScriptMsgs.h"
 
+#include "MManageDialogsMsg.h"
 #include "MMultiPlayer.h"
 #include "SGameEntity.h"
 
@@ -212,6 +213,7 @@ void RegisterWorldScriptMsgs()
         {M::MT_MOVCAM_PATHWALKPATHPOINTPROPERTYP, &M::MakeMsg<MMovCamPathWalkPathPointPropertyPMsg>},
         {M::MT_MOVCAM_ADDINTERPOLATOR, &M::MakeMsg<MMovCamAddInterpolatorMsg>},
         {M::MT_MOVCAM_SETDEVIATIONFACTOR, &M::MakeMsg<MMovCamSetDeviationFactorMsg>},
+        {M::MT_MANAGE_DIALOGS, &M::MakeMsg<MManageDialogsMsg>},
     };
     for (const Entry& e : kEntries)
     {

@@ -103,5 +103,6 @@ public:
     float mFactor = 0.0f;
 };
 
-// Registers 44 to 50, each accepted from the server only.
+// Registers 44 to 50 and the dialogues' 225 (MManageDialogsMsg.h), each accepted from the
+// server only.
 void RegisterWorldScriptMsgs();

@@ -3,6 +3,7 @@
 #include "TvLuaLibWorld.h"
 
 #include "GGame.h"
+#include "MManageDialogsMsg.h"
 #include "MMultiPlayer.h"
 #include "TvLuaWorldAccess.h"
 #include "cScriptParameters.h"
@@ -14,13 +15,6 @@
 
 namespace
 {
-
-int TitleServiceResult(TvLuaCall& c, bool done)
-{
-    if (!done && !c.Failed())
-        c.Fail("not available");
-    return c.Failed() ? c.Error() : c.Done();
-}
 
 // The collecting title functions: argument 1 the title, 2 an optional callback name, the rest
 // the callback's parameters. Titles and names must be texts; a number there is not one.
@@ -37,7 +31,7 @@ int TitleFromParams(lua_State* L, const char* name, TvLuaWorldAccess::eTitleMode
         c.Fail("argument 2 is not a text");
     if (c.Failed())
         return c.Error();
-    return TitleServiceResult(c, GetTvLuaWorldAccess().TitleAdd(mode, title, callback, CopyParams(params, 2)));
+    return ServiceResult(c, GetTvLuaWorldAccess().TitleAdd(mode, title, callback, CopyParams(params, 2)));
 }
 
 int DialogName(TvLuaCall& c, const char*& name)
@@ -57,7 +51,18 @@ int luaTV_StartDialog(lua_State* L)
     c.Table(1);
     if (c.Failed())
         return c.Error();
-    return TitleServiceResult(c, GetTvLuaWorldAccess().StartDialog(name, L, 2));
+    if (!GetTvLuaWorldAccess().StartDialog(name, L, 2))
+        return ServiceResult(c, false);
+    // Each client starts the dialogue from the messages of its sequence.
+    if (WorldNetworkMode() == MMultiPlayer::NM_SERVER)
+    {
+        MManageDialogsMsg msg;
+        msg.mName = name;
+        msg.mCommand = MManageDialogsMsg::kCmdStart;
+        msg.mDefinition = MManageDialogsMsg::BuildDefinition(msg.mName, L, 2);
+        Game->m_MultiPlayer.SendMsgToAllClients(msg);
+    }
+    return c.Done();
 }
 
 int luaTV_BreakDialog(lua_State* L)
@@ -66,7 +71,7 @@ int luaTV_BreakDialog(lua_State* L)
     const char* name = nullptr;
     if (DialogName(c, name) != 0)
         return c.Error();
-    return TitleServiceResult(c, GetTvLuaWorldAccess().BreakDialog(name));
+    return ServiceResult(c, GetTvLuaWorldAccess().BreakDialog(name));
 }
 
 int luaTV_KillDialog(lua_State* L)
@@ -75,7 +80,7 @@ int luaTV_KillDialog(lua_State* L)
     const char* name = nullptr;
     if (DialogName(c, name) != 0)
         return c.Error();
-    return TitleServiceResult(c, GetTvLuaWorldAccess().KillDialog(name));
+    return ServiceResult(c, GetTvLuaWorldAccess().KillDialog(name));
 }
 
 int luaTV_GetActDialogIDs(lua_State* L)
@@ -84,8 +89,7 @@ int luaTV_GetActDialogIDs(lua_State* L)
     std::vector<std::string> names;
     if (!GetTvLuaWorldAccess().GetActDialogIDs(names))
     {
-        c.Fail("not available");
-        c.LogFailure();
+        LogUnavailable(c);
         names.clear();
     }
     lua_newtable(L);
@@ -106,8 +110,7 @@ int luaTV_MissionNarrativeSize(lua_State* L)
     int size = 0;
     if (!GetTvLuaWorldAccess().TitleQueueSize(size))
     {
-        c.Fail("not available");
-        c.LogFailure();
+        LogUnavailable(c);
         size = 0;
     }
     c.PushInt(size);
@@ -138,7 +141,7 @@ int luaTV_MissionNarrativeParty(lua_State* L)
         c.Fail("party %d is outside 0-2", party);
     if (c.Failed())
         return c.Error();
-    return TitleServiceResult(c, GetTvLuaWorldAccess().TitleParty(party, title));
+    return ServiceResult(c, GetTvLuaWorldAccess().TitleParty(party, title));
 }
 
 int luaTV_MissionNarrativePlayer(lua_State* L)
@@ -151,13 +154,13 @@ int luaTV_MissionNarrativePlayer(lua_State* L)
         c.Fail("slot %d is outside 0-7", slot);
     if (c.Failed())
         return c.Error();
-    return TitleServiceResult(c, GetTvLuaWorldAccess().TitlePlayer(slot, title));
+    return ServiceResult(c, GetTvLuaWorldAccess().TitlePlayer(slot, title));
 }
 
 int luaTV_MissionNarrativeClear(lua_State* L)
 {
     TvLuaCall c(L, "MissionNarrativeClear");
-    return TitleServiceResult(c, GetTvLuaWorldAccess().TitleClear());
+    return ServiceResult(c, GetTvLuaWorldAccess().TitleClear());
 }
 
 // --- Countdown ----------------------------------------------------------------------------------
@@ -190,8 +193,7 @@ int luaTV_CountdownCancel(lua_State* L)
     float left = 0.0f;
     if (!GetTvLuaWorldAccess().CancelCountdown(left))
     {
-        c.Fail("not available");
-        c.LogFailure();
+        LogUnavailable(c);
         left = 0.0f;
     }
     c.PushFloat(left > 0.0f ? left : 0.0f);
@@ -206,8 +208,7 @@ int luaTV_CountdownTimeLeft(lua_State* L)
     float left = 0.0f;
     if (!GetTvLuaWorldAccess().CountdownTimeLeft(left))
     {
-        c.Fail("not available");
-        c.LogFailure();
+        LogUnavailable(c);
         left = 0.0f;
     }
     c.PushFloat(left > 0.0f ? left : 0.0f);
@@ -224,7 +225,7 @@ int luaTV_SetDayTime(lua_State* L)
     const int seconds = c.Size() >= 3 ? c.Int(2) : 0;
     if (c.Failed())
         return c.Error();
-    return TitleServiceResult(c, GetTvLuaWorldAccess().SetDayTime(FoldDayTime(hours, minutes, seconds)));
+    return ServiceResult(c, GetTvLuaWorldAccess().SetDayTime(FoldDayTime(hours, minutes, seconds)));
 }
 
 int luaTV_GetDayTime(lua_State* L)
@@ -233,8 +234,7 @@ int luaTV_GetDayTime(lua_State* L)
     float time = 0.0f;
     if (!GetTvLuaWorldAccess().GetDayTime(time))
     {
-        c.Fail("not available");
-        c.LogFailure();
+        LogUnavailable(c);
         time = 0.0f;
     }
     DayTimeFields fields = SplitDayTime(time);
@@ -257,5 +257,5 @@ int luaTV_SetWeather(lua_State* L)
     const char* name = c.Text(0);
     if (c.Failed())
         return c.Error();
-    return TitleServiceResult(c, GetTvLuaWorldAccess().SetWeather(name));
+    return ServiceResult(c, GetTvLuaWorldAccess().SetWeather(name));
 }

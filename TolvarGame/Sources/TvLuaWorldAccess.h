@@ -39,6 +39,12 @@ public:
 
     // Dialogues. The table is the definition at the stack index of the state.
     virtual bool StartDialog(const char* name, lua_State* L, int table) { (void)name, (void)L, (void)table; return false; }
+    // A client starts the server's dialogue from the messages of its sequence alone.
+    virtual bool StartClientDialog(const std::string& name, const std::vector<std::string>& messages)
+    {
+        (void)name, (void)messages;
+        return false;
+    }
     virtual bool BreakDialog(const char* name) { (void)name; return false; }
     virtual bool KillDialog(const char* name) { (void)name; return false; }
     virtual bool GetActDialogIDs(std::vector<std::string>& names) { (void)names; return false; }

@@ -1,5 +1,6 @@
 // The countdown and movie-camera mirrors on the wire, and what a client does with them.
 #include "MWorldScriptMsgs.h"
+#include "MManageDialogsMsg.h"
 #include "MMultiPlayer.h"
 
 #include "GGame.h"
@@ -8,6 +9,7 @@
 #include "TvLuaWorldAccess.h"
 
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <memory>
 #include <string>
@@ -49,6 +51,14 @@ public:
     {
         calls.push_back("interpolator " + std::to_string(type) + " " + std::to_string(from) + " " +
                         std::to_string(to) + " " + std::to_string(delay) + " " + std::to_string(duration));
+        return true;
+    }
+    bool StartClientDialog(const std::string& name, const std::vector<std::string>& messages) override
+    {
+        std::string line = "dialog " + name;
+        for (const std::string& m : messages)
+            line += " [" + m + "]";
+        calls.push_back(line);
         return true;
     }
     bool MovCamTune(eMovCamTuning value, float a, float) override
@@ -160,6 +170,81 @@ TEST_F(WorldScriptMsgsTest, AServerIgnoresMirrorsArrivingFromClients)
     forged->mTitle = "Forged";
     nettest::Arrive(Session(), forged, Peer(2));
     EXPECT_TRUE(panels.calls.empty());
+}
+
+// The definition of a script table, built in a scratch state.
+std::string Definition(const std::string& name, const char* table)
+{
+    lua_State* L = luaL_newstate();
+    const std::string chunk = std::string("return ") + table;
+    std::string text = "load error";
+    if (luaL_loadstring(L, chunk.c_str()) == 0 && lua_pcall(L, 0, 1, 0) == 0)
+        text = MManageDialogsMsg::BuildDefinition(name, L, -1);
+    else
+        text = lua_tostring(L, -1);
+    lua_close(L);
+    return text;
+}
+
+TEST_F(WorldScriptMsgsTest, ADialoguesDefinitionCarriesOnlyItsMessagesEscaped)
+{
+    EXPECT_EQ(Definition("Intro", "{priority = 3, sequence = {{message = 'm1', pause = 2}, {wait = 1}, {message = 7}}}"),
+              "Dialogues = { [\"Intro\"]={[\"sequence\"]={{ [\"message\"]= \"m1\",},{ [\"message\"]= \"7\",},},},};");
+    EXPECT_EQ(Definition("x", "5"), "Dialogues = { [\"x\"]={[\"sequence\"]={},},};");
+    // Quotes, backslashes and text that would be script survive as text.
+    const std::string tricky = "a\"b\\c\"}} os.exit() --";
+    const std::string text = Definition("q\"", "{sequence = {{message = [[a\"b\\c\"}} os.exit() --]]}}}");
+    std::string name;
+    std::vector<std::string> messages;
+    ASSERT_TRUE(MManageDialogsMsg::ParseDefinition(text, name, messages)) << text;
+    EXPECT_EQ(name, "q\"");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], tricky);
+}
+
+TEST_F(WorldScriptMsgsTest, OnlyTheOneFormParses)
+{
+    const char* kBad[] = {
+        "",
+        "Dialogues = { [\"a\"]={[\"sequence\"]={},},}",
+        "Dialogues = { [\"a\"]={[\"sequence\"]={},},}; os.exit()",
+        "Dialogues = { [\"a\"]={[\"sequence\"]={{ [\"message\"]= \"x\"},},},};",
+        "Dialogues = { [\"a]={[\"sequence\"]={},},};",
+        "Dialogues = { [\"a\\q\"]={[\"sequence\"]={},},};",
+        "X = { [\"a\"]={[\"sequence\"]={},},};",
+    };
+    for (const char* text : kBad)
+    {
+        std::string name;
+        std::vector<std::string> messages;
+        EXPECT_FALSE(MManageDialogsMsg::ParseDefinition(text, name, messages)) << text;
+    }
+}
+
+TEST_F(WorldScriptMsgsTest, TheDialoguesMessageRoundTripsWithItsLongText)
+{
+    MManageDialogsMsg msg;
+    msg.mName = "Intro";
+    msg.mDefinition = Definition("Intro", "{sequence = {{message = 'one'}, {message = 'two'}}}");
+    Session().SendMsgToAllClients(msg);
+    ASSERT_EQ(network->sent.size(), 1u);
+    BitImage bits;
+    bits.Put(225, 8).PutText("Intro").Put(1, 2).Put(msg.mDefinition.size(), 16);
+    for (char c : msg.mDefinition)
+        bits.Put(static_cast<unsigned char>(c), 8);
+    EXPECT_EQ(network->sent[0].bits, bits.Text());
+
+    nettest::UseFakeNetwork(Session(), MMultiPlayer::NM_CLIENT);
+    auto* arrived = new MManageDialogsMsg;
+    arrived->mName = "Intro";
+    arrived->mDefinition = msg.mDefinition;
+    nettest::Arrive(Session(), arrived, Peer(0));
+    // A definition of another dialogue than the message names is refused.
+    auto* other = new MManageDialogsMsg;
+    other->mName = "Other";
+    other->mDefinition = msg.mDefinition;
+    nettest::Arrive(Session(), other, Peer(0));
+    EXPECT_EQ(panels.calls, (std::vector<std::string>{"dialog Intro [one] [two]"}));
 }
 
 } // namespace
