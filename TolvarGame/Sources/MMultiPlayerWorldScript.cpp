@@ -4,6 +4,7 @@
 
 #include "MManageDialogsMsg.h"
 #include "MWorldScriptMsgs.h"
+#include "MovCamInterpolator.h"
 #include "SGameEntity.h"
 #include "TvLuaLibWorld.h"
 #include "TvLuaWorldAccess.h"
@@ -162,7 +163,8 @@ bool MMultiPlayer::DispatchWorldScript(const MMultiMsg& msg)
     {
         const auto& m = static_cast<const MMovCamAddInterpolatorMsg&>(msg);
         if (IsClient())
-            world.MovCamAddInterpolator(static_cast<int>(m.mTargetType), m.mFrom, m.mTo, m.mDelay, m.mDuration);
+            world.MovCamAddInterpolator(
+                new MovCamInterpolator(static_cast<int>(m.mTargetType), m.mFrom, m.mTo, m.mDelay, m.mDuration));
         return true;
     }
     case MMultiMsg::MT_MOVCAM_SETDEVIATIONFACTOR:

@@ -5,6 +5,7 @@
 
 #include "CameraMover.h"
 #include "GGame.h"
+#include "MovCamInterpolator.h"
 #include "MMultiPlayer.h"
 #include "SGameEntity.h"
 #include "Tv3DMath.h"
@@ -15,7 +16,6 @@
 #include <lua.hpp>
 
 #include <cmath>
-#include <strings.h>
 
 namespace
 {
@@ -46,17 +46,6 @@ SGameEntity* EntityOrNil(TvLuaCall& c, int i)
     if (c.IsNil(i))
         return nullptr;
     return WorldEntity(c, i);
-}
-
-// The target types of an interpolator by name (case ignored); 0 for none.
-int InterpolatorType(const char* name)
-{
-    static const char* const kNames[] = {"turnHInput", "turnVInput", "walkHInput", "walkVInput",
-                                         "zoomInput",  "moveSpeed",  "rotSpeed",   "zoom"};
-    for (int i = 0; name != nullptr && i < 8; ++i)
-        if (strcasecmp(name, kNames[i]) == 0)
-            return i + 1;
-    return 0;
 }
 
 int Tune(lua_State* L, const char* name, TvLuaWorldAccess::eMovCamTuning value, int args)
@@ -325,12 +314,12 @@ int luaTV_MovCam_AddInterpolator(lua_State* L)
     const float to = c.Float(2);
     const float delay = c.Float(3);
     const float duration = c.Float(4);
-    const int type = c.Failed() ? 0 : InterpolatorType(name);
-    if (!c.Failed() && type == 0)
+    const int type = c.Failed() ? 0 : MovCamInterpolator::TypeOf(name);
+    if (!c.Failed() && type == MovCamInterpolator::TARGET_NONE)
         c.Fail("\"%s\" names nothing to drive", name);
     if (c.Failed())
         return c.Error();
-    if (!GetTvLuaWorldAccess().MovCamAddInterpolator(type, from, to, delay, duration))
+    if (!GetTvLuaWorldAccess().MovCamAddInterpolator(new MovCamInterpolator(type, from, to, delay, duration)))
         return ServiceResult(c, false);
     if (CameraServer())
         Game->m_MultiPlayer.ServerSendMovCamAddInterpolator(type, from, to, delay, duration);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class MovCamInterpolator;
 class SEntity;
 class SGameEntity;
 class cScriptParameters;
@@ -213,11 +214,8 @@ public:
     }
     virtual bool MovCamSecondaryTarget(SGameEntity* target, sMovCamTransition& t) { (void)target; delete t.params; return false; }
     virtual bool MovCamSetZoom(float zoom) { (void)zoom; return false; }
-    virtual bool MovCamAddInterpolator(int type, float from, float to, float delay, float duration)
-    {
-        (void)type, (void)from, (void)to, (void)delay, (void)duration;
-        return false;
-    }
+    // The camera owns the interpolator from here on (it is deleted when not taken).
+    virtual bool MovCamAddInterpolator(MovCamInterpolator* interpolator);
     virtual bool MovCamPickSnittDeck(const char* group, SGameEntity* target, SGameEntity* second)
     {
         (void)group, (void)target, (void)second;

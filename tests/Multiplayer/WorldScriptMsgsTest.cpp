@@ -1,5 +1,6 @@
 // The countdown and movie-camera mirrors on the wire, and what a client does with them.
 #include "MWorldScriptMsgs.h"
+#include "MovCamInterpolator.h"
 #include "MManageDialogsMsg.h"
 #include "MMultiPlayer.h"
 
@@ -47,10 +48,12 @@ public:
                         (second ? "1" : "0"));
         return true;
     }
-    bool MovCamAddInterpolator(int type, float from, float to, float delay, float duration) override
+    bool MovCamAddInterpolator(MovCamInterpolator* i) override
     {
-        calls.push_back("interpolator " + std::to_string(type) + " " + std::to_string(from) + " " +
-                        std::to_string(to) + " " + std::to_string(delay) + " " + std::to_string(duration));
+        calls.push_back("interpolator " + std::to_string(i->m_Type) + " " + std::to_string(i->m_From) + " " +
+                        std::to_string(i->m_To) + " " + std::to_string(i->m_Delay) + " " +
+                        std::to_string(i->m_Duration) + " " + std::to_string(i->m_Elapsed));
+        delete i;
         return true;
     }
     bool StartClientDialog(const std::string& name, const std::vector<std::string>& messages) override
@@ -159,7 +162,7 @@ TEST_F(WorldScriptMsgsTest, AClientRepeatsWhatItsServerSendsAndNothingFromOthers
                                 "countdown Hold 1.000000 60.000000 []",
                                 "hide",
                                 "targeted none 01",
-                                "interpolator 8 0.000000 2.000000 0.000000 1.000000",
+                                "interpolator 8 0.000000 2.000000 0.000000 1.000000 0.000000",
                                 "tune 2 0.500000",
                             }));
 }

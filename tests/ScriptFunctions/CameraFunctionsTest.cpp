@@ -5,6 +5,7 @@
 
 #include "CameraMover.h"
 #include "GGame.h"
+#include "MovCamInterpolator.h"
 
 #include <cmath>
 #include <string>
@@ -122,6 +123,34 @@ TEST_F(CameraFunctionsTest, InterpolatorNamesFovAndZoom)
     EXPECT_EQ(world.fov, 0.6981318f);
     ASSERT_EQ(Run("MovCamNew_SetFOV(90)"), "");
     EXPECT_EQ(world.fov, 1.5707965f);
+}
+
+TEST(MovCamInterpolatorTest, WaitsForItsDelayThenRunsItsLineAndEnds)
+{
+    MovCamInterpolator i(MovCamInterpolator::TARGET_ZOOM, 1.0f, 2.0f, 2.0f, 3.0f);
+    struct Frame { float at; bool applies; float value; bool over; };
+    const Frame kFrames[] = {
+        {0.5f, false, 0.0f, false}, {1.5f, false, 0.0f, false}, {2.0f, true, 1.0f, false},
+        {3.5f, true, 1.5f, false},  {5.0f, true, 2.0f, false},  {5.5f, true, 2.0f, true},
+    };
+    float now = 0.0f;
+    for (const Frame& f : kFrames)
+    {
+        float value = -1.0f;
+        const bool applies = i.Step(f.at - now, value);
+        now = f.at;
+        EXPECT_EQ(applies, f.applies) << f.at;
+        if (f.applies)
+            EXPECT_FLOAT_EQ(value, f.value) << f.at;
+        EXPECT_EQ(i.IsOver(), f.over) << f.at;
+    }
+    // No duration: the end value at once.
+    MovCamInterpolator instant(MovCamInterpolator::TARGET_MOVE_SPEED, 0.0f, 5.0f, 0.0f, 0.0f);
+    float value = 0.0f;
+    ASSERT_TRUE(instant.Step(0.01f, value));
+    EXPECT_EQ(value, 5.0f);
+    EXPECT_EQ(MovCamInterpolator::TypeOf("rotspeed"), MovCamInterpolator::TARGET_ROT_SPEED);
+    EXPECT_EQ(MovCamInterpolator::TypeOf("wobble"), MovCamInterpolator::TARGET_NONE);
 }
 
 TEST_F(CameraFunctionsTest, ShakeStaysBetweenBaseAndMaximum)

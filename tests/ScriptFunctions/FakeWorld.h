@@ -2,6 +2,7 @@
 // A recording stand-in for the services the world, dialogue, time and camera functions reach
 // through TvLuaWorldAccess: it keeps what it was told and answers from its own fields.
 #include "SGameEntity.h"
+#include "MovCamInterpolator.h"
 #include "TvLuaWorldAccess.h"
 #include "cScriptParameters.h"
 
@@ -152,12 +153,13 @@ public:
         cameras.push_back(c);
         return true;
     }
-    bool MovCamAddInterpolator(int type, float from, float to, float delay, float duration) override
+    bool MovCamAddInterpolator(MovCamInterpolator* interpolator) override
     {
+        const std::unique_ptr<MovCamInterpolator> owned(interpolator);
         Camera c{"interpolator"};
-        c.i = type;
-        c.v = Orn::cVector3{from, to, delay};
-        c.a = duration;
+        c.i = interpolator->m_Type;
+        c.v = Orn::cVector3{interpolator->m_From, interpolator->m_To, interpolator->m_Delay};
+        c.a = interpolator->m_Duration;
         cameras.push_back(c);
         return true;
     }
