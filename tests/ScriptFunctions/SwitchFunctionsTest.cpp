@@ -57,6 +57,16 @@ TEST_F(SwitchFunctionsTest, ClearingKillsOnlyItsKinds)
     }
 }
 
+TEST_F(SwitchFunctionsTest, TheSelectedUnitIsThePlayersActiveUnit)
+{
+    OrderedUnit* unit = MakeUnit(ET_DESTROYER, 0, "Unit");
+    SetActUnit(nullptr);
+    EXPECT_EQ(Eval("GetSelectedUnit()"), "nil");
+    SetActUnit(unit);
+    EXPECT_EQ(Eval("GetSelectedUnit() == " + Key(unit)), "true");
+    SetActUnit(nullptr);
+}
+
 TEST_F(SwitchFunctionsTest, Force3dVisibilityTakesTheSwitchFromOneArgumentAndAUnitFromTwo)
 {
     OrderedUnit* unit = MakeUnit(ET_DESTROYER, 0, "Unit");
