@@ -34,12 +34,6 @@ int TitleFromParams(lua_State* L, const char* name, TvLuaWorldAccess::eTitleMode
     return ServiceResult(c, GetTvLuaWorldAccess().TitleAdd(mode, title, callback, CopyParams(params, 2)));
 }
 
-int DialogName(TvLuaCall& c, const char*& name)
-{
-    name = c.Text(0);
-    return c.Failed() ? c.Error() : 0;
-}
-
 } // namespace
 
 // --- Dialogues ----------------------------------------------------------------------------------
@@ -68,8 +62,8 @@ int luaTV_StartDialog(lua_State* L)
 int luaTV_BreakDialog(lua_State* L)
 {
     TvLuaCall c(L, "BreakDialog");
-    const char* name = nullptr;
-    if (DialogName(c, name) != 0)
+    const char* name = c.Text(0);
+    if (c.Failed())
         return c.Error();
     return ServiceResult(c, GetTvLuaWorldAccess().BreakDialog(name));
 }
@@ -77,8 +71,8 @@ int luaTV_BreakDialog(lua_State* L)
 int luaTV_KillDialog(lua_State* L)
 {
     TvLuaCall c(L, "KillDialog");
-    const char* name = nullptr;
-    if (DialogName(c, name) != 0)
+    const char* name = c.Text(0);
+    if (c.Failed())
         return c.Error();
     return ServiceResult(c, GetTvLuaWorldAccess().KillDialog(name));
 }
