@@ -5,6 +5,7 @@
 #include "TestUnits.h"
 
 #include "GGame.h"
+#include "MMultiPlayer.h"
 #include "MVehicle.h"
 #include "MRaces.h"
 #include "MVehicleMsgs.h"
@@ -228,6 +229,39 @@ TEST_F(BorderFunctionsTest, BorderCrossFollowsTheAngleFromInsideAndAimsHomeFromO
     }
     const std::string nw = Eval("(function() local a, b = GetBorderZone() return a.x .. ' ' .. a.z .. ' ' .. b.x .. ' ' .. b.z end)()");
     EXPECT_EQ(nw, "-4500 4500 4500 -4500");
+}
+
+TEST_F(BorderFunctionsTest, TheClosestZoneLiesAlongTheLineFromThePoint)
+{
+    const std::string point = "(function() local p = GetClosestBorderZone(%s) return p.x .. ' ' .. p.y .. ' ' .. p.z end)()";
+    struct Case { const char* args; const char* expect; };
+    const Case kCases[] = {
+        {"{x=0, y=7, z=0}", "0 7 5050"},          // 500 beyond the north zone's inner line
+        {"{x=0, y=7, z=0}, 100", "0 7 4650"},
+        {"{x=0, y=7, z=0}, '100'", "0 7 5050"},   // a text is no distance
+        {"{x=0, y=7, z=0}, 100, 1", "0 7 5050"},  // only exactly two arguments
+        {"{x=0, y=7, z=5000}, 100", "0 7 4650"},  // outside: along the zone's normal
+    };
+    for (const Case& c : kCases)
+    {
+        char expression[256];
+        std::snprintf(expression, sizeof expression, point.c_str(), c.args);
+        EXPECT_EQ(Eval(expression), c.expect) << c.args;
+    }
+    game->TermBorderZones();
+    EXPECT_EQ(Eval("select('#', GetClosestBorderZone({x=0, y=0, z=0}))"), "0") << "no zone, no answer";
+}
+
+TEST_F(WorldFunctionsTest, InANetworkGamePutToMovesAUnitAtTheNextStep)
+{
+    PartyUnit* unit = Place<PartyUnit>();
+    game->m_MultiPlayer.SetNetworkMode(MMultiPlayer::NM_SERVER);
+    ASSERT_EQ(Run("PutTo(" + Key(unit) + ", {x=10, y=0, z=20})"), "");
+    EXPECT_EQ(unit->ValidateWorld().GetTranslation().x, 0.0f);
+    NextStep();
+    EXPECT_EQ(unit->ValidateWorld().GetTranslation().x, 10.0f);
+    EXPECT_EQ(unit->ValidateWorld().GetTranslation().z, 20.0f);
+    game->m_MultiPlayer.SetNetworkMode(MMultiPlayer::NM_NONE);
 }
 
 } // namespace
