@@ -141,7 +141,9 @@ TEST(MovCamInterpolatorTest, WaitsForItsDelayThenRunsItsLineAndEnds)
         now = f.at;
         EXPECT_EQ(applies, f.applies) << f.at;
         if (f.applies)
+        {
             EXPECT_FLOAT_EQ(value, f.value) << f.at;
+        }
         EXPECT_EQ(i.IsOver(), f.over) << f.at;
     }
     // No duration: the end value at once.

@@ -113,7 +113,7 @@ public:
 
     bool MovCamHandTargeted(SGameEntity* target, bool follow, bool second) override
     {
-        Camera c{"targeted"};
+        Camera c = Named("targeted");
         c.target = target;
         c.i = (follow ? 0 : 2) + (second ? 0 : 1);
         cameras.push_back(c);
@@ -121,7 +121,7 @@ public:
     }
     bool MovCamHandDeck(SGameEntity* target, int deck) override
     {
-        Camera c{"deck"};
+        Camera c = Named("deck");
         c.target = target;
         c.i = deck;
         cameras.push_back(c);
@@ -156,7 +156,7 @@ public:
     bool MovCamAddInterpolator(MovCamInterpolator* interpolator) override
     {
         const std::unique_ptr<MovCamInterpolator> owned(interpolator);
-        Camera c{"interpolator"};
+        Camera c = Named("interpolator");
         c.i = interpolator->m_Type;
         c.v = Orn::cVector3{interpolator->m_From, interpolator->m_To, interpolator->m_Delay};
         c.a = interpolator->m_Duration;
@@ -184,9 +184,15 @@ public:
     float fov = 0.0f;
 
 private:
+    static Camera Named(const char* call)
+    {
+        Camera c;
+        c.call = call;
+        return c;
+    }
     static Camera Transition(const char* call, sMovCamTransition& t)
     {
-        Camera c{call};
+        Camera c = Named(call);
         c.jump = t.jump;
         c.time = t.time;
         c.callback = t.callback;

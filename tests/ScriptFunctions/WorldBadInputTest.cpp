@@ -55,8 +55,10 @@ protected:
                 const std::string call = std::string(f->m_Name) + "(" + args + ")";
                 const std::string error = Run(call);
                 if (!error.empty())
+                {
                     EXPECT_NE(error.find(std::string(f->m_Name) + " failed: "), std::string::npos)
                         << call << " raised " << error;
+                }
                 EXPECT_EQ(lua_gettop(host.GetState()), 0) << call;
             }
         }
