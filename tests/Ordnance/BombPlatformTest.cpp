@@ -87,6 +87,7 @@ protected:
         m_Unit->SetHierarchy(nullptr, &m_Scene, at);
         auto* bay = new TestBay(0);
         bay->gunClass = m_BayType;
+        m_BayType->AddRef();  // the gun releases its type
         bay->curFireModeClass = m_Mode.get();
         bay->vehicle = m_Unit;
         bay->SetHierarchy(m_Unit, &m_Scene, Orn::cMatrix4x4::Identity());

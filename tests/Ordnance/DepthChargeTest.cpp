@@ -92,7 +92,11 @@ TEST_F(DepthChargeTest, TypeRefusesRowsWithoutASinkingSpeed)
         Row row(c.row);
         Orn::cLua::cVariable v = row.Get();
         EXPECT_EQ(m_Type->ProcessParams(v), c.accepted) << c.row;
-        EXPECT_EQ(g_ChargeLog.empty(), c.accepted) << c.row;
+        // The projectile base logs its own missing keys; only a refusal names the depth charge.
+        bool refusedLine = false;
+        for (const std::string& line : g_ChargeLog)
+            refusedLine = refusedLine || line.find("depth charge") != std::string::npos;
+        EXPECT_EQ(refusedLine, !c.accepted) << c.row;
     }
     EXPECT_EQ(m_Type->m_DiveMinDepth, 3.4028235e38f);
 }

@@ -101,6 +101,7 @@ protected:
         unit->SetHierarchy(nullptr, &m_Scene, at);
         auto* rack = new TestRack(0);
         rack->gunClass = m_RackType;
+        m_RackType->AddRef();  // the gun releases its type
         rack->curFireModeClass = m_Mode.get();
         rack->vehicle = unit;
         rack->SetHierarchy(unit, &m_Scene, Orn::cMatrix4x4::Identity());
