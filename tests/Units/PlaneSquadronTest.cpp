@@ -15,7 +15,7 @@
 namespace
 {
 
-class SquadPlaneKind : public MVehicleClass
+class SquadPlaneKind : public MPlaneClass
 {
 public:
     const char* GetTypeStr() const override { return "SquadPlaneKind"; }
