@@ -277,6 +277,10 @@ const LuaTV_Func LuaTV_Funcs[] = {
     {"Camera_SetShakeMax", luaTV_Camera_SetShakeMax, true},
     {"Camera_SetShakeBase", luaTV_Camera_SetShakeBase, true},
     {"Camera_SetShakeDecay", luaTV_Camera_SetShakeDecay, true},
+    {"AddProximityTrigger", luaTV_AddProximityTrigger, true},
+    {"AddLineOfSightTrigger", luaTV_AddLineOfSightTrigger, true},
+    {"AddSquadOrdnanceDroppedTrigger", luaTV_AddSquadOrdnanceDroppedTrigger, true},
+    {"RemoveTrigger", luaTV_RemoveTrigger, true},
     {"", nullptr},
 };
 

@@ -310,3 +310,9 @@ int luaTV_Camera_Shake(lua_State*);
 int luaTV_Camera_SetShakeMax(lua_State*);
 int luaTV_Camera_SetShakeBase(lua_State*);
 int luaTV_Camera_SetShakeDecay(lua_State*);
+
+// Script triggers on units.
+int luaTV_AddProximityTrigger(lua_State*);
+int luaTV_AddLineOfSightTrigger(lua_State*);
+int luaTV_AddSquadOrdnanceDroppedTrigger(lua_State*);
+int luaTV_RemoveTrigger(lua_State*);
