@@ -367,11 +367,12 @@ void ShipPhysics::Extrapolate(float dt)
     }
     if (!(dt > 0.0f) || m_PhysicsDisabled)
         return;
-    // Heading grows to starboard; a positive yaw rate turns to port.
+    // Turned as the rigid hull turns its body: a positive yaw rate about the up axis swings the
+    // bow towards +x.
     const Orn::cVector3 forward = m_Matrix.GetRow(2);
     const Orn::cVector3 side = m_Matrix.GetRow(0);
     Orn::cVector3 position = m_Matrix.GetTranslation() + forward * (m_Speed * dt) + side * (m_SideSpeed * dt);
-    Orn::cMatrix4x4 turned = m_Matrix * Orn::RotY(-m_YawRate * dt);
+    Orn::cMatrix4x4 turned = m_Matrix * Orn::RotY(m_YawRate * dt);
     turned.SetRow(3, position);
     m_Matrix = turned;
 }
