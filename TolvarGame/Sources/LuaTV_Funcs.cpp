@@ -281,6 +281,10 @@ const LuaTV_Func LuaTV_Funcs[] = {
     {"AddLineOfSightTrigger", luaTV_AddLineOfSightTrigger, true},
     {"AddSquadOrdnanceDroppedTrigger", luaTV_AddSquadOrdnanceDroppedTrigger, true},
     {"RemoveTrigger", luaTV_RemoveTrigger, true},
+    {"Scoring_IgnoreEntityKill", luaTV_Scoring_IgnoreEntityKill, true},
+    {"Scoring_AddPartyLoss", luaTV_Scoring_AddPartyLoss, true},
+    {"SetCounterTimer", luaTV_Counters_SetCounterTimer, true},
+    {"IsSwapSticksEnabled", luaTV_IsSwapSticksEnabled, true},
     {"", nullptr},
 };
 

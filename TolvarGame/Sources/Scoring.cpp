@@ -1,5 +1,6 @@
 #include "Scoring.h"
 
+#include "SGameEntity.h"
 #include "TvExtrapolated.h"
 
 Scoring::Scoring()
@@ -8,7 +9,10 @@ Scoring::Scoring()
         m_Records[slot].usedSlot = slot;
 }
 
-void Scoring::Init() {}
+void Scoring::Init()
+{
+    m_IgnoredKills.clear();
+}
 
 void Scoring::Move(float seconds)
 {
@@ -22,6 +26,7 @@ void Scoring::Clear()
     for (PlayerSceneScore& record : m_Records)
         record.Clear();
     m_IgnorePartyLosses = false;
+    m_IgnoredKills.clear();
 }
 
 void Scoring::SceneStarted()
@@ -31,6 +36,7 @@ void Scoring::SceneStarted()
     m_RealPlayTime = 0.0f;
     m_RealPlayTimeRunning = false;
     m_IgnorePartyLosses = false;
+    m_IgnoredKills.clear();
     for (int slot = 0; slot < kSlotCount; ++slot)
     {
         m_Records[slot].Clear();
@@ -176,6 +182,28 @@ void Scoring::AddScore(Kind kind, int slot, const char* name, int32_t value)
         entry = PlayerSceneScore::ToScore(static_cast<float>(entry) + static_cast<float>(value) * ScoreMultiplier());
     else
         entry = PlayerSceneScore::SaturatingAdd(entry, value);
+}
+
+void Scoring::IgnoreEntityKill(const SGameEntity* entity)
+{
+    if (entity != nullptr)
+        m_IgnoredKills.emplace(entity, entity->mId);
+}
+
+bool Scoring::IsKillIgnored(const SGameEntity* entity) const
+{
+    return entity != nullptr && m_IgnoredKills.count({entity, entity->mId}) != 0;
+}
+
+void Scoring::AddPartyLossTrick(int party, const char* name, int32_t count)
+{
+    if ((party != 0 && party != 1) || name == nullptr)
+        return;
+    for (PlayerSceneScore& record : m_Records)
+    {
+        int32_t& entry = (party == 0 ? record.allied_losses : record.japanese_losses)[name];
+        entry = PlayerSceneScore::SaturatingAdd(entry, count);
+    }
 }
 
 int32_t Scoring::GetScore(Kind kind, int slot, const char* name) const

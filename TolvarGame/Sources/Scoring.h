@@ -8,11 +8,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 class MVehicle;
+class SGameEntity;
 
 class Scoring
 {
@@ -91,6 +93,14 @@ public:
     bool IsScoreCleared(int slot) const;
     void IgnorePlayersPartyLosses() { m_IgnorePartyLosses = true; }
     bool IgnoresPlayersPartyLosses() const { return m_IgnorePartyLosses; }
+    // Kills whose scoring entity (a plane's squadron, a vehicle's convoy) is in this set score
+    // nothing. Emptied by Init, Clear and each scene start; a null entity is never added.
+    void IgnoreEntityKill(const SGameEntity* entity);
+    bool IsKillIgnored(const SGameEntity* entity) const;
+    size_t IgnoredKillCount() const { return m_IgnoredKills.size(); }
+    // Adds count to the name's entry of the party's loss tally (party 0 or 1) in every slot's
+    // record, saturating; another party changes nothing.
+    void AddPartyLossTrick(int party, const char* name, int32_t count);
 
     // Named score values: setters and adders create the entry, getters never do. Sums
     // saturate; mission values are scaled by the score multiplier.
@@ -118,6 +128,9 @@ private:
     float m_RealPlayTime = 0.0f;
     bool m_RealPlayTimeRunning = false;
     bool m_IgnorePartyLosses = false;
+    // By address and id, compared and never followed: a unit deleted mid-scene whose address
+    // comes back for a new unit matches only if the id comes back too.
+    std::set<std::pair<const SGameEntity*, uint16_t>> m_IgnoredKills;
     bool m_Client = false;
     int32_t m_Difficulty = 0;
     int m_MultiplierLevel = 0;

@@ -316,3 +316,9 @@ int luaTV_AddProximityTrigger(lua_State*);
 int luaTV_AddLineOfSightTrigger(lua_State*);
 int luaTV_AddSquadOrdnanceDroppedTrigger(lua_State*);
 int luaTV_RemoveTrigger(lua_State*);
+
+// Kill and loss scoring, the counter timer and the stick option.
+int luaTV_Scoring_IgnoreEntityKill(lua_State*);
+int luaTV_Scoring_AddPartyLoss(lua_State*);
+int luaTV_Counters_SetCounterTimer(lua_State*);
+int luaTV_IsSwapSticksEnabled(lua_State*);
