@@ -1,12 +1,11 @@
 // Ignored kills, party losses, the counters panel's timer and the stick option, from scripts.
+#include "ScriptLogCapture.h"
 #include "ScriptTestSupport.h"
 
 #include "GGame.h"
 #include "GICounters.h"
 #include "Scoring.h"
 #include "cOptions.h"
-
-#include "LuaAPI/cLua.h"
 
 #include <memory>
 #include <string>
@@ -20,21 +19,17 @@ class CounterFunctionsTest : public scripttest::ScriptFixture
 protected:
     void SetUp() override
     {
-        s_CounterTest = this;
         game = std::make_unique<GGame>("cachedload");
         StartHost(nullptr);
         GICounters::SetActive(&counters);
         savedSwap = Options.swapSticks;
-        Orn::cLua::SetLogFunction([](const char* m) { s_CounterTest->log.push_back(m); });
     }
     void TearDown() override
     {
-        Orn::cLua::SetLogFunction(nullptr);
         Options.swapSticks = savedSwap;
         GICounters::SetActive(nullptr);
         game.reset();
         ScriptFixture::TearDown();
-        s_CounterTest = nullptr;
     }
     Scoring& Score() { return *game->m_Scoring; }
     // The loss of the name in the party's tally of every slot, when all slots agree; -999 if not.
@@ -55,10 +50,10 @@ protected:
         return first;
     }
 
-    static inline CounterFunctionsTest* s_CounterTest = nullptr;
     std::unique_ptr<GGame> game;
     GICounters counters;
-    std::vector<std::string> log;
+    scripttest::ScriptLogCapture capture;
+    std::vector<std::string>& log = capture.lines;
     bool savedSwap = false;
 };
 

@@ -1,9 +1,8 @@
 #include "MLuaTrigger.h"
 
 #include "../Mission/MissionTestSupport.h"
+#include "ScriptLogCapture.h"
 #include "ScriptTestSupport.h"
-
-#include "LuaAPI/cLua.h"
 
 #include <string>
 #include <vector>
@@ -30,11 +29,9 @@ protected:
         MLuaTrigger::s_Services.SightTest = [](const TrigVec&, const TrigVec&, SEntity*) -> SEntity* {
             return s_TriggerTest->seen;
         };
-        Orn::cLua::SetLogFunction([](const char* m) { s_TriggerTest->log.push_back(m); });
     }
     void TearDown() override
     {
-        Orn::cLua::SetLogFunction(nullptr);
         for (missiontest::TestVehicle* v : units)
             delete v;
         MLuaTrigger::s_Services = MLuaTrigger::Services();
@@ -63,7 +60,8 @@ protected:
 
     static inline TriggerFunctionsTest* s_TriggerTest = nullptr;
     std::vector<missiontest::TestVehicle*> units;
-    std::vector<std::string> log;
+    ScriptLogCapture capture;
+    std::vector<std::string>& log = capture.lines;
     SEntity* seen = nullptr;
 };
 
