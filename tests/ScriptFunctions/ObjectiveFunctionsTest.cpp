@@ -1,5 +1,6 @@
 // The objective script functions: which slots a call serves, how its optional arguments are
 // read and what it attaches to the objectives of each slot.
+#include "ScriptLogCapture.h"
 #include "ScriptTestSupport.h"
 
 #include "../Mission/MissionTestSupport.h"
@@ -80,6 +81,7 @@ protected:
     static int s_Played;
     Objectives::Services savedServices;
     std::unique_ptr<GGame> game;
+    scripttest::ScriptLogCapture capture;
 };
 
 int ObjectiveFunctionsTest::s_Played = 0;
@@ -216,9 +218,12 @@ TEST_F(ObjectiveFunctionsTest, UnitArgumentsAttachEntitiesAndPositionsInOrder)
     EXPECT_EQ(o->positions.size(), 2u);
 }
 
-TEST_F(ObjectiveFunctionsTest, AMissingNameFailsTheCall)
+TEST_F(ObjectiveFunctionsTest, AMissingNameIsLoggedAndAddsNothing)
 {
-    EXPECT_NE(Run("Objectives_Completed(0, nil)").find("Objectives_Completed failed:"), std::string::npos);
-    EXPECT_NE(Run("Objectives_Add(0, nil, 'o', 'T.o')").find("Objectives_Add failed:"), std::string::npos);
+    EXPECT_EQ(Run("Objectives_Completed(0, nil)"), "");
+    EXPECT_NE(capture.Last().find("Objectives_Completed failed:"), std::string::npos) << capture.Last();
+    EXPECT_EQ(Run("Objectives_Add(0, nil, 'o', 'T.o')"), "");
+    EXPECT_NE(capture.Last().find("Objectives_Add failed:"), std::string::npos) << capture.Last();
+    EXPECT_EQ(capture.size(), 2u);
     EXPECT_EQ(SlotsWith("o"), "");
 }

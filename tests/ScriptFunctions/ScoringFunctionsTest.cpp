@@ -1,4 +1,5 @@
 // The scoring script functions over the game's scoring, with and without network.
+#include "ScriptLogCapture.h"
 #include "ScriptTestSupport.h"
 
 #include "GGame.h"
@@ -31,8 +32,19 @@ protected:
     Scoring& Score() { return *game->m_Scoring; }
     void Network(int mode) { game->m_MultiPlayer.SetNetworkMode(mode); }
 
+    // Runs a call that must be refused quietly: no error raised, one failure logged.
+    std::string Refused(const std::string& call)
+    {
+        const size_t before = capture.size();
+        const std::string error = Run(call);
+        if (!error.empty())
+            return "raised: " + error;
+        return capture.size() == before + 1 ? capture.Last() : "nothing logged";
+    }
+
     std::unique_ptr<GGame> game;
     float savedTime = 0.0f;
+    scripttest::ScriptLogCapture capture;
 };
 
 } // namespace
@@ -175,7 +187,7 @@ TEST_F(ScoringFunctionsTest, ControlsReachTheScoringState)
     EXPECT_EQ(Score().GetFinalScoringFunctionName(), "FinalScore");
 }
 
-TEST_F(ScoringFunctionsTest, BadArgumentsRaiseAndChangeNothing)
+TEST_F(ScoringFunctionsTest, BadArgumentsAreLoggedAndChangeNothing)
 {
     Network(MMultiPlayer::NETWORK_SERVER);
     const char* const kCalls[] = {
@@ -190,8 +202,8 @@ TEST_F(ScoringFunctionsTest, BadArgumentsRaiseAndChangeNothing)
     for (const char* call : kCalls)
     {
         const std::string name = std::string(call).substr(0, std::string(call).find('('));
-        const std::string error = Run(call);
-        EXPECT_NE(error.find(name + " failed: "), std::string::npos) << call << " -> " << error;
+        const std::string logged = Refused(call);
+        EXPECT_NE(logged.find(name + " failed: "), std::string::npos) << call << " -> " << logged;
     }
     for (int slot = 0; slot < Scoring::kSlotCount; ++slot)
     {
@@ -205,7 +217,7 @@ TEST_F(ScoringFunctionsTest, WithoutAGameTheFunctionsAreNotAvailable)
 {
     game.reset();
     for (const char* call : {"Scoring_GetShipScore('s')", "ClearPlayerScore(1)", "Scoring_GetRealPlayTime()"})
-        EXPECT_NE(Run(call).find("failed: not available"), std::string::npos) << call;
+        EXPECT_NE(Refused(call).find("failed: not available"), std::string::npos) << call;
 }
 
 TEST_F(ScoringFunctionsTest, LossesAndShotDownPlanesAreReadFromTheRecords)
@@ -290,7 +302,7 @@ TEST_F(ScoringFunctionsTest, AchievementCountsAreReplacedPerSlot)
     EXPECT_EQ(Run("SetAchievements(12, 'GA_Far', 1) SetAchievements(-2, 'GA_Far', 1)"), "");
     for (int slot = 0; slot < Scoring::kSlotCount; ++slot)
         EXPECT_EQ(Score().Record(slot)->achievements.count("GA_Far"), 0u);
-    EXPECT_NE(Run("SetAchievements(1, {})").find("SetAchievements failed: "), std::string::npos);
+    EXPECT_NE(Refused("SetAchievements(1, {})").find("SetAchievements failed: "), std::string::npos);
 }
 
 TEST_F(ScoringFunctionsTest, EndTextsLandInTheLocalRecordCutAt255)
@@ -318,6 +330,6 @@ TEST_F(ScoringFunctionsTest, EndTextsLandInTheLocalRecordCutAt255)
     EXPECT_EQ(Score().Record(0)->endConditionText, std::string(255, 'x'));
     ASSERT_EQ(Run("Scoring_SetConditionMessage(0, 'won')"), "");
     EXPECT_EQ(Score().Record(0)->endConditionText, "won");
-    EXPECT_NE(Run("Scoring_SetVictoryMessage('a', {})").find("Scoring_SetVictoryMessage failed: "),
+    EXPECT_NE(Refused("Scoring_SetVictoryMessage('a', {})").find("Scoring_SetVictoryMessage failed: "),
               std::string::npos);
 }
