@@ -7,6 +7,9 @@ class SEntity;
 class MAirBase
 {
 public:
+    // A slot (counted from 0) of the base is launched by a script or the slot's role holder.
+    class MLaunchSlotCmdMsg;
+
     virtual ~MAirBase() = default;
 
     // The air base of a carrier or an air field; none for any other entity or null. liveOnly:

@@ -8,6 +8,7 @@
 #include "MInfoMsgs.h"
 #include "MLobbyMsgs.h"
 #include "MSceneChoiceMsgs.h"
+#include "MScriptSentMsgs.h"
 #include "MNetEntityMsgs.h"
 #include "MNetTableSyncEntity.h"
 #include "MNetworkConnTester.h"
@@ -60,4 +61,6 @@ void MMultiMsg::RegisterGameMsgs()
     RegisterVoiceMsgs();
     // Guns: 104, 105, 171-176.
     RegisterGunMsgs();
+    // Sent by mission scripts: 131, 211, 212, 215, 226, 231.
+    RegisterScriptSentMsgs();
 }
