@@ -285,6 +285,14 @@ const LuaTV_Func LuaTV_Funcs[] = {
     {"Scoring_AddPartyLoss", luaTV_Scoring_AddPartyLoss, true},
     {"SetCounterTimer", luaTV_Counters_SetCounterTimer, true},
     {"IsSwapSticksEnabled", luaTV_IsSwapSticksEnabled, true},
+    {"Blackout", luaTV_Blackout, true},
+    {"SoundFade", luaTV_SoundFade, true},
+    {"MusicFade", luaTV_MusicFade, true},
+    {"BlackBars", luaTV_BlackBars, true},
+    {"GameOver", luaTV_GameOver, true},
+    {"Loading_Start", luaTV_Loading_Start, true},
+    {"Loading_Progress", luaTV_Loading_Progress, true},
+    {"Loading_Finish", luaTV_Loading_Finish, true},
     {"", nullptr},
 };
 

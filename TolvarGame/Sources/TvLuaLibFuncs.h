@@ -322,3 +322,13 @@ int luaTV_Scoring_IgnoreEntityKill(lua_State*);
 int luaTV_Scoring_AddPartyLoss(lua_State*);
 int luaTV_Counters_SetCounterTimer(lua_State*);
 int luaTV_IsSwapSticksEnabled(lua_State*);
+
+// Fades, black bars, game over and the please-wait screen.
+int luaTV_Blackout(lua_State*);
+int luaTV_SoundFade(lua_State*);
+int luaTV_MusicFade(lua_State*);
+int luaTV_BlackBars(lua_State*);
+int luaTV_GameOver(lua_State*);
+int luaTV_Loading_Start(lua_State*);
+int luaTV_Loading_Progress(lua_State*);
+int luaTV_Loading_Finish(lua_State*);
