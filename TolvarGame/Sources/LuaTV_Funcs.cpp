@@ -293,6 +293,14 @@ const LuaTV_Func LuaTV_Funcs[] = {
     {"Loading_Start", luaTV_Loading_Start, true},
     {"Loading_Progress", luaTV_Loading_Progress, true},
     {"Loading_Finish", luaTV_Loading_Finish, true},
+    {"LoadMessageMap", luaTV_LoadMessageMap, true},
+    {"UnloadMessageMap", luaTV_UnloadMessageMap, true},
+    {"EnableMessages", luaTV_EnableMessages, true},
+    {"AddListener", luaTV_AddListener, true},
+    {"RemoveListener", luaTV_RemoveListener, true},
+    {"IsListenerActive", luaTV_IsListenerActive, true},
+    {"DisplayMessage", luaTV_DisplayMessage, true},
+    {"OverrideMessage", luaTV_OverrideMessage, true},
     {"", nullptr},
 };
 

@@ -332,3 +332,13 @@ int luaTV_GameOver(lua_State*);
 int luaTV_Loading_Start(lua_State*);
 int luaTV_Loading_Progress(lua_State*);
 int luaTV_Loading_Finish(lua_State*);
+
+// Message maps, radio messages and event listeners.
+int luaTV_LoadMessageMap(lua_State*);
+int luaTV_UnloadMessageMap(lua_State*);
+int luaTV_EnableMessages(lua_State*);
+int luaTV_AddListener(lua_State*);
+int luaTV_RemoveListener(lua_State*);
+int luaTV_IsListenerActive(lua_State*);
+int luaTV_DisplayMessage(lua_State*);
+int luaTV_OverrideMessage(lua_State*);
