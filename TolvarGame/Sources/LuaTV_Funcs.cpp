@@ -301,6 +301,9 @@ const LuaTV_Func LuaTV_Funcs[] = {
     {"IsListenerActive", luaTV_IsListenerActive, true},
     {"DisplayMessage", luaTV_DisplayMessage, true},
     {"OverrideMessage", luaTV_OverrideMessage, true},
+    {"SetLight", luaTV_SetLight, true},
+    {"SetSky", luaTV_SetSky, true},
+    {"SetShallowWater", luaTV_SetShallowWater, true},
     {"", nullptr},
 };
 

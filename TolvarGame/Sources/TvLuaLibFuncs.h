@@ -342,3 +342,8 @@ int luaTV_RemoveListener(lua_State*);
 int luaTV_IsListenerActive(lua_State*);
 int luaTV_DisplayMessage(lua_State*);
 int luaTV_OverrideMessage(lua_State*);
+
+// The scene's light, sky and shallow water.
+int luaTV_SetLight(lua_State*);
+int luaTV_SetSky(lua_State*);
+int luaTV_SetShallowWater(lua_State*);
