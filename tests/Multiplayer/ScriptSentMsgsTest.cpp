@@ -1,5 +1,6 @@
 // The messages mission scripts send: exact bits, round trips through the factory, refused
 // packets and who may send each.
+#include "GGame.h"
 #include "MGameUnitMsg.h"
 #include "MMultiMsg.h"
 #include "MMultiPlayer.h"
@@ -226,6 +227,30 @@ TEST_F(ScriptSentMsgsTest, OnlyTheirSendersMaySendThem)
     };
     for (const Case& c : kCases)
         EXPECT_EQ(P::GetLegalOrigin(c.type), c.origin) << M::TypeName(c.type);
+}
+
+TEST_F(ScriptSentMsgsTest, AServerRefusesTheServersMessagesFromAClient)
+{
+    auto game = std::make_unique<GGame>("cachedload");
+    MMultiPlayer& session = game->m_MultiPlayer;
+    nettest::UseFakeNetwork(session, MMultiPlayer::NM_SERVER);
+    session.GetPlayer(1)->m_InUse = true;
+    session.GetPlayer(1)->m_Peer = nettest::Peer(1);
+    std::unique_ptr<M> msgs[] = {
+        std::make_unique<MManageMessagesMsg>("Fleet", 1, MManageMessagesMsg::kLoad),
+        std::make_unique<WarningManager::MVoiceOverMsg>("Hint"),
+        std::make_unique<HighLvlAI::MSetSpawnBannedMsg>(true),
+        std::make_unique<MCommandBuilding::MSetLevelMsg>(1, 2),
+        std::make_unique<MCommandBuilding::MSetOwnerMsg>(SGameEntity::_Players(1), true),
+    };
+    for (const std::unique_ptr<M>& msg : msgs)
+    {
+        msg->mSourcePeer = nettest::Peer(1);
+        EXPECT_FALSE(session.IsLegalOrigin(*msg)) << M::TypeName(msg->GetType());
+        msg->mSourcePeer = nullptr;  // made here
+        EXPECT_TRUE(session.IsLegalOrigin(*msg)) << M::TypeName(msg->GetType());
+    }
+    session.SetNetworkMode(MMultiPlayer::NM_NONE);
 }
 
 } // namespace
