@@ -48,15 +48,11 @@ MBulletClass* RealOfFake(SEntity*)
     return g_RackRealType;
 }
 
+// Commands run at once through the rack's own dispatch; its handling of 173 ends in the gun's,
+// which fires.
 void RackCmd(MNetEntity& entity, const MNetEntMsg& msg, int)
 {
-    if (msg.GetType() == MMultiMsg::MT_GUN_FIRE)
-    {
-        entity.DoCmdSwitch(msg);
-        static_cast<MBombPlatform&>(entity).Fire();
-    }
-    else
-        entity.DoCmdSwitch(msg);
+    entity.DoCmdSwitch(msg);
 }
 
 class MultipleBombPlatformTest : public OrdnanceFixture
