@@ -2,6 +2,7 @@
 // machine, and the warning centre's event listeners.
 #include "TvLuaLib.h"
 #include "TvLuaLibFuncs.h"
+#include "TvLuaLibWorld.h"
 
 #include "GGame.h"
 #include "MMultiPlayer.h"
@@ -25,11 +26,6 @@ TvLuaMessaging* Messaging(TvLuaCall& c)
     if (m == nullptr && !c.Failed())
         c.Fail("not available");
     return m;
-}
-
-bool IsServerGame()
-{
-    return Game != nullptr && Game->m_MultiPlayer.GetNetworkMode() == MMultiPlayer::NETWORK_SERVER;
 }
 
 // A string gives one name, a table the text of each value in traversal order (a value with

@@ -21,11 +21,6 @@ namespace
 // level-5 groups stay active.
 constexpr int kScriptInputLevel = 5;
 
-bool IsServerGame()
-{
-    return WorldNetworkMode() == MMultiPlayer::NM_SERVER;
-}
-
 } // namespace
 
 int luaTV_EnableInput(lua_State* L)

@@ -72,6 +72,11 @@ int WorldNetworkMode()
     return Game != nullptr ? Game->m_MultiPlayer.GetNetworkMode() : 0;
 }
 
+bool IsServerGame()
+{
+    return WorldNetworkMode() == MMultiPlayer::NM_SERVER;
+}
+
 void RouteToEntity(MNetEntity& entity, MNetEntMsg& msg, int mode)
 {
     // Sent guaranteed, stamped by the routing, never urgent unless a client's routing makes it so.

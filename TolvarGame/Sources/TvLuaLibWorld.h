@@ -34,6 +34,8 @@ void LogUnavailable(TvLuaCall& c);
 
 // The session's network mode: 0 none, 1 server, 2 client (0 without a game object).
 int WorldNetworkMode();
+// This machine is the server of a network game.
+bool IsServerGame();
 // Hands an entity message to the entity's command routing; nothing before a mission is loaded.
 void RouteToEntity(MNetEntity& entity, MNetEntMsg& msg, int mode);
 
