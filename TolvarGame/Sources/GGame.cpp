@@ -13,6 +13,7 @@
 #include "MBombClass.h"
 #include "MBombPlatformClass.h"
 #include "MShipClass.h"
+#include "robots.h"
 #include "MBullet.h"
 #include "MGun.h"
 #include "MGunClass.h"
@@ -276,6 +277,8 @@ void GGame::OnInitOnce(bool first)
         // The gun kinds answer their "Type" values of the device classes.
         MGunClass::RegisterKinds();
         MGun::CalcWeaponPriorityPoint();
+        // Guns get their gunner bots from the bot classes.
+        InstallGunnerBots();
         // The ordnance rows of "Bullets" build their own types.
         MBombClass::RegisterKinds();
         MBombPlatformClass::RegisterKinds();
