@@ -89,7 +89,9 @@ std::vector<std::string> ArgumentLists()
 TEST_F(WorldBadInputTest, WithoutServicesEveryFunctionAnswersOrFailsByName)
 {
     Sweep(ArgumentLists());
-    EXPECT_EQ(swept, 118) << "every name of the world functions is swept";
+    // The world functions (118 names) and the silent scoring, objective, input, trigger,
+    // message and presentation functions beside them.
+    EXPECT_EQ(swept, 197) << "every silent name is swept";
 }
 
 TEST_F(WorldBadInputTest, WithServicesEveryFunctionAnswersOrFailsByName)
