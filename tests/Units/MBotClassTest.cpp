@@ -1,4 +1,5 @@
 #include "MBotClasses.h"
+#include "System/OrnString.h"
 
 #include "UnitsTestSupport.h"
 
