@@ -1,6 +1,7 @@
 #include "ModelFixture.h"
 
 #include "3D/cSceneManager.h"
+#include "ToolRun.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -12,7 +13,6 @@
 #include <fstream>
 #include <iterator>
 
-extern char** environ;
 
 namespace ModelTest {
 
@@ -28,30 +28,10 @@ std::string ReadText(const std::string& path)
 
 ToolResult RunChunktool(const std::vector<std::string>& args)
 {
+    const ToolRun::Result run = ToolRun::Run("chunktool", args);
     ToolResult result;
-    const std::string program = std::string(TestPaths::BinaryDir()) + "/bin/chunktool";
-    const std::string errPath = std::string(TestPaths::HomeDir()) + "/chunktool-" + std::to_string(getpid()) + ".err";
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return result;
-    int status = 0;
-    pid_t waited;
-    do
-        waited = waitpid(pid, &status, 0);
-    while (waited < 0 && errno == EINTR);
-    if (waited == pid && WIFEXITED(status))
-        result.exitCode = WEXITSTATUS(status);
-    result.err = ReadText(errPath);
+    result.exitCode = run.exitCode;
+    result.err = run.err;
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "SampleDataSupport.h"
 
 #include "TestPaths.h"
+#include "ToolRun.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -13,7 +14,6 @@
 #include <fstream>
 #include <iterator>
 
-extern char** environ;
 
 namespace SampleData {
 
@@ -67,35 +67,11 @@ bool Exists(const std::string& path)
 
 ToolRun RunTool(const char* tool, const std::vector<std::string>& args)
 {
+    const ::ToolRun::Result result = ::ToolRun::Run(tool, args);
     ToolRun run;
-    const std::string program = std::string(TestPaths::BinaryDir()) + "/bin/" + tool;
-    const std::string capture = ScratchDir();
-    const std::string outPath = capture + "/out";
-    const std::string errPath = capture + "/err";
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return run;
-    int status = 0;
-    pid_t waited;
-    do
-        waited = waitpid(pid, &status, 0);
-    while (waited < 0 && errno == EINTR);
-    if (waited == pid && WIFEXITED(status))
-        run.exitCode = WEXITSTATUS(status);
-    run.out = ReadText(outPath);
-    run.err = ReadText(errPath);
+    run.exitCode = result.exitCode;
+    run.out = result.out;
+    run.err = result.err;
     return run;
 }
 
