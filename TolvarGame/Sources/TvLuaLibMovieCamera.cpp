@@ -429,38 +429,32 @@ int luaTV_GetCameraPosRot(lua_State* L)
     return c.Done();
 }
 
-int luaTV_Camera_Shake(lua_State* L)
+// The shake functions: one amount handed to the shaken camera's setter.
+static int ShakeCall(lua_State* L, const char* name, void (CameraMover::*set)(float))
 {
-    TvLuaCall c(L, "Camera_Shake");
+    TvLuaCall c(L, name);
     float amount = 0.0f;
     if (CameraMover* mover = ShakenMover(c, amount))
-        mover->Shake(amount);
+        (mover->*set)(amount);
     return c.Failed() ? c.Error() : c.Done();
+}
+
+int luaTV_Camera_Shake(lua_State* L)
+{
+    return ShakeCall(L, "Camera_Shake", &CameraMover::Shake);
 }
 
 int luaTV_Camera_SetShakeMax(lua_State* L)
 {
-    TvLuaCall c(L, "Camera_SetShakeMax");
-    float amount = 0.0f;
-    if (CameraMover* mover = ShakenMover(c, amount))
-        mover->SetShakeMax(amount);
-    return c.Failed() ? c.Error() : c.Done();
+    return ShakeCall(L, "Camera_SetShakeMax", &CameraMover::SetShakeMax);
 }
 
 int luaTV_Camera_SetShakeBase(lua_State* L)
 {
-    TvLuaCall c(L, "Camera_SetShakeBase");
-    float amount = 0.0f;
-    if (CameraMover* mover = ShakenMover(c, amount))
-        mover->SetShakeBase(amount);
-    return c.Failed() ? c.Error() : c.Done();
+    return ShakeCall(L, "Camera_SetShakeBase", &CameraMover::SetShakeBase);
 }
 
 int luaTV_Camera_SetShakeDecay(lua_State* L)
 {
-    TvLuaCall c(L, "Camera_SetShakeDecay");
-    float amount = 0.0f;
-    if (CameraMover* mover = ShakenMover(c, amount))
-        mover->SetShakeDecay(amount);
-    return c.Failed() ? c.Error() : c.Done();
+    return ShakeCall(L, "Camera_SetShakeDecay", &CameraMover::SetShakeDecay);
 }
