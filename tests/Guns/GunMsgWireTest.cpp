@@ -2,6 +2,7 @@
 // the angle quantisation, the turret sync's sizes and drift, and what a receiver refuses.
 #include "MGunMsgs.h"
 #include "MMultiPlayer.h"
+#include "WireBits.h"
 #include "MSingleTurningGun.h"
 #include "MTurningGun.h"
 
@@ -20,27 +21,11 @@ namespace
 
 constexpr float kWirePi = 3.14159265f;
 
-std::string GunBits(const OutputBuffer& out)
-{
-    std::string s;
-    for (size_t i = 0; i < out.GetBitsUsed(); ++i)
-        s += ((out.GetData()[i / 8] >> (i % 8)) & 1) != 0 ? '1' : '0';
-    return s;
-}
+const auto GunBits = &wirebits::Bits;
 
-std::string GunMsgBits(const MMultiMsg& msg)
-{
-    OutputBuffer out(2048);
-    msg.Send(out);
-    EXPECT_FALSE(out.HasError());
-    return GunBits(out);
-}
+const auto GunMsgBits = &wirebits::BitsOfMsg;
 
-std::unique_ptr<MMultiMsg> GunParse(const OutputBuffer& out)
-{
-    InputBuffer in(out.GetData(), out.GetBytesUsed(), true);
-    return std::unique_ptr<MMultiMsg>(MMultiMsg::Create(in));
-}
+const auto GunParse = &wirebits::Parse;
 
 template <class M>
 std::unique_ptr<M> GunRoundTrip(const M& msg)

@@ -1,6 +1,7 @@
 #pragma once
 // Small concrete classes and helpers shared by the multiplayer tests.
 
+#include "WireBits.h"
 #include "MNetEntCreateMsg.h"
 #include "MMultiPlayer.h"
 #include "MNetEntity.h"
@@ -92,10 +93,7 @@ private:
         const bool urgent = game.IsA(MMultiMsg::MT_NETENT) && static_cast<const MNetEntMsg&>(msg).mUrgent;
         OutputBuffer out(2048);
         msg.Send(out);
-        std::string bits;
-        for (size_t i = 0; i < out.GetBitsUsed(); ++i)
-            bits += ((out.GetData()[i / 8] >> (i % 8)) & 1u) != 0 ? '1' : '0';
-        sent.push_back({game.GetType(), peer, skip, urgent, bits});
+        sent.push_back({game.GetType(), peer, skip, urgent, wirebits::Bits(out)});
     }
 };
 
@@ -188,11 +186,7 @@ inline std::string BitsOf(const MMultiMsg& msg)
 {
     OutputBuffer out(2048);
     msg.Send(out);
-    std::string s;
-    const uint8_t* data = out.GetData();
-    for (size_t i = 0; i < out.GetBitsUsed(); ++i)
-        s += ((data[i / 8] >> (i % 8)) & 1u) != 0 ? '1' : '0';
-    return s;
+    return wirebits::Bits(out);
 }
 
 // The bits of the message the factory builds from `msg`'s own bits; empty when it builds none.

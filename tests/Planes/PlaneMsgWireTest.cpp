@@ -3,6 +3,7 @@
 #include "MPlaneMsgs.h"
 
 #include "MMultiPlayer.h"
+#include "WireBits.h"
 
 #include "System/InputBuffer.h"
 #include "System/OutputBuffer.h"
@@ -22,27 +23,11 @@ namespace
 
 using PlaneWriter = std::function<void(OutputBuffer&)>;
 
-std::unique_ptr<MMultiMsg> ParsePlaneMsg(const OutputBuffer& out)
-{
-    InputBuffer in(out.GetData(), out.GetBytesUsed(), true);
-    return std::unique_ptr<MMultiMsg>(MMultiMsg::Create(in));
-}
+const auto ParsePlaneMsg = &wirebits::Parse;
 
-std::string PlaneBits(const OutputBuffer& out)
-{
-    std::string s;
-    for (size_t i = 0; i < out.GetBitsUsed(); ++i)
-        s += ((out.GetData()[i / 8] >> (i % 8)) & 1) != 0 ? '1' : '0';
-    return s;
-}
+const auto PlaneBits = &wirebits::Bits;
 
-std::string PlaneBitsOfMsg(const MMultiMsg& msg)
-{
-    OutputBuffer out(2048);
-    msg.Send(out);
-    EXPECT_FALSE(out.HasError());
-    return PlaneBits(out);
-}
+const auto PlaneBitsOfMsg = &wirebits::BitsOfMsg;
 
 std::string PlaneBitsOf(const PlaneWriter& w)
 {

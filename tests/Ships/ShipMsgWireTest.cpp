@@ -3,6 +3,7 @@
 #include "MShipMsgs.h"
 
 #include "MMultiPlayer.h"
+#include "WireBits.h"
 
 #include "System/InputBuffer.h"
 #include "System/OutputBuffer.h"
@@ -23,28 +24,11 @@ namespace
 
 using Writer = std::function<void(OutputBuffer&)>;
 
-std::unique_ptr<MMultiMsg> ParseShipMsg(const OutputBuffer& out)
-{
-    InputBuffer in(out.GetData(), out.GetBytesUsed(), true);
-    return std::unique_ptr<MMultiMsg>(MMultiMsg::Create(in));
-}
+const auto ParseShipMsg = &wirebits::Parse;
 
-// The bits a message writes, as text, for comparisons that name the first difference.
-std::string BitsOf(const OutputBuffer& out)
-{
-    std::string s;
-    for (size_t i = 0; i < out.GetBitsUsed(); ++i)
-        s += ((out.GetData()[i / 8] >> (i % 8)) & 1) != 0 ? '1' : '0';
-    return s;
-}
+const auto BitsOf = &wirebits::Bits;
 
-std::string BitsOfMsg(const MMultiMsg& msg)
-{
-    OutputBuffer out(2048);
-    msg.Send(out);
-    EXPECT_FALSE(out.HasError());
-    return BitsOf(out);
-}
+const auto BitsOfMsg = &wirebits::BitsOfMsg;
 
 // Heads: entity (type, id, urgent), command (+ handler flag), failure (+ value).
 void EntHead(OutputBuffer& o, MMultiMsg::MsgTypeEnum type)
