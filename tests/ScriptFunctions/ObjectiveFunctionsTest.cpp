@@ -70,13 +70,7 @@ protected:
                 return o;
         return nullptr;
     }
-    missiontest::TestVehicle* Vehicle()
-    {
-        auto* v = new missiontest::TestVehicle();
-        v->SetHierarchy(nullptr, &scene, Orn::cMatrix4x4::Identity());
-        SEntity::InitEntity(v, false);
-        return v;
-    }
+    missiontest::TestVehicle* Vehicle() { return Place(new missiontest::TestVehicle()); }
 
     static int s_Played;
     Objectives::Services savedServices;

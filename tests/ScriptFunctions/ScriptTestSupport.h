@@ -92,12 +92,17 @@ protected:
         lua_settop(L, top);
         return out;
     }
-    NamedEntity* Make(EntityTypes type, EntityTypes base, const char* name)
+    // A new entity placed at the scene's root and registered, so scripts can name it.
+    template <class E>
+    E* Place(E* e)
     {
-        auto* e = new NamedEntity(type, base, name);
         e->SetHierarchy(nullptr, &scene, Orn::cMatrix4x4::Identity());
         SEntity::InitEntity(e, false);
         return e;
+    }
+    NamedEntity* Make(EntityTypes type, EntityTypes base, const char* name)
+    {
+        return Place(new NamedEntity(type, base, name));
     }
     static std::string Key(const SGameEntity* e) { return "thisTable['" + std::to_string(e->mId) + "']"; }
 

@@ -31,13 +31,7 @@ protected:
         game.reset();
         ScriptFixture::TearDown();
     }
-    missiontest::TestVehicle* Vehicle()
-    {
-        auto* v = new missiontest::TestVehicle();
-        v->SetHierarchy(nullptr, &scene, Orn::cMatrix4x4::Identity());
-        SEntity::InitEntity(v, false);
-        return v;
-    }
+    missiontest::TestVehicle* Vehicle() { return Place(new missiontest::TestVehicle()); }
     std::unique_ptr<GGame> game;
     float savedTime = 0.0f;
 };
