@@ -360,6 +360,11 @@ void GGame::LogicalDevicesChangedCallback()
 
 void GGame::HandleGameSatateChanges()
 {
+    // Leaving a network scene: the server leaves once every client has answered its end (the
+    // session queues that); anybody else leaves now.
+    if (m_LeaveScene && m_State == GS_BATTLE && !m_MultiPlayer.m_SceneTermPending &&
+        std::find(m_StateQueue.begin(), m_StateQueue.end(), GS_LEAVE_BATTLE) == m_StateQueue.end())
+        PushGameState(GS_LEAVE_BATTLE);
     while (!m_StateQueue.empty())
     {
         const GameStateEnum state = m_StateQueue.front();
@@ -456,6 +461,7 @@ void GGame::MultiplayerReturn()
     EnterState(GS_MAINMENU);
     EnterState(GS_MULTIMENU);
     m_NetworkErrorState = 0;
+    m_MultiEndState = 0;
 }
 
 // ---- Frame -----------------------------------------------------------------------------

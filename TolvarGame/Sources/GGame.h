@@ -150,6 +150,11 @@ public:
 
     // Scene loading and start.
     void SceneLoad();
+    // The host starts the mission: every machine loads the selected scene.
+    void ServerSceneLoad();
+    // A network game's report of the loaded scene: a client tells the server, the server marks
+    // its own player.
+    void ReportSceneLoaded();
     void LoadActScene();
     void StartTScene();
     void ProcessSceneComandQueue();
@@ -304,6 +309,13 @@ public:
     static inline bool surrenderRequested = false;
     // The countdown has started; scoring reads it at the scene's end.
     bool m_MultiEndReached = false;
+    // The scene being loaded is a network scene.
+    bool m_NetworkScene = false;
+    // This machine leaves the running scene; the state handling acts on it, the scene start
+    // clears it.
+    bool m_LeaveScene = false;
+    // 2: the server ended the game for everyone; 0 otherwise.
+    int m_MultiEndState = 0;
     // The title the HUD shows instead of the mission's while the countdown runs; empty when none.
     const char* m_TitleOverride = nullptr;
     // The side that surrendered in this battle, -1 none.

@@ -404,11 +404,38 @@ void GGame::SceneLoad()
     if (m_MultiPlayer.GetNetworkMode() == MMultiPlayer::NETWORK_NONE)
         ResetPlayerInfo();
     LetLocalPlayerIn();
+    ReportSceneLoaded();
     SetSceneInitGui(true);
     Orn::cInputWrapper::InstancePtr()->Update(0.0f);
     TvExtrapolated::InitTime(0.0f);
     SetPaused(true, false, true);
+    m_MultiPlayer.SceneLoadFinished();
     SceneLog(std::string("scene loaded: ") + def->mPath.GetText() + " (" + def->mTitle.GetText() + ")");
+}
+
+void GGame::ServerSceneLoad()
+{
+    PushGameState(GS_SCENE_LOAD);
+    m_MultiPlayer.ServerSendSceneLoad();
+}
+
+void GGame::ReportSceneLoaded()
+{
+    const int mode = m_MultiPlayer.GetNetworkMode();
+    if (mode == MMultiPlayer::NETWORK_CLIENT)
+    {
+        MSceneLoadedMsg loaded;
+        m_MultiPlayer.SendMsgToServer(loaded);
+    }
+    else if (mode == MMultiPlayer::NETWORK_SERVER)
+    {
+        if (MPlayerInfo* own = m_MultiPlayer.GetSlotOccupant(m_MultiPlayer.GetMySlotIndex()))
+        {
+            own->m_SceneLoaded = true;
+            own->m_LoadingProgress = MPlayerInfo::kLoadingNone;
+            own->m_SceneLoadMark = 0;
+        }
+    }
 }
 
 void GGame::ReleaseOcean()
@@ -491,10 +518,17 @@ void GGame::HandleSceneInit()
     const int mode = m_MultiPlayer.GetNetworkMode();
     if (mode != MMultiPlayer::NETWORK_NONE && !m_MultiPlayer.IsSkirmish())
     {
-        // A client starts when the server's scene-loaded message arrives; the server's wait
-        // for its players comes with the player records.
-        if (mode == MMultiPlayer::NETWORK_SERVER)
-            SceneInit();
+        // A client starts when the server's scene-loaded message arrives; the server waits
+        // for every human player's load unless the network failed or the game has ended.
+        if (mode != MMultiPlayer::NETWORK_SERVER)
+            return;
+        if (!m_MultiPlayer.AllHumansLoaded() && m_NetworkErrorState == 0 && m_MultiEndState == 0)
+            return;
+        MSceneLoadedMsg everybody;
+        m_MultiPlayer.SendMsgToAllClients(everybody);
+        if (MSessionNetwork* server = m_MultiPlayer.GetServer())
+            server->FlushMsgs();
+        SceneInit();
         return;
     }
     Orn::cInputSystem* input = Orn::cInputSystem::s_InstanceDirect;
@@ -516,6 +550,7 @@ void GGame::SceneInit()
     m_NetworkBattle = m_MultiPlayer.IsNetworkGame();
     m_NetworkDialog = false;
     m_MultiEndReached = false;
+    m_LeaveScene = false;
     m_TitleOverride = nullptr;
     s_FinishHim = false;
     m_ResultDue = true;

@@ -8,6 +8,7 @@
 #include "MMetricsSystem.h"
 #include "MNetEntityMsgs.h"
 #include "MNetworkServer.h"
+#include "OiClientOnlineManager.h"
 #include "MPlayerInfoChangeMsg.h"
 #include "MSessionEndMsgs.h"
 #include "MSessionMsgs.h"
@@ -83,6 +84,7 @@ MMultiPlayer::eOrigin OriginOf(unsigned int type)
     case M::MT_REFRESHSCENE:
     case M::MT_SCENELOADED:
     case M::MT_CHECKSCENELOAD:
+    case M::MT_LETSPLAY:
     case M::MT_CONNTEST:
     case M::MT_SCENETERM:
     case M::MT_QUIT:
@@ -204,7 +206,8 @@ MMultiPlayer& MMultiPlayer::operator=(MMultiPlayer&& other) noexcept
     std::copy(std::begin(other.m_MultiSettings), std::end(other.m_MultiSettings), m_MultiSettings);
     m_MyPlayerIndex = other.m_MyPlayerIndex;
     m_Skirmish = other.m_Skirmish;
-    m_AllStarted = other.m_AllStarted;
+    m_SceneTermPending = other.m_SceneTermPending;
+    m_ScoringUpdateSent = other.m_ScoringUpdateSent;
     m_ServerLoading = other.m_ServerLoading;
     m_SceneLoading = other.m_SceneLoading;
     m_CloseTimer = other.m_CloseTimer;
@@ -588,12 +591,23 @@ MMsg::ListStateEnum MMultiPlayer::DispatchSession(MMultiMsg& msg)
         }
         else
         {
-            MCheckSceneLoadMsg answer;
-            answer.mFlag = true;
-            SendMsgToServer(answer);
+            MMsg::ListStateEnum state = MMsg::LS_DONE;
+            ClientReceiveCheckSceneLoad(msg, state);
+        }
+        break;
+    case M::MT_SCENELOAD:
+        if (!server && Game != nullptr)
+        {
+            Game->m_NetworkScene = m_NetworkMode != NM_NONE;
+            if (onlineManager != nullptr)
+                onlineManager->SessionStart();
+            Game->PushGameState(GGame::GS_SCENE_LOAD);
         }
         break;
     case M::MT_SCENELOADED:
+        // Once the server ended the game for everybody, late reports change nothing.
+        if (Game != nullptr && Game->m_MultiEndState != 0)
+            break;
         if (server)
         {
             if (sender != nullptr)
@@ -601,14 +615,18 @@ MMsg::ListStateEnum MMultiPlayer::DispatchSession(MMultiMsg& msg)
                 sender->m_SceneLoaded = true;
                 sender->m_LoadingProgress = MPlayerInfo::kLoadingNone;
                 sender->m_SceneLoadMark = 0;
+                sender->m_PleaseWaitDismissed = false;
             }
         }
-        else
-            m_SceneInitRequested = true;
+        else if (Game != nullptr)
+            Game->SceneInit();
         break;
     case M::MT_LETSPLAY:
-        m_LetsPlayReceived = true;
+    {
+        MMsg::ListStateEnum state = MMsg::LS_DONE;
+        ReceiveLetsPlay(msg, state);
         break;
+    }
     case M::MT_CAMERA:
         if (server && sender != nullptr)
         {
@@ -650,11 +668,8 @@ MMsg::ListStateEnum MMultiPlayer::DispatchSession(MMultiMsg& msg)
         }
         else
         {
-            m_ServerLoading = true;
-            MSceneTermMsg answer;
-            SendMsgToServer(answer);
-            if (m_Client != nullptr)
-                m_Client->FlushMsgs();
+            MMsg::ListStateEnum state = MMsg::LS_DONE;
+            ClientReceiveSceneTerm(msg, state);
         }
         break;
     case M::MT_QUIT:
@@ -664,8 +679,14 @@ MMsg::ListStateEnum MMultiPlayer::DispatchSession(MMultiMsg& msg)
             if (m_Server != nullptr && msg.mSourcePeer != nullptr)
                 m_Server->KickPeer(msg.mSourcePeer, false);
         }
-        else
-            m_ServerQuit = true;
+        else if (Game != nullptr)
+        {
+            // With the flag the server ended the game for everyone; without it the server left.
+            if (static_cast<const MQuitMsg&>(msg).mFlag)
+                Game->m_MultiEndState = 2;
+            else
+                Game->m_LeaveScene = true;
+        }
         break;
     default:
         // No handler (yet) for the rest: destroyed without effect.
@@ -849,6 +870,16 @@ void MMultiPlayer::NetworkProcAfterInit(float seconds, bool send)
         m_Client->IncPeerTimers(elapsed);
     if (m_Server != nullptr)
         m_Server->IncPeerTimers(elapsed);
+    if (Game != nullptr && Game->GetCurrentSceneDef() != nullptr && GameState() == GGame::GS_BATTLE)
+    {
+        Game->CheckMultiEnd();
+        // The scene ends once every client has answered its end.
+        if (m_SceneTermPending && m_Server != nullptr && m_Server->LetsSceneTerm())
+        {
+            Game->PushGameState(GGame::GS_LEAVE_BATTLE);
+            m_SceneTermPending = false;
+        }
+    }
 }
 
 void MMultiPlayer::NetworkProcSend(float seconds, bool send)
@@ -1172,22 +1203,18 @@ void MMultiPlayer::NetworkProcCorrTime()
     TvExtrapolated::MultiDTMod = CorrTimeModifier(m_Client->GetAverageTickDiff(m_Client->GetFirstPeer()));
 }
 
-void MMultiPlayer::ServerSendQuit(bool abort)
+void MMultiPlayer::ServerSendQuit(bool everyone)
 {
     ++m_QuitsSent;
     if (m_Server == nullptr)
         return;
     MQuitMsg quit;
-    quit.mFlag = abort;
+    quit.mFlag = everyone;
     SendMsgToAllClients(quit);
     m_Server->FlushMsgs();
-}
-
-void MMultiPlayer::ServerSendSceneTerm(bool abort)
-{
-    (void)abort;
-    m_SceneTermSent = true;
-    ++m_SceneTermsSent;
+    // Ending the game for everyone keeps the server in its scene; otherwise it leaves too.
+    if (!everyone && Game != nullptr)
+        Game->m_LeaveScene = true;
 }
 
 int MMultiPlayer::CheckConnectData(const uint8_t* data, size_t length)

@@ -60,6 +60,9 @@ public:
     virtual void SetPeerCreated(MPeerInfo* peer) = 0;
     // Removes a peer; with `notify` it first gets a kicked message.
     virtual void KickPeer(MPeerInfo* peer, bool notify) = 0;
+    // Server: true once only its own player still waits for the scene end's answers (then
+    // clears that flag too).
+    virtual bool LetsSceneTerm() { return false; }
 
     // The peer lists: each peer the network side queued is entered into the list and handed
     // to session.PeerAdded; each queued for removal is handed to session.PeerRemoved and then
@@ -107,6 +110,8 @@ struct sLobbyHooks
     void (*ReportPlayer)(int slot, const char* key) = nullptr;
     // The lobby refills its settings list (the scene or the scene list changed).
     void (*RefillSettings)() = nullptr;
+    // The lobby closes its open dialogs: the mission is about to load.
+    void (*ClearDialogs)() = nullptr;
     // The lobby selects the weather of that id within that weather set.
     void (*SelectWeather)(const char* id, int weatherSet) = nullptr;
 };
@@ -297,7 +302,6 @@ public:
     void ProcessSessionState(const class MSessionManagerMsg& msg);
     // The end-of-scene score exchange runs once a scene: set when it starts, cleared when the
     // next scene starts loading.
-    void SceneLoadStarted() { m_SessionEndStarted = false; }
     bool m_SessionEndStarted = false;
 
     // Voice. Packets go only between present humans (in a mission, within the talker's party)
@@ -431,8 +435,29 @@ public:
     void NetworkProcBeforeInit(float seconds);
     void NetworkProcAfterInit(float seconds, bool send);
     void NetworkProcCorrTime();
-    // The frame time the session lets the battle run: 0 while the players have not all started.
-    float GetEnabledDT(float seconds) const { return m_AllStarted ? seconds : 0.0f; }
+    // Scene load, start and end, in step on every machine. Before a mission the server asks
+    // every client whether it can load (ServerCheckSceneLoad: 1 go, 2 wait, 0 abort); then it
+    // orders the load, every machine reports its scene loaded, and nobody's battle clock runs
+    // until every human has counted in (the start barrier of GetEnabledDT).
+    void ServerSendSceneLoadCheck();
+    int ServerCheckSceneLoad();
+    void ClientReceiveCheckSceneLoad(const MMultiMsg& msg, MMsg::ListStateEnum& state);
+    void ServerSendSceneLoad();
+    void SceneLoadStarted();
+    void SceneLoadFinished();
+    // The frame time the battle may use this frame; called once a frame. After the load the
+    // local player's progress counts in from -3: one frame of time at -2, then none until
+    // the server's start (progress 1).
+    float GetEnabledDT(float seconds);
+    void ReceiveLetsPlay(const MMultiMsg& msg, MMsg::ListStateEnum& state);
+    void SetClientCreated();
+    void ServerSendSceneTerm(bool pending);
+    void ClientReceiveSceneTerm(const MMultiMsg& msg, MMsg::ListStateEnum& state);
+    // Server: every human slot occupant has reported its scene loaded.
+    bool AllHumansLoaded();
+    // The seconds the please-wait screen has been showing, negative while it is hidden; the
+    // screen installs it. Unset: never shown.
+    static float (*sPleaseWaitShownSeconds)();
     void NetworkProcFake(float seconds);
     // Enters the peers the network queued and takes out those that left (players with them).
     void NetworkProcAddRemPeers();
@@ -446,20 +471,21 @@ public:
     void KickPlayer(MPlayerInfo* player);
     // Creation of this tick's entities, then syncs (with `send`).
     void NetworkProcSend(float seconds, bool send);
-    void ServerSendQuit(bool abort);
-    void ServerSendSceneTerm(bool abort);
+    void ServerSendQuit(bool everyone);
     // The speed factor a client's clock needs for an average tick difference `average`.
     static float CorrTimeModifier(float average);
 
     // Set when the server has sent the scene termination; leaving the battle clears it.
     bool m_SceneTermSent = false;
+    // Server: the scene end went out and waits for every client's answer.
+    bool m_SceneTermPending = false;
+    bool m_ScoringUpdateSent = false;
 
     int32_t m_NetworkMode = NETWORK_NONE;
     int32_t m_PrevNetworkMode = NETWORK_NONE;
     MPlayerInfo m_Players[MPlayerInfo::kPlayerCount];
     int32_t m_MyPlayerIndex = -1;
     bool m_Skirmish = false;
-    bool m_AllStarted = true;
     bool m_ServerLoading = false;
     bool m_SceneLoading = false;
     float m_CloseTimer = -1.0f;
@@ -469,8 +495,6 @@ public:
     int m_QuitsSent = 0;
     int m_SceneTermsSent = 0;
     // Client: the server's scene-loaded broadcast and start arrived; the game object acts on them.
-    bool m_SceneInitRequested = false;
-    bool m_LetsPlayReceived = false;
     bool m_ServerQuit = false;
     uint64_t m_SessionNonce = 0;
 

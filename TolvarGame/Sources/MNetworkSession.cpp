@@ -124,6 +124,11 @@ void MNetworkSession::SetPeerCreated(MPeerInfo* peer)
         m_Created.push_back(peer);
 }
 
+bool MNetworkSession::LetsSceneTerm()
+{
+    return m_ServerRole != nullptr && m_ServerRole->LetsSceneTerm();
+}
+
 void MNetworkSession::KickPeer(MPeerInfo* peer, bool notify)
 {
     if (m_ServerRole == nullptr)

@@ -45,6 +45,7 @@ public:
     float GetSyncSendWeight(MPeerInfo* peer) override;
     void SetPeerCreated(MPeerInfo* peer) override;
     void KickPeer(MPeerInfo* peer, bool notify) override;
+    bool LetsSceneTerm() override;
     void AddRemPeers(MMultiPlayer& session) override;
     void CheckAlive(float limit) override;
     void CalcStats() override;

@@ -69,6 +69,11 @@ public:
 
     virtual ~OiClientOnlineManager() = default;
 
+    // The online session of a mission starts with its load. Arbitration registers a ranked
+    // match's machines before its start: 0 is success; a plain or LAN game needs none.
+    virtual void SessionStart() {}
+    virtual int32_t RegisterForArbitration2() { return 0; }
+
     bool IsOnline() const { return m_OnlineState == OS_ONLINE; }
     bool IsLAN() const { return m_OnlineState == OS_LAN; }
     void SetOnlineState(eOnlineState state) { m_OnlineState = state; }

@@ -90,7 +90,7 @@ public:
     bool IsSilentlyLoggedOn() const { return IsLoggedOn(); }
     bool UpdateRequired() const { return false; }
     bool RebootRequired() const { return false; }
-    void SessionStart();
+    void SessionStart() override;
     void SessionEnd();
     void CheckSessionEnd(float dt);
     void RequestReboot(bool reboot);
@@ -130,7 +130,7 @@ public:
     void RecentPlayerListAdd(const sRecentPlayer& player, bool privateSlot);
     void RecentPlayerListRemove(const sRecentPlayer& player);
 
-    int32_t RegisterForArbitration2();
+    int32_t RegisterForArbitration2() override;
     bool RegisterSession(const MServerInfo& info);
     bool UnregisterSession(bool);
     bool AdvertiseSession(bool) { return IsSessionRegistered(); }

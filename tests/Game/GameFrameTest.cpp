@@ -11,6 +11,18 @@ using GameTest::RecordingRender;
 using GameTest::Trace;
 using S = GGame::GameStateEnum;
 
+namespace
+{
+// The local player in slot 0 with its loading progress (above 0: started).
+void SeatLocalPlayerForFrame(MMultiPlayer& session, int progress)
+{
+    session.SetMyPlayerIndex(0);
+    session.GetPlayer(0)->m_InUse = true;
+    session.ClientSelectPlayerSlot(0, 0);
+    session.GetPlayer(0)->m_LoadingProgress = static_cast<int16_t>(progress);
+}
+} // namespace
+
 TEST_F(GameFixture, FrameTimeIsClampedBySessionKind)
 {
     struct Case
@@ -39,7 +51,8 @@ TEST_F(GameFixture, FrameTimeIsClampedBySessionKind)
     {
         SetState(c.state);
         m_Game->m_MultiPlayer.SetNetworkMode(c.mode);
-        m_Game->m_MultiPlayer.m_AllStarted = c.allStarted;
+        // Started, or counted in and waiting for the start.
+        SeatLocalPlayerForFrame(m_Game->m_MultiPlayer, c.allStarted ? 1 : 0);
         m_Game->m_GameClock = 1.0f;
         TvExtrapolated::CalcTimeTick = c.tick;
         TvExtrapolated::MultiDTMod = c.multiplier;
@@ -90,6 +103,7 @@ TEST_F(GameFixture, ClientWithPeersSkipsDebugInputsAndPause)
     m_Input.GetRow(9).m_Value = 1.0f;
     SetState(S::GS_BATTLE);
     m_Game->m_MultiPlayer.SetNetworkMode(MMultiPlayer::NETWORK_CLIENT);
+    SeatLocalPlayerForFrame(m_Game->m_MultiPlayer, 1);
     m_Game->SetPaused(true, false, false);
     float t = 0.05f;
     m_Game->CalcDT(t);

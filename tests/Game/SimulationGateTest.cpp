@@ -100,6 +100,8 @@ TEST_F(SimulationGate, TheClockRunsOnlyWithTheLocalPlayerInTheBattle)
         SetState(S::GS_BATTLE);
         TvExtrapolated::InitTime(0.0f);
         m_Game->m_MultiPlayer.SetMyPlayerIndex(c.local);
+        // The local player holds the slot of his index (the start barrier reads its occupant).
+        m_Game->m_MultiPlayer.ClientSelectPlayerSlot(c.local, c.local);
         if (MPlayerInfo* local = m_Game->m_MultiPlayer.GetPlayer(c.local))
             local->m_LoadingProgress = c.playState;
         for (int frame = 0; frame < kFrames; ++frame)
@@ -125,6 +127,7 @@ TEST_F(SimulationGate, EachTickStepsThePhysicsAndTheSessionInsideTheTick)
     SetState(S::GS_BATTLE);
     TvExtrapolated::InitTime(0.0f);
     m_Game->m_MultiPlayer.SetMyPlayerIndex(0);
+    m_Game->m_MultiPlayer.ClientSelectPlayerSlot(0, 0);
     m_Game->m_MultiPlayer.GetPlayer(0)->m_LoadingProgress = 1;
     m_Game->StartTScene();
     Dyn::SphereShapeDesc shape;

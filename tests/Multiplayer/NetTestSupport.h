@@ -74,6 +74,8 @@ public:
     float GetSyncSendWeight(MPeerInfo*) override { return weight; }
     void SetPeerCreated(MPeerInfo* peer) override { created.push_back(peer); }
     void KickPeer(MPeerInfo* peer, bool notify) override { kicked.push_back({peer, notify}); }
+    void SetState(int s) override { state = s; }
+    bool LetsSceneTerm() override { return letsSceneTerm; }
 
     MPeerInfo* first;
     std::vector<Sent> sent;
@@ -82,6 +84,7 @@ public:
     float weight = 1.0f;
     MPeerInfo* notCreated = nullptr;
     int state = 7;
+    bool letsSceneTerm = false;
     int flushes = 0;
     std::vector<MPeerInfo*> created;
     std::vector<std::pair<MPeerInfo*, bool>> kicked;

@@ -7,9 +7,11 @@
 // Each side is a game object whose session makes its network objects through the console
 // binding, with the staged data mounted and the sample vehicle classes read by the unit type
 // registry. The server opens its lobby and waits for one client; the client finds it by LAN
-// search and joins. The server announces its scene loaded; the client enters the battle and
-// reports its entities created; the server then creates one unit of each of two sample classes
-// and moves them every 50 ms tick. The client builds the units from their create messages and
+// search and joins. The server seats both players, checks that the client can load, orders
+// the load; both report their scene loaded, start the battle and count in, and the start
+// barrier holds each battle clock until the server's start, after which the client reports
+// its entities created; the server then creates one unit of each of two sample classes and
+// moves them every 50 ms tick. The client builds the units from their create messages and
 // applies their syncs. After N ticks each side prints its networked entities, one line each
 // (id, class id, class type), then a summary line. The client exits 0 when every unit arrived
 // and moved under the syncs; the server when it ran its ticks and the client left. Every phase
@@ -312,6 +314,40 @@ void SessionFrame(GGame& game, SScene& scene, bool battle)
     game.m_MultiPlayer.NetworkProcAfterInit(kTick, battle);
 }
 
+// The test's scene has nothing to read: the load is its reports alone.
+void LoadOwnScene(GGame& game)
+{
+    game.m_MultiPlayer.SceneLoadStarted();
+    game.m_State = GGame::GS_SCENE_START;
+    game.ReportSceneLoaded();
+    game.m_MultiPlayer.SceneLoadFinished();
+}
+
+// Counts the local player in behind the start barrier; the battle clock may run on exactly one
+// frame before the start. True once `started` holds and this machine's player has started.
+template <typename Started>
+bool CountIn(GGame& game, SScene& scene, Started started)
+{
+    MMultiPlayer& session = game.m_MultiPlayer;
+    int runningFrames = 0;
+    const bool done = RunFrames(
+        [&] {
+            SessionFrame(game, scene, false);
+            const MPlayerInfo* local = session.GetSlotOccupant(session.GetMySlotIndex());
+            const bool waiting = local != nullptr && local->m_LoadingProgress <= 0;
+            if (session.GetEnabledDT(kTick) > 0.0f && waiting)
+                ++runningFrames;
+        },
+        [&] {
+            const MPlayerInfo* local = session.GetSlotOccupant(session.GetMySlotIndex());
+            return started() && local != nullptr && local->m_LoadingProgress > 0;
+        },
+        std::chrono::seconds(20));
+    if (done && runningFrames != 1)
+        std::fprintf(stderr, "netpeer: the clock ran on %d frames before the start, not one\n", runningFrames);
+    return done && runningFrames == 1;
+}
+
 void EnterBattle(GGame& game)
 {
     game.m_State = GGame::GS_BATTLE;
@@ -333,13 +369,29 @@ int RunServer(const Options& o, GGame& game, SScene& scene)
         std::fprintf(stderr, "netpeer server: no client joined\n");
         return 1;
     }
-    // The scene is this machine's own: announce it loaded and wait for the client's entities.
-    network->SetState(MNetworkServer::SS_SCENE);
-    game.m_State = GGame::GS_SCENE_START;
-    session.SendMsgToAllClients(MSceneLoadedMsg());
-    if (!RunFrames(lobby, [&] { return guest->m_Peer != nullptr && network->HasCreatedScene(guest->m_Peer); },
+    session.SetMyPlayerIndex(0);
+    session.GetPlayer(0)->m_InUse = true;
+    session.ServerSelectPlayerSlot(0, 0);
+    session.ServerSelectPlayerSlot(1, 1);
+    session.ServerSendSceneLoadCheck();
+    if (!RunFrames(lobby, [&] { return session.ServerCheckSceneLoad() == 1; }, std::chrono::seconds(20))) {
+        std::fprintf(stderr, "netpeer server: the client did not accept the scene load\n");
+        return 1;
+    }
+    // The scene here is the test's own: nothing to read, only the reports and the start.
+    game.ServerSceneLoad();
+    if (network->GetState() != MNetworkServer::SS_SCENE) {
+        std::fprintf(stderr, "netpeer server: the network did not enter its scene state\n");
+        return 1;
+    }
+    LoadOwnScene(game);
+    if (!RunFrames([&] { lobby(); game.HandleSceneInit(); }, [&] { return game.m_State == GGame::GS_BATTLE; },
                    std::chrono::seconds(20))) {
-        std::fprintf(stderr, "netpeer server: the client did not create its scene\n");
+        std::fprintf(stderr, "netpeer server: the client never reported its scene loaded\n");
+        return 1;
+    }
+    if (!CountIn(game, scene, [&] { return guest->m_Peer != nullptr && network->HasCreatedScene(guest->m_Peer); })) {
+        std::fprintf(stderr, "netpeer server: the client did not start and create its scene\n");
         return 1;
     }
     EnterBattle(game);
@@ -405,12 +457,24 @@ int RunClient(const Options& o, GGame& game, SScene& scene)
         std::fprintf(stderr, "netpeer client: not admitted (state %d)\n", network->GetState());
         return 1;
     }
-    if (!RunFrames(lobby, [&] { return session.m_SceneInitRequested; }, std::chrono::seconds(20))) {
-        std::fprintf(stderr, "netpeer client: the server announced no scene\n");
+    auto ordered = [&] {
+        const auto& queue = game.GetStateQueue();
+        return std::find(queue.begin(), queue.end(), GGame::GS_SCENE_LOAD) != queue.end();
+    };
+    if (!RunFrames(lobby, ordered, std::chrono::seconds(20)) || session.GetMySlotIndex() != 1) {
+        std::fprintf(stderr, "netpeer client: the server ordered no scene load (slot %d)\n", session.GetMySlotIndex());
+        return 1;
+    }
+    LoadOwnScene(game);
+    if (!RunFrames(lobby, [&] { return game.m_State == GGame::GS_BATTLE; }, std::chrono::seconds(20))) {
+        std::fprintf(stderr, "netpeer client: the server never started the scene\n");
+        return 1;
+    }
+    if (!CountIn(game, scene, [&] { return network->GetState() == MNetworkClient::CS_PLAYING; })) {
+        std::fprintf(stderr, "netpeer client: the start never came\n");
         return 1;
     }
     EnterBattle(game);
-    session.SendMsgToServer(MCreatedMsg());
     int ticks = 0;
     auto battle = [&] {
         ++ticks;
