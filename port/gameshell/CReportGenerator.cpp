@@ -224,6 +224,10 @@ CReportGenerator::CReportGenerator(Sources sources) : mSources(std::move(sources
   mReportName = mGameName + " Report";
   if (mSources.dataFolder.empty())
     mSources.dataFolder = CMacGame::GetDataFolder();
+  // Without a data folder, the folder that holds the application: never the whole disk.
+  if (mSources.dataFolder.empty())
+    if (CFile* app = CFileUtilities::GetApplicationFile(); app && app->IsSpecified())
+      mSources.dataFolder = app->GetParent().GetPOSIXPath();
   if (mSources.crashFolder.empty())
     mSources.crashFolder = HostFolders::StateHome();
   if (mSources.desktop.empty())
@@ -346,12 +350,12 @@ std::string CReportGenerator::ListDirectoryChecksums(const std::string& folder, 
 
 void CReportGenerator::AppendDataReport()
 {
-  const std::string folder = mSources.dataFolder.empty() ? std::string("/") : mSources.dataFolder;
+  const std::string& folder = mSources.dataFolder;
   mReport += mGameName + " Data Files:\n";
-  mReport += (folder.back() == '/' ? folder : folder + "/") + "\n";
+  mReport += (!folder.empty() && folder.back() == '/' ? folder : folder + "/") + "\n";
   mReport += kMinorSeparator;
   struct stat st;
-  if (::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+  if (!folder.empty() && ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
     mReport += ListDirectoryChecksums(folder, 0, 0) + "\n";
   else
     mReport += "Does not exist.\n\n";
