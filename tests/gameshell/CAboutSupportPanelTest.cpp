@@ -7,12 +7,17 @@
 #include "classlib/Time/CDateTime.h"
 #include "gameshell/CMacGame.h"
 #include "gameshell/CSupportOptionsPanel.h"
+#include "host/HostFolders.h"
 #include "host/HostWindowNull.h"
 #include "winapi/Files/RegistryAPI.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -191,6 +196,33 @@ TEST_F(AboutSupport, SupportPageMailAndDeclinedReport)
   EXPECT_EQ(launched[2], "mailto:hs@support.example?Subject=Harbour%20Storm%20%26%20Co");
   panel.CopyFromControls(kSupportUpdatePage, 0);
   EXPECT_EQ(launched.back(), "https://updates.example/page");
+}
+
+TEST_F(AboutSupport, AcceptedReportIsWrittenToTheDesktop)
+{
+  AboutGame game;
+  CSupportOptionsPanel panel;
+  const std::string desktop = HostFolders::Desktop();
+  ::mkdir(desktop.c_str(), 0700);
+  const std::string path = desktop + "/Harbour Storm Report.txt";
+  ::unlink(path.c_str());
+  // A small data folder: the report lists and sums every file of it.
+  const std::string data = HostFolders::CacheHome() + "/report-data";
+  ::mkdir(HostFolders::CacheHome().c_str(), 0700);
+  ::mkdir(data.c_str(), 0700);
+  { std::ofstream(data + "/abc.txt") << "abc"; }
+  const std::string previousData = CMacGame::GetDataFolder();
+  CMacGame::SetDataFolder(data);
+  backend->SetMessageBoxAnswer(2);  // generate
+  EXPECT_TRUE(panel.GenerateReport());
+  EXPECT_TRUE(launched.empty()) << "no support page when the report is made";
+  EXPECT_EQ(panel.GetStatusText(), CTextUtilities::GetLocalisedIndString(1008, 44));
+  EXPECT_TRUE(panel.IsReportButtonEnabled());
+  EXPECT_FALSE(panel.IsProgressVisible());
+  CMacGame::SetDataFolder(previousData);
+  std::ifstream in(path);
+  const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(report.find("024A0126    abc.txt"), std::string::npos) << report;
 }
 
 struct FakeUpdater {
