@@ -27,6 +27,7 @@ class MNetEntMsg;
 class MNetEntSyncMsg;
 class MPlayerInfo;
 class MSessionNetwork;
+class cEntityHit;
 class SScene;
 
 namespace Orn
@@ -227,6 +228,11 @@ public:
     static int EnemyParty(int party) { return party == 0 ? 1 : 0; }
     // The enemy's recon level on this entity, a higher one held for 30 seconds after it fell.
     int GetEnemyReconProlongHackLevel() const;
+    // Remembers who hit the entity last (unit, party, player, weapon role, category), for
+    // kill credit and scripts; every hit that reaches the entity comes here.
+    void ReportHit(const cEntityHit& hit);
+    // The role slot whose owner manned the weapon of a ship or fort firing a bullet kind.
+    static int RoleSlotOfBulletKind(int kind);
     // Both visibility values from the parent net entity (forced to 1 where visibility is
     // forced), or `value` for an entity without one.
     void SetParentLocalAndTargetPlayerVisibility(float value);

@@ -643,8 +643,10 @@ void SEntity::ProcessHit(cEntityHit& hit, const Orn::cVector3&)
         accepter = accepter->mParent;
     if (accepter == nullptr)
         return;
-    // The report of the damage source goes to HitReportTarget(accepter) when it is a networked
-    // entity; it arrives with the networked entity class.
+    // The unit (not its part) remembers who hit it.
+    SEntity* reported = HitReportTarget(accepter);
+    if (reported->IsA(ET_NETENTITY))
+        static_cast<MNetEntity*>(reported)->ReportHit(hit);
 }
 
 SEntity* SEntity::HitReportTarget(SEntity* accepter)
