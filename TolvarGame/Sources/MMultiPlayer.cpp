@@ -10,6 +10,7 @@
 #include "MNetworkServer.h"
 #include "OiClientOnlineManager.h"
 #include "MPlayerInfoChangeMsg.h"
+#include "MPlayerProfile.h"
 #include "MSessionEndMsgs.h"
 #include "MSessionMsgs.h"
 #include "SpawnFunctions.h"
@@ -1065,20 +1066,6 @@ void MMultiPlayer::CreateDLCFailMessage(const uint8_t* data, size_t length, Orn:
 namespace {
 
 // A mask text: exactly 64 characters '0' or '1', the first bit 63; anything else is no mask.
-bool ParseDLCMask(const char* text, uint64_t& mask)
-{
-    if (text == nullptr || std::strlen(text) != 64)
-        return false;
-    mask = 0;
-    for (int i = 0; i < 64; ++i)
-    {
-        if (text[i] != '0' && text[i] != '1')
-            return false;
-        mask = (mask << 1) | uint64_t(text[i] == '1');
-    }
-    return true;
-}
-
 bool IsPlainWord(const std::string& word)
 {
     if (word.empty())
@@ -1091,34 +1078,44 @@ bool IsPlainWord(const std::string& word)
 
 } // namespace
 
-Orn::tString<unsigned short> MMultiPlayer::DLCFailText(uint64_t missing, const std::string& language)
+std::vector<MMultiPlayer::DLCEntry> MMultiPlayer::ReadDLCTable()
 {
-    if (missing == 0)
-        return Orn::tString<unsigned short>();
+    static constexpr const char* kFile = "SCRIPTS/datatables/DLC.lua";
+    std::vector<DLCEntry> entries;
     Orn::cLua lua;
-    if (!lua.InitDataState() || !lua.DoFile(kDLCTableFile))
+    if (!lua.InitDataState() || !lua.DoFile(kFile))
     {
-        Orn::cLua::Log("DLC: %s did not run", kDLCTableFile);
-        return Orn::tString<unsigned short>();
+        Orn::cLua::Log("DLC: %s did not run", kFile);
+        return entries;
     }
     const Orn::cLua::cVariable table = lua.GetGlobalTable().GetVariable("DLCTable");
     if (!table.IsTable())
     {
-        Orn::cLua::Log("DLC: %s has no table DLCTable", kDLCTableFile);
-        return Orn::tString<unsigned short>();
+        Orn::cLua::Log("DLC: %s has no table DLCTable", kFile);
+        return entries;
     }
-    // The entries in the table's order, with their masks; entries that are not a name and a
-    // mask text are skipped.
-    std::vector<std::pair<std::string, uint64_t>> entries;
+    auto isMask = [](const char* bits) {
+        return bits != nullptr && std::strlen(bits) == 64 && std::strspn(bits, "01") == 64;
+    };
     Orn::cLua::cVariable key, value;
     for (table.Begin(key, value); !table.End(key); table.Next(key, value))
     {
-        uint64_t mask = 0;
-        if (key.IsString() && value.IsString() && ParseDLCMask(value.GetString(), mask))
-            entries.emplace_back(key.GetString(), mask);
+        if (key.IsString() && value.IsString() && isMask(value.GetString()))
+            entries.push_back({key.GetString(), MPlayerProfile::DLCMaskOf(value.GetString())});
         else
             Orn::cLua::Log("DLC: an entry of DLCTable is not a name and a 64-digit mask, skipped");
     }
+    return entries;
+}
+
+Orn::tString<unsigned short> MMultiPlayer::DLCFailText(uint64_t missing, const std::string& language)
+{
+    if (missing == 0)
+        return Orn::tString<unsigned short>();
+    // The entries in the table's order, with their masks.
+    std::vector<std::pair<std::string, uint64_t>> entries;
+    for (const DLCEntry& entry : ReadDLCTable())
+        entries.emplace_back(entry.name, entry.mask);
     std::vector<std::pair<std::string, uint64_t>> chosen;
     for (int bit = 0; bit < 64; ++bit)
     {

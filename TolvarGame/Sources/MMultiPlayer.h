@@ -399,7 +399,15 @@ public:
     // the word is not a plain name); empty when no content has those bits. At most 100
     // characters: longer texts are cut to 90 and "...".
     static Orn::tString<unsigned short> DLCFailText(uint64_t missing, const std::string& language);
-    static constexpr const char* kDLCTableFile = "SCRIPTS/datatables/DLC.lua";
+    // The content table "SCRIPTS/datatables/DLC.lua" ("DLCTable"): its entries in the table's
+    // order with their masks; entries that are not a name and a 64-digit mask are logged and
+    // skipped, a missing file or table gives none.
+    struct DLCEntry
+    {
+        std::string name;
+        uint64_t mask = 0;
+    };
+    static std::vector<DLCEntry> ReadDLCTable();
     // The record a search answer carries.
     void CreateServerEnumData(uint8_t (&out)[MServerInfo::kSize]) const;
     void ResetServerInfo();

@@ -1,5 +1,7 @@
 #include "MPlayerProfile.h"
 
+#include "GGame.h"
+#include "MMultiPlayer.h"
 #include "LoadSaveManager.h"
 #include "LuaLoadInterface.h"
 
@@ -452,8 +454,7 @@ void ImportLoaded()
     s_SlotCallback = nullptr;
     Options.LoadDirect(callback);
     Options.TakeEffect();
-    if (MPlayerProfile::Hooks().SetDLCVariables != nullptr)
-        MPlayerProfile::Hooks().SetDLCVariables(*profile);
+    profile->SetDLCVariables();
 }
 } // namespace
 
@@ -572,13 +573,18 @@ void MPlayerProfile::MergeNewUnlocks()
     m_NewUnlocks.clear();
 }
 
-uint64_t MPlayerProfile::DLCMaskOf(const char* bits)
+void MPlayerProfile::SetDLCVariables()
 {
-    uint64_t mask = 0;
-    for (int k = 0; bits != nullptr && k < 64 && bits[k] != 0; ++k)
-        if (bits[k] == '1')
-            mask |= uint64_t{1} << (63 - k);
-    return mask;
+    Options.CheckContent();
+    m_ContentNames.clear();
+    m_ContentMask = 0;
+    for (const MMultiPlayer::DLCEntry& entry : MMultiPlayer::ReadDLCTable())
+    {
+        m_ContentMask |= entry.mask;
+        m_ContentNames.emplace_back(entry.name.c_str());
+    }
+    if (Game != nullptr)
+        Game->SelectScene(0);
 }
 
 void MPlayerProfile::SetAchievement(const Text& name, int32_t value)

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 class LoadInterface;
@@ -45,8 +46,6 @@ struct sPlayerProfileHooks
     void (*DeleteActCheckpoint)() = nullptr;
     // The developer override: the setup flag "UnlockAllLevels" with the console's unlock switch.
     bool (*UnlockAll)() = nullptr;
-    // Rebuilds the content names and mask after a load.
-    void (*SetDLCVariables)(MPlayerProfile& profile) = nullptr;
 };
 
 // The difficulty index (0..2) of a difficulty key, ignoring case; 0 when none matches.
@@ -102,7 +101,17 @@ public:
     void MergeNewUnlocks();
     bool IsDLCUnlock(const Text& name) const;
     // The content mask of a content table value: character k set to '1' sets bit 63 - k.
-    static uint64_t DLCMaskOf(const char* bits);
+    static uint64_t DLCMaskOf(const char* bits)
+    {
+        uint64_t mask = 0;
+        for (int k = 0; bits != nullptr && k < 64 && bits[k] != 0; ++k)
+            if (bits[k] == '1')
+                mask |= uint64_t{1} << (63 - k);
+        return mask;
+    }
+    // Rebuilds the installed content's names and mask from the content table (after the
+    // options checked the installed packages), then selects the game's first scene.
+    void SetDLCVariables();
     // Achievements: a value is kept when it is larger. A mission's counters merge in: the
     // badge counters "BU", "BW", "BM", "BO" add up (not at the end of a game), "RANK" keeps
     // the larger, every other name takes the mission's value.

@@ -1,9 +1,11 @@
-// The content table of the sample data read by the server's refusal text: which content a
-// refused player is told of, in which language, and how long the text may be.
+// The content table of the sample data read by the server's refusal text (which content a
+// refused player is told of, in which language, and how long the text may be) and by the
+// profile's installed content.
 #include "MountedData.h"
 
 #include "GUI/cLocKit.h"
 #include "MMultiPlayer.h"
+#include "MPlayerProfile.h"
 
 #include <memory>
 #include <string>
@@ -63,6 +65,22 @@ TEST_F(DLCTable, LongTextsAreCutToNinetyAndAnEllipsis)
     EXPECT_EQ(Text(1, "english").size(), 100u);  // 100 stays
     m_Kit->Set("globals.dlcjap_english", std::u16string(101, u'a'));
     EXPECT_EQ(Text(1, "english"), std::u16string(90, u'a') + u"...");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DLCTable, AProfilesContentIsEveryEntryOfTheTable)
+{
+    MPlayerProfile profile;
+    profile.m_ContentNames.emplace_back("stale");
+    profile.m_ContentMask = uint64_t(1) << 50;
+    profile.SetDLCVariables();
+    ASSERT_EQ(profile.m_ContentNames.size(), 3u);
+    EXPECT_TRUE(profile.IsDLCUnlock(MPlayerProfile::Text("dlcusa")));
+    EXPECT_FALSE(profile.IsDLCUnlock(MPlayerProfile::Text("stale")));
+    EXPECT_EQ(profile.m_ContentMask, 3u) << "the union of every entry's bits, the old ones gone";
 }
 
 } // namespace
