@@ -2,6 +2,8 @@
 
 #include "System/OrnString.h"
 
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 
 MBotClass* PilotBotClass = nullptr;
@@ -382,4 +384,135 @@ bool MArtillerySubDirectorBotClass::Check()
             return false;
     }
     return true;
+}
+
+namespace
+{
+
+// One key of a pilot skill level: the name, where it goes, how many list elements (0 for a
+// plain value) and its default.
+struct PilotKey
+{
+    const char* mName;
+    size_t mOffset;
+    int mCount;
+    float mDefault;
+};
+
+#define SUNDERA_PILOT_KEY(name) {#name, offsetof(MPilotSkill, name), 0, 0.0f}
+#define SUNDERA_PILOT_KEY_D(name, def) {#name, offsetof(MPilotSkill, name), 0, def}
+#define SUNDERA_PILOT_LIST(name, n) {#name, offsetof(MPilotSkill, name), n, 0.0f}
+
+const PilotKey kPilotKeys[] = {
+    SUNDERA_PILOT_KEY(DiveBombTargetHError), SUNDERA_PILOT_KEY(DiveBombTargetVError),
+    SUNDERA_PILOT_KEY(DiveBombCalcTargetPosError), SUNDERA_PILOT_LIST(DiveBombReleaseAlt, 2),
+    SUNDERA_PILOT_KEY_D(DiveBombNewReleaseMul, 0.6f), SUNDERA_PILOT_KEY(DiveBombMaxPowerCtrl),
+    SUNDERA_PILOT_KEY(DiveBombMinPowerCtrl), SUNDERA_PILOT_KEY(DiveBombMaxBrakeCtrl),
+    SUNDERA_PILOT_KEY(DiveBombMinBrakeCtrl), SUNDERA_PILOT_KEY(DiveBombAimPitchRatio),
+    SUNDERA_PILOT_KEY(DiveBombTargetPointSelectPrec), SUNDERA_PILOT_KEY(DiveBombAimPrecDist),
+    SUNDERA_PILOT_KEY(DiveBombAimPrecMul), SUNDERA_PILOT_KEY(DiveBombAimPrecPullPlus),
+    SUNDERA_PILOT_KEY(DiveBombAimPrecPullMinus), SUNDERA_PILOT_KEY(DiveBombThrowMul),
+    SUNDERA_PILOT_KEY(DiveBombSectionDamageChance), SUNDERA_PILOT_KEY(DiveBombEngineRoomWeight),
+    SUNDERA_PILOT_KEY(DiveBombMagazineWeight), SUNDERA_PILOT_KEY(DiveBombFueltankWeight),
+    SUNDERA_PILOT_KEY(KamikazeSectionDamageChance), SUNDERA_PILOT_KEY(KamikazeEngineRoomWeight),
+    SUNDERA_PILOT_KEY(KamikazeMagazineWeight), SUNDERA_PILOT_KEY(KamikazeFueltankWeight),
+    SUNDERA_PILOT_KEY(KamikazeTargetPrecision), SUNDERA_PILOT_KEY(KamikazeTargetHError),
+    SUNDERA_PILOT_KEY(KamikazeTargetVError), SUNDERA_PILOT_KEY(KamikazeTargetProjTimeError),
+    SUNDERA_PILOT_KEY(KamikazeManeuverPrecisionTimer), SUNDERA_PILOT_LIST(KamikazeManeuverPrecisionMul, 2),
+    SUNDERA_PILOT_KEY(TorpReleaseAlt), SUNDERA_PILOT_KEY(TorpReleaseDistNear), SUNDERA_PILOT_KEY(TorpReleaseDistFar),
+    SUNDERA_PILOT_KEY_D(TorpReleaseDropCloserMul, 0.6f), SUNDERA_PILOT_LIST(TorpFlikFlakTime, 2),
+    SUNDERA_PILOT_KEY(TorpCalcTargetPosError), SUNDERA_PILOT_KEY(TorpTargetHError), SUNDERA_PILOT_KEY(TorpTargetVError),
+    SUNDERA_PILOT_KEY(TorpTargetPointSelectPrec), SUNDERA_PILOT_KEY(TorpThrowMul),
+    SUNDERA_PILOT_KEY(LevelBombTargetHError), SUNDERA_PILOT_KEY(LevelBombTargetVError),
+    SUNDERA_PILOT_KEY(LevelBombCalcTargetPosError), SUNDERA_PILOT_KEY(LevelBombTargetPointSelectPrec),
+    SUNDERA_PILOT_KEY(LevelBombThrowMul), SUNDERA_PILOT_KEY(DepthChargeTargetHError),
+    SUNDERA_PILOT_KEY(DepthChargeTargetVError), SUNDERA_PILOT_KEY(DepthChargeCalcTargetPosError),
+    SUNDERA_PILOT_KEY(DepthChargeCancelTargetDist), SUNDERA_PILOT_KEY(DepthChargeTargetPointSelectPrec),
+    SUNDERA_PILOT_KEY(DepthChargeThrowMul), SUNDERA_PILOT_LIST(AimDistortAngle, 2),
+    SUNDERA_PILOT_KEY(AimDistortChangeSpeed), SUNDERA_PILOT_KEY(AimShootDistance), SUNDERA_PILOT_KEY(AimDontShootArea),
+    SUNDERA_PILOT_LIST(AimShootTime, 2), SUNDERA_PILOT_LIST(AimShootDelayTime, 2),
+    SUNDERA_PILOT_KEY_D(AimBulletThrowMul, 1.0f), SUNDERA_PILOT_KEY(StrafeTooCloseDistance),
+    SUNDERA_PILOT_KEY(StrafeGoAwayDistance), SUNDERA_PILOT_KEY(StrafeAttackAngle),
+    SUNDERA_PILOT_KEY(StrafeTargetPointSelectPrec), SUNDERA_PILOT_KEY(StrafeSectionDamageChance),
+    SUNDERA_PILOT_KEY(StrafeEngineRoomWeight), SUNDERA_PILOT_KEY(StrafeMagazineWeight),
+    SUNDERA_PILOT_KEY(StrafeFueltankWeight), SUNDERA_PILOT_KEY(StrikeTooClose), SUNDERA_PILOT_KEY(StrikeGoAwayDistance),
+    SUNDERA_PILOT_KEY(StrikeAttackAngle), SUNDERA_PILOT_KEY(StrikeTargetPrec), SUNDERA_PILOT_KEY(StrikeFireAngle),
+    SUNDERA_PILOT_KEY(StrikeHomingAngle), SUNDERA_PILOT_KEY(StrikeRepeatTime), SUNDERA_PILOT_LIST(StrikeFireDist, 3),
+    SUNDERA_PILOT_KEY(StrikeThrowMul), SUNDERA_PILOT_KEY(StrikeSectionDamageChance),
+    SUNDERA_PILOT_KEY(StrikeEngineRoomWeight), SUNDERA_PILOT_KEY(StrikeMagazineWeight),
+    SUNDERA_PILOT_KEY(StrikeFueltankWeight), SUNDERA_PILOT_KEY(DogfightFollowDist), SUNDERA_PILOT_KEY(DogfightBoringTime),
+    SUNDERA_PILOT_KEY(DogfightAvoidTime), SUNDERA_PILOT_KEY(DogfightTurnAfterChance),
+    SUNDERA_PILOT_KEY(DogfightManeuverChangeTime), SUNDERA_PILOT_LIST(RocketCheckTime, 2),
+};
+
+#undef SUNDERA_PILOT_KEY
+#undef SUNDERA_PILOT_KEY_D
+#undef SUNDERA_PILOT_LIST
+
+// A rocket record and the rocket target types whose "AttackDist" it holds.
+struct PilotRocketSection
+{
+    const char* mName;
+    int mFirstType;
+    int mTypeCount;
+};
+const PilotRocketSection kPilotRockets[4] = {
+    {"Rocket_SmallPlane", 0, 1}, {"Rocket_LargePlane", 1, 1}, {"Rocket_Ship", 2, 3}, {"Rocket_Landfort", 5, 1}};
+
+// A value that is no finite number reads as the default.
+float PilotValue(float v, float def)
+{
+    return std::isfinite(v) ? v : def;
+}
+
+} // namespace
+
+void MPilotBotClass::LoadParam(const Orn::cLua::cVariable& level, MSkillLevel skill)
+{
+    if (skill < 0 || skill >= kLevelCount)
+        return;
+    MPilotSkill& r = mLevels[skill];
+    char* base = reinterpret_cast<char*>(&r);
+    for (const PilotKey& k : kPilotKeys)
+    {
+        float* dst = reinterpret_cast<float*>(base + k.mOffset);
+        if (k.mCount == 0)
+        {
+            *dst = PilotValue(ReadKey(level, k.mName, k.mDefault), k.mDefault);
+            continue;
+        }
+        const Orn::cLua::cVariable list = level.IsTable() ? level.GetVariable(k.mName) : Orn::cLua::cVariable();
+        for (int i = 0; i < k.mCount; ++i)
+            dst[i] = PilotValue(ReadKey(list, i + 1, 0.0f), 0.0f);
+    }
+    for (int c = 0; c < 4; ++c)
+    {
+        const PilotRocketSection& sec = kPilotRockets[c];
+        const Orn::cLua::cVariable t = level.IsTable() ? level.GetVariable(sec.mName) : Orn::cLua::cVariable();
+        MPilotSkill::Rocket& rec = r.Rockets[c];
+        rec.RocketChance = PilotValue(ReadKey(t, "RocketChance", 0.0f), 0.0f);
+        if (sec.mTypeCount == 1)
+            rec.AttackDist[sec.mFirstType] = PilotValue(ReadKey(t, "AttackDist", 0.0f), 0.0f);
+        else
+        {
+            const Orn::cLua::cVariable list = t.IsTable() ? t.GetVariable("AttackDist") : Orn::cLua::cVariable();
+            for (int i = 0; i < sec.mTypeCount; ++i)
+                rec.AttackDist[sec.mFirstType + i] = PilotValue(ReadKey(list, i + 1, 0.0f), 0.0f);
+        }
+        rec.AttackAngle = PilotValue(ReadKey(t, "AttackAngle", 0.0f), 0.0f);
+        rec.AttackTime = PilotValue(ReadKey(t, "AttackTime", 0.0f), 0.0f);
+        rec.HomingAngle = PilotValue(ReadKey(t, "HomingAngle", 0.0f), 0.0f);
+        rec.NumRockets = PilotValue(ReadKey(t, "NumRockets", 0.0f), 0.0f);
+        rec.RocketDelay = PilotValue(ReadKey(t, "RocketDelay", 0.0f), 0.0f);
+    }
+}
+
+bool MPilotBotClass::Check()
+{
+    return true;
+}
+
+const MPilotSkill& MPilotBotClass::GetLevel(MSkillLevel skill) const
+{
+    return mLevels[skill >= 0 && skill < kLevelCount ? skill : SKILL_NORMAL_SP];
 }

@@ -187,10 +187,123 @@ public:
     Level mLevels[kLevelCount];
 };
 
-// The pilot's keys belong to the pilot's own code; until it reads them the class carries the
-// section's rest time only.
+// One skill level of the computer pilot: aiming errors, release tolerances and attack
+// distances of the pilot commands. Keys named [n] hold list element n.
+struct MPilotSkill
+{
+    // Rockets against one target category; "AttackDist" by rocket target type 0-5.
+    struct Rocket
+    {
+        float RocketChance = 0.0f;
+        float AttackDist[6] = {};
+        float AttackAngle = 0.0f;
+        float AttackTime = 0.0f;
+        float HomingAngle = 0.0f;
+        float NumRockets = 0.0f;
+        float RocketDelay = 0.0f;
+    };
+
+    float DiveBombTargetHError = 0.0f;
+    float DiveBombTargetVError = 0.0f;
+    float DiveBombCalcTargetPosError = 0.0f;
+    float DiveBombReleaseAlt[2] = {};
+    float DiveBombNewReleaseMul = 0.6f;
+    float DiveBombMaxPowerCtrl = 0.0f;
+    float DiveBombMinPowerCtrl = 0.0f;
+    float DiveBombMaxBrakeCtrl = 0.0f;
+    float DiveBombMinBrakeCtrl = 0.0f;
+    float DiveBombAimPitchRatio = 0.0f;
+    float DiveBombTargetPointSelectPrec = 0.0f;
+    float DiveBombAimPrecDist = 0.0f;
+    float DiveBombAimPrecMul = 0.0f;
+    float DiveBombAimPrecPullPlus = 0.0f;
+    float DiveBombAimPrecPullMinus = 0.0f;
+    float DiveBombThrowMul = 0.0f;
+    float DiveBombSectionDamageChance = 0.0f;
+    float DiveBombEngineRoomWeight = 0.0f;
+    float DiveBombMagazineWeight = 0.0f;
+    float DiveBombFueltankWeight = 0.0f;
+    float KamikazeSectionDamageChance = 0.0f;
+    float KamikazeEngineRoomWeight = 0.0f;
+    float KamikazeMagazineWeight = 0.0f;
+    float KamikazeFueltankWeight = 0.0f;
+    float KamikazeTargetPrecision = 0.0f;
+    float KamikazeTargetHError = 0.0f;
+    float KamikazeTargetVError = 0.0f;
+    float KamikazeTargetProjTimeError = 0.0f;
+    float KamikazeManeuverPrecisionTimer = 0.0f;
+    float KamikazeManeuverPrecisionMul[2] = {};
+    float TorpReleaseAlt = 0.0f;
+    float TorpReleaseDistNear = 0.0f;
+    float TorpReleaseDistFar = 0.0f;
+    float TorpReleaseDropCloserMul = 0.6f;
+    float TorpFlikFlakTime[2] = {};
+    float TorpCalcTargetPosError = 0.0f;
+    float TorpTargetHError = 0.0f;
+    float TorpTargetVError = 0.0f;
+    float TorpTargetPointSelectPrec = 0.0f;
+    float TorpThrowMul = 0.0f;
+    float LevelBombTargetHError = 0.0f;
+    float LevelBombTargetVError = 0.0f;
+    float LevelBombCalcTargetPosError = 0.0f;
+    float LevelBombTargetPointSelectPrec = 0.0f;
+    float LevelBombThrowMul = 0.0f;
+    float DepthChargeTargetHError = 0.0f;
+    float DepthChargeTargetVError = 0.0f;
+    float DepthChargeCalcTargetPosError = 0.0f;
+    float DepthChargeCancelTargetDist = 0.0f;
+    float DepthChargeTargetPointSelectPrec = 0.0f;
+    float DepthChargeThrowMul = 0.0f;
+    float AimDistortAngle[2] = {};
+    float AimDistortChangeSpeed = 0.0f;
+    float AimShootDistance = 0.0f;
+    float AimDontShootArea = 0.0f;
+    float AimShootTime[2] = {};
+    float AimShootDelayTime[2] = {};
+    float AimBulletThrowMul = 1.0f;
+    float StrafeTooCloseDistance = 0.0f;
+    float StrafeGoAwayDistance = 0.0f;
+    float StrafeAttackAngle = 0.0f;
+    float StrafeTargetPointSelectPrec = 0.0f;
+    float StrafeSectionDamageChance = 0.0f;
+    float StrafeEngineRoomWeight = 0.0f;
+    float StrafeMagazineWeight = 0.0f;
+    float StrafeFueltankWeight = 0.0f;
+    float StrikeTooClose = 0.0f;
+    float StrikeGoAwayDistance = 0.0f;
+    float StrikeAttackAngle = 0.0f;
+    float StrikeTargetPrec = 0.0f;
+    float StrikeFireAngle = 0.0f;
+    float StrikeHomingAngle = 0.0f;
+    float StrikeRepeatTime = 0.0f;
+    float StrikeFireDist[3] = {};
+    float StrikeThrowMul = 0.0f;
+    float StrikeSectionDamageChance = 0.0f;
+    float StrikeEngineRoomWeight = 0.0f;
+    float StrikeMagazineWeight = 0.0f;
+    float StrikeFueltankWeight = 0.0f;
+    float DogfightFollowDist = 0.0f;
+    float DogfightBoringTime = 0.0f;
+    float DogfightAvoidTime = 0.0f;
+    float DogfightTurnAfterChance = 0.0f;
+    float DogfightManeuverChangeTime = 0.0f;
+    float RocketCheckTime[2] = {};
+    // Small planes, large planes, ships, land forts.
+    Rocket Rockets[4];
+};
+
+// The computer pilot's class: one skill block per level, read from the "PilotBot" section.
 class MPilotBotClass : public MBotClass
 {
+public:
+    using Level = MPilotSkill;
+
+    void LoadParam(const Orn::cLua::cVariable& level, MSkillLevel skill) override;
+    bool Check() override;
+    // The block of a level; level 1 for a level outside 0-5.
+    const MPilotSkill& GetLevel(MSkillLevel skill) const;
+
+    MPilotSkill mLevels[kLevelCount];
 };
 
 extern MBotClass* PilotBotClass;                 // "PilotBot"
