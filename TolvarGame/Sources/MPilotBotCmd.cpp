@@ -505,7 +505,7 @@ void MPilotBotDecision::Apply(float dt)
             a = 0.3f * h;
             b = -0.3f * h;
         }
-        else if (h < 0.0f || (h == 0.0f && std::signbit(h)))
+        else if (h < 0.0f)
         {
             h = -0.1f;
             a = -0.03f;
