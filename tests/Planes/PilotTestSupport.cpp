@@ -137,6 +137,9 @@ void PilotFixture::Place(MPlane* p, const Orn::cVector3& pos, float heading, flo
     m.SetRow(3, pos);
     p->SetLocal(m);
     p->CalcPosParams(0.0f);
+    // The plane measures its bank against the levelled nose; the laws read these values.
+    p->m_Pitch = pitch;
+    p->m_Bank = roll;
 }
 
 MPlane* PilotFixture::FlyingPlane(float height, float speed, const std::string& keys)
