@@ -38,3 +38,27 @@ TEST_F(RobotsData, EveryGunnerSectionIsCompleteAndPassesItsChecks)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RobotsData, ThePilotSectionFillsEveryLevelAndBetterPilotsAimBetter)
+{
+    ASSERT_TRUE(MBotClass::LoadLib());
+    const auto* pilot = dynamic_cast<const MPilotBotClass*>(PilotBotClass);
+    ASSERT_NE(pilot, nullptr);
+    for (int i = 0; i < MBotClass::kLevelCount; ++i) {
+        const MPilotSkill& s = pilot->mLevels[i];
+        EXPECT_GT(s.AimShootDistance, 0.0f) << i;
+        EXPECT_GT(s.AimShootTime[1], s.AimShootTime[0]) << i;
+        EXPECT_GT(s.RocketCheckTime[1], s.RocketCheckTime[0]) << i;
+        EXPECT_GT(s.Rockets[2].AttackDist[4], 0.0f) << "the third ship distance, level " << i;
+        EXPECT_GT(s.Rockets[3].AttackDist[5], 0.0f) << i;
+        EXPECT_EQ(s.Rockets[0].AttackDist[5], 0.0f) << "a record reads only its own types";
+        EXPECT_GT(s.TorpReleaseDistFar, s.TorpReleaseDistNear) << i;
+    }
+    EXPECT_LT(pilot->mLevels[SKILL_ELITE].AimDistortAngle[0], pilot->mLevels[SKILL_STUN].AimDistortAngle[0]);
+    EXPECT_LT(pilot->mLevels[SKILL_ELITE].AimBulletThrowMul, pilot->mLevels[SKILL_STUN].AimBulletThrowMul);
+    EXPECT_LT(PilotBotClass->NoTargetTimeUntilRest, MBotClass::kNoRest);
+}
+
+} // namespace
