@@ -13,6 +13,7 @@
 #include "MPlaneSquadron.h"
 #include "SGameEntity.h"
 #include "TvExtrapolated.h"
+#include "mship.h"
 
 #include "LuaAPI/cLua.h"
 #include "System/LoadInterface.h"
@@ -411,8 +412,9 @@ MPilotBotCmd* MPilotBot::CreateOrderCmd(const MCommand* order, CmdTarget& target
     }
     if (order == &Command_CloseToShip)
         return entity != nullptr && entity->IsA(ET_SHIP) && missing(f.closeToShip != nullptr)
-                   ? f.closeToShip(this, reinterpret_cast<MShip*>(static_cast<SEntity*>(entity)))
+                   ? f.closeToShip(this, dynamic_cast<MShip*>(static_cast<SEntity*>(entity)))
                    : nullptr;
+    // No submarine class of its own yet: the submarine's entity travels as the pointer.
     if (order == &Command_DepthChargeAttack)
         return entity != nullptr && entity->IsA(ET_SUBMARINE) && missing(f.depthCharge != nullptr)
                    ? f.depthCharge(this, reinterpret_cast<MSubmarine*>(static_cast<SEntity*>(entity)))

@@ -387,7 +387,7 @@ TargetLock::TargetLock(SEntity* entity)
     mRecheckTimer = Orn::ThreadRandom::GetInRange(1, 0.0f, 2.0f);
     if (entity == nullptr)
         return;
-    mVehicle = entity->IsA(ET_VEHICLE) ? static_cast<MVehicle*>(entity) : nullptr;
+    mVehicle = dynamic_cast<MVehicle*>(entity);
     mHasTarget = true;
     mWorldAim = entity->ValidateWorld().GetTranslation();
     if (entity->IsA(ET_NETENTITY))
@@ -408,9 +408,9 @@ TargetLock::TargetLock(LoadInterfaceSubTable l)
         mProjTime = 0.0f;
     SEntity* vehicle = nullptr;
     l.LoadEntity("vehicle", vehicle);
-    if (vehicle != nullptr && vehicle->IsA(ET_VEHICLE))
+    if (auto* v = dynamic_cast<MVehicle*>(vehicle))
     {
-        internalSet(static_cast<MNetEntity*>(static_cast<MVehicle*>(vehicle)));
+        internalSet(v);
         move(0.0f);
     }
     const float params[4] = {-1.0f, 1.0f, 1.0f, 1.0f};
@@ -461,7 +461,7 @@ void TargetLock::internalSet(MNetEntity* entity)
     mHasTarget = true;
     mRecheckTimer = Orn::ThreadRandom::GetInRange(1, 0.0f, 2.0f);
     mTarget = entity;
-    mVehicle = entity->IsA(ET_VEHICLE) ? static_cast<MVehicle*>(entity) : nullptr;
+    mVehicle = dynamic_cast<MVehicle*>(entity);
     mLocalAim = TargetablePoint() + mLocalError;
     mLocalDirty = false;
     InnerComm::Connect(entity, this);
@@ -769,6 +769,13 @@ int RocketShooter::GetRocketerTargetType(MNetEntity* target)
     return 4;
 }
 
+float RocketShooter::LateralFactor(int rocketsLeft, float numRockets)
+{
+    if (numRockets == 0.0f)
+        return 0.66f;
+    return Clamp(0.66f + 0.34f * static_cast<float>(rocketsLeft) / numRockets, 0.66f, 1.0f);
+}
+
 void RocketShooter::move(float dt)
 {
     MNetEntity* target = mTarget.Get();
@@ -835,8 +842,7 @@ void RocketShooter::move(float dt)
     if (r >= maxDist || t2 >= rec.AttackTime || t2 <= 0.25f)
         return;
     const float e = ClampBetween(r, 0.4f * maxDist, maxDist);
-    const float f =
-        rec.NumRockets == 0.0f ? 0.66f : Clamp(0.66f + 0.34f * static_cast<float>(mRocketsLeft) / rec.NumRockets, 0.66f, 1.0f);
+    const float f = LateralFactor(mRocketsLeft, rec.NumRockets);
     const float s = f * std::sqrt(local.x * local.x + local.y * local.y);
     if (s >= 5.0f && HelperDiv(s, e, 1e30f) >= rec.AttackAngle)
         return;

@@ -190,6 +190,8 @@ public:
     // 0 small plane, 1 large plane, 2 mothership or battleship, 3 cargo or cruiser, 4 other
     // ship, 5 anything else.
     static int GetRocketerTargetType(MNetEntity* target);
+    // The salvo's share of the lateral miss: 1 with a full salvo, down to 0.66 for its last.
+    static float LateralFactor(int rocketsLeft, float numRockets);
 
     int mCategory = -1;
     MPilotBotCmd* mCmd = nullptr;

@@ -35,12 +35,14 @@ class KindEntity : public MNetEntity
 public:
     explicit KindEntity(std::vector<EntityTypes> kinds) : MNetEntity(0), mKinds(std::move(kinds)) {}
     bool IsA(EntityTypes type) const override;
+    Orn::cVector3 GetVelocity() const override { return mVelocity; }
     bool DoCmdSwitch(const MNetEntMsg&) override { return true; }
     void ServerSendCreate(MPlayerInfo*) override {}
     void ServerSendSync(MPlayerData*) override {}
     void ReceiveSync(MNetEntSyncMsg&) override {}
 
     std::vector<EntityTypes> mKinds;
+    Orn::cVector3 mVelocity{0.0f, 0.0f, 0.0f};
 };
 
 // A command that logs "<name>:<call>" and answers as set.
