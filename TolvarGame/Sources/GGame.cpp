@@ -9,6 +9,7 @@
 #include "GISceneInit.h"
 #include "GVMainMenu.h"
 #include "GVSpace.h"
+#include "MPilotBot.h"
 #include "MPlaneClass.h"
 #include "MBombClass.h"
 #include "MBombPlatformClass.h"
@@ -274,6 +275,8 @@ void GGame::OnInitOnce(bool first)
         MShipClass::RegisterKinds();
         MPlaneClass::RegisterKinds();
         MPlaneClass::UseGameTuning();
+        // Planes get their computer pilots; the manoeuvres' creators are registered.
+        RegisterPilotBot();
         // The gun kinds answer their "Type" values of the device classes.
         MGunClass::RegisterKinds();
         MGun::CalcWeaponPriorityPoint();
