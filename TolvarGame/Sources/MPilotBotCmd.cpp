@@ -32,19 +32,6 @@ constexpr float kCmdTwoPi = 6.28318531f;
 using PlaneMath::Clamp;
 using PlaneMath::ClampBetween;
 
-float Sign(float v)
-{
-    return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
-}
-
-// a / b, or the fallback when b is zero or the quotient is not finite.
-float DecisionDiv(float a, float b, float fallback)
-{
-    if (b == 0.0f)
-        return fallback;
-    const float q = a / b;
-    return std::isfinite(q) ? q : fallback;
-}
 
 // A forced angle into (-pi, pi].
 float WrapForced(float x)
@@ -212,7 +199,7 @@ void MPilotBotDecision::GetBotControls(sControl& ctrl, float rate, float dt) con
     const float step = rate * dt;
     auto follow = [step](const sControlChannel& c, float lo, float hi) {
         const float d = c.mTrg - c.mCur;
-        float v = step > std::fabs(d) ? c.mTrg : c.mCur + step * Sign(d);
+        float v = step > std::fabs(d) ? c.mTrg : c.mCur + step * AI::Sign(d);
         if (!std::isfinite(v))
             v = std::isfinite(c.mCur) ? c.mCur : 0.0f;
         return Clamp(v, lo, hi);
@@ -286,7 +273,7 @@ float MPilotBotDecision::calcHdgDiffToNullRoll(float x) const
     const float theta = mPlane->m_Pitch;
     const float turn = 0.8f * t.YawSpd + std::cos(r) * std::cos(theta) * t.SlideRatio * t.YawSpd +
                        std::cos(theta) * t.TurnRollSpd + p * t.PitchSpd;
-    const float time = DecisionDiv(r, lim * t.RollSpd, 0.0f) + DecisionDiv(1.0f, t.RollAccel, 0.0f);
+    const float time = AI::SafeDiv(r, lim * t.RollSpd, 0.0f) + AI::SafeDiv(1.0f, t.RollAccel, 0.0f);
     const float h = std::sin(r) * time * turn;
     return x >= 0.0f ? -h : h;
 }
@@ -353,7 +340,7 @@ void MPilotBotDecision::Apply(float dt)
     const float flat = vel.x * vel.x + vel.z * vel.z;
     const float gamma = speedV > 0.0f ? std::atan2(vel.y, flat > 1e-10f ? std::sqrt(flat) : 0.0f) : theta;
     const float wobble = std::fabs(v - speedV);
-    const float sigma = Sign(cosPhi);
+    const float sigma = AI::Sign(cosPhi);
 
     // Values a script forces; NaN counts as not forced.
     const int8_t gun = plane.m_ScriptedGunFire;
@@ -428,7 +415,7 @@ void MPilotBotDecision::Apply(float dt)
                     meas -= shipSpd;
             }
             const float e = (mTrgSpeed - meas) - 20.0f * kdt * (v - speedV);
-            const float r = DecisionDiv(mTrgSpeed, std::fabs(meas), 1e30f);
+            const float r = AI::SafeDiv(mTrgSpeed, std::fabs(meas), 1e30f);
             if (std::fabs(e) > 0.8333334f || meas < 1.0f || r > 1.5f || r < 0.5f)
             {
                 float j = (e + 6.9444447f) * 0.288f - 2.0f;
@@ -541,7 +528,7 @@ void MPilotBotDecision::Apply(float dt)
             e = e > 0.0f ? e - (1.0f - m) * c : e + (1.0f - m) * c;
         else
             e = m * e;
-        const float band = DecisionDiv(t.RollSpd * t.RollSpd, t.RollAccel * g.WaggleLimit, 0.0f);
+        const float band = AI::SafeDiv(t.RollSpd * t.RollSpd, t.RollAccel * g.WaggleLimit, 0.0f);
         mRoll.Set(band == 0.0f ? 1.0f : Clamp(-e / band, -1.0f, 1.0f));
         mHdgMode = 0;
     }
@@ -549,7 +536,7 @@ void MPilotBotDecision::Apply(float dt)
     float overflow = 0.0f;
     if (mPitchMode != 0)
     {
-        const float f = std::min(DecisionDiv(std::fabs(phi), t.TurnRoll, 1.0f), 1.0f);
+        const float f = std::min(AI::SafeDiv(std::fabs(phi), t.TurnRoll, 1.0f), 1.0f);
         mTrgPitch = std::max(mTrgPitch, g.PitchTurnMaxPitch - 2.5f * (1.0f - f * shareU));
         const float drop = sinPhi * sinPhi * cosTheta * t.SlideRatio * t.YawSpd;
         const float e = AngleSub(mTrgPitch, ref - drop * g.PitchCtrlSetTimeMul);
@@ -576,14 +563,14 @@ void MPilotBotDecision::Apply(float dt)
     {
         float r = 0.0f;
         if (shareY > 0.0f)
-            r = Clamp(DecisionDiv(bigE, cosPhi * t.YawSpd * g.YawCtrlSetTimeMul, 0.0f), -1.0f, 1.0f) * shareY;
+            r = Clamp(AI::SafeDiv(bigE, cosPhi * t.YawSpd * g.YawCtrlSetTimeMul, 0.0f), -1.0f, 1.0f) * shareY;
         float p = 0.0f;
         if (overflow > 0.0f)
         {
             const float* yr = g.YawTurnRollRange;
             const float tt = yr[0] == yr[1] ? 0.0f : Clamp(3.0f * (std::fabs(phi) - yr[0]) / (yr[1] - yr[0]), 0.0f, 1.0f);
             r *= 1.0f - tt;
-            p = Clamp(DecisionDiv(overflow, sinPhi * t.YawSpd * g.YawCtrlSetTimeMul, 0.0f), -1.0f, 1.0f) * tt;
+            p = Clamp(AI::SafeDiv(overflow, sinPhi * t.YawSpd * g.YawCtrlSetTimeMul, 0.0f), -1.0f, 1.0f) * tt;
         }
         mYaw.Set(Clamp(p + r, -1.0f, 1.0f));
         mYawMode = 0;
@@ -968,8 +955,8 @@ void MPilotBotCmd::DoAvoidFire()
         const Orn::cVector3 lv = inv.TransformVector(vel);
         float mx = local.x + lv.x;
         float my = local.y + lv.y;
-        mx = std::fabs(mx) <= 15.0f ? 0.0f : mx - 15.0f * Sign(mx);
-        my = std::fabs(my) <= 15.0f ? 0.0f : my - 15.0f * Sign(my);
+        mx = std::fabs(mx) <= 15.0f ? 0.0f : mx - 15.0f * AI::Sign(mx);
+        my = std::fabs(my) <= 15.0f ? 0.0f : my - 15.0f * AI::Sign(my);
         const float ax = mx / f;
         const float ay = my / f;
         if (!(ax * ax + ay * ay < 0.0144f))
@@ -1115,7 +1102,7 @@ void MPilotBotCmd::DoAvoidTerrain()
         return;
     const TerrainGridLayer& layer = *mSquadron->avoidGridLayer;
     const float w = mExactGroundWeight;
-    const float t = std::max(3.0f, DecisionDiv(1.5f, type->PitchSpd, 3.0f));
+    const float t = std::max(3.0f, AI::SafeDiv(1.5f, type->PitchSpd, 3.0f));
     const float v = std::max(plane.GetLinearVelocity(), type->GetStallBeginSpd());
     const float width = type->m_Width;
     const float phi = plane.m_Bank;
@@ -1322,7 +1309,7 @@ void MPilotBotCmd::DoHandleNearbyTerrain(int axis, float lo, float hi, float dLo
         look *= 1.1f;
     }
     const float q = central ? Clamp(2.4999998f * c + 0.3f, 0.3f, 0.5f) : 0.3f;
-    const float r = DecisionDiv(dHi, std::min(look, 200.0f), 0.0f) - q;
+    const float r = AI::SafeDiv(dHi, std::min(look, 200.0f), 0.0f) - q;
     const float k = Clamp(10.99f * c + 0.001f, 0.001f, 1.1f);
     if (lo > -1.0f)
         lo = r < 0.0f ? (central ? lo + k * r : lo - 0.001f) : lo + r * r;

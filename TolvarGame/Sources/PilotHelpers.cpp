@@ -45,20 +45,6 @@ float CompassHeading(float dx, float dz)
     return h;
 }
 
-float HelperSign(float v)
-{
-    return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
-}
-
-// a / b, or the fallback for a zero b or a quotient that is not finite.
-float HelperDiv(float a, float b, float fallback)
-{
-    if (b == 0.0f)
-        return fallback;
-    const float q = a / b;
-    return std::isfinite(q) ? q : fallback;
-}
-
 bool HelperLive(const SEntity* e)
 {
     return e != nullptr && e->mActive && !e->mKilled && !e->mDeadMeat && !e->mKillRequested &&
@@ -88,6 +74,19 @@ float Len2(const Orn::cVector2& v)
 namespace AI
 {
 
+float SafeDiv(float a, float b, float fallback)
+{
+    if (b == 0.0f)
+        return fallback;
+    const float q = a / b;
+    return std::isfinite(q) ? q : fallback;
+}
+
+float Sign(float v)
+{
+    return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Pilot data and proxy
 
@@ -101,7 +100,7 @@ PilotData::PilotData(MPlane* plane, float refSpeed) : mPlane(plane)
     if (auto* cls = dynamic_cast<MPilotBotClass*>(PilotBotClass))
         mSkill = &cls->GetLevel(mBot != nullptr ? mBot->mSkillLevel : SKILL_NORMAL_SP);
     if (mPlaneClass != nullptr)
-        mSpeedRatio = std::max(HelperDiv(mPlaneClass->MaxSpd, refSpeed, 1.0f), 1.0f);
+        mSpeedRatio = std::max(AI::SafeDiv(mPlaneClass->MaxSpd, refSpeed, 1.0f), 1.0f);
 }
 
 PilotData::~PilotData() = default;
@@ -165,8 +164,8 @@ float PilotProxy::pitchForTrgAlt(float alt)
     const PlaneGlobalsRecord::sGeneral& g = PlaneGlobals::Instance().General;
     const float d = alt - mData->mPlane->ValidateWorld().GetTranslation().y;
     if (d > 0.0f)
-        return Clamp(HelperDiv(d, g.ClimbDist, 1.0f), 0.0f, 1.0f) * mData->mPlaneClass->GentleClimbAngle;
-    return Clamp(HelperDiv(d, g.DropDist, -1.5f), -1.5f, 0.0f) * mData->mPlaneClass->DropAngle;
+        return Clamp(AI::SafeDiv(d, g.ClimbDist, 1.0f), 0.0f, 1.0f) * mData->mPlaneClass->GentleClimbAngle;
+    return Clamp(AI::SafeDiv(d, g.DropDist, -1.5f), -1.5f, 0.0f) * mData->mPlaneClass->DropAngle;
 }
 
 void PilotProxy::SetTrgAlt(float alt, float strength)
@@ -181,14 +180,14 @@ void PilotProxy::SetTrgAlt(float alt, float strength)
     if (d > 0.0f)
     {
         const float cap = std::max(1.6f * t.GentleClimbAngle, 0.6981317f);
-        const float r = HelperDiv(d, pg.General.ClimbDist, strength);
+        const float r = AI::SafeDiv(d, pg.General.ClimbDist, strength);
         const float f = r >= 0.0f ? std::min(strength, r) : 0.0f;
         pitch = std::min(f * t.GentleClimbAngle, cap);
     }
     else
     {
         const float cap = std::max(1.6f * t.DropAngle, 1.0471976f);
-        const float r = HelperDiv(-d, pg.General.DropDist, strength);
+        const float r = AI::SafeDiv(-d, pg.General.DropDist, strength);
         const float f = r >= 0.0f ? std::min(strength, r) : 0.0f;
         pitch = -std::min(f * t.DropAngle, cap);
     }
@@ -578,24 +577,24 @@ void PilotShooter::aim(const Orn::cVector2& v, float dt)
     if (mCmd == nullptr || mCmd->mPlaneClass == nullptr)
         return;
     const MPlaneClass& t = *mCmd->mPlaneClass;
-    const float tP = HelperDiv(t.PitchSpd, t.PitchAccel, 0.0f);
-    const float tY = HelperDiv(t.YawSpd, t.YawAccel, 0.0f);
-    const float kP = std::min(HelperDiv(std::fabs(8.0f * v.y), t.PitchSpd * tP, 1.0f), 1.0f);
-    const float kY = std::min(HelperDiv(std::fabs(8.0f * v.x), t.YawSpd * tY, 1.0f), 1.0f);
+    const float tP = AI::SafeDiv(t.PitchSpd, t.PitchAccel, 0.0f);
+    const float tY = AI::SafeDiv(t.YawSpd, t.YawAccel, 0.0f);
+    const float kP = std::min(AI::SafeDiv(std::fabs(8.0f * v.y), t.PitchSpd * tP, 1.0f), 1.0f);
+    const float kY = std::min(AI::SafeDiv(std::fabs(8.0f * v.x), t.YawSpd * tY, 1.0f), 1.0f);
     float lP = 1.0f;
     float lY = 1.0f;
     if (mHasPrevAim && dt > 0.0f)
     {
-        const float cP = HelperDiv(v.y, (mPrevAim.y - v.y) / dt, -1.0f);
-        const float cY = HelperDiv(v.x, (mPrevAim.x - v.x) / dt, -1.0f);
+        const float cP = AI::SafeDiv(v.y, (mPrevAim.y - v.y) / dt, -1.0f);
+        const float cY = AI::SafeDiv(v.x, (mPrevAim.x - v.x) / dt, -1.0f);
         if (cP > 0.0f)
-            lP = HelperDiv(0.35f * cP, tP, 1.0f);
+            lP = AI::SafeDiv(0.35f * cP, tP, 1.0f);
         if (cY > 0.0f)
-            lY = HelperDiv(0.35f * cY, tY, 1.0f);
+            lY = AI::SafeDiv(0.35f * cY, tY, 1.0f);
     }
-    mCmd->mPitch.Set(HelperSign(v.y) * std::min(kP, lP));
+    mCmd->mPitch.Set(AI::Sign(v.y) * std::min(kP, lP));
     mCmd->mPitchMode = 0;
-    mCmd->mYaw.Set(HelperSign(v.x) * std::min(kY, lY));
+    mCmd->mYaw.Set(AI::Sign(v.x) * std::min(kY, lY));
     mCmd->mYawMode = 0;
 }
 
@@ -625,9 +624,9 @@ void PilotShooter::move(float dt)
         {
             mAutoTarget = static_cast<MNetEntity*>(enemy);
             const float speed = MPilotBot::s_Link.bulletSpeed != nullptr ? MPilotBot::s_Link.bulletSpeed(plane) : 800.0f;
-            const float t1 = HelperDiv((pos - enemy->ValidateWorld().GetTranslation()).Length(), speed, 0.0f);
+            const float t1 = AI::SafeDiv((pos - enemy->ValidateWorld().GetTranslation()).Length(), speed, 0.0f);
             mAimPoint = enemy->ProjectedPos(t1);
-            const float t2 = HelperDiv((pos - mAimPoint).Length(), speed, 0.0f);
+            const float t2 = AI::SafeDiv((pos - mAimPoint).Length(), speed, 0.0f);
             mAimPoint = enemy->ProjectedPos(t2);
             mFreeFireTime = -1.0f;
             aimPoint = true;
@@ -844,7 +843,7 @@ void RocketShooter::move(float dt)
     const float e = ClampBetween(r, 0.4f * maxDist, maxDist);
     const float f = LateralFactor(mRocketsLeft, rec.NumRockets);
     const float s = f * std::sqrt(local.x * local.x + local.y * local.y);
-    if (s >= 5.0f && HelperDiv(s, e, 1e30f) >= rec.AttackAngle)
+    if (s >= 5.0f && AI::SafeDiv(s, e, 1e30f) >= rec.AttackAngle)
         return;
     rocket->m_TargetInfo.Set(target, mTargetOffset, rec.HomingAngle);
     mPlane->BombTrigger();

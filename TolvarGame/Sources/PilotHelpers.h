@@ -45,6 +45,12 @@ class cCriticalSection;
 namespace AI
 {
 
+// a / b, or the fallback when b is zero or the quotient is not finite: degenerate tuning picks
+// a fixed value instead of dividing by zero.
+float SafeDiv(float a, float b, float fallback);
+// -1, 0 or +1.
+float Sign(float v);
+
 class PilotShooter;
 class RocketShooter;
 
