@@ -11,6 +11,7 @@
 #include "MPilotBotCmdManeuver.h"
 #include "MPlane.h"
 #include "MPlaneSquadron.h"
+#include "MSquadGameUnit.h"
 #include "SGameEntity.h"
 #include "TvExtrapolated.h"
 #include "mship.h"
@@ -35,6 +36,17 @@ constexpr float kInputRate = 4.0f;
 bool PilotLive(const SEntity* e)
 {
     return e != nullptr && !e->mKilled && !e->mDeadMeat;
+}
+
+// The plane's guns are the pilot's own: its answer, else the squadron unit's; a gun when neither
+// knows.
+bool HasPilotGun(MPlane* plane)
+{
+    if (MPilotBot::s_Link.hasPilotGun != nullptr)
+        return MPilotBot::s_Link.hasPilotGun(plane);
+    const auto squadGun = MSquadGameUnit::s_SquadLink.hasPilotGun;
+    MPlaneSquadron* squadron = plane->GetSquadron();
+    return squadGun == nullptr || squadron == nullptr || squadGun(squadron);
 }
 
 // One log line per order kind whose creator is missing, for the whole run.
@@ -172,7 +184,7 @@ void MPilotBot::StepCommand(MPilotBotCmd& cmd, float tick)
                 cmd.checkDecideAttackRun();
             cmd.mAvoidFlags = 0xFF;
             cmd.Process(tick);
-            if (s_Link.hasPilotGun == nullptr || s_Link.hasPilotGun(plane))
+            if (HasPilotGun(plane))
                 cmd.mGunShooter.move(tick);
             cmd.mRocketShooter.move(tick);
         }
@@ -346,6 +358,21 @@ const MCommand* CurrentOrder(MPlane* plane)
     return unit != nullptr ? unit->GetCurrentCommand() : nullptr;
 }
 
+// The squadron's retreat order, and for Land the base it names; through the squadron unit's
+// answer when the pilot has none of its own.
+const MCommand* RetreatOrder(MPlaneSquadron* squadron, SGameEntity*& base)
+{
+    if (MPilotBot::s_Link.retreatCommand != nullptr)
+        return MPilotBot::s_Link.retreatCommand(squadron, base);
+    const auto unitRetreat = MSquadGameUnit::s_SquadLink.retreatCommand;
+    const MCommand* order = nullptr;
+    CmdTarget target;
+    if (unitRetreat == nullptr || !unitRetreat(squadron, &order, &target))
+        return nullptr;
+    base = target.mHasEntity ? target.Resolve() : nullptr;
+    return order;
+}
+
 }  // namespace
 
 void MPilotBot::ManageQueue()
@@ -444,7 +471,7 @@ void MPilotBot::SetUnitCommand()
     if (order == &Command_ReturnToBase)
     {
         // The Land row then takes the retreat order's base, so the planes go home.
-        order = s_Link.retreatCommand != nullptr ? s_Link.retreatCommand(squadron, retreatBase) : nullptr;
+        order = RetreatOrder(squadron, retreatBase);
         if (order == nullptr)
             return;
     }

@@ -11,6 +11,7 @@
 #include "MNearbyVehicleHelper.h"
 #include "MNetEntity.h"
 #include "MPlaneSquadron.h"
+#include "MSquadGameUnit.h"
 #include "TerrainGridLayer.h"
 #include "PlaneGlobals.h"
 #include "PlaneMath.h"
@@ -809,8 +810,10 @@ void MPilotBotCmd::checkDecideAttackRun()
 {
     if (mSquadron == nullptr || mPlane == nullptr || mSquadron->GetLeader() != mPlane || !IsReplacable())
         return;
-    if (MPilotBot::s_Link.setAttackRunState != nullptr)
-        MPilotBot::s_Link.setAttackRunState(mSquadron, 1);
+    const auto setState = MPilotBot::s_Link.setAttackRunState != nullptr ? MPilotBot::s_Link.setAttackRunState
+                                                                          : MSquadGameUnit::s_SquadLink.setAttackRunState;
+    if (setState != nullptr)
+        setState(mSquadron, 1);
 }
 
 bool MPilotBotCmd::IsDummyBot()

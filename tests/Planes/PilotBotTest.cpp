@@ -2,6 +2,7 @@
 // player taking over, bay doors, forced drops and the controls handed to the plane.
 #include "MCommand.h"
 #include "MPilotBotCmdManeuver.h"
+#include "MSquadGameUnit.h"
 #include "PilotTestSupport.h"
 #include "TvExtrapolated.h"
 
@@ -204,6 +205,22 @@ TEST_F(PilotBotTest, StopAttackMoveAndReturnToBase)
     bot->SetUnitCommand();
     EXPECT_EQ(g_Made, std::vector<std::string>{"land"});
     EXPECT_EQ(s_Asked, ship);
+}
+
+TEST_F(PilotBotTest, ReturnToBaseTakesTheSquadronUnitsRetreatOrder)
+{
+    MSquadGameUnit::s_SquadLink.retreatCommand = [](MPlaneSquadron*, const MCommand** c, CmdTarget*) {
+        *c = &Command_Retreat;
+        return true;
+    };
+    unit->Order(&Command_ReturnToBase);
+    bot->SetUnitCommand();
+    EXPECT_EQ(g_Made, std::vector<std::string>{"retreat"});
+    MSquadGameUnit::ResetSquadLink();
+    bot->Kill();
+    g_Made.clear();
+    bot->SetUnitCommand();
+    EXPECT_TRUE(g_Made.empty()) << "no retreat order: nothing";
 }
 
 TEST_F(PilotBotTest, AMissingFactoryLeavesTheQueueEmpty)
