@@ -1,5 +1,7 @@
 #include "MBotClasses.h"
 
+#include "PilotHelpers.h"
+
 #include "System/OrnString.h"
 
 #include <cmath>
@@ -188,6 +190,8 @@ void MBotClass::UnloadLib()
     ArtilleryGunnerBotClass = nullptr;
     TorpedoGunnerBotClass = nullptr;
     DepthChargeGunnerBotClass = nullptr;
+    // The circling planes of the ended scene are gone with it.
+    AI::CirclingAltManager::ResetInstance();
 }
 
 void MAAGunnerBotClass::LoadParam(const Orn::cLua::cVariable& level, MSkillLevel skill)

@@ -221,6 +221,9 @@ TEST_F(HelpersTest, CirclingPlanesKeepApartInAltitude)
     data->setCircleAltManage(0.0f, {0.0f, 0.0f, 0.0f});
     EXPECT_FLOAT_EQ(data->mCircleAltFactor, 1.0f);
     EXPECT_EQ(m.mEntries.size(), 1u);
+    // The scene's end forgets every circling plane.
+    MBotClass::UnloadLib();
+    EXPECT_TRUE(AI::CirclingAltManager::Instance().mEntries.empty());
 }
 
 TEST_F(HelpersTest, TheBombingHelperReleasesAtRandomIntervals)
