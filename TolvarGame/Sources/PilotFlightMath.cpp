@@ -463,6 +463,18 @@ bool AimTerms(const Orn::cVector3& aimLocal, float& yawAim, float& pitchAim)
     return true;
 }
 
+float LandingGuidanceWeight(float D, float t)
+{
+    float w = 0.8f - (D - 80.0f) / 225.0f;
+    if (w < 0.0f)
+        w = 0.0f;
+    else if (w > 0.8f)
+        w = 0.8f;
+    else
+        w = w * (1.0f - 0.3f * (0.8f - w));
+    return w * Clamp((t - 5.0f) * 0.198f + 0.01f, 0.01f, 1.0f);
+}
+
 float Bearing(float dx, float dz)
 {
     if (dx * dx + dz * dz <= 1e-10f)

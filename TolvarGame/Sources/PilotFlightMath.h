@@ -157,6 +157,10 @@ SlotLawOutput SlotLaw(const SlotLawInput& in, const SlotLawGains& g);
 // point left the window (the wingman stops shooting with the leader).
 bool AimTerms(const Orn::cVector3& aimLocal, float& yawAim, float& pitchAim);
 
+// Weight of the glide-path guidance at a distance D from the touch-down point, faded in over
+// the seconds t after the last leave-alone manoeuvre: 0.8 at 80 m, 0 from 260 m.
+float LandingGuidanceWeight(float D, float t);
+
 // Bearing of a horizontal offset, 0..2 pi.
 float Bearing(float dx, float dz);
 }  // namespace PilotFlightMath

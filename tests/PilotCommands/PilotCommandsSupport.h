@@ -212,7 +212,7 @@ protected:
     }
 
     // A plane of the test type at a position with a compass heading, flying level at a speed,
-    // in the squadron at the index, with its own pilot bot.
+    // in the squadron at the index (none for a negative index), with its own pilot bot.
     MPlane* AddPlane(const Orn::cVector3& pos, float heading, float speed, int index)
     {
         auto* plane = new MPlane(static_cast<unsigned short>(0), type);
@@ -221,8 +221,11 @@ protected:
         Place(plane, pos, heading);
         plane->m_State = MPlane::PLANE_FLYING;
         plane->GetDynamics()->SetVelocity(Orn::cVector3(std::sin(heading) * speed, 0.0f, std::cos(heading) * speed));
-        squadron->AddPlane(plane, index);
-        squadron->UpdatePlaneIndices();
+        if (index >= 0)
+        {
+            squadron->AddPlane(plane, index);
+            squadron->UpdatePlaneIndices();
+        }
         auto* bot = new MPilotBot;
         bots.push_back(bot);
         bot->Init(plane);

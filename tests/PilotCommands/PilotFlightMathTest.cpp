@@ -358,3 +358,15 @@ TEST(PilotFlightMath, LookAheadTimeAndBearing)
     EXPECT_NEAR(Bearing(-1.0f, 0.0f), 1.5f * kMathPi, 1e-5f);
     EXPECT_NEAR(Bearing(0.0f, -1.0f), kMathPi, 1e-6f);
 }
+
+TEST(PilotFlightMath, LandingGuidanceFadesWithDistanceAndFreeFlight)
+{
+    EXPECT_FLOAT_EQ(LandingGuidanceWeight(80.0f, 256.0f), 0.8f);
+    EXPECT_FLOAT_EQ(LandingGuidanceWeight(20.0f, 256.0f), 0.8f);
+    EXPECT_FLOAT_EQ(LandingGuidanceWeight(260.0f, 256.0f), 0.0f);
+    EXPECT_FLOAT_EQ(LandingGuidanceWeight(500.0f, 256.0f), 0.0f);
+    const float w = 0.8f - 90.0f / 225.0f;  // 170 m
+    EXPECT_NEAR(LandingGuidanceWeight(170.0f, 256.0f), w * (1.0f - 0.3f * (0.8f - w)), 1e-6f);
+    EXPECT_NEAR(LandingGuidanceWeight(80.0f, 5.0f), 0.8f * 0.01f, 1e-6f);
+    EXPECT_NEAR(LandingGuidanceWeight(80.0f, 10.0f), 0.8f, 1e-6f);
+}

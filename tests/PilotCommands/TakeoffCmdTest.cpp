@@ -169,7 +169,7 @@ TEST_F(TakeoffCmdTest, AirFieldRunRollsWithinSixMetresOfTheBand)
     const Case kCases[] = {{5.0f, true}, {7.0f, false}};
     for (const Case& c : kCases)
     {
-        g_TakeoffOwner = AddPlane({0.0f, 0.0f, 0.0f}, 0.0f, 0.0f, 4);
+        g_TakeoffOwner = AddPlane({0.0f, 0.0f, 0.0f}, 0.0f, 0.0f, -1);
         RunwayLink& link = TakeoffData::s_Runway;
         link.owner = [](MRunway*) { return g_TakeoffOwner; };
         link.length = [](MRunway*) { return 1000.0f; };
