@@ -11,6 +11,7 @@
 #include "GVSpace.h"
 #include "MPilotBot.h"
 #include "MPlaneClass.h"
+#include "PilotFlightCommands.h"
 #include "MBombClass.h"
 #include "MBombPlatformClass.h"
 #include "MShipClass.h"
@@ -277,6 +278,8 @@ void GGame::OnInitOnce(bool first)
         MPlaneClass::UseGameTuning();
         // Planes get their computer pilots; the manoeuvres' creators are registered.
         RegisterPilotBot();
+        // The computer pilots' flight commands and their save creators.
+        RegisterPilotFlightCommands();
         // The gun kinds answer their "Type" values of the device classes.
         MGunClass::RegisterKinds();
         MGun::CalcWeaponPriorityPoint();
