@@ -565,6 +565,23 @@ float SafeControlSpdMul(const PlaneGlobalsDynamics& d)
     return std::fmin(s, d.LevelFlight);
 }
 
+// The pilots divide by these; a value given at or below 0 is logged here, and each use falls
+// back to a safe figure.
+void CheckPilotDivisor(const PlaneGlobals::sKey& key, const PlaneVar& table, const unsigned char* record)
+{
+    const bool pilot = std::strncmp(key.m_Path, "Pilot", 5) == 0;
+    const bool general = std::strcmp(key.m_Path, "Pilot.General") == 0;
+    const bool divisor = std::strcmp(key.m_Name, "ReferenceSpeed") == 0 ||
+                         (general && (std::strcmp(key.m_Name, "ClimbDist") == 0 || std::strcmp(key.m_Name, "DropDist") == 0));
+    if (!pilot || !divisor || !table.IsTable() || !table.GetVariable(key.m_Name).IsFloat())
+        return;
+    const float v = *reinterpret_cast<const float*>(record + key.m_Offset);
+    if (!(v > 0.0f) || !std::isfinite(v))
+        Orn::cLua::Log("PlaneGlobals: PlaneGlobals.%s.%s is %g, which cannot divide; the pilots fall back where they "
+                       "divide by it",
+                       key.m_Path, key.m_Name, static_cast<double>(v));
+}
+
 } // namespace
 
 PlaneGlobals::PlaneGlobals()
@@ -607,7 +624,11 @@ bool PlaneGlobals::ReadRecord(Orn::cLua& lua, PlaneGlobalsRecord& out)
     {
         PathTables tables(root, complete);
         for (const sKey& key : kPlaneGlobalsKeys)
-            ReadKey(key, tables.Get(key.m_Path), record, complete);
+        {
+            const PlaneVar& table = tables.Get(key.m_Path);
+            ReadKey(key, table, record, complete);
+            CheckPilotDivisor(key, table, record);
+        }
     }
     out.Dynamics.SafeControlSpdMul = SafeControlSpdMul(out.Dynamics);
     out.General.SoftRollCtrlRest = (1.0f - out.General.SoftRollMul) * out.General.SoftRollCtrl;

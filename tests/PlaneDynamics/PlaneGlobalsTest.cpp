@@ -328,3 +328,30 @@ TEST_F(PlaneGlobalsTest, GapsAreLoggedByPathAndReadAsEmpty)
 }
 
 } // namespace
+
+namespace
+{
+TEST_F(PlaneGlobalsTest, PilotDivisorsAtOrBelowZeroAreLoggedByKey)
+{
+    struct Case
+    {
+        const char* lua;
+        const char* logged;
+    };
+    const Case kCases[] = {
+        {"PlaneGlobals.Pilot.MoveTo.ReferenceSpeed = 0", "Pilot.MoveTo.ReferenceSpeed"},
+        {"PlaneGlobals.Pilot.Landing.ReferenceSpeed = -5", "Pilot.Landing.ReferenceSpeed"},
+        {"PlaneGlobals.Pilot.General.ClimbDist = 0", "Pilot.General.ClimbDist"},
+        {"PlaneGlobals.Pilot.General.DropDist = -1", "Pilot.General.DropDist"},
+    };
+    for (const Case& c : kCases)
+    {
+        g_TuningLog.clear();
+        Load(c.lua);
+        EXPECT_TRUE(TuningLogged(c.logged)) << c.lua;
+    }
+    g_TuningLog.clear();
+    Load("PlaneGlobals.Pilot.MoveTo.ReferenceSpeed = 120");
+    EXPECT_FALSE(TuningLogged("ReferenceSpeed"));
+}
+} // namespace
