@@ -413,7 +413,7 @@ void FollowLeader::scanTargets()
         s_SeenVehicles(mData->mPlane->mParty, seen);
         for (SEntity* e : seen)
         {
-            if (e == nullptr)
+            if (e == nullptr || !e->IsA(ET_VEHICLE))
                 continue;
             const Orn::cVector3 q = inv.TransformPoint(e->WPosition());
             if (!(q.z > 1.0f && q.z < 1.2f * range))
