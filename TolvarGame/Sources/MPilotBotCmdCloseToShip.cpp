@@ -266,25 +266,8 @@ void CloseToShipCmd::Enter()
     if (plane == nullptr || squadron == nullptr || !plane->IsLeader())
         return;
     const PlaneGlobals& g = PilotFlightCommon::Tuning();
-    MPlaneSquadron::PilotBotSettings& s = squadron->pilotSettings;
-    if (!s.travelAltHold)
-    {
-        if (s.travelAltTimer < 0.0f && !s.newtravelalt)
-        {
-            s.maxtravelalt = g.CloseToShip.CruisingAlt;
-            s.enablealtrnd = true;
-        }
-        s.newtravelalt = false;
-    }
-    if (!s.attackAltHold)
-    {
-        if (s.attackAltTimer < 0.0f && !s.newattackalt)
-        {
-            s.maxattackalt = g.CloseToShip.DropAlt;
-            s.enablealtrnd = true;
-        }
-        s.newattackalt = false;
-    }
+    PilotFlightCommon::OfferTravelAlt(squadron->pilotSettings, g.CloseToShip.CruisingAlt);
+    PilotFlightCommon::OfferAttackAlt(squadron->pilotSettings, g.CloseToShip.DropAlt);
 }
 
 void CloseToShipCmd::Process(float dt)

@@ -139,14 +139,7 @@ LandData::LandData(MPlane* plane, LoadInterface& l)
         Orn::cFileSystem::Log("Land: the saved air base is gone; the order lapses");
         lapse();
     }
-    {
-        LoadInterfaceSubTable t = l.GetTable("updateLandQueueTimer");
-        updateLandQueueTimer.load(t);
-    }
-    if (!std::isfinite(updateLandQueueTimer.mFreq) || !(updateLandQueueTimer.mFreq > 0.0f))
-        updateLandQueueTimer.mFreq = 0.5f;
-    if (!std::isfinite(updateLandQueueTimer.mTime))
-        updateLandQueueTimer.mTime = 0.0f;
+    PilotFlightCommon::LoadTimer(l, "updateLandQueueTimer", updateLandQueueTimer, 0.5f);
     const PlaneGlobals& g = PilotFlightCommon::Tuning();
     float v = g.Landing.ApproachAngle;
     approachAngle = l.LoadValue("approachAngle", v) && std::isfinite(v) ? v : g.Landing.ApproachAngle;
@@ -920,25 +913,8 @@ void LandCmd::Enter()
     if (plane == nullptr || squadron == nullptr || !plane->IsLeader())
         return;
     const float alt = PilotFlightCommon::Tuning().Landing.CruisingAlt;
-    MPlaneSquadron::PilotBotSettings& s = squadron->pilotSettings;
-    if (!s.travelAltHold)
-    {
-        if (s.travelAltTimer < 0.0f && !s.newtravelalt)
-        {
-            s.maxtravelalt = alt;
-            s.enablealtrnd = true;
-        }
-        s.newtravelalt = false;
-    }
-    if (!s.attackAltHold)
-    {
-        if (s.attackAltTimer < 0.0f && !s.newattackalt)
-        {
-            s.maxattackalt = alt;
-            s.enablealtrnd = true;
-        }
-        s.newattackalt = false;
-    }
+    PilotFlightCommon::OfferTravelAlt(squadron->pilotSettings, alt);
+    PilotFlightCommon::OfferAttackAlt(squadron->pilotSettings, alt);
 }
 
 void LandCmd::Leave()

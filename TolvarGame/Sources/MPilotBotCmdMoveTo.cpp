@@ -96,15 +96,7 @@ void chooseTravelAltitude(MPlane* plane, MPlaneSquadron* squadron)
         if (on != 0.0f)
             alt = base + (large ? g.LevelBomb.CruisingAlt : g.DiveBomb.CruisingAlt);
     }
-    MPlaneSquadron::PilotBotSettings& s = squadron->pilotSettings;
-    if (s.travelAltHold)
-        return;
-    if (s.travelAltTimer < 0.0f && !s.newtravelalt)
-    {
-        s.maxtravelalt = alt;
-        s.enablealtrnd = true;
-    }
-    s.newtravelalt = false;
+    PilotFlightCommon::OfferTravelAlt(squadron->pilotSettings, alt);
 }
 
 namespace CmdState
@@ -825,14 +817,7 @@ MoveToCmd::MoveToCmd(MPilotBot* bot, LoadInterface& l)
     v = altOffset;
     if (l.LoadValue("altOffset", v) && std::isfinite(v))
         altOffset = v;
-    {
-        LoadInterfaceSubTable t = l.GetTable("_updateTrgPosTimer");
-        updateTrgPosTimer.load(t);
-    }
-    if (!std::isfinite(updateTrgPosTimer.mFreq) || !(updateTrgPosTimer.mFreq > 0.0f))
-        updateTrgPosTimer.mFreq = 0.5f;
-    if (!std::isfinite(updateTrgPosTimer.mTime))
-        updateTrgPosTimer.mTime = 0.0f;
+    PilotFlightCommon::LoadTimer(l, "_updateTrgPosTimer", updateTrgPosTimer, 0.5f);
     Orn::cVector3 pos = targetPos;
     if (l.LoadValue("targetpos", pos) && std::isfinite(pos.x) && std::isfinite(pos.y) && std::isfinite(pos.z))
         targetPos = pos;

@@ -3,9 +3,11 @@
 // table, horizontal distance and the level-flight wish.
 
 #include "MPilotBotCmd.h"
+#include "MPlaneSquadron.h"
 #include "PlaneGlobals.h"
 
 #include "Math/cVector3.h"
+#include "System/LoadInterface.h"
 #include "System/OrnRandom.h"
 
 #include <cmath>
@@ -58,6 +60,45 @@ inline void LeaveActiveState(AI::FSM& fsm)
         fsm.mCurrent = nullptr;
         s->leave();
     }
+}
+
+// A leader's default travel altitude for its squadron: none while a script holds the altitude,
+// none while a script's new value is pending or counting down; the pending mark is spent.
+inline void OfferTravelAlt(MPlaneSquadron::PilotBotSettings& s, float alt)
+{
+    if (s.travelAltHold)
+        return;
+    if (s.travelAltTimer < 0.0f && !s.newtravelalt)
+    {
+        s.maxtravelalt = alt;
+        s.enablealtrnd = true;
+    }
+    s.newtravelalt = false;
+}
+
+// The same for the attack altitude.
+inline void OfferAttackAlt(MPlaneSquadron::PilotBotSettings& s, float alt)
+{
+    if (s.attackAltHold)
+        return;
+    if (s.attackAltTimer < 0.0f && !s.newattackalt)
+    {
+        s.maxattackalt = alt;
+        s.enablealtrnd = true;
+    }
+    s.newattackalt = false;
+}
+
+// A saved timer; a period that is not finite and positive takes the command's own, a time
+// that is not finite fires at once.
+inline void LoadTimer(LoadInterface& l, const char* key, AI::Timer& timer, float period)
+{
+    LoadInterfaceSubTable t = l.GetTable(key);
+    timer.load(t);
+    if (!std::isfinite(timer.mFreq) || !(timer.mFreq > 0.0f))
+        timer.mFreq = period;
+    if (!std::isfinite(timer.mTime))
+        timer.mTime = 0.0f;
 }
 
 // A cruise speed wish: held by the speed law, without the dive correction flag.
