@@ -269,3 +269,44 @@ TEST_F(MoveToCmdTest, ApproachToAKilledTargetLevelsAndEndsTheCommand)
 }
 
 }  // namespace
+
+namespace
+{
+MBombPlatform* const kTorpedoRack = reinterpret_cast<MBombPlatform*>(0x10);
+MBombPlatform* const kBombRack = reinterpret_cast<MBombPlatform*>(0x20);
+
+TEST_F(MoveToCmdTest, FirstOrdnanceKindDecidesTheCruisingAltitude)
+{
+    const auto savedLink = MPlane::s_PlaneLink;
+    MPlane::s_PlaneLink.platformClassIs = [](MBombPlatform* p, EntityTypes t, bool) {
+        return t == ET_BOMB || (p == kTorpedoRack && t == ET_TORPEDO);
+    };
+    struct Case
+    {
+        bool torpedo;
+        bool torpedoTableOn;
+        float expected;
+    };
+    // Base 0.6 x "TravelAltRandom" = 60; torpedo table 200 m, dive-bomb table 1000 m.
+    const Case kCases[] = {{true, false, 800.0f}, {true, true, 260.0f}, {false, false, 1060.0f}};
+    for (const Case& c : kCases)
+    {
+        PlaneGlobals& g = PlaneGlobals::Instance();
+        g.Torpedo.MoveOnCruisingAlt = c.torpedoTableOn ? 1.0f : 0.0f;
+        g.Torpedo.CruisingAlt = 200.0f;
+        g.DiveBomb.MoveOnCruisingAlt = 1.0f;
+        g.DiveBomb.CruisingAlt = 1000.0f;
+        MoveToCmd* cmd = LeaderCmd({5000.0f, 1000.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+        leader->m_BombPlatforms[0] = c.torpedo ? kTorpedoRack : kBombRack;
+        leader->m_BombPlatforms[1] = kBombRack;
+        leader->m_NumBombPlatforms = 2;
+        cmd->Enter();
+        EXPECT_FLOAT_EQ(squadron->pilotSettings.maxtravelalt, c.expected) << c.torpedo << c.torpedoTableOn;
+        leader->m_NumBombPlatforms = 0;
+        leader->m_BombPlatforms[0] = leader->m_BombPlatforms[1] = nullptr;
+        TearDown();
+        SetUp();
+    }
+    MPlane::s_PlaneLink = savedLink;
+}
+}  // namespace
