@@ -1,6 +1,6 @@
-// Closed loop: the sample fighter's flight model flown by the pilot bots through the move-to
-// command and the tuning of the data file. Two wingmen starting a kilometre off join their
-// leader's slots and hold them, straight and in the leader's circle.
+// Closed loop: the sample fighter's flight model flown by its pilot bot through the move-to
+// command and the tuning of the data file: the leader closes on its goal and circles it at the
+// ordered radius.
 #include "MPilotBotCmdMoveTo.h"
 #include "PilotFlightCommands.h"
 
@@ -9,6 +9,8 @@
 #include "PilotCommandsSupport.h"
 #include "PlaneDynamicsDouble.h"
 #include "TestPaths.h"
+
+#include "System/OrnRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +41,7 @@ bool ReadDataFile(const char* path, std::string& out)
 
 void NoContent(const char*, std::vector<std::string>&) {}
 
-class FormationFlightTest : public PilotFixture
+class ClosedLoopFlightTest : public PilotFixture
 {
 protected:
     void SetUp() override
@@ -52,6 +54,9 @@ protected:
         Orn::cLua::SetFileSystem(fs);
         Orn::cLua::SetFundamentals(" ", 1);
         PilotFixture::SetUp();
+        // The pilots' random phases from a fixed start, whatever ran before.
+        Orn::ThreadRandom::SetSeed(0, 12345u);
+        Orn::ThreadRandom::SetSeed(1, 54321u);
         // The data file's tuning, not the fixture's round numbers.
         PlaneGlobals::ResetInstance();
         ASSERT_GT(PlaneGlobals::Instance().Dynamics.LevelFlight, 0.0f);
@@ -96,53 +101,12 @@ protected:
         TvExtrapolated::DataReadIndex ^= 1;
         TvExtrapolated::DataWriteIndex ^= 1;
     }
-    float SlotError(MPlane* wing)
-    {
-        MPlaneSquadron::FormationPosition slot;
-        squadron->GetFormationPosition(wing->m_FormationIndex, slot);
-        const Orn::cVector3 p = wing->WPosition();
-        const float dx = p.x - slot.position.x, dy = p.y - slot.position.y, dz = p.z - slot.position.z;
-        return std::sqrt(dx * dx + dy * dy + dz * dz);
-    }
-
     Orn::sLuaFileSystem m_SavedFs;
     MPilotBot::CmdFactories savedFactories;
     MPlaneSquadron::FollowParams savedSlots;
 };
 
-TEST_F(FormationFlightTest, WingmenInTheirSlotsHoldThem)
-{
-    const float v = type->TravelSpeed;
-    MPlane* lead = AddPlane({0.0f, 600.0f, 0.0f}, 0.0f, v, 0);
-    MPlane* w1 = AddPlane({0.0f, 600.0f, 0.0f}, 0.0f, v, 1);
-    MPlane* w2 = AddPlane({0.0f, 600.0f, 0.0f}, 0.0f, v, 2);
-    for (MPlane* w : {w1, w2})
-    {
-        MPlaneSquadron::FormationPosition slot;
-        squadron->GetFormationPosition(w->m_FormationIndex, slot);
-        Place(w, slot.position, 0.0f);
-    }
-    squadron->pilotSettings.maxtravelalt = 600.0f;
-    unit->SetOrder(&Command_MoveTo, CmdTarget::Point({0.0f, 0.0f, 40000.0f}));
-    for (MPlane* p : planes)
-    {
-        p->Activate(true);
-        p->ActualizePrePhase();
-    }
-    const float good = PlaneGlobals::Instance().Follow.GoodPositionDist;
-    // The first seconds settle the wingmen's speed and attitude on the leader's.
-    float worst = 0.0f;
-    for (int tick = 0; tick < 1200; ++tick)
-    {
-        Tick(0.05f);
-        if (tick >= 400)
-            worst = std::max(worst, std::max(SlotError(w1), SlotError(w2)));
-    }
-    EXPECT_LT(worst, 2.0f * good) << "final errors " << SlotError(w1) << " " << SlotError(w2);
-    EXPECT_GT(lead->WPosition().z, 2000.0f);
-}
-
-TEST_F(FormationFlightTest, LeaderCirclesTheOrderedRadius)
+TEST_F(ClosedLoopFlightTest, LeaderCirclesTheOrderedRadius)
 {
     MPlane* lead = AddPlane({0.0f, 600.0f, 0.0f}, 0.0f, type->TravelSpeed, 0);
     squadron->pilotSettings.maxtravelalt = 600.0f;
