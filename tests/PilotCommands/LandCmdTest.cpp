@@ -186,4 +186,30 @@ TEST_F(LandCmdTest, SaveRecordRoundTripsAndAMissingBaseLapses)
     EXPECT_EQ(StateName(r), "land/standby");
 }
 
+TEST_F(LandCmdTest, TouchDownPointBeyondAndOverhead)
+{
+    MPlane* lead = AddPlane({0.0f, 50.0f, 100.0f}, 0.0f, 60.0f, 0);
+    LandCmd* cmd = Cmd(lead);
+    // Past the point (the landing frame is the world here, the point at its origin).
+    cmd->updateTouchDownPoint(false);
+    EXPECT_FLOAT_EQ(cmd->touchDownRel.z, -100.0f);
+    EXPECT_FLOAT_EQ(cmd->touchDownDist, 1.0f);
+    Place(lead, {0.0f, 50.0f, 0.5f}, 0.0f);
+    cmd->updateTouchDownPoint(false);
+    EXPECT_FLOAT_EQ(cmd->touchDownRel.z, -1.0f);
+    // Straight over it: no distance without prediction, at least 1 m with it.
+    Place(lead, {0.0f, 50.0f, 0.0f}, 0.0f);
+    cmd->updateTouchDownPoint(false);
+    EXPECT_FLOAT_EQ(cmd->touchDownDist, 0.0f);
+    EXPECT_FLOAT_EQ(cmd->touchDownRel.y, 50.0f);
+    cmd->updateTouchDownPoint(true);
+    EXPECT_FLOAT_EQ(cmd->touchDownDist, 1.0f);
+    // Short of it: the plane 300 m out on the axis.
+    Place(lead, {0.0f, 50.0f, -300.0f}, 0.0f);
+    cmd->updateTouchDownPoint(false);
+    EXPECT_NEAR(cmd->touchDownDist, 300.0f, 1e-3f);
+    EXPECT_NEAR(cmd->touchDownRel.z, 300.0f, 1e-3f);
+    EXPECT_NEAR(cmd->touchDownRel.x, 0.0f, 1e-3f);
+}
+
 }  // namespace
