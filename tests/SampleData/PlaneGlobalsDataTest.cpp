@@ -44,4 +44,34 @@ TEST_F(PlaneGlobalsData, LoadsWholeWithTheFilesValues)
     EXPECT_GT(g.Dynamics.SafeControlSpdMul, 0.0f);
 }
 
+// The attack commands divide by the reference speeds and scale their runs by the attack
+// distances; the automatic-fire cones are narrow angles in radians.
+TEST_F(PlaneGlobalsData, AttackTablesHoldUsableDivisorsAndCones)
+{
+    const PlaneGlobals& g = PlaneGlobals::Instance();
+    struct Row { const char* table; float referenceSpeed, attackDist, cruisingAlt; };
+    const Row kRows[] = {
+        {"Dogfight", g.Dogfight.ReferenceSpeed, g.Dogfight.AttackDist, g.Dogfight.CruisingAlt},
+        {"Strike", g.Strike.ReferenceSpeed, g.Strike.AttackDist, g.Strike.CruisingAlt},
+        {"Strafe", g.Strafe.ReferenceSpeed, g.Strafe.AttackDist, g.Strafe.CruisingAlt},
+        {"Kamikaze.RocketLike", g.RocketLike.ReferenceSpeed, g.RocketLike.AttackRange, g.RocketLike.CruisingAlt},
+        {"Kamikaze.FighterLike", g.FighterLike.ReferenceSpeed, g.FighterLike.AttackRange, g.FighterLike.CruisingAlt},
+    };
+    for (const Row& r : kRows)
+    {
+        EXPECT_GT(r.referenceSpeed, 50.0f) << r.table;
+        EXPECT_GT(r.attackDist, 500.0f) << r.table;
+        EXPECT_GT(r.cruisingAlt, 100.0f) << r.table;
+        EXPECT_LT(r.cruisingAlt, g.Dynamics.Ceiling) << r.table;
+    }
+    EXPECT_FLOAT_EQ(g.Dogfight.AttackDist, 1500.0f);
+    EXPECT_GT(g.RocketLike.TurboRange, 0.0f);
+    EXPECT_GT(g.FighterLike.TurboRange, 0.0f);
+    for (const float cone : {g.AutoStrafeAngle.Angle_MoveTo, g.AutoStrafeAngle.Angle_Strafe, g.AutoStrafeAngle.Angle_GoAway})
+    {
+        EXPECT_GT(cone, 0.0f);
+        EXPECT_LT(cone, 0.5f);
+    }
+}
+
 } // namespace

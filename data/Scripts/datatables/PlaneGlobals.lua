@@ -376,7 +376,7 @@ PlaneGlobals = {
         AutoStrafeAngle = {
             Angle_Prepare = 0.05,
             Angle_MoveTo = 0.08,
-            Angle_GoAway = 0.6,
+            Angle_GoAway = 0.15,
             Angle_Strafe = 0.1,
         },
         CloseToShip = {
@@ -463,21 +463,21 @@ PlaneGlobals = {
             PrepareTime = 3,
         },
         Dogfight = {
-            CruisingAlt = 800,
-            AttackDist = 1,
+            CruisingAlt = 1000,
+            AttackDist = 1500,
             FighterAimMulVersusAI = 1.8,
             FighterAimMulVersusPlayer = 1.2,
-            ReferenceSpeed = 1,
+            ReferenceSpeed = 120,
         },
         Strafe = {
-            CruisingAlt = 800,
-            AttackDist = 1,
-            ReferenceSpeed = 1,
+            CruisingAlt = 700,
+            AttackDist = 1000,
+            ReferenceSpeed = 120,
         },
         Strike = {
-            CruisingAlt = 800,
-            AttackDist = 1,
-            ReferenceSpeed = 1,
+            CruisingAlt = 900,
+            AttackDist = 1200,
+            ReferenceSpeed = 120,
         },
     },
 }
