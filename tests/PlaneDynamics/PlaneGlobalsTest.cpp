@@ -327,6 +327,36 @@ TEST_F(PlaneGlobalsTest, GapsAreLoggedByPathAndReadAsEmpty)
     EXPECT_EQ(MPlaneDynamics::sPGD.StallRangeMax, 0.0f);
 }
 
+TEST_F(PlaneGlobalsTest, AttackReferenceSpeedsThatCannotDivideAreNamed)
+{
+    const std::string good =
+        "PlaneGlobals.Pilot.Dogfight.ReferenceSpeed = 120\n"
+        "PlaneGlobals.Pilot.Strike.ReferenceSpeed = 120\n"
+        "PlaneGlobals.Pilot.Strafe.ReferenceSpeed = 120\n";
+    struct Case
+    {
+        const char* amendment;
+        const char* logged;  // null: nothing about reference speeds
+    };
+    const Case kCases[] = {
+        {"", nullptr},
+        {"PlaneGlobals.Pilot.Dogfight.ReferenceSpeed = 0", "PlaneGlobals.Pilot.Dogfight.ReferenceSpeed is"},
+        {"PlaneGlobals.Pilot.Strike.ReferenceSpeed = -5", "PlaneGlobals.Pilot.Strike.ReferenceSpeed is"},
+        {"PlaneGlobals.Pilot.Strafe.ReferenceSpeed = 0/0", "PlaneGlobals.Pilot.Strafe.ReferenceSpeed is"},
+        {"PlaneGlobals.Pilot.Kamikaze = { RocketLike = { ReferenceSpeed = 0 } }",
+         "PlaneGlobals.Pilot.Kamikaze.RocketLike.ReferenceSpeed is"},
+    };
+    for (const Case& c : kCases)
+    {
+        g_TuningLog.clear();
+        Load(good + c.amendment);
+        if (c.logged != nullptr)
+            EXPECT_TRUE(TuningLogged(c.logged)) << c.amendment;
+        else
+            EXPECT_FALSE(TuningLogged("which cannot divide")) << c.amendment;
+    }
+}
+
 } // namespace
 
 namespace
