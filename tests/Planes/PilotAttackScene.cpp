@@ -88,7 +88,11 @@ void PilotAttackScene::Place(MPlane* plane, const Orn::cVector3& pos, float head
 
 MPlane* PilotAttackScene::Fly(const Orn::cVector3& pos, float heading, float speed, const std::string& keys)
 {
-    MPlane* plane = NewPlane<MPlaneFighterClass>(keys);
+    return Launch(NewPlane<MPlaneFighterClass>(keys), pos, heading, speed);
+}
+
+MPlane* PilotAttackScene::Launch(MPlane* plane, const Orn::cVector3& pos, float heading, float speed)
+{
     plane->mActive = true;
     Place(plane, pos, heading);
     plane->SetVelocity(Orn::cVector3(std::sin(heading), 0.0f, std::cos(heading)) * speed);

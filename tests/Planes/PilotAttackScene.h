@@ -29,6 +29,12 @@ protected:
 
     // A flying plane at the position, heading (radians, 0 along +z) and speed, with a bot.
     MPlane* Fly(const Orn::cVector3& pos, float heading, float speed, const std::string& keys = "");
+    // The same with a plane type of the kind K.
+    template <class K>
+    MPlane* FlyAs(const Orn::cVector3& pos, float heading, float speed)
+    {
+        return Launch(NewPlane<K>(""), pos, heading, speed);
+    }
     // A squadron of the planes in wing order.
     MPlaneSquadron* Squad(const std::vector<MPlane*>& members);
     void Place(MPlane* plane, const Orn::cVector3& pos, float heading);
@@ -38,6 +44,7 @@ protected:
     std::vector<MPilotBot*> bots;
 
 private:
+    MPlane* Launch(MPlane* plane, const Orn::cVector3& pos, float heading, float speed);
     MBotClass* m_SavedClass = nullptr;
 };
 

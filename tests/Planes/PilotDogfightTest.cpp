@@ -9,7 +9,8 @@
 #include <cmath>
 #include <memory>
 
-using namespace PilotBotCmd::Dogfight;
+using PilotBotCmd::Dogfight::DogfightCmd;
+using PilotBotCmd::Dogfight::DogfightCreator;
 
 namespace
 {
@@ -26,13 +27,13 @@ protected:
         for (int i = 0; i < 3; ++i)
             enemies.push_back(Fly({-400.0f + 400.0f * i, 1000.0f, 3000.0f}, 3.14159f, 100.0f));
         enemy = Squad(enemies);
-        Register();
+        PilotBotCmd::Dogfight::Register();
     }
 
     std::unique_ptr<DogfightCmd> Make(MPlane* plane)
     {
         return std::unique_ptr<DogfightCmd>(
-            static_cast<DogfightCmd*>(CreateCmd(plane->GetPilotBot(), static_cast<SGameEntity*>(enemy))));
+            static_cast<DogfightCmd*>(PilotBotCmd::Dogfight::CreateCmd(plane->GetPilotBot(), static_cast<SGameEntity*>(enemy))));
     }
     const char* StateName(const DogfightCmd& cmd) const { return cmd.getNiceStateName(cmd.mFSM.mCurrent); }
 
@@ -53,9 +54,9 @@ TEST_F(PilotDogfight, LeaderApproachesAndWingmanFollowsAtCreation)
     EXPECT_EQ(lead->GetUnitCommand(), &Command_DogfightAttack);
     EXPECT_EQ(lead->targetSquadron.Get(), enemy);
     // A plane target fights the plane's squadron; a point target fights nobody.
-    auto byPlane = std::unique_ptr<MPilotBotCmd>(CreateCmd(leader->GetPilotBot(), enemies[1]));
+    auto byPlane = std::unique_ptr<MPilotBotCmd>(PilotBotCmd::Dogfight::CreateCmd(leader->GetPilotBot(), enemies[1]));
     EXPECT_EQ(static_cast<DogfightCmd*>(byPlane.get())->targetSquadron.Get(), enemy);
-    auto none = std::unique_ptr<MPilotBotCmd>(CreateCmd(leader->GetPilotBot(), static_cast<SGameEntity*>(nullptr)));
+    auto none = std::unique_ptr<MPilotBotCmd>(PilotBotCmd::Dogfight::CreateCmd(leader->GetPilotBot(), static_cast<SGameEntity*>(nullptr)));
     EXPECT_EQ(static_cast<DogfightCmd*>(none.get())->targetSquadron.Get(), nullptr);
 }
 
@@ -124,7 +125,7 @@ TEST_F(PilotDogfight, OnePlaneSquadronIsTakenUnscoredEvenOffTheMap)
     MPlaneSquadron* single = Squad({lone});
     PilotAttackLink::s_Hooks.insideMap = [](const Orn::cVector3& p) { return std::fabs(p.x) < 10000.0f; };
     auto cmd = std::unique_ptr<DogfightCmd>(
-        static_cast<DogfightCmd*>(CreateCmd(leader->GetPilotBot(), static_cast<SGameEntity*>(single))));
+        static_cast<DogfightCmd*>(PilotBotCmd::Dogfight::CreateCmd(leader->GetPilotBot(), static_cast<SGameEntity*>(single))));
     EXPECT_TRUE(cmd->findNewTargetPlane());
     EXPECT_EQ(cmd->targetPlane.Get(), lone);
 }
@@ -214,7 +215,7 @@ TEST_F(PilotDogfight, HitResetsTheTimerAndOrderCheckFollowsTheSquadron)
     // A plane without a squadron: not applicable, and the command does nothing.
     MPlane* stray = Fly({0.0f, 500.0f, 0.0f}, 0.0f, 100.0f);
     auto lone = std::unique_ptr<DogfightCmd>(
-        static_cast<DogfightCmd*>(CreateCmd(stray->GetPilotBot(), static_cast<SGameEntity*>(enemy))));
+        static_cast<DogfightCmd*>(PilotBotCmd::Dogfight::CreateCmd(stray->GetPilotBot(), static_cast<SGameEntity*>(enemy))));
     EXPECT_EQ(lone->CheckUnitCommand(), 2);
     lone->Process(0.1f);
     EXPECT_FLOAT_EQ(lone->targetDist, 9999.0f);
