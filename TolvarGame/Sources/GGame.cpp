@@ -12,6 +12,7 @@
 #include "MPilotBot.h"
 #include "MPlaneClass.h"
 #include "PilotFlightCommands.h"
+#include "PilotAttackCommands.h"
 #include "MBombClass.h"
 #include "MBombPlatformClass.h"
 #include "MShipClass.h"
@@ -288,6 +289,8 @@ void GGame::OnInitOnce(bool first)
         // The ordnance rows of "Bullets" build their own types.
         MBombClass::RegisterKinds();
         MBombPlatformClass::RegisterKinds();
+        // The computer pilots' attack commands and their save creators.
+        RegisterPilotAttackCommands();
         GIDialogBox::InstancePtr();
         // The runner reaches the game through this object.
         if (auto* runner = cAuto::s_Instance.load())

@@ -1,6 +1,10 @@
 #include "PilotAttackLink.h"
 
+#include "PilotAttackCommands.h"
+
 #include "MDevice.h"
+#include "MPilotBot.h"
+#include "MPilotBotCmd.h"
 #include "MPlaneSquadron.h"
 #include "SGameEntity.h"
 
@@ -103,6 +107,30 @@ TEST_F(PilotAttackLinkTest, UnsetHooksGiveTheSafeAnswers)
     EXPECT_TRUE(PilotAttackLink::InsideMap(Orn::cVector3(100.0f, 0.0f, 0.0f)));
     EXPECT_FALSE(PilotAttackLink::InsideMap(Orn::cVector3(100.5f, 0.0f, 0.0f)));
     EXPECT_TRUE(PilotAttackLink::IsGone(nullptr));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST(PilotAttackCommands, RegistrationFillsTheMakersAndCreatorsOnce)
+{
+    RegisterPilotAttackCommands();
+    const MPilotBot::CmdFactories& f = MPilotBot::s_CmdFactories;
+    EXPECT_NE(f.dogfight, nullptr);
+    EXPECT_NE(f.strike, nullptr);
+    EXPECT_NE(f.kamikaze, nullptr);
+    EXPECT_NE(f.dropKamikaze, nullptr);
+    EXPECT_NE(f.strafe, nullptr);
+    MPilotBotCmdCreator* dogfight = MPilotBotCmdCreator::Find("Dogfight");
+    MPilotBotCmdCreator* carried = MPilotBotCmdCreator::Find("DropKamikaze");
+    ASSERT_NE(dogfight, nullptr);
+    ASSERT_NE(carried, nullptr);
+    RegisterPilotAttackCommands();
+    EXPECT_EQ(MPilotBotCmdCreator::Find("Dogfight"), dogfight);
+    EXPECT_EQ(MPilotBotCmdCreator::Find("DropKamikaze"), carried);
+    EXPECT_EQ(MPilotBotCmdCreator::Find("Strafe"), nullptr);
 }
 
 } // namespace
