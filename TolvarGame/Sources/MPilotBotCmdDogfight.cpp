@@ -748,6 +748,8 @@ AI::State* DogfightCmd::fallbackState() const
 void DogfightCmd::RenderDebugInfo()
 {
     MPilotBotCmd::RenderDebugInfo();
+    if (const MPlane* plane = DogfightData::mPlane)
+        PilotAttackLink::DrawGunAim(*plane, MPilotBotCmd::mGunShooter.mAimed, MPilotBotCmd::mGunShooter.mAimPoint);
 }
 
 std::optional<Orn::cVector3> DogfightCmd::GetTrgPos() const

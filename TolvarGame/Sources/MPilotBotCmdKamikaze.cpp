@@ -238,6 +238,7 @@ void GoTowards::move(float /*dt*/)
 
 void GoTowards::renderDebugInfo()
 {
+    PAL::DrawDiveTarget(data().getTargetPos());
 }
 
 void Aim::enter()
@@ -306,6 +307,7 @@ void Aim::move(float dt)
 
 void Aim::renderDebugInfo()
 {
+    PAL::DrawDiveTarget(data().getTargetPos());
 }
 
 } // namespace CmdState

@@ -400,6 +400,8 @@ AI::State* RocketCmd::fallbackState()
 void RocketCmd::RenderDebugInfo()
 {
     MPilotBotCmd::RenderDebugInfo();
+    if (const MPlane* plane = RocketData::mPlane)
+        PilotAttackLink::DrawGunAim(*plane, MPilotBotCmd::mGunShooter.mAimed, MPilotBotCmd::mGunShooter.mAimPoint);
 }
 
 std::optional<Orn::cVector3> RocketCmd::GetTrgPos() const

@@ -8,6 +8,7 @@
 #include "MPlane.h"
 #include "MPlaneClass.h"
 #include "MPlaneSquadron.h"
+#include "PilotAttackLink.h"
 #include "PilotAttackMath.h"
 #include "PlaneGlobals.h"
 #include "PlaneMath.h"
@@ -402,6 +403,8 @@ AI::State* StrafeCmd::fallbackState()
 void StrafeCmd::RenderDebugInfo()
 {
     MPilotBotCmd::RenderDebugInfo();
+    if (const MPlane* plane = StrafeData::mPlane)
+        PilotAttackLink::DrawGunAim(*plane, MPilotBotCmd::mGunShooter.mAimed, MPilotBotCmd::mGunShooter.mAimPoint);
 }
 
 std::optional<Orn::cVector3> StrafeCmd::GetTrgPos() const

@@ -8,6 +8,9 @@
 #include "MPlaneClass.h"
 #include "MPlaneSquadron.h"
 #include "PlaneMath.h"
+#include "TvCompatibility.h"
+
+#include "Math/cColRGBAf.h"
 
 #include "System/OrnRandom.h"
 
@@ -174,6 +177,27 @@ bool PilotAttackLink::Evade(MPilotBot* bot, MPlane* plane, const Orn::cVector3& 
         return false;
     bot->InsertCmd(cmd);
     return true;
+}
+
+void PilotAttackLink::DrawGunAim(const MPlane& plane, bool aiming, const Orn::cVector3& aimPoint)
+{
+    if (!aiming)
+        return;
+    const Orn::cMatrix4x4& world = plane.ValidateWorld();
+    const Orn::cVector3 pos = world.GetRow(3);
+    const float d = PlaneMath::Length(aimPoint - pos);
+    DebugLines::AddMarker(aimPoint, 10.0f, Orn::COL_BLUE(), Orn::COL_RED(), true);
+    const Orn::cVector3 ahead = pos + world.GetRow(2) * d;
+    DebugLines::AddMarker(ahead, 10.0f, Orn::COL_WHITE(), Orn::COL_WHITE(), true);
+    const Orn::cColRGBAf green{0.0f, 1.0f, 0.5f, 1.0f};
+    const Orn::cColRGBAf blue{0.0f, 0.5f, 1.0f, 1.0f};
+    DebugLines::AddLine(ahead, ahead + world.GetRow(1) * (0.5f * d * plane.m_PitchInput), green, green);
+    DebugLines::AddLine(ahead, ahead + world.GetRow(0) * (0.5f * d * plane.m_YawInput), blue, blue);
+}
+
+void PilotAttackLink::DrawDiveTarget(const Orn::cVector3& point)
+{
+    DebugLines::AddMarker(point, 5.0f, Orn::COL_YELLOW(), Orn::COL_WHITE(), false);
 }
 
 void PilotAttackLink::Reset()

@@ -83,6 +83,13 @@ public:
     static bool Evade(MPilotBot* bot, MPlane* plane, const Orn::cVector3& point, float flikFlakChance,
                       bool flikFlakAllowed, float farDist);
 
+    // Debug drawing of a gun aim while the aimer aims: a marker at the aim point, one straight
+    // ahead at its distance, and from it the pitch and yaw stick inputs along the up and side
+    // axes, half the distance long at full input.
+    static void DrawGunAim(const MPlane& plane, bool aiming, const Orn::cVector3& aimPoint);
+    // A small marker at a suicide dive's target point.
+    static void DrawDiveTarget(const Orn::cVector3& point);
+
     // Back to unset hooks (tests).
     static void Reset();
 };

@@ -7,6 +7,7 @@
 #include "MPlaneKamikaze.h"
 #include "MPlaneSquadron.h"
 #include "PlaneGlobals.h"
+#include "TvExtrapolated.h"
 
 #include <cmath>
 #include <memory>
@@ -223,6 +224,33 @@ TEST_F(PilotSuicide, CarriedWeaponRecordRoundTripsInKeyOrder)
     EXPECT_EQ(restored->pendingDrops, 0);
     EXPECT_FLOAT_EQ(restored->releaseAlt, 1200.0f);
     EXPECT_EQ(restored->Doing2(), 4);
+}
+
+// Kept as the original flies it: the second formation state is never chosen, and the carried
+// weapon's break-away turns to +1 on odd ticks (the rocket attack's to -1).
+TEST_F(PilotSuicide, KeptQuirksOfTheSuicideStates)
+{
+    MPlane* lead = Fly({0.0f, 1000.0f, 0.0f}, 0.0f, 100.0f);
+    MPlane* wing = Fly({30.0f, 1000.0f, -30.0f}, 0.0f, 100.0f);
+    MPlaneSquadron* squad = Squad({lead, wing});
+    auto dive = Dive(wing);
+    for (int stage = 0; stage <= 2; ++stage)
+        for (const float z : {5200.0f, 100000.0f})
+        {
+            squad->attackRun = stage;
+            Place(target, {0.0f, 10.0f, z}, 0.0f);
+            dive->Process(0.1f);
+            EXPECT_STRNE(Name(*dive), "Kamikaze/prepare") << stage << " " << z;
+        }
+
+    auto carried = Carry(lead);
+    for (const int tick : {7, 8})
+    {
+        TvExtrapolated::CalcTimeTick = tick;
+        carried->goAwayState.enter();
+        EXPECT_FLOAT_EQ(carried->goAwayState.side, tick % 2 != 0 ? 1.0f : -1.0f) << tick;
+    }
+    TvExtrapolated::CalcTimeTick = 0;
 }
 
 } // namespace
