@@ -2,6 +2,7 @@
 
 #include "CmdTarget.h"
 #include "GameHelpers.h"
+#include "MBotClasses.h"
 #include "MCommand.h"
 #include "MGameUnit.h"
 #include "MPilotBot.h"

@@ -253,4 +253,23 @@ TEST_F(PilotSuicide, KeptQuirksOfTheSuicideStates)
     TvExtrapolated::CalcTimeTick = 0;
 }
 
+// Kept: the dive counts as aligned whenever the wanted pitch is not 20 degrees above the nose,
+// however far below it lies.
+TEST_F(PilotSuicide, AlignmentTestsASignedPitchDifference)
+{
+    MPlane* lead = Fly({0.0f, 800.0f, 3500.0f}, 0.0f, 100.0f);
+    Squad({lead});
+    auto cmd = Dive(lead);
+    cmd->update(0.0f);
+    cmd->mFSM.changeState(&cmd->goTowardsState);
+    lead->m_Pitch = 1.2f;  // nose far above the glide
+    cmd->goTowardsState.move(0.1f);
+    EXPECT_FALSE(cmd->goTowardsState.turnAway);
+    EXPECT_LT(cmd->mTrgPitch, 0.0f);
+    EXPECT_TRUE(cmd->goTowardsState.aligned);
+    lead->m_Pitch = -1.2f;  // nose far below: the wanted pitch lies more than 20 degrees above it
+    cmd->goTowardsState.move(0.1f);
+    EXPECT_FALSE(cmd->goTowardsState.aligned);
+}
+
 } // namespace
