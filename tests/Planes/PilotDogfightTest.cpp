@@ -11,6 +11,7 @@
 
 using PilotBotCmd::Dogfight::DogfightCmd;
 using PilotBotCmd::Dogfight::DogfightCreator;
+using PilotBotCmd::Dogfight::CmdState::Maneuver;
 
 namespace
 {
@@ -264,6 +265,52 @@ TEST_F(PilotDogfight, BadRestoresStartOverAndForgetADeadSquadron)
     restored->Process(0.1f);
     EXPECT_FALSE(restored->inAttackRange);
     EXPECT_FLOAT_EQ(restored->targetDist, 9999.0f);
+}
+
+TEST_F(PilotDogfight, ChaseOutsideTheMapIsReplannedTowardTheOrigin)
+{
+    PilotAttackLink::s_Hooks.insideMap = [](const Orn::cVector3& p) { return std::fabs(p.x) < 10000.0f; };
+    Place(leader, {12000.0f, 1000.0f, 500.0f}, 0.0f);
+    auto cmd = Make(leader);
+    cmd->switchTarget(enemies[0]);
+    cmd->mFSM.changeState(&cmd->maneuverState);
+    cmd->maneuverState.followDist = 1e6f;
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        cmd->maneuverState.move(0.1f);
+        EXPECT_TRUE(cmd->maneuverState.following);
+        EXPECT_FLOAT_EQ(cmd->maneuverState.maneuverTime, 16.0f);
+        EXPECT_FLOAT_EQ(cmd->maneuverState.dirX, -12000.0f);
+        EXPECT_FLOAT_EQ(cmd->maneuverState.dirZ, -500.0f);
+    }
+    EXPECT_STREQ(cmd->Desc().c_str() + cmd->Desc().size() - 7, "_follow");
+}
+
+TEST_F(PilotDogfight, ManoeuvreTurnsByHeadingErrorFromLevelFlight)
+{
+    auto cmd = Make(leader);
+    cmd->mFSM.changeState(&cmd->maneuverState);
+    struct Case { float errDeg; int subMode; int hdgMode; };
+    // heading error below 50 degrees: fly the heading; from 50 on: roll first
+    const Case kCases[] = {{49.0f, 0, 2}, {51.0f, 1, 1}, {126.0f, 1, 1}};
+    for (const Case& c : kCases)
+    {
+        Maneuver& m = cmd->maneuverState;
+        m.subMode = 0;
+        m.following = true;
+        m.maneuverTime = 5.0f;
+        m.replanTime = 10.0f;
+        const float want = c.errDeg * 0.017453292f;
+        m.dirX = -std::sin(want);
+        m.dirZ = std::cos(want);
+        cmd->targetDist = 0.0f;
+        m.followDist = 100.0f;
+        m.move(0.1f);
+        EXPECT_EQ(m.subMode, c.subMode) << c.errDeg;
+        EXPECT_EQ(cmd->mHdgMode, c.hdgMode) << c.errDeg;
+        if (c.errDeg >= 125.0f)
+            EXPECT_GE(std::fabs(m.bankGoal), 0.2f) << c.errDeg;
+    }
 }
 
 } // namespace
