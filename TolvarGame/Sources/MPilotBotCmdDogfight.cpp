@@ -39,13 +39,6 @@ const PlaneGlobalsRecord& DfGlobals()
     return PlaneGlobals::Instance();
 }
 
-// A zero reference speed in the data would divide the type's top speed: read as "no scaling".
-float DfReferenceSpeed()
-{
-    const float ref = DfGlobals().Dogfight.ReferenceSpeed;
-    return ref > 0.0f && std::isfinite(ref) ? ref : 9999.0f;
-}
-
 MPlane* DfBotPlane(MPilotBot* bot)
 {
     return bot != nullptr ? bot->GetPlane() : nullptr;
@@ -72,7 +65,7 @@ float DfClimbAngle(const MPlaneClass* type)
 // --- Data -------------------------------------------------------------------------------------
 
 DogfightData::DogfightData(MPilotBot* bot, MPlaneSquadron* squadron)
-    : AI::PilotData(DfBotPlane(bot), DfReferenceSpeed())
+    : AI::PilotData(DfBotPlane(bot), PAL::ReferenceSpeed(DfGlobals().Dogfight.ReferenceSpeed))
     , targetLock(DfFirstPlane(squadron))
     , targetSquadron(squadron)
 {
@@ -80,7 +73,7 @@ DogfightData::DogfightData(MPilotBot* bot, MPlaneSquadron* squadron)
 }
 
 DogfightData::DogfightData(MPilotBot* bot, LoadInterface& l)
-    : AI::PilotData(DfBotPlane(bot), DfReferenceSpeed())
+    : AI::PilotData(DfBotPlane(bot), PAL::ReferenceSpeed(DfGlobals().Dogfight.ReferenceSpeed))
     , targetLock(l.GetTable("_targetLock"))
 {
     SGameEntity* saved = nullptr;

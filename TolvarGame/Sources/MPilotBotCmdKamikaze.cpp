@@ -1,10 +1,8 @@
 #include "MPilotBotCmdKamikaze.h"
 
-#include "CmdTarget.h"
 #include "GameHelpers.h"
 #include "MBotClasses.h"
 #include "MCommand.h"
-#include "MGameUnit.h"
 #include "MPilotBot.h"
 #include "MPlane.h"
 #include "MPlaneClass.h"
@@ -65,38 +63,9 @@ PlaneGlobalsRecord::sRocketLike KzSet(const MPlane* plane)
     return set;
 }
 
-float KzPositive(float value, float fallback)
-{
-    return value > 0.0f && std::isfinite(value) ? value : fallback;
-}
-
 float KzFinite(float value, float fallback)
 {
     return std::isfinite(value) ? value : fallback;
-}
-
-bool KzSameEntity(MPlaneSquadron* squadron, const MCommand& own, const SEntity* locked, int& answer)
-{
-    if (squadron == nullptr)
-    {
-        answer = 2;
-        return true;
-    }
-    MGameUnit* unit = squadron->GetGameUnitData();
-    const MCommand* order = unit != nullptr ? unit->GetCurrentCommand() : nullptr;
-    if (unit == nullptr || (order != &own && order != &Command_AttackMove))
-    {
-        answer = 0;
-        return true;
-    }
-    if (locked == nullptr)
-    {
-        answer = 1;
-        return true;
-    }
-    CmdTarget target = unit->GetCurrentTarget();
-    answer = target.Resolve() == locked ? 1 : 0;
-    return true;
 }
 
 } // namespace
@@ -107,7 +76,7 @@ namespace Kamikaze
 // --- Suicide dive: data -----------------------------------------------------------------------
 
 KamikazeData::KamikazeData(MPilotBot* bot, MNetEntity* target)
-    : AI::PilotData(KzBotPlane(bot), KzPositive(KzSet(KzBotPlane(bot)).ReferenceSpeed, 9999.0f))
+    : AI::PilotData(KzBotPlane(bot), PAL::ReferenceSpeed(KzSet(KzBotPlane(bot)).ReferenceSpeed))
     , lock(target)
 {
     const PlaneGlobalsRecord::sRocketLike set = KzSet(mPlane);
@@ -379,9 +348,7 @@ const MCommand* KamikazeCmd::GetUnitCommand() const
 
 int KamikazeCmd::CheckUnitCommand() const
 {
-    int answer = 0;
-    KzSameEntity(KamikazeData::mSquadron, Command_KamikazeAttack, lock.mTarget, answer);
-    return answer;
+    return PAL::CheckOrder(KamikazeData::mSquadron, Command_KamikazeAttack, lock.mTarget);
 }
 
 float KamikazeCmd::GetWingmanLag() const
@@ -440,7 +407,7 @@ namespace
 
 float DkReferenceSpeed()
 {
-    return KzPositive(KzGlobals().LevelBomb.ReferenceSpeed, 9999.0f);
+    return PAL::ReferenceSpeed(KzGlobals().LevelBomb.ReferenceSpeed);
 }
 
 } // namespace
@@ -816,9 +783,7 @@ const MCommand* DropKamikazeCmd::GetUnitCommand() const
 
 int DropKamikazeCmd::CheckUnitCommand() const
 {
-    int answer = 0;
-    KzSameEntity(DropKamikazeData::mSquadron, Command_DropKamikazeAttack, targetLock.mTarget, answer);
-    return answer;
+    return PAL::CheckOrder(DropKamikazeData::mSquadron, Command_DropKamikazeAttack, targetLock.mTarget);
 }
 
 float DropKamikazeCmd::GetWingmanLag() const

@@ -1,10 +1,8 @@
 #include "MPilotBotCmdRocket.h"
 
-#include "CmdTarget.h"
 #include "GameHelpers.h"
 #include "MBotClasses.h"
 #include "MCommand.h"
-#include "MGameUnit.h"
 #include "MPilotBot.h"
 #include "MPlane.h"
 #include "MPlaneClass.h"
@@ -35,12 +33,6 @@ const PlaneGlobalsRecord& RkGlobals()
     return PlaneGlobals::Instance();
 }
 
-float RkReferenceSpeed()
-{
-    const float ref = RkGlobals().Strike.ReferenceSpeed;
-    return ref > 0.0f && std::isfinite(ref) ? ref : 9999.0f;
-}
-
 MPlane* RkBotPlane(MPilotBot* bot)
 {
     return bot != nullptr ? bot->GetPlane() : nullptr;
@@ -65,7 +57,7 @@ bool RkNoEvasion(const MPlane* plane)
 // --- Data -------------------------------------------------------------------------------------
 
 RocketData::RocketData(MPilotBot* bot, MNetEntity* target)
-    : AI::PilotData(RkBotPlane(bot), RkReferenceSpeed())
+    : AI::PilotData(RkBotPlane(bot), PAL::ReferenceSpeed(RkGlobals().Strike.ReferenceSpeed))
     , lock(target)
     , rangeTimer{1.0f, -PAL::Rand(0.0f, 1.0f)}
 {
@@ -438,20 +430,7 @@ const MCommand* RocketCmd::GetUnitCommand() const
 
 int RocketCmd::CheckUnitCommand() const
 {
-    MPlaneSquadron* own = RocketData::mSquadron;
-    if (own == nullptr)
-        return 2;
-    MGameUnit* unit = own->GetGameUnitData();
-    if (unit == nullptr)
-        return 0;
-    const MCommand* order = unit->GetCurrentCommand();
-    if (order != &Command_RocketAttack && order != &Command_AttackMove)
-        return 0;
-    if (lock.mTarget == nullptr)
-        return 1;
-    CmdTarget target = unit->GetCurrentTarget();
-    const SEntity* entity = target.Resolve();
-    return entity == lock.mTarget ? 1 : 0;
+    return PAL::CheckOrder(RocketData::mSquadron, Command_RocketAttack, lock.mTarget);
 }
 
 float RocketCmd::GetWingmanLag() const

@@ -1,10 +1,8 @@
 #include "MPilotBotCmdStrafe.h"
 
-#include "CmdTarget.h"
 #include "GameHelpers.h"
 #include "MBotClasses.h"
 #include "MCommand.h"
-#include "MGameUnit.h"
 #include "MPilotBot.h"
 #include "MPlane.h"
 #include "MPlaneClass.h"
@@ -34,12 +32,6 @@ const PlaneGlobalsRecord& SfGlobals()
     return PlaneGlobals::Instance();
 }
 
-float SfReferenceSpeed()
-{
-    const float ref = SfGlobals().Strafe.ReferenceSpeed;
-    return ref > 0.0f && std::isfinite(ref) ? ref : 9999.0f;
-}
-
 MPlane* SfBotPlane(MPilotBot* bot)
 {
     return bot != nullptr ? bot->GetPlane() : nullptr;
@@ -61,7 +53,7 @@ float SfHeading(float h)
 // --- Data -------------------------------------------------------------------------------------
 
 StrafeData::StrafeData(MPilotBot* bot, SGameEntity* target)
-    : AI::PilotData(SfBotPlane(bot), SfReferenceSpeed()), lock(target)
+    : AI::PilotData(SfBotPlane(bot), PAL::ReferenceSpeed(SfGlobals().Strafe.ReferenceSpeed)), lock(target)
 {
     const float k = mSpeedRatio;
     const float goAway = mSkill != nullptr ? mSkill->StrafeGoAwayDistance : 0.0f;
@@ -441,20 +433,7 @@ const MCommand* StrafeCmd::GetUnitCommand() const
 
 int StrafeCmd::CheckUnitCommand() const
 {
-    MPlaneSquadron* own = StrafeData::mSquadron;
-    if (own == nullptr)
-        return 2;
-    MGameUnit* unit = own->GetGameUnitData();
-    if (unit == nullptr)
-        return 0;
-    const MCommand* order = unit->GetCurrentCommand();
-    if (order != &Command_StrafeAttack && order != &Command_AttackMove)
-        return 0;
-    const SGameEntity* mine = targetEntity();
-    if (mine == nullptr)
-        return 1;
-    CmdTarget target = unit->GetCurrentTarget();
-    return target.Resolve() == mine ? 1 : 0;
+    return PAL::CheckOrder(StrafeData::mSquadron, Command_StrafeAttack, targetEntity());
 }
 
 float StrafeCmd::GetWingmanLag() const

@@ -1,6 +1,9 @@
 #include "PilotAttackLink.h"
 
+#include "CmdTarget.h"
+#include "MCommand.h"
 #include "MCondition.h"
+#include "MGameUnit.h"
 #include "MDevice.h"
 #include "MPilotBot.h"
 #include "MPilotBotCmdManeuver.h"
@@ -198,6 +201,26 @@ void PilotAttackLink::DrawGunAim(const MPlane& plane, bool aiming, const Orn::cV
 void PilotAttackLink::DrawDiveTarget(const Orn::cVector3& point)
 {
     DebugLines::AddMarker(point, 5.0f, Orn::COL_YELLOW(), Orn::COL_WHITE(), false);
+}
+
+float PilotAttackLink::ReferenceSpeed(float value)
+{
+    return value > 0.0f && std::isfinite(value) ? value : 9999.0f;
+}
+
+int PilotAttackLink::CheckOrder(MPlaneSquadron* squadron, const MCommand& own, const SEntity* mine)
+{
+    if (squadron == nullptr)
+        return 2;
+    MGameUnit* unit = squadron->GetGameUnitData();
+    const MCommand* order = unit != nullptr ? unit->GetCurrentCommand() : nullptr;
+    if (unit == nullptr || (order != &own && order != &Command_AttackMove))
+        return 0;
+    if (mine == nullptr)
+        return 1;
+    CmdTarget target = unit->GetCurrentTarget();
+    const SEntity* named = target.Resolve();
+    return named == mine ? 1 : 0;
 }
 
 void PilotAttackLink::Reset()

@@ -5,6 +5,7 @@
 
 #include "Math/cVector3.h"
 
+class MCommand;
 class MNetEntity;
 class MPilotBot;
 class MPlane;
@@ -89,6 +90,13 @@ public:
     static void DrawGunAim(const MPlane& plane, bool aiming, const Orn::cVector3& aimPoint);
     // A small marker at a suicide dive's target point.
     static void DrawDiveTarget(const Orn::cVector3& point);
+
+    // A "ReferenceSpeed" that can divide; 9999 (a speed ratio of 1) for one that cannot.
+    static float ReferenceSpeed(float value);
+    // The order check of the commands bound to one target: 2 without a squadron; 0 without its
+    // game unit or under an order that is neither own nor an attack-move; 1 when the command has
+    // no target of its own or the order names it; else 0.
+    static int CheckOrder(MPlaneSquadron* squadron, const MCommand& own, const SEntity* mine);
 
     // Back to unset hooks (tests).
     static void Reset();

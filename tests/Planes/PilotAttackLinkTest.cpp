@@ -1,11 +1,10 @@
 #include "PilotAttackLink.h"
 
-#include "PilotAttackCommands.h"
-
 #include "MDevice.h"
 #include "MPilotBot.h"
 #include "MPilotBotCmd.h"
 #include "MPlaneSquadron.h"
+#include "PilotAttackCommands.h"
 #include "SGameEntity.h"
 
 #include "System/OrnRandom.h"
