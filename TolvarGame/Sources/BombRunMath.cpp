@@ -1,0 +1,47 @@
+#include "BombRunMath.h"
+
+#include <cmath>
+
+namespace BombRunMath
+{
+
+float WrapHeading(float h)
+{
+    if (!std::isfinite(h))
+        return 0.0f;
+    h = std::fmod(h, kTwoPi);
+    if (h < 0.0f)
+        h += kTwoPi;
+    // fmod of a value just below 0 can round up to exactly 2*pi.
+    return h >= kTwoPi ? 0.0f : h;
+}
+
+float HeadingOf(float dx, float dz)
+{
+    if (!std::isfinite(dx) || !std::isfinite(dz))
+        return 0.0f;
+    return WrapHeading(kPi * 0.5f - std::atan2(dz, dx));
+}
+
+float HorizontalDist(const Orn::cVector3& a, const Orn::cVector3& b)
+{
+    const float dx = b.x - a.x;
+    const float dz = b.z - a.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+Orn::cVector3 ImpactPoint(const Orn::cVector3& p, const Orn::cVector3& v, float y, float t)
+{
+    return {p.x + t * v.x, y, p.z + t * v.z};
+}
+
+float ClampBetween(float v, float a, float b)
+{
+    const float lo = a < b ? a : b;
+    const float hi = a < b ? b : a;
+    if (!(v >= lo))
+        return lo;
+    return v > hi ? hi : v;
+}
+
+}  // namespace BombRunMath

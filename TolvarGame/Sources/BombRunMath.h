@@ -1,0 +1,26 @@
+#pragma once
+// Plain geometry shared by the computer pilot's bombing, torpedo and depth-charge runs. Headings
+// are radians from +z toward +x; a horizontal offset (dx, dz) has the heading
+// pi/2 - atan2(dz, dx), kept in [0, 2*pi). Heights are world y (sea level 0).
+
+#include "Math/cVector3.h"
+
+namespace BombRunMath
+{
+
+constexpr float kPi = 3.14159265f;
+constexpr float kTwoPi = 6.28318531f;
+
+// The heading of the horizontal offset (dx, dz), in [0, 2*pi); 0 for a zero or non-finite offset.
+float HeadingOf(float dx, float dz);
+// Wraps any finite heading into [0, 2*pi); a non-finite one becomes 0.
+float WrapHeading(float h);
+// Horizontal (x, z) distance between two points.
+float HorizontalDist(const Orn::cVector3& a, const Orn::cVector3& b);
+// Where something released at p with velocity v lands after t seconds, when it keeps its
+// horizontal velocity the whole way down to height y.
+Orn::cVector3 ImpactPoint(const Orn::cVector3& p, const Orn::cVector3& v, float y, float t);
+// Clamps v between two bounds given in either order; a NaN value takes the lower bound.
+float ClampBetween(float v, float a, float b);
+
+}  // namespace BombRunMath

@@ -1,0 +1,231 @@
+#pragma once
+// The computer pilot's dive and glide bombing attack on one target unit. The leader flies to
+// the target, wingmen keep formation until the squadron's run is on; then each plane climbs
+// above the target, rolls over into a dive (or, when it cannot dive, flies a shallow glide),
+// releases at its release height, pulls out and climbs away for another run while it has bombs.
+//
+// Every decision is a plain function of plain values below, so that the flight of one step can
+// be checked without a scene; the command's states gather the values and apply the answers.
+// No divisor reaches a decision unguarded: a zero pitch rate, span or distance answers the
+// limiting case instead of NaN.
+
+#include "Math/cVector3.h"
+
+#include <cstdint>
+
+namespace PilotBotCmd
+{
+namespace PrecisionBomb
+{
+
+// The states in registration order; the order is the saved state index.
+enum class State : uint8_t
+{
+    MoveTo,     // "moveto (DiveBomb)"
+    Follow,     // "follow (DiveBomb)"
+    Done,       // "DiveBomb/done"
+    GoAway,     // "DiveBomb/goaway"
+    AimDive,    // "DiveBomb/aimdive"
+    AimGlide,   // "DiveBomb/aimglide"
+    FlyAbove,   // "DiveBomb/flyabove"
+    Prepare,    // "DiveBomb/prepare"
+    TurnDown,   // "DiveBomb/turndown"
+    AttackRun,  // "DiveBomb/attackrun"
+    Count
+};
+
+const char* StateName(State s);
+// The eight states of the run itself (not moving to the target or following).
+bool IsAttackState(State s);
+// Owed releases wait in these states and are made one per step in the others.
+bool HoldsReleases(State s);
+// 2 open in the dive, 0 closed in the other attack states, 1 no wish while moving or following.
+int WantedBayDoor(State s);
+
+// What the state choice reads.
+struct ChoiceInput
+{
+    State current = State::MoveTo;
+    bool leader = true;
+    bool inRange = false;
+    int runState = 0;           // the squadron's attack-run state
+    bool hasTarget = false;     // the lock holds a target entity
+    bool hasBomb = false;
+    bool reload = false;        // squadron and global reloading both on
+    bool safeToFinish = false;
+    // "DiveBomb/flyabove"
+    bool ready = false;
+    bool diveChosen = false;
+    bool newRun = false;
+    // the aim states
+    bool diveValid = true;
+    bool diveFinished = false;
+    bool glideFinished = false;
+    // "DiveBomb/turndown": the nose is down
+    float pitch = 0.0f;
+    float roll = 0.0f;
+    // "DiveBomb/goaway": clear of the target
+    float targetDist = 0.0f;
+    float awayDist = 0.0f;
+    float planeY = 0.0f;
+    float targetY = 0.0f;
+    float attackAlt = 0.0f;
+    float maxAttackAlt = 0.0f;
+};
+State ChooseState(const ChoiceInput& in);
+// Out of "DiveBomb/goaway": far enough out and high enough.
+bool ClearOfTarget(const ChoiceInput& in);
+// The side to roll into the dive: the remembered one (+-1), else by the bank beyond 20 degrees,
+// else by a draw in [0, 1024) (at most 511 left).
+int TurnDownSide(int remembered, float roll, uint32_t draw);
+
+struct FinishInput
+{
+    bool baseSafe = true;  // nobody watches this plane or its squadron
+    bool hasTarget = false;
+    bool targetDead = false;
+    bool reload = false;
+    bool inAttackState = false;
+    bool hasBomb = false;
+    float distToTarget = 0.0f;  // straight line
+    float safeDist = 0.0f;
+    float speedRatio = 1.0f;
+};
+bool SafeToFinish(const FinishInput& in);
+
+// One target geometry step.
+struct GeometryInput
+{
+    Orn::cVector3 planePos;
+    Orn::cVector3 planeVel;
+    Orn::cVector3 targetPos;
+    bool hasTarget = false;
+    bool wasInRange = false;
+    float attackDist = 0.0f;
+    bool reload = false;
+    bool hasBomb = true;
+    bool leaderIsOther = false;  // the squadron's leader is another plane
+    float leaderDist = 0.0f;     // the leader's horizontal distance to the target
+    bool forced = false;
+    float fallTime = 0.0f;       // of a bomb released now, from the plane's height over the target
+    float predictError = 0.0f;
+};
+struct GeometryResult
+{
+    bool inRange = false;
+    bool updated = false;    // distance and heading were refreshed
+    bool predicted = false;  // the impact point was predicted (the target is excluded from avoidance)
+    float targetDist = 0.0f;
+    float targetHeading = 0.0f;
+    Orn::cVector3 impactPos;
+    float leadTime = 0.0f;
+};
+GeometryResult TargetGeometry(const GeometryInput& in);
+// The release height only ever falls: min(current, the squadron's limit - 5 % of it).
+float LowerReleaseAlt(float releaseAlt, float maxReleaseAlt);
+// The heading the attack states treat as the direction of flight: the nose's heading (turned
+// round when inverted), blended towards the heading of the up axis as the dive steepens.
+float ForwardDir(float heading, float pitch, float roll, float upHeading);
+
+// The pilot's dive-bombing skill values used by the aim states.
+struct AimSkill
+{
+    float newReleaseMul = 0.6f;
+    float maxPowerCtrl = 1.0f;
+    float minPowerCtrl = 0.0f;
+    float maxBrakeCtrl = 1.0f;
+    float minBrakeCtrl = 0.0f;
+    float aimPitchRatio = 1.0f;
+    float aimPrecDist = 0.0f;
+    float aimPrecMul = 1.0f;
+    float aimPrecPullPlus = 0.01f;
+    float aimPrecPullMinus = 0.01f;
+};
+
+struct DiveInput
+{
+    Orn::cVector3 planePos;
+    Orn::cVector3 targetPos;
+    Orn::cVector3 impactPos;
+    float fwd = 0.0f;  // ForwardDir
+    float pitch = 0.0f;
+    float roll = 0.0f;
+    float speed = 0.0f;
+    float pitchSpd = 1.0f;  // the type's pitch rate
+    float targetSide = 0.0f;     // the target's x in the plane's own frame
+    float targetForward = 1.0f;  // and its z
+    float attackAlt = 0.0f;
+    float releaseAlt = 0.0f;
+    float flyAboveAlt = 0.0f;
+    float releaseTimer = 0.0f;  // already counted down this step
+    AimSkill skill;
+};
+struct DiveOutput
+{
+    bool abandon = false;  // too shallow and too close: glide instead; nothing else applies
+    float elevator = 0.0f;
+    float aileron = 0.0f;
+    float rudder = 0.0f;
+    float throttle = 0.0f;
+    float brake = 0.0f;
+    float error = 0.0f;  // along-track miss beyond the margin (the raw miss above -30 degrees)
+    bool release = false;
+    bool finished = false;
+};
+DiveOutput AimDiveStep(const DiveInput& in);
+
+struct GlideInput
+{
+    Orn::cVector3 planePos;
+    Orn::cVector3 targetPos;
+    Orn::cVector3 impactPos;
+    float fwd = 0.0f;
+    float pitch = 0.0f;
+    float releaseAlt = 0.0f;
+    float safeClimb = 0.3f;  // the type's safe climb angle
+    float stickSpacing = 5.0f;
+    float releaseTimer = 0.0f;  // already counted down this step
+    AimSkill skill;
+};
+struct GlideOutput
+{
+    bool steerToBearing = false;  // far off: heading mode towards the target
+    float bearing = 0.0f;
+    float bankMul = 1.0f;
+    float rudder = 0.0f;  // close in: wings level, rudder only, avoidance narrowed to 3
+    float wantedPitch = 0.0f;
+    float throttle = 0.0f;
+    float brake = 0.0f;
+    float ratio = 0.0f;
+    bool release = false;
+    bool finished = false;
+};
+GlideOutput AimGlideStep(const GlideInput& in);
+// Spacing of the first release window of a glide: max((bombs - 1) * speed * 0.07, 5).
+float GlideStickSpacing(int bombs, float attackSpeed);
+// How many bombs a glide release drops: a pair, or the last one.
+int GlideReleaseCount(int bombs);
+
+// Pull-out reserve: the height lost while pulling the nose up from the dive, plus 50 m.
+float PullOutReserve(float pitch, float roll, float speed, float pitchSpd);
+
+struct TurnDownOutput
+{
+    bool rollMode = false;  // wanted roll (else aileron)
+    float roll = 0.0f;
+    float aileron = 0.0f;
+    bool elevatorMode = false;  // direct elevator (else a wanted pitch of 0)
+    float elevator = 0.0f;
+    bool pullingNext = false;
+};
+TurnDownOutput TurnDownStep(float pitch, float roll, float rollSide, bool pulling);
+
+// Climb of the go-away: towards the attack height, full climb below 60 m, none above 300 m.
+float GoAwayClimbPitch(float safeClimb, float attackHeight, float planeY);
+// Pulling out of the dive: throttle up and brakes off as the nose comes up.
+void GoAwayPullOut(float pitch, float& throttle, float& brake);
+// The climb factor of the run in at the attack height.
+float AttackRunClimbFactor(float planeY, float targetDist);
+
+}  // namespace PrecisionBomb
+}  // namespace PilotBotCmd
