@@ -336,6 +336,186 @@ GlideOutput AimGlideStep(const GlideInput& in)
     return out;
 }
 
+FlyAboveCourse FlyAboveSteer(const FlyAboveInput& in, FlyAboveFlags& flags)
+{
+    FlyAboveCourse out;
+    const Orn::cVector3& p = in.planePos;
+    const Orn::cVector3& t = in.targetPos;
+    const float h = p.y - t.y;
+    // Where the target will be seen from the plane after 3 s of relative motion.
+    const float ax = t.x - p.x - 3.0f * (in.planeVel.x - in.targetVel.x);
+    const float az = t.z - p.z - 3.0f * (in.planeVel.z - in.targetVel.z);
+    out.dist = std::sqrt(ax * ax + az * az);
+    const float bearing = HeadingOf(ax, az);
+    out.diff = AngleSub(bearing, in.heading);
+    const float absDiff = std::fabs(out.diff);
+    out.heightLimit = in.heightLimit;
+
+    const bool ok = !in.recon && in.heightLimit >= in.flyAboveAlt &&
+                    !(out.dist < in.turnRadius && h < in.flyAboveAlt);
+    const bool startNewRun = flags.newRun;
+    const bool startReady = flags.ready;
+    float offsetLimit = 0.0f;
+
+    if (!flags.oldStyleLatched && (!in.oldStyle || !ok))
+    {
+        const float glideAlt = in.releaseAlt * in.newReleaseMul;
+        if (out.heightLimit > 1.1f * glideAlt)
+            out.heightLimit = glideAlt;
+        flags.diveChosen = false;
+        const float slack = (h >= 100.0f ? 0.7f * h : 70.0f) + 200.0f;
+        const float excess = std::max(out.dist - slack, 0.0f);
+        const float span = 0.8f * in.turnRadius - slack;
+        const float maxTurn =
+            span != 0.0f ? ClampBetween(0.34906587f + 2.792527f * excess / span, 0.34906587f, kPi) : 0.34906587f;
+        offsetLimit = ClampBetween(k30Deg - 0.0026179939f * excess, 0.0f, k30Deg);
+        if (out.dist < 700.0f * in.speedRatio)
+        {
+            out.avoidMask = 3;
+            out.rollLimit = ClampBetween((out.dist - 400.0f) * 0.005f + 0.2f, 0.2f, 1.2f);
+        }
+        if (absDiff <= maxTurn)
+        {
+            flags.newRun = false;
+            const float b = PrecisionHeadingTo(in.impactPos, t);
+            if (std::fabs(AngleSub(b, in.heading)) > 1.6f || excess == 0.0f)
+                flags.ready = true;
+        }
+        else
+        {
+            flags.newRun = true;
+            flags.ready = false;
+        }
+        out.maxStep = kPi * 0.5f;
+    }
+    else
+    {
+        out.maxStep = 0.17453294f;
+    }
+    out.minStep = -out.maxStep;
+
+    if (ok && (in.oldStyle || (flags.newRun && !startNewRun)))
+    {
+        flags.diveChosen = h > in.flyAboveAlt;
+        if (flags.newRun)
+        {
+            flags.oldStyleLatched = in.oldStyle;
+            flags.newRun = false;
+            flags.ready = startReady;
+        }
+        out.bankMul = 1.4f;
+        const float reach = 1.4f * in.turnCircleRadius;
+        if (!flags.overTarget)
+        {
+            if ((0.5f * std::sin(absDiff) + 0.5f) * out.dist <= reach)
+            {
+                out.avoidMask = 3;
+                if (std::cos(absDiff) * out.dist <= 120.0f)
+                {
+                    flags.overTarget = true;
+                }
+                else
+                {
+                    flags.ready = false;
+                    offsetLimit = in.turnCircleRadius != 0.0f
+                                      ? ClampBetween(1.7453294f - 1.5707965f * out.dist / in.turnCircleRadius,
+                                                     0.17453294f, 1.7453294f)
+                                      : 1.7453294f;
+                }
+            }
+            else
+            {
+                flags.ready = false;
+                offsetLimit = 0.0f;
+            }
+        }
+        if (flags.overTarget)
+        {
+            out.avoidMask = 0;
+            out.wingsLevel = true;
+            const float f = ClampBetween((out.dist - 40.0f) * 0.0125f, 0.0f, 1.0f);
+            const float g = (absDiff - k30Deg) * 1.4323943f;
+            const float s = g < 0.0f ? 0.0f : (g <= 1.0f ? f * g : f);
+            out.rudder = out.diff > 0.0f ? s : (out.diff < 0.0f ? -s : 0.0f);
+            // Past the target by more than 20 m.
+            if (absDiff > kPi * 0.5f && std::cos(absDiff) * out.dist < -20.0f)
+                flags.ready = flags.diveChosen;
+        }
+        out.maxStep = kPi * 0.5f;
+        out.minStep = -kPi * 0.5f;
+    }
+
+    out.course = bearing;
+    if (offsetLimit > 0.0f)
+    {
+        // Pass beside the aim point, leaving room to turn in.
+        const float d = out.diff > 0.0f ? std::max(out.diff - offsetLimit, 0.0f) : std::min(out.diff + offsetLimit, 0.0f);
+        out.course = in.heading + d;
+    }
+    return out;
+}
+
+FlyAboveSpacing FlyAboveSpace(const Orn::cVector3& push, const Orn::cVector3& close, float dist, FlyAboveFlags& flags)
+{
+    FlyAboveSpacing out;
+    if (!(std::fabs(push.x) > 0.05f))
+        return out;
+    out.speedAdj = -push.z * close.x * close.y * 1.2f - (flags.diveChosen ? 0.2f : 0.0f);
+    const float lat = -push.x * close.y * close.z;
+    float turn = lat > 0.5f ? 2.0f * (lat - 0.5f) : (lat < -0.5f ? 2.0f * (lat + 0.5f) : 0.0f);
+    if (!flags.diveChosen)
+        turn *= 0.5f;
+    const float d = ClampBetween((dist - 150.0f) * 0.004f + 0.2f, 0.2f, 1.0f);
+    float v = d * turn * 0.43633235f;
+    if (flags.diveChosen)
+    {
+        v *= d;
+    }
+    else
+    {
+        const float y = (dist - 500.0f) * 0.0033333334f;
+        if (y < 0.0f)
+            v = 0.0f;
+        else if (y <= 1.0f)
+            v *= y;
+    }
+    out.offset = v;
+    if (flags.ready && flags.diveChosen && flags.turnSide == 0)
+    {
+        if (std::fabs(std::fabs(push.x) - close.x) > 0.01f)
+            flags.ready = false;
+        else
+            flags.turnSide = push.x < 0.0f ? 1 : -1;
+    }
+    return out;
+}
+
+float FlyAboveHeading(float heading, const FlyAboveCourse& c, float offset)
+{
+    return heading + ClampBetween(AngleSub(c.course + offset, heading), c.minStep, c.maxStep);
+}
+
+FlyAboveHeight FlyAboveAltitude(float h, float targetY, float heightLimit, float attackAlt, float altSpan, float dist)
+{
+    FlyAboveHeight out;
+    const float e = h - std::min(heightLimit, attackAlt);
+    const float tol = std::min(0.15f * heightLimit, altSpan);
+    const float reach = std::max(dist, 1.0f);
+    out.height = std::min(attackAlt + targetY, heightLimit);
+    if (e < 0.0f)
+        out.gain = std::min(-3.0f * e / reach, 1.0f);
+    else if (e <= tol)
+        out.level = true;
+    else
+        out.gain = std::min(2.0f * e / reach, 0.8f);
+    return out;
+}
+
+float FlyAboveSpeed(float attackSpeed, float safeControlSpd, float speedAdj)
+{
+    return attackSpeed + (speedAdj > 0.0f ? 40.0f * speedAdj : (attackSpeed - safeControlSpd) * speedAdj);
+}
+
 TurnDownOutput TurnDownStep(float pitch, float roll, float rollSide, bool pulling)
 {
     TurnDownOutput out;

@@ -206,6 +206,70 @@ float GlideStickSpacing(int bombs, float attackSpeed);
 // How many bombs a glide release drops: a pair, or the last one.
 int GlideReleaseCount(int bombs);
 
+// "DiveBomb/flyabove": the flags the state keeps between steps.
+struct FlyAboveFlags
+{
+    bool diveChosen = false;
+    bool ready = false;
+    bool newRun = false;
+    bool oldStyleLatched = false;
+    bool overTarget = false;
+    int turnSide = 0;
+};
+struct FlyAboveInput
+{
+    Orn::cVector3 planePos;
+    Orn::cVector3 planeVel;
+    Orn::cVector3 targetPos;
+    Orn::cVector3 targetVel;
+    Orn::cVector3 impactPos;
+    float heading = 0.0f;
+    float heightLimit = 0.0f;  // the squadron's maxattackalt (attack height + target height alone)
+    bool oldStyle = false;
+    bool recon = false;
+    float turnRadius = 0.0f;        // the command's drawn radius
+    float turnCircleRadius = 0.0f;  // the type's
+    float flyAboveAlt = 0.0f;
+    float releaseAlt = 0.0f;
+    float newReleaseMul = 0.6f;
+    float speedRatio = 1.0f;
+};
+// Steps up to the course; the squadron spacing query that follows depends on the dive choice.
+struct FlyAboveCourse
+{
+    float dist = 0.0f;  // to where the target is seen in 3 s
+    float diff = 0.0f;  // its bearing off the nose
+    float heightLimit = 0.0f;
+    int avoidMask = -1;       // -1: unchanged
+    float rollLimit = -1.0f;  // -1: unchanged
+    float bankMul = -1.0f;    // -1: unchanged
+    bool wingsLevel = false;  // passing over the target: wings level, rudder only
+    float rudder = 0.0f;
+    float course = 0.0f;
+    float minStep = 0.0f;
+    float maxStep = 0.0f;
+};
+FlyAboveCourse FlyAboveSteer(const FlyAboveInput& in, FlyAboveFlags& flags);
+// The squadron spacing push p and closeness w turned into a speed change and a course offset;
+// a dive also picks its turn side here.
+struct FlyAboveSpacing
+{
+    float speedAdj = 0.0f;
+    float offset = 0.0f;
+};
+FlyAboveSpacing FlyAboveSpace(const Orn::cVector3& push, const Orn::cVector3& close, float dist, FlyAboveFlags& flags);
+// The wanted heading from the course, limited to the step bounds.
+float FlyAboveHeading(float heading, const FlyAboveCourse& c, float offset);
+// Height over the target: 0 hold level (pitch 0), else a wanted height and gain.
+struct FlyAboveHeight
+{
+    bool level = false;
+    float height = 0.0f;
+    float gain = 0.0f;
+};
+FlyAboveHeight FlyAboveAltitude(float h, float targetY, float heightLimit, float attackAlt, float altSpan, float dist);
+float FlyAboveSpeed(float attackSpeed, float safeControlSpd, float speedAdj);
+
 // Pull-out reserve: the height lost while pulling the nose up from the dive, plus 50 m.
 float PullOutReserve(float pitch, float roll, float speed, float pitchSpd);
 

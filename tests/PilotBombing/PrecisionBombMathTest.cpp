@@ -465,3 +465,94 @@ TEST(BombRunMath, HeadingsAndWrap)
     EXPECT_EQ(BombRunMath::ClampBetween(NAN, 2.0f, -1.0f), -1.0f);
     EXPECT_EQ(BombRunMath::ClampBetween(5.0f, 2.0f, -1.0f), 2.0f);
 }
+
+namespace
+{
+FlyAboveInput OldStyleApproach(float z)
+{
+    FlyAboveInput in;
+    in.planePos = {0.0f, 1000.0f, z};
+    in.planeVel = {0.0f, 0.0f, 100.0f};
+    in.targetPos = {0.0f, 0.0f, 0.0f};
+    in.impactPos = {0.0f, 0.0f, z + 1400.0f};
+    in.heightLimit = 1200.0f;
+    in.oldStyle = true;
+    in.turnRadius = 250.0f;
+    in.turnCircleRadius = 300.0f;
+    in.flyAboveAlt = 600.0f;
+    in.releaseAlt = 400.0f;
+    return in;
+}
+}  // namespace
+
+TEST(PrecisionBombFlyAbove, OldStyleFliesOverThenTurnsDownBehindTheTarget)
+{
+    FlyAboveFlags flags;
+    FlyAboveCourse c = FlyAboveSteer(OldStyleApproach(-1000.0f), flags);
+    EXPECT_TRUE(flags.diveChosen);
+    EXPECT_FALSE(flags.ready);
+    EXPECT_FALSE(flags.overTarget);
+    EXPECT_EQ(c.avoidMask, 3);
+    EXPECT_NEAR(c.dist, 700.0f, 1e-2f);
+    c = FlyAboveSteer(OldStyleApproach(-350.0f), flags);  // the 3 s point is 50 m ahead
+    EXPECT_TRUE(flags.overTarget);
+    EXPECT_TRUE(c.wingsLevel);
+    EXPECT_EQ(c.avoidMask, 0);
+    EXPECT_FALSE(flags.ready);
+    FlyAboveSteer(OldStyleApproach(-290.0f), flags);  // 10 m behind: not yet
+    EXPECT_FALSE(flags.ready);
+    FlyAboveSteer(OldStyleApproach(-250.0f), flags);  // 50 m behind
+    EXPECT_TRUE(flags.ready);
+}
+
+TEST(PrecisionBombFlyAbove, TooLowToDiveGlides)
+{
+    FlyAboveInput in = OldStyleApproach(0.0f);
+    in.oldStyle = false;
+    in.planePos = {0.0f, 300.0f, -500.0f};
+    FlyAboveFlags flags;
+    FlyAboveSteer(in, flags);
+    EXPECT_TRUE(flags.ready);
+    EXPECT_FALSE(flags.diveChosen);
+    EXPECT_FALSE(flags.newRun);
+    // A target far off the nose asks for a new run, and the overflight block that runs once
+    // clears it again.
+    in.planePos = {0.0f, 300.0f, 3000.0f};
+    in.heading = 0.0f;
+    FlyAboveFlags away;
+    FlyAboveSteer(in, away);
+    EXPECT_FALSE(away.newRun);
+    EXPECT_FALSE(away.ready);
+    // Run again with the flag already set: it stays set.
+    away.newRun = true;
+    FlyAboveSteer(in, away);
+    EXPECT_TRUE(away.newRun);
+}
+
+TEST(PrecisionBombFlyAbove, SpacingHeightAndSpeed)
+{
+    FlyAboveFlags flags;
+    FlyAboveSpacing s = FlyAboveSpace({0.01f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f}, 1000.0f, flags);
+    EXPECT_EQ(s.speedAdj, 0.0f);
+    EXPECT_EQ(s.offset, 0.0f);
+    flags.diveChosen = true;
+    flags.ready = true;
+    s = FlyAboveSpace({-1.0f, 0.0f, 0.5f}, {1.0f, 1.0f, 1.0f}, 1000.0f, flags);
+    EXPECT_NEAR(s.speedAdj, -0.5f * 1.2f - 0.2f, 1e-5f);
+    EXPECT_NEAR(s.offset, 0.43633235f, 1e-5f);
+    EXPECT_EQ(flags.turnSide, 1);
+    EXPECT_TRUE(flags.ready);
+    FlyAboveHeight a = FlyAboveAltitude(500.0f, 0.0f, 1000.0f, 800.0f, 200.0f, 1000.0f);
+    EXPECT_FALSE(a.level);
+    EXPECT_NEAR(a.gain, 0.9f, 1e-5f);
+    EXPECT_EQ(a.height, 800.0f);
+    a = FlyAboveAltitude(900.0f, 0.0f, 1000.0f, 800.0f, 200.0f, 1000.0f);
+    EXPECT_TRUE(a.level);
+    EXPECT_EQ(FlyAboveSpeed(100.0f, 60.0f, 0.5f), 120.0f);
+    EXPECT_EQ(FlyAboveSpeed(100.0f, 60.0f, -0.5f), 80.0f);
+    FlyAboveCourse c;
+    c.course = 1.0f;
+    c.minStep = -0.17453294f;
+    c.maxStep = 0.17453294f;
+    EXPECT_NEAR(FlyAboveHeading(0.0f, c, 0.0f), 0.17453294f, 1e-6f);
+}
