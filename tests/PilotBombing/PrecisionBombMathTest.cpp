@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace PrecisionBombMathTests
+{
 using namespace PilotBotCmd::PrecisionBomb;
 
 namespace
@@ -556,3 +558,5 @@ TEST(PrecisionBombFlyAbove, SpacingHeightAndSpeed)
     c.maxStep = 0.17453294f;
     EXPECT_NEAR(FlyAboveHeading(0.0f, c, 0.0f), 0.17453294f, 1e-6f);
 }
+
+}  // namespace PrecisionBombMathTests
