@@ -1,5 +1,7 @@
 #include "BombRunMath.h"
 
+#include "GameHelpers.h"
+
 #include <cmath>
 
 namespace BombRunMath
@@ -42,6 +44,18 @@ float ClampBetween(float v, float a, float b)
     if (!(v >= lo))
         return lo;
     return v > hi ? hi : v;
+}
+
+float LimitedAwayTurn(float awayHeading, float heading, float f, float step, float pushTurn)
+{
+    float d = AngleSub(awayHeading, heading);
+    if (d < -step)
+        d = -step + (f > 0.0f ? f * pushTurn : 0.0f);
+    else if (d > step)
+        d = step + (f < 0.0f ? f * pushTurn : 0.0f);
+    else if ((f > 0.0f && d < 0.0f) || (f < 0.0f && d > 0.0f))
+        d += f * pushTurn;
+    return AngleAdd(heading, d);
 }
 
 }  // namespace BombRunMath

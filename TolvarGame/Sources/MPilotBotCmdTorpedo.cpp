@@ -427,17 +427,7 @@ TorpedoAimOutput TorpedoAimStep(const TorpedoAimInput& in)
 
 float GoAwaySpacingClamp(float awayHeading, float heading, const Orn::cVector3& push, const Orn::cVector3& close)
 {
-    const float l = -push.x * close.y * close.z;
-    float h = AngleSub(awayHeading, heading);
-    constexpr float kStep = 0.5235988f;
-    constexpr float kPushTurn = 0.69813174f;
-    if (h < -kStep)
-        h = -kStep + (l > 0.0f ? l * kPushTurn : 0.0f);
-    else if (h > kStep)
-        h = kStep + (l < 0.0f ? l * kPushTurn : 0.0f);
-    else if ((h > 0.0f && l < 0.0f) || (h < 0.0f && l > 0.0f))
-        h += l * kPushTurn;
-    return AngleAdd(heading, h);
+    return BombRunMath::LimitedAwayTurn(awayHeading, heading, -push.x * close.y * close.z, 0.5235988f, 0.69813174f);
 }
 
 bool StepWeaveClock(Weave& w, float dt, float targetDist, float goAwayDist, float timeSinceHit, bool high)
