@@ -250,4 +250,52 @@ TEST(LevelBombStates, ChoiceFollowsTheRun)
     EXPECT_STREQ(StateName(State::Release), "LevelBomb/release");
 }
 
+TEST(LevelBombClosedLoop, OneBombLandsWithinOneDecisionPeriodsTravel)
+{
+    // A plane level at h and V over a still target; each decision predicts with the fall time
+    // (as the plane computes it, plus 0.15 s), aims, and the release state triggers on the next
+    // decision. The bomb then falls on its own, keeping the plane's horizontal velocity.
+    const float dt = 0.15f;
+    for (float h : {600.0f, 1000.0f, 1800.0f})
+        for (float v : {70.0f, 110.0f, 150.0f})
+        {
+            Orn::cVector3 p{0.0f, h, -6000.0f};
+            const Orn::cVector3 vel{0.0f, 0.0f, v};
+            const Orn::cVector3 target{0.0f, 0.0f, 0.0f};
+            bool releaseNow = false;
+            bool released = false;
+            float landedZ = 0.0f;
+            for (int step = 0; step < 2000 && !released; ++step)
+            {
+                if (releaseNow)
+                {
+                    // Fall with a small step: y'' = -g from the plane's velocity.
+                    Orn::cVector3 b = p;
+                    float vy = 0.0f;
+                    const float sub = 0.001f;
+                    while (b.y > 0.0f)
+                    {
+                        vy -= 9.81f * sub;
+                        b.y += vy * sub;
+                        b.z += v * sub;
+                    }
+                    landedZ = b.z;
+                    released = true;
+                    break;
+                }
+                const float fall = std::sqrt(19.62f * (p.y - target.y)) * 0.10193679f + 0.15f;
+                AimInput in = NorthRun(0.0f);
+                in.hitPos = PredictImpact(p, vel, target.y, fall, 0.0f, false, {});
+                in.planeY = p.y;
+                in.attackAlt = h;
+                const AimOutput out = AimStep(in);
+                ASSERT_FALSE(out.abortRun) << h << " " << v;
+                releaseNow = out.releaseNow;
+                p = p + vel * dt;
+            }
+            ASSERT_TRUE(released) << h << " " << v;
+            EXPECT_LE(std::fabs(landedZ - target.z), v * dt + 1.0f) << h << " " << v;
+        }
+}
+
 }  // namespace LevelBombMathTests
