@@ -46,6 +46,17 @@ float ClampBetween(float v, float a, float b)
     return v > hi ? hi : v;
 }
 
+bool StepPeriodic(float& timer, float period, float dt)
+{
+    if (dt >= timer)
+    {
+        timer += period - dt;
+        return true;
+    }
+    timer -= dt;
+    return false;
+}
+
 float LimitedAwayTurn(float awayHeading, float heading, float f, float step, float pushTurn)
 {
     float d = AngleSub(awayHeading, heading);

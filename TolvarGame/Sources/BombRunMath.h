@@ -20,6 +20,9 @@ float HorizontalDist(const Orn::cVector3& a, const Orn::cVector3& b);
 // Where something released at p with velocity v lands after t seconds, when it keeps its
 // horizontal velocity the whole way down to height y.
 Orn::cVector3 ImpactPoint(const Orn::cVector3& p, const Orn::cVector3& v, float y, float t);
+// A periodic re-check: true when it fires this step (the overshoot carries into the next
+// period; a negative timer fires at once).
+bool StepPeriodic(float& timer, float period, float dt);
 // A break-away turn from heading towards awayHeading, at most step a call; a squadron mate's
 // push f (negative: crowding from the right) can only reduce or reverse the turn, by f * pushTurn.
 float LimitedAwayTurn(float awayHeading, float heading, float f, float step, float pushTurn);

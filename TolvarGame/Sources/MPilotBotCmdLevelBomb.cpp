@@ -302,17 +302,6 @@ float CurrentSpeedFraction(float speed, float topSpeed, float levelSpeed)
     return ClampBetween((speed - topSpeed) / (levelSpeed - topSpeed) * 1.05f, 0.0f, 1.05f);
 }
 
-bool StepSpacingTimer(float& timer, float period, float dt)
-{
-    if (dt >= timer)
-    {
-        timer += period - dt;
-        return true;
-    }
-    timer -= dt;
-    return false;
-}
-
 float GoAwayDistance(float safeDist, float gunRange, float speedRatio, float draw)
 {
     return std::min(std::max(safeDist, gunRange), 3500.0f) * speedRatio * draw;

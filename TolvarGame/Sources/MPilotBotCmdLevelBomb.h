@@ -145,8 +145,6 @@ float MaxSpeedDiff(float current, const SpacingGaps& g);
 float SpacedSpeed(float topSpeed, float levelSpeed, float speedFrac);
 // The plane's present speed as a fraction, in [0, 1.05].
 float CurrentSpeedFraction(float speed, float topSpeed, float levelSpeed);
-// Evaluation timer: true when it fires this step.
-bool StepSpacingTimer(float& timer, float period, float dt);
 
 // Break-away.
 float GoAwayDistance(float safeDist, float gunRange, float speedRatio, float draw);

@@ -1,7 +1,21 @@
 #include "MPilotBotCmdPrecisionBomb.h"
 
+#include "BombRunLink.h"
 #include "BombRunMath.h"
+#include "EntityTypes.h"
 #include "GameHelpers.h"
+#include "MBotClasses.h"
+#include "MCommand.h"
+#include "MDevice.h"
+#include "MGameUnit.h"
+#include "MPilotBot.h"
+#include "MPlane.h"
+#include "MPlaneClass.h"
+#include "MPlaneSquadron.h"
+#include "PlaneGlobals.h"
+#include "TvExtrapolated.h"
+
+#include "System/OrnRandom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -562,6 +576,826 @@ float AttackRunClimbFactor(float planeY, float targetDist)
 {
     const float d = std::max(std::min(targetDist, 2000.0f), 1.0f);
     return ClampBetween((std::max(1400.0f - planeY, 50.0f) / d - 0.1f) * 2.4f + 0.4f, 0.4f, 1.0f);
+}
+
+
+// ---------------------------------------------------------------------------------------------
+
+namespace
+{
+
+const MPilotSkill& DiveSkill(const AI::PilotData& d)
+{
+    static const MPilotSkill kNone{};
+    return d.mSkill != nullptr ? *d.mSkill : kNone;
+}
+
+const PlaneGlobalsRecord::sDiveBomb& DiveTable()
+{
+    return PlaneGlobals::Instance().DiveBomb;
+}
+
+float DiveRand(float a, float b)
+{
+    return Orn::ThreadRandom::GetInRange(1, a, b);
+}
+
+AimSkill AimSkillOf(const MPilotSkill& k)
+{
+    AimSkill a;
+    a.newReleaseMul = k.DiveBombNewReleaseMul;
+    a.maxPowerCtrl = k.DiveBombMaxPowerCtrl;
+    a.minPowerCtrl = k.DiveBombMinPowerCtrl;
+    a.maxBrakeCtrl = k.DiveBombMaxBrakeCtrl;
+    a.minBrakeCtrl = k.DiveBombMinBrakeCtrl;
+    a.aimPitchRatio = k.DiveBombAimPitchRatio;
+    a.aimPrecDist = k.DiveBombAimPrecDist;
+    a.aimPrecMul = k.DiveBombAimPrecMul;
+    a.aimPrecPullPlus = k.DiveBombAimPrecPullPlus;
+    a.aimPrecPullMinus = k.DiveBombAimPrecPullMinus;
+    return a;
+}
+
+Orn::cVector3 DivePlanePos(const MPlane* plane)
+{
+    return plane != nullptr ? const_cast<MPlane*>(plane)->ValidateWorld().GetTranslation() : Orn::cVector3{};
+}
+
+void SetWanderer(MPlane* plane, bool on)
+{
+    if (plane != nullptr)
+        plane->m_Wanderer.mEnabled = on;
+}
+
+}  // namespace
+
+PrecisionBombData::PrecisionBombData(MPlane* plane, SEntity* target)
+    : AI::PilotData(plane, PlaneGlobals::Instance().DiveBomb.ReferenceSpeed), lock(target)
+{
+    const PlaneGlobalsRecord::sDiveBomb& t = DiveTable();
+    const MPilotSkill& k = DiveSkill(*this);
+    const float maxSpd = mPlaneClass != nullptr ? mPlaneClass->MaxSpd : 0.0f;
+    const float circle = mPlaneClass != nullptr ? mPlaneClass->TurnCircleRadius : 0.0f;
+    attackSpeed = 0.95f * maxSpd;
+    releaseAlt = DiveRand(k.DiveBombReleaseAlt[0], k.DiveBombReleaseAlt[1]);
+    attackAlt = t.BeginAltRange[0];
+    altSpan = t.BeginAltRange[1] - t.BeginAltRange[0];
+    turnRadius = circle * DiveRand(0.6f, 0.8f);
+    attackDist = targetDist = circle * DiveRand(1.6f, 1.8f);
+    flyAboveAlt = std::max(releaseAlt + 250.0f, (releaseAlt + t.BeginAltRange[0]) * 0.5f);
+    impactPos = DivePlanePos(plane);
+    drawAim();
+}
+
+PrecisionBombData::~PrecisionBombData() = default;
+
+Orn::cVector3 PrecisionBombData::getTargetPos() const
+{
+    return lock.mWorldAim;
+}
+
+void PrecisionBombData::drawAim()
+{
+    const MPilotSkill& k = DiveSkill(*this);
+    const float x = DiveRand(-k.DiveBombTargetHError, k.DiveBombTargetHError);
+    const float z = DiveRand(-k.DiveBombTargetVError, k.DiveBombTargetVError);
+    lock.setLocalError(Orn::cVector3{x, 0.0f, z});
+    const float p = k.DiveBombTargetPointSelectPrec;
+    lock.mPrecision = Orn::cVector3{p, p, p};
+    lock.mTargetableParams[0] = k.DiveBombSectionDamageChance;
+    lock.mTargetableParams[1] = k.DiveBombEngineRoomWeight;
+    lock.mTargetableParams[2] = k.DiveBombMagazineWeight;
+    lock.mTargetableParams[3] = k.DiveBombFueltankWeight;
+    predictError = DiveRand(-k.DiveBombCalcTargetPosError, k.DiveBombCalcTargetPosError);
+}
+
+bool PrecisionBombData::Reloading() const
+{
+    return mSquadron != nullptr && mSquadron->reloadEnabled && MDevice::sReloadEnabled;
+}
+
+int PrecisionBombData::RunState() const
+{
+    return mSquadron != nullptr ? mSquadron->attackRun : 0;
+}
+
+void PrecisionBombData::move(float dt, bool forced)
+{
+    // A plane that has lost its squadron keeps its last picture of the run.
+    mSquadron = mPlane != nullptr ? mPlane->GetSquadron() : nullptr;
+    if (mSquadron == nullptr)
+        return;
+    timeSinceHit += dt;
+    lock.move(dt);
+    attackAlt = mSquadron->pilotSettings.maxattackalt;
+    releaseAlt = LowerReleaseAlt(releaseAlt, mSquadron->pilotSettings.maxreleasealt);
+    hasBomb = mPlane->Has_Bomb(false);
+
+    GeometryInput in;
+    in.hasTarget = lock.mTarget != nullptr;
+    in.planePos = DivePlanePos(mPlane);
+    in.planeVel = mPlane->GetVelocity();
+    in.targetPos = getTargetPos();
+    in.wasInRange = inRange;
+    in.attackDist = attackDist;
+    in.reload = Reloading();
+    in.hasBomb = hasBomb;
+    MPlane* leader = mSquadron->GetLeader();
+    in.leaderIsOther = leader != nullptr && leader != mPlane;
+    if (in.leaderIsOther)
+        in.leaderDist = BombRunMath::HorizontalDist(DivePlanePos(leader), in.targetPos);
+    in.forced = forced;
+    in.fallTime = mPlane->GetBombFallingTime(in.planePos.y - in.targetPos.y);
+    in.predictError = predictError;
+    const GeometryResult r = TargetGeometry(in);
+    inRange = r.inRange;
+    if (!r.updated)
+        return;
+    targetDist = r.targetDist;
+    targetHeading = r.targetHeading;
+    impactPos = r.impactPos;
+    lock.mProjTime = r.leadTime;
+    if (r.predicted && mDecision != nullptr)
+        mDecision->SetAvoidException(lock.mTarget);
+}
+
+namespace CmdState
+{
+
+float BombBase::getForwardDir() const
+{
+    MPlane* plane = mBomb->mPlane;
+    if (plane == nullptr)
+        return 0.0f;
+    const Orn::cVector3 up = plane->ValidateWorld().GetRow(1);
+    return ForwardDir(plane->GetHeading(), plane->m_Pitch, plane->m_Bank, BombRunMath::HeadingOf(up.x, up.z));
+}
+
+MoveToAttack::MoveToAttack(PrecisionBombData* data) : BombBase(data)
+{
+    reaimTimer = -DiveRand(0.0f, 1.0f);
+}
+
+void MoveToAttack::enter()
+{
+    reaimPeriod = 0.4f;
+    headingOffset = 0.0f;
+}
+
+void MoveToAttack::move(float dt)
+{
+    PrecisionBombData& b = *mBomb;
+    MPilotBotDecision& d = *b.mDecision;
+    const Orn::cVector3 p = DivePlanePos(b.mPlane);
+    const Orn::cVector3 t = b.getTargetPos();
+    if (BombRunMath::StepPeriodic(reaimTimer, reaimPeriod, dt))
+    {
+        Orn::cVector3 push;
+        Orn::cVector3 close;
+        BombRunLink::SquadDist(b.mPlane, {80.0f, 60.0f, 120.0f}, {}, true, push, close);
+        headingOffset = -push.x * close.y * close.z * 0.5235988f;
+    }
+    d.mTrgHeading = b.targetHeading + headingOffset;
+    d.mHdgMode = 2;
+    SetMaxTrgAlt(b.attackAlt + t.y, b.turnRadius, b.targetDist, AttackRunClimbFactor(p.y, b.targetDist));
+    d.mPower.Set(1.0f);
+    d.mAirBrake.Set(0.0f);
+    d.mSpeedMode = 0;
+    if (b.mGunShooter != nullptr)
+    {
+        b.mGunShooter->mAimCone = PlaneGlobals::Instance().AutoStrafeAngle.Angle_MoveTo;
+        b.mGunShooter->setIdealHeadingPitch(d.GetTrgHeading(), d.GetTrgPitch());
+    }
+}
+
+void FlyAbove::enter()
+{
+    mBomb->drawAim();
+    SetWanderer(mBomb->mPlane, false);
+    flags = FlyAboveFlags{};
+    // Without bombs the plane asks at once for a new run, which turns it away.
+    flags.newRun = !mBomb->hasBomb;
+}
+
+void FlyAbove::leave()
+{
+    SetWanderer(mBomb->mPlane, true);
+}
+
+void FlyAbove::move(float)
+{
+    PrecisionBombData& b = *mBomb;
+    MPilotBotDecision& d = *b.mDecision;
+    MPlane* plane = b.mPlane;
+    const Orn::cVector3 p = DivePlanePos(plane);
+    const Orn::cVector3 t = b.getTargetPos();
+    const float hdg = plane->GetHeading();
+
+    FlyAboveInput in;
+    in.planePos = p;
+    in.planeVel = plane->GetVelocity();
+    in.targetPos = t;
+    in.targetVel = b.lock.getVelocity();
+    in.impactPos = b.impactPos;
+    in.heading = hdg;
+    in.heightLimit = b.mSquadron != nullptr ? b.mSquadron->pilotSettings.maxattackalt : b.attackAlt + t.y;
+    in.oldStyle = b.mSquadron != nullptr && b.mSquadron->pilotSettings.oldStyleBombing;
+    in.recon = plane->IsA(ET_RECONPLANE) || plane->IsA(ET_LARGERECONPLANE);
+    in.turnRadius = b.turnRadius;
+    in.turnCircleRadius = b.mPlaneClass != nullptr ? b.mPlaneClass->TurnCircleRadius : 0.0f;
+    in.flyAboveAlt = b.flyAboveAlt;
+    in.releaseAlt = b.releaseAlt;
+    in.newReleaseMul = DiveSkill(b).DiveBombNewReleaseMul;
+    in.speedRatio = b.mSpeedRatio;
+    const FlyAboveCourse c = FlyAboveSteer(in, flags);
+    if (c.avoidMask >= 0)
+        b.avoidMask = c.avoidMask;
+    if (c.rollLimit >= 0.0f)
+        d.mMaxRoll = c.rollLimit;
+    if (c.bankMul >= 0.0f)
+        d.mTurnRollMul = c.bankMul;
+    if (c.wingsLevel)
+    {
+        d.mTrgRoll = 0.0f;
+        d.mHdgMode = 1;
+        d.mYaw.Set(c.rudder);
+        d.mYawMode = 0;
+    }
+
+    Orn::cVector3 push;
+    Orn::cVector3 close;
+    const Orn::cVector3 box = flags.diveChosen ? Orn::cVector3{60.0f, 70.0f, 90.0f} : Orn::cVector3{80.0f, 70.0f, 140.0f};
+    BombRunLink::SquadDist(plane, box, {30.0f, 0.0f, 0.0f}, true, push, close);
+    const FlyAboveSpacing sp = FlyAboveSpace(push, close, c.dist, flags);
+    const float wanted = FlyAboveHeading(hdg, c, sp.offset);
+    if (!flags.overTarget)
+    {
+        d.mTrgHeading = wanted;
+        d.mHdgMode = 2;
+    }
+    if (!flags.diveChosen)
+        d.mTurnRollMul = 1.5f;
+
+    const FlyAboveHeight a = FlyAboveAltitude(p.y - t.y, t.y, c.heightLimit, b.attackAlt, b.altSpan, c.dist);
+    if (a.level)
+    {
+        d.mTrgPitch = 0.0f;
+        d.mPitchMode = 2;
+    }
+    else
+    {
+        SetTrgAlt(a.height, a.gain);
+    }
+    const float safeSpd = b.mPlaneClass != nullptr ? b.mPlaneClass->GetSafeControlSpd() : 0.0f;
+    d.mTrgSpeed = FlyAboveSpeed(b.attackSpeed, safeSpd, sp.speedAdj);
+    d.mSpeedMode = 1;
+    if (b.mGunShooter != nullptr)
+    {
+        if (c.dist > (flags.diveChosen ? 200.0f : 700.0f))
+        {
+            b.mGunShooter->mAimCone = PlaneGlobals::Instance().AutoStrafeAngle.Angle_Prepare;
+            b.mGunShooter->setIdealHeadingPitch(wanted, d.GetTrgPitch());
+        }
+        else
+        {
+            b.mGunShooter->mAimCone = 0.0f;
+        }
+    }
+}
+
+void TurnDown::enter()
+{
+    SetWanderer(mBomb->mPlane, false);
+    pulling = false;
+}
+
+void TurnDown::leave()
+{
+    SetWanderer(mBomb->mPlane, true);
+}
+
+void TurnDown::move(float)
+{
+    PrecisionBombData& b = *mBomb;
+    MPilotBotDecision& d = *b.mDecision;
+    b.avoidMask = 0;
+    d.mTrgSpeed = b.mPlaneClass != nullptr ? b.mPlaneClass->GetLevelFlightSpd() : 0.0f;
+    d.mSpeedMode = 1;
+    const TurnDownOutput o = TurnDownStep(b.mPlane->m_Pitch, b.mPlane->m_Bank, rollSide, pulling);
+    if (o.rollMode)
+    {
+        d.mTrgRoll = o.roll;
+        d.mHdgMode = 1;
+    }
+    else
+    {
+        d.mRoll.Set(o.aileron);
+        d.mHdgMode = 0;
+    }
+    if (o.elevatorMode)
+    {
+        d.mPitch.Set(o.elevator);
+        d.mPitchMode = 0;
+    }
+    else
+    {
+        d.mTrgPitch = 0.0f;
+        d.mPitchMode = 2;
+    }
+    pulling = o.pullingNext;
+}
+
+void AimDive::enter()
+{
+    releaseTimer = 0.0f;
+    finished = !mBomb->hasBomb;
+    SetWanderer(mBomb->mPlane, false);
+}
+
+void AimDive::leave()
+{
+    SetWanderer(mBomb->mPlane, true);
+}
+
+void AimDive::move(float dt)
+{
+    PrecisionBombData& b = *mBomb;
+    MPilotBotDecision& d = *b.mDecision;
+    MPlane* plane = b.mPlane;
+    b.avoidMask = 0;
+    diveValid = true;
+    if (releaseTimer >= 0.0f)
+        releaseTimer -= dt;
+
+    DiveInput in;
+    in.planePos = DivePlanePos(plane);
+    in.targetPos = b.getTargetPos();
+    in.impactPos = b.impactPos;
+    in.fwd = getForwardDir();
+    in.pitch = plane->m_Pitch;
+    in.roll = plane->m_Bank;
+    in.speed = plane->GetVelocityMagnitude();
+    in.pitchSpd = b.mPlaneClass != nullptr ? b.mPlaneClass->PitchSpd : 0.0f;
+    const Orn::cMatrix4x4& w = plane->ValidateWorld();
+    const Orn::cVector3 off = in.targetPos - in.planePos;
+    in.targetSide = off.Dot(w.GetRow(0));
+    in.targetForward = off.Dot(w.GetRow(2));
+    in.attackAlt = b.attackAlt;
+    in.releaseAlt = b.releaseAlt;
+    in.flyAboveAlt = b.flyAboveAlt;
+    in.releaseTimer = releaseTimer;
+    in.skill = AimSkillOf(DiveSkill(b));
+    const DiveOutput o = AimDiveStep(in);
+    if (o.abandon)
+    {
+        diveValid = false;
+        finished = false;
+        return;
+    }
+    d.mPitch.Set(o.elevator);
+    d.mPitchMode = 0;
+    d.mRoll.Set(o.aileron);
+    d.mHdgMode = 0;
+    d.mYaw.Set(o.rudder);
+    d.mYawMode = 0;
+    d.mPower.Set(o.throttle);
+    d.mAirBrake.Set(o.brake);
+    d.mSpeedMode = 0;
+    if (o.release)
+    {
+        plane->BombTrigger();
+        // A release the squadron asks for later is then already made.
+        b.bombRequests -= 1;
+        releaseTimer = DiveRand(0.5f, 1.0f);
+    }
+    if (o.finished)
+        finished = true;
+}
+
+void AimGlide::enter()
+{
+    finished = false;
+    releaseTimer = 0.0f;
+    stickSpacing = GlideStickSpacing(BombRunLink::BombNum(mBomb->mPlane), mBomb->attackSpeed);
+}
+
+void AimGlide::move(float dt)
+{
+    PrecisionBombData& b = *mBomb;
+    MPilotBotDecision& d = *b.mDecision;
+    MPlane* plane = b.mPlane;
+    if (releaseTimer >= 0.0f)
+        releaseTimer -= dt;
+
+    GlideInput in;
+    in.planePos = DivePlanePos(plane);
+    in.targetPos = b.getTargetPos();
+    in.impactPos = b.impactPos;
+    in.fwd = getForwardDir();
+    in.pitch = plane->m_Pitch;
+    in.releaseAlt = b.releaseAlt;
+    in.safeClimb = b.mPlaneClass != nullptr ? b.mPlaneClass->SafeClimbAngle : 0.0f;
+    in.stickSpacing = stickSpacing;
+    in.releaseTimer = releaseTimer;
+    in.skill = AimSkillOf(DiveSkill(b));
+    const GlideOutput o = AimGlideStep(in);
+    if (o.steerToBearing)
+    {
+        d.mTrgHeading = o.bearing;
+        d.mHdgMode = 2;
+        d.mTurnRollMul = o.bankMul;
+    }
+    else
+    {
+        b.avoidMask = 3;
+        d.mTrgRoll = 0.0f;
+        d.mHdgMode = 1;
+        d.mYaw.Set(o.rudder);
+        d.mYawMode = 0;
+    }
+    d.mTrgPitch = o.wantedPitch;
+    d.mPitchMode = 2;
+    d.mPower.Set(o.throttle);
+    d.mAirBrake.Set(o.brake);
+    d.mSpeedMode = 0;
+    if (o.release)
+    {
+        const int n = GlideReleaseCount(BombRunLink::BombNum(plane));
+        for (int i = 0; i < n; ++i)
+        {
+            plane->BombTrigger();
+            b.bombRequests -= 1;
+        }
+        releaseTimer = DiveRand(0.2f, 0.5f);
+        stickSpacing += 0.35f * b.attackSpeed;
+    }
+    finished = o.finished;
+}
+
+void GoAway::enter()
+{
+    PrecisionBombData& b = *mBomb;
+    turnSide = (TvExtrapolated::CalcTimeTick & 1) != 0 ? -1.0f : 1.0f;
+    weaveTimer = 15.0f;
+    awayDist = 2.0f * b.turnRadius;
+    if (b.lock.mVehicle != nullptr)
+        awayDist = std::max(awayDist, BombRunLink::AntiAirReach(b.lock.mTarget));
+    awayDist *= DiveRand(1.0f, 1.25f);
+    if (b.Reloading())
+        awayDist *= 1.5f;
+}
+
+void GoAway::move(float dt)
+{
+    PrecisionBombData& b = *mBomb;
+    MPilotBotDecision& d = *b.mDecision;
+    MPlane* plane = b.mPlane;
+    const Orn::cVector3 p = DivePlanePos(plane);
+    const Orn::cVector3 t = b.getTargetPos();
+    const float hdg = plane->GetHeading();
+    if (b.targetDist < awayDist - 100.0f)
+        weaveTimer -= dt;
+    weaveClock += dt;
+    // Weave at once when hit.
+    if (b.timeSinceHit < 1.0f && weaveClock > weaveLength + 6.0f)
+        weaveTimer = -1.0f;
+
+    const float climb = b.mPlaneClass != nullptr ? b.mPlaneClass->SafeClimbAngle : 0.0f;
+    const float maxAttack = b.mSquadron != nullptr ? b.mSquadron->pilotSettings.maxattackalt : b.attackAlt + t.y;
+    d.mTrgPitch = GoAwayClimbPitch(climb, std::min(b.attackAlt + t.y, maxAttack), p.y);
+    d.mPitchMode = 1;
+    if (plane->m_Pitch < -0.08726647f)
+    {
+        // Still pulling out of the dive.
+        d.mTrgRoll = 0.0f;
+        d.mHdgMode = 1;
+        float throttle = 0.0f;
+        float brake = 0.0f;
+        GoAwayPullOut(plane->m_Pitch, throttle, brake);
+        d.mPower.Set(throttle);
+        d.mAirBrake.Set(brake);
+        d.mSpeedMode = 0;
+        return;
+    }
+    d.mPower.Set(1.0f);
+    d.mAirBrake.Set(0.0f);
+    d.mSpeedMode = 0;
+    if (weaveTimer < 0.0f)
+    {
+        weaveLength = DiveRand(3.0f, 6.0f);
+        const float cycle = weaveLength + DiveRand(12.0f, 15.0f);
+        weaveTimer = ClampBetween(1.0f + (p.y - 100.0f) * 0.0016666667f, 1.0f, 1.5f) * cycle;
+        weaveClock = -0.5f * weaveLength;
+    }
+    if (weaveClock < weaveLength)
+    {
+        d.mTrgRoll = ClampBetween(2.0f * weaveClock * turnSide, -1.2f, 1.2f);
+        d.mHdgMode = 1;
+        return;
+    }
+    const float away = CalcGoAwayHeading(t, plane, awayDist, turnSide, b.targetDist, 1.0f);
+    Orn::cVector3 push;
+    Orn::cVector3 close;
+    BombRunLink::SquadDist(plane, {80.0f, 50.0f, 100.0f}, {}, true, push, close);
+    const float s = -push.x * close.y * close.z;
+    float turn = ClampBetween(AngleSub(away, hdg), -0.5235988f, 0.5235988f);
+    if ((turn > 0.0f && s < 0.0f) || (turn < 0.0f && s > 0.0f))
+        turn += s * 0.69813174f;
+    awayHeading = hdg + turn;
+    d.mTrgHeading = awayHeading;
+    d.mHdgMode = 2;
+    if (b.mGunShooter != nullptr)
+    {
+        b.mGunShooter->mAimCone = PlaneGlobals::Instance().AutoStrafeAngle.Angle_GoAway;
+        b.mGunShooter->setIdealHeadingPitch(awayHeading, d.GetTrgPitch());
+    }
+}
+
+}  // namespace CmdState
+
+PrecisionBombCmdBase::PrecisionBombCmdBase(MPlane* plane, SEntity* target)
+    : PrecisionBombData(plane, target),
+      moveTo(this, target != nullptr && target->IsA(ET_GAMEENTITY) ? static_cast<SGameEntity*>(target) : nullptr,
+             releaseAlt - 100.0f, releaseAlt, turnRadius),
+      follow(this, 100.0f),
+      done(this),
+      goAway(this),
+      aimDive(this),
+      aimGlide(this),
+      flyAbove(this),
+      prepare(this),
+      turnDown(this),
+      attackRun(this)
+{
+    add("moveto (DiveBomb)", &moveTo);
+    add("follow (DiveBomb)", &follow);
+    add("DiveBomb/done", &done);
+    add("DiveBomb/goaway", &goAway);
+    add("DiveBomb/aimdive", &aimDive);
+    add("DiveBomb/aimglide", &aimGlide);
+    add("DiveBomb/flyabove", &flyAbove);
+    add("DiveBomb/prepare", &prepare);
+    add("DiveBomb/turndown", &turnDown);
+    add("DiveBomb/attackrun", &attackRun);
+}
+
+PrecisionBombCmdBase::~PrecisionBombCmdBase() = default;
+
+State PrecisionBombCmdBase::StateOf(const AI::State* s) const
+{
+    const int i = getStateIndex(s);
+    return i < 0 ? State::Count : static_cast<State>(i);
+}
+
+AI::State* PrecisionBombCmdBase::StateAt(State s)
+{
+    AI::State* const table[] = {&moveTo, &follow,   &done,     &goAway,   &aimDive,
+                                &aimGlide, &flyAbove, &prepare, &turnDown, &attackRun};
+    const auto i = static_cast<size_t>(s);
+    return i < static_cast<size_t>(State::Count) ? table[i] : nullptr;
+}
+
+PrecisionBombCmd::PrecisionBombCmd(MPilotBot* bot, MPlane* plane, SEntity* target)
+    : MPilotBotCmd(bot, CMD_PRECISIONBOMB), PrecisionBombCmdBase(plane, target)
+{
+}
+
+PrecisionBombCmd::~PrecisionBombCmd() = default;
+
+void PrecisionBombCmd::RenderDebugInfo()
+{
+    MPilotBotCmd::RenderDebugInfo();
+}
+
+std::optional<Orn::cVector3> PrecisionBombCmd::GetTrgPos() const
+{
+    return getTargetPos();
+}
+
+int PrecisionBombCmd::Doing2() const
+{
+    return 4;
+}
+
+const char* PrecisionBombCmd::Doing() const
+{
+    return "DiveBomb";
+}
+
+std::string PrecisionBombCmd::Desc() const
+{
+    return MPilotBotCmd::Desc() + getNiceStateName(mFSM.mCurrent);
+}
+
+bool PrecisionBombCmd::SafeToFinishAttack()
+{
+    FinishInput in;
+    in.baseSafe = MPilotBotCmd::SafeToFinishAttack();
+    in.hasTarget = lock.mTarget != nullptr;
+    in.targetDead = in.hasTarget && lock.mTarget->mDeadMeat;
+    in.reload = Reloading();
+    in.inAttackState = IsAttackState(Current());
+    in.hasBomb = hasBomb;
+    const Orn::cVector3 off = getTargetPos() - DivePlanePos(PrecisionBombData::mPlane);
+    in.distToTarget = off.Length();
+    in.safeDist = DiveTable().SafeDist;
+    in.speedRatio = mSpeedRatio;
+    return SafeToFinish(in);
+}
+
+bool PrecisionBombCmd::HandleNeedBombing()
+{
+    MPlane* plane = PrecisionBombData::mPlane;
+    if (hasBomb && plane != nullptr && plane->IsFlying())
+        bombRequests += 1;
+    return true;
+}
+
+bool PrecisionBombCmd::HandleHit(const cEntityHit&)
+{
+    timeSinceHit = 0.0f;
+    return true;
+}
+
+const MCommand* PrecisionBombCmd::GetUnitCommand() const
+{
+    return &Command_DiveBombAttack;
+}
+
+int PrecisionBombCmd::CheckUnitCommand() const
+{
+    MPlane* plane = PrecisionBombData::mPlane;
+    MPlaneSquadron* squadron = plane != nullptr ? plane->GetSquadron() : nullptr;
+    if (squadron == nullptr)
+        return 2;
+    MGameUnit* unit = squadron->GetGameUnitData();
+    if (unit == nullptr)
+        return 0;
+    const MCommand* order = unit->GetCurrentCommand();
+    if (order != &Command_DiveBombAttack && order != &Command_AttackMove)
+        return 0;
+    if (lock.mTarget == nullptr)
+        return 1;
+    CmdTarget target = unit->GetCurrentTarget();
+    return target.mHasEntity && target.Resolve() == static_cast<SGameEntity*>(lock.mTarget) ? 1 : 0;
+}
+
+float PrecisionBombCmd::GetWingmanLag() const
+{
+    switch (Current())
+    {
+        case State::Follow:
+            return follow.getWingmanLag();
+        case State::Prepare:
+            return prepare.getWingmanLag();
+        default:
+            return MPilotBotCmd::GetWingmanLag();
+    }
+}
+
+int PrecisionBombCmd::WantedBayDoorState() const
+{
+    return WantedBayDoor(Current());
+}
+
+void PrecisionBombCmd::Enter()
+{
+    MPilotBotCmd::Enter();
+    MPlane* plane = PrecisionBombData::mPlane;
+    MPlaneSquadron* squadron = plane != nullptr ? plane->GetSquadron() : nullptr;
+    if (squadron != nullptr && squadron->GetLeader() == plane)
+    {
+        MPlaneSquadron::PilotBotSettings& s = squadron->pilotSettings;
+        const PlaneGlobalsRecord::sDiveBomb& t = DiveTable();
+        // A script's height holds for one command unless the script locked it.
+        if (!s.travelAltHold)
+        {
+            if (s.travelAltTimer < 0.0f && !s.newtravelalt)
+            {
+                s.maxtravelalt = t.CruisingAlt;
+                s.enablealtrnd = true;
+            }
+            s.newtravelalt = false;
+        }
+        if (!s.attackAltHold)
+        {
+            if (s.attackAltTimer < 0.0f && !s.newattackalt)
+            {
+                s.maxattackalt = t.BeginAltRange[0] + DiveRand(0.0f, 15.0f);
+                s.enablealtrnd = true;
+            }
+            s.newattackalt = false;
+        }
+        if (!s.releaseAltHold)
+        {
+            if (s.releaseAltTimer < 0.0f && !s.newreleasealt)
+            {
+                s.maxreleasealt = 9999.0f;
+                s.enablealtrnd = true;
+            }
+            s.newreleasealt = false;
+        }
+    }
+    timeSinceHit = 3600.0f;
+    attackDist = std::max(attackDist, DiveTable().AttackDist * mSpeedRatio);
+    PrecisionBombData::move(0.0f, false);
+    checkDecideAttackRun();
+}
+
+void PrecisionBombCmd::Leave()
+{
+    MPlane* plane = PrecisionBombData::mPlane;
+    if (plane != nullptr && plane->IsFlying())
+        for (; bombRequests > 0; --bombRequests)
+            plane->BombTrigger();
+    bombRequests = 0;
+    MPilotBotCmd::Leave();
+}
+
+void PrecisionBombCmd::changeTo(State s)
+{
+    mFSM.changeState(StateAt(s));
+}
+
+void PrecisionBombCmd::moveStateChange()
+{
+    MPlane* plane = PrecisionBombData::mPlane;
+    ChoiceInput in;
+    in.current = Current();
+    in.leader = plane != nullptr && plane->IsLeader();
+    in.inRange = inRange;
+    in.runState = RunState();
+    in.hasTarget = lock.mTarget != nullptr;
+    in.hasBomb = hasBomb;
+    in.reload = Reloading();
+    in.ready = flyAbove.flags.ready;
+    in.diveChosen = flyAbove.flags.diveChosen;
+    in.newRun = flyAbove.flags.newRun;
+    in.diveValid = aimDive.diveValid;
+    in.diveFinished = aimDive.finished;
+    in.glideFinished = aimGlide.finished;
+    in.targetDist = targetDist;
+    in.awayDist = goAway.awayDist;
+    in.planeY = DivePlanePos(plane).y;
+    in.targetY = getTargetPos().y;
+    in.attackAlt = attackAlt;
+    MPlaneSquadron* squadron = PrecisionBombData::mSquadron;
+    in.maxAttackAlt = squadron != nullptr ? squadron->pilotSettings.maxattackalt : attackAlt + in.targetY;
+    in.pitch = plane != nullptr ? plane->m_Pitch : 0.0f;
+    in.roll = plane != nullptr ? plane->m_Bank : 0.0f;
+    in.safeToFinish = IsAttackState(in.current) && in.current != State::Done && SafeToFinishAttack();
+    const State next = ChooseState(in);
+    if (next == in.current)
+        return;
+    if (next == State::TurnDown)
+    {
+        const int remembered = flyAbove.flags.turnSide;
+        const bool draw = remembered == 0 && std::fabs(in.roll) <= 0.34906587f;
+        const uint32_t r = draw ? static_cast<uint32_t>(DiveRand(0.0f, 1024.0f)) : 0u;
+        turnDown.rollSide = static_cast<float>(TurnDownSide(remembered, in.roll, r)) * DiveRand(0.8f, 1.0f);
+    }
+    changeTo(next);
+}
+
+void PrecisionBombCmd::Process(float dt)
+{
+    avoidMask = 255;
+    const State cur = Current();
+    const bool forced = cur == State::AimDive || cur == State::AimGlide || cur == State::FlyAbove || cur == State::TurnDown;
+    PrecisionBombData::move(dt, forced);
+    moveTo.setAlts(attackAlt - 100.0f, attackAlt, turnRadius);
+    moveStateChange();
+    if (mFSM.mCurrent != nullptr)
+        mFSM.mCurrent->move(dt);
+    mAvoidFlags = avoidMask;
+    MPlane* plane = PrecisionBombData::mPlane;
+    if (bombRequests > 0 && plane != nullptr && plane->IsFlying() && !HoldsReleases(Current()))
+    {
+        plane->BombTrigger();
+        bombRequests -= 1;
+    }
+}
+
+namespace
+{
+MPilotBotCmd* CreatePrecisionBomb(MPilotBot* bot, MNetEntity* target)
+{
+    return CreateCmd(bot, target);
+}
+}  // namespace
+
+MPilotBotCmd* CreateCmd(MPilotBot* bot, MNetEntity* target)
+{
+    MPlane* plane = bot != nullptr ? bot->GetPlane() : nullptr;
+    auto* cmd = new PrecisionBombCmd(bot, plane, target);
+    cmd->setCommand(cmd);
+    cmd->changeTo(plane != nullptr && plane->IsLeader() ? State::MoveTo : State::Follow);
+    return cmd;
+}
+
+void RegisterFactory()
+{
+    MPilotBot::s_CmdFactories.precisionBomb = &CreatePrecisionBomb;
 }
 
 }  // namespace PrecisionBomb

@@ -9,9 +9,15 @@
 // No divisor reaches a decision unguarded: a zero pitch rate, span or distance answers the
 // limiting case instead of NaN.
 
+#include "MPilotBotCmd.h"
+#include "MPilotBotCmdMoveTo.h"
+#include "PilotHelpers.h"
+
 #include "Math/cVector3.h"
 
 #include <cstdint>
+
+class MNetEntity;
 
 namespace PilotBotCmd
 {
@@ -290,6 +296,195 @@ float GoAwayClimbPitch(float safeClimb, float attackHeight, float planeY);
 void GoAwayPullOut(float pitch, float& throttle, float& brake);
 // The climb factor of the run in at the attack height.
 float AttackRunClimbFactor(float planeY, float targetDist);
+
+
+// ---------------------------------------------------------------------------------------------
+// The command.
+
+class PrecisionBombData : public AI::PilotData
+{
+public:
+    PrecisionBombData(MPlane* plane, SEntity* target);
+    ~PrecisionBombData() override;
+
+    // The lock's world aim point.
+    Orn::cVector3 getTargetPos() const override;
+    // The per-step target geometry; `forced` predicts the impact even out of range.
+    void move(float dt, bool forced);
+    // A new aiming error, point precision and weights, and lead-time error.
+    void drawAim();
+    bool Reloading() const;
+    int RunState() const;
+
+    int32_t bombRequests = 0;
+    AI::TargetLock lock;
+    float attackSpeed = 0.0f;
+    float releaseAlt = 0.0f;
+    float attackAlt = 0.0f;
+    float altSpan = 0.0f;
+    float turnRadius = 0.0f;
+    float attackDist = 0.0f;
+    float targetDist = 0.0f;
+    float targetHeading = 0.0f;
+    float timeSinceHit = 3600.0f;
+    float predictError = 0.0f;
+    int32_t avoidMask = 255;
+    bool inRange = false;
+    bool hasBomb = false;
+    float flyAboveAlt = 0.0f;
+    Orn::cVector3 impactPos{0.0f, 0.0f, 0.0f};
+};
+
+namespace CmdState
+{
+
+class BombBase : public AI::PilotState
+{
+public:
+    explicit BombBase(PrecisionBombData* data) : AI::PilotState(data), mBomb(data) {}
+    // The heading treated as the direction of flight, meaningful in a vertical dive.
+    float getForwardDir() const;
+
+protected:
+    PrecisionBombData* mBomb;
+};
+
+class MoveToAttack : public BombBase
+{
+public:
+    explicit MoveToAttack(PrecisionBombData* data);
+    void enter() override;
+    void move(float dt) override;
+
+    float reaimPeriod = 0.4f;
+    float reaimTimer = 0.0f;
+    float headingOffset = 0.0f;
+};
+
+class FlyAbove : public BombBase
+{
+public:
+    using BombBase::BombBase;
+    void enter() override;
+    void leave() override;
+    void move(float dt) override;
+
+    FlyAboveFlags flags;
+};
+
+class TurnDown : public BombBase
+{
+public:
+    using BombBase::BombBase;
+    void enter() override;
+    void leave() override;
+    void move(float dt) override;
+
+    float rollSide = 1.0f;
+    bool pulling = false;
+};
+
+class AimDive : public BombBase
+{
+public:
+    using BombBase::BombBase;
+    void enter() override;
+    void leave() override;
+    void move(float dt) override;
+
+    bool finished = false;
+    bool diveValid = true;
+    float releaseTimer = 0.0f;
+};
+
+class AimGlide : public BombBase
+{
+public:
+    using BombBase::BombBase;
+    void enter() override;
+    void move(float dt) override;
+
+    bool finished = false;
+    float releaseTimer = 0.0f;
+    float stickSpacing = 5.0f;
+};
+
+class GoAway : public BombBase
+{
+public:
+    using BombBase::BombBase;
+    void enter() override;
+    void move(float dt) override;
+
+    float turnSide = 0.0f;
+    float awayHeading = 0.0f;
+    float awayDist = 0.0f;
+    float weaveTimer = 100.0f;
+    float weaveClock = 0.0f;
+    float weaveLength = 0.0f;
+};
+
+// Formation keeping while the squadron has not decided its run.
+class Prepare : public MoveTo::CmdState::FollowLeader
+{
+public:
+    explicit Prepare(AI::PilotData* data) : FollowLeader(data, 100.0f) {}
+};
+
+}  // namespace CmdState
+
+class PrecisionBombCmdBase : public PrecisionBombData, public AI::StateCtr
+{
+public:
+    PrecisionBombCmdBase(MPlane* plane, SEntity* target);
+    ~PrecisionBombCmdBase() override;
+
+    State StateOf(const AI::State* s) const;
+    AI::State* StateAt(State s);
+
+    MoveTo::CmdState::MoveTowards moveTo;
+    MoveTo::CmdState::FollowLeader follow;
+    CmdState::Prepare done;
+    CmdState::GoAway goAway;
+    CmdState::AimDive aimDive;
+    CmdState::AimGlide aimGlide;
+    CmdState::FlyAbove flyAbove;
+    CmdState::Prepare prepare;
+    CmdState::TurnDown turnDown;
+    CmdState::MoveToAttack attackRun;
+};
+
+class PrecisionBombCmd : public MPilotBotCmd, public PrecisionBombCmdBase
+{
+public:
+    PrecisionBombCmd(MPilotBot* bot, MPlane* plane, SEntity* target);
+    ~PrecisionBombCmd() override;
+
+    void RenderDebugInfo() override;
+    std::optional<Orn::cVector3> GetTrgPos() const override;
+    int Doing2() const override;
+    const char* Doing() const override;
+    std::string Desc() const override;
+    bool SafeToFinishAttack() override;
+    bool HandleNeedBombing() override;
+    bool HandleHit(const cEntityHit& hit) override;
+    const MCommand* GetUnitCommand() const override;
+    int CheckUnitCommand() const override;
+    float GetWingmanLag() const override;
+    int WantedBayDoorState() const override;
+    void Enter() override;
+    void Leave() override;
+    void Process(float dt) override;
+
+    State Current() const { return StateOf(mFSM.mCurrent); }
+    void moveStateChange();
+    void changeTo(State s);
+};
+
+// The pilot bot's factory for a dive-bombing order on a networked target.
+MPilotBotCmd* CreateCmd(MPilotBot* bot, MNetEntity* target);
+// Hands the factory to the pilot bot.
+void RegisterFactory();
 
 }  // namespace PrecisionBomb
 }  // namespace PilotBotCmd

@@ -1,5 +1,7 @@
 #include "MPilotBotCmdLevelBomb.h"
 
+#include "BombRunMath.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -149,9 +151,9 @@ TEST(LevelBombSpacing, SpeedsAndTimer)
     EXPECT_NEAR(CurrentSpeedFraction(80.0f, 126.0f, 80.0f), 1.05f, 1e-5f);
     EXPECT_EQ(CurrentSpeedFraction(70.0f, 100.0f, 100.0f), 0.0f);
     float timer = -0.3f;
-    EXPECT_TRUE(StepSpacingTimer(timer, 0.5f, 0.05f));  // starts negative: at once
+    EXPECT_TRUE(BombRunMath::StepPeriodic(timer, 0.5f, 0.05f));  // starts negative: at once
     EXPECT_NEAR(timer, 0.15f, 1e-6f);
-    EXPECT_FALSE(StepSpacingTimer(timer, 0.5f, 0.05f));
+    EXPECT_FALSE(BombRunMath::StepPeriodic(timer, 0.5f, 0.05f));
     EXPECT_NEAR(timer, 0.1f, 1e-6f);
 }
 
