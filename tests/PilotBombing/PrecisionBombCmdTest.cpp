@@ -1,0 +1,174 @@
+#include "MPilotBotCmdPrecisionBomb.h"
+
+#include "MPilotBot.h"
+#include "MPlaneDiveBomber.h"
+#include "MPlaneFighter.h"
+#include "MPlaneSquadron.h"
+#include "PlanesTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace PrecisionBombCmdTests
+{
+using namespace PilotBotCmd::PrecisionBomb;
+
+namespace
+{
+MBombPlatform* const kFakePlatform = reinterpret_cast<MBombPlatform*>(0x40);
+
+class DiveCommand : public PlanesTest::PlaneFixture
+{
+protected:
+    void SetUp() override
+    {
+        PlaneFixture::SetUp();
+        mSavedLink = MPlane::s_PlaneLink.platformClassIs;
+        MPlane::s_PlaneLink.platformClassIs = [](MBombPlatform*, EntityTypes t, bool) { return t == ET_BOMB; };
+        squadron = std::make_unique<MPlaneSquadron>(static_cast<unsigned short>(700));
+        leader = AddPlane(0, {0.0f, 1500.0f, -4000.0f});
+        wingman = AddPlane(1, {40.0f, 1500.0f, -4040.0f});
+        target = NewPlane<MPlaneFighterClass>();
+        target->SetLocal(Orn::cMatrix4x4::Identity());
+        squadron->pilotSettings.maxattackalt = 1300.0f;
+        squadron->pilotSettings.maxreleasealt = 9999.0f;
+    }
+    void TearDown() override
+    {
+        for (auto& b : bots)
+            b.reset();
+        for (MPlane* p : planes)
+            p->m_Squadron = nullptr;
+        squadron.reset();
+        MPlane::s_PlaneLink.platformClassIs = mSavedLink;
+        PlaneFixture::TearDown();
+    }
+    MPlane* AddPlane(int index, const Orn::cVector3& at)
+    {
+        MPlane* p = NewPlane<MPlaneDiveBomberClass>("TurnCircleRadius = 300, PitchSpd = 1");
+        Orn::cMatrix4x4 m = Orn::cMatrix4x4::Identity();
+        m.SetRow(3, at);
+        p->SetLocal(m);
+        p->m_State = MPlane::PLANE_FLYING;
+        p->m_NumBombPlatforms = 1;
+        p->m_BombPlatforms[0] = kFakePlatform;
+        squadron->AddPlane(p, index);
+        auto bot = std::make_unique<MPilotBot>();
+        bot->Init(p->GetExtrapolated());
+        bots.push_back(std::move(bot));
+        return p;
+    }
+    std::unique_ptr<PrecisionBombCmd> Create(size_t bot)
+    {
+        return std::unique_ptr<PrecisionBombCmd>(static_cast<PrecisionBombCmd*>(CreateCmd(bots[bot].get(), target)));
+    }
+
+    std::unique_ptr<MPlaneSquadron> squadron;
+    std::vector<std::unique_ptr<MPilotBot>> bots;
+    MPlane* leader = nullptr;
+    MPlane* wingman = nullptr;
+    MPlane* target = nullptr;
+
+private:
+    bool (*mSavedLink)(MBombPlatform*, EntityTypes, bool) = nullptr;
+};
+}  // namespace
+
+TEST_F(DiveCommand, LeaderMovesToTheTargetAndWingmanFollows)
+{
+    auto lead = Create(0);
+    auto wing = Create(1);
+    EXPECT_EQ(lead->Current(), State::MoveTo);
+    EXPECT_EQ(wing->Current(), State::Follow);
+    EXPECT_EQ(lead->Doing2(), 4);
+    EXPECT_STREQ(lead->Doing(), "DiveBomb");
+    EXPECT_EQ(lead->WantedBayDoorState(), 1);
+    const std::string desc = lead->Desc();
+    EXPECT_EQ(desc.substr(desc.size() - 17), "moveto (DiveBomb)");
+    lead->Leave();
+    wing->Leave();
+}
+
+TEST_F(DiveCommand, OwedReleasesWaitInTheAimStatesAndFlushOnLeave)
+{
+    auto cmd = Create(0);
+    cmd->Enter();
+    EXPECT_TRUE(cmd->hasBomb);
+    // Three requests outside the aiming states: one release per step.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(cmd->HandleNeedBombing());
+    EXPECT_EQ(cmd->bombRequests, 3);
+    const int before = leader->m_NumBombsTriggered;
+    cmd->Process(0.05f);
+    EXPECT_EQ(leader->m_NumBombsTriggered, before + 1);
+    EXPECT_EQ(cmd->bombRequests, 2);
+    // Leaving a flying plane's command makes every owed release at once.
+    cmd->Leave();
+    EXPECT_EQ(leader->m_NumBombsTriggered, before + 3);
+    EXPECT_EQ(cmd->bombRequests, 0);
+    EXPECT_EQ(cmd->mFSM.mCurrent, nullptr);
+}
+
+TEST_F(DiveCommand, LandedPlaneOnlyClearsItsOwedReleases)
+{
+    auto cmd = Create(0);
+    cmd->Enter();
+    cmd->HandleNeedBombing();
+    cmd->HandleNeedBombing();
+    leader->m_State = MPlane::PLANE_RUNWAY;
+    cmd->HandleNeedBombing();  // ignored on the ground
+    EXPECT_EQ(cmd->bombRequests, 2);
+    const int before = leader->m_NumBombsTriggered;
+    cmd->Leave();
+    EXPECT_EQ(leader->m_NumBombsTriggered, before);
+    EXPECT_EQ(cmd->bombRequests, 0);
+}
+
+TEST_F(DiveCommand, EnterSetsTheLeadersHeightsUnlessAScriptHoldsThem)
+{
+    squadron->pilotSettings.newtravelalt = true;
+    squadron->pilotSettings.maxtravelalt = 123.0f;
+    squadron->pilotSettings.attackAltHold = true;
+    squadron->pilotSettings.maxattackalt = 456.0f;
+    squadron->pilotSettings.newattackalt = true;
+    auto cmd = Create(0);
+    cmd->Enter();
+    EXPECT_EQ(squadron->pilotSettings.maxtravelalt, 123.0f);  // the script's value holds once
+    EXPECT_FALSE(squadron->pilotSettings.newtravelalt);
+    EXPECT_EQ(squadron->pilotSettings.maxattackalt, 456.0f);  // held
+    EXPECT_TRUE(squadron->pilotSettings.newattackalt);
+    EXPECT_EQ(squadron->pilotSettings.maxreleasealt, 9999.0f);
+    EXPECT_EQ(cmd->attackAlt, 456.0f);
+    cmd->Leave();
+}
+
+TEST_F(DiveCommand, OrderChecksAnswerTwoWithoutASquadron)
+{
+    auto cmd = Create(0);
+    EXPECT_EQ(cmd->CheckUnitCommand(), 0);  // the squadron has no game unit
+    leader->m_Squadron = nullptr;
+    EXPECT_EQ(cmd->CheckUnitCommand(), 2);
+    // The data step does nothing without a squadron.
+    const float dist = cmd->targetDist;
+    cmd->Process(0.05f);
+    EXPECT_EQ(cmd->targetDist, dist);
+    cmd->Leave();
+}
+
+TEST_F(DiveCommand, RunInOnceTheSquadronDecides)
+{
+    auto cmd = Create(0);
+    cmd->Enter();
+    cmd->attackDist = 10000.0f;  // in range at once
+    squadron->attackRun = 0;
+    cmd->Process(0.05f);
+    EXPECT_EQ(cmd->Current(), State::Prepare);
+    squadron->attackRun = 1;
+    cmd->Process(0.05f);
+    EXPECT_EQ(cmd->Current(), State::FlyAbove);
+    EXPECT_EQ(cmd->WantedBayDoorState(), 0);
+    cmd->Leave();
+}
+
+}  // namespace PrecisionBombCmdTests
