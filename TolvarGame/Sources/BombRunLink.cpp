@@ -1,6 +1,10 @@
 #include "BombRunLink.h"
 
+#include "CmdTarget.h"
+#include "MCommand.h"
+#include "MGameUnit.h"
 #include "MPlane.h"
+#include "MPlaneSquadron.h"
 
 BombRunLink BombRunLink::s_Link;
 
@@ -40,4 +44,43 @@ float BombRunLink::TorpedoTravelSpeed(const MPlane* plane)
 float BombRunLink::CarpetBombTime(const MPlane* plane)
 {
     return s_Link.carpetBombTime != nullptr && plane != nullptr ? s_Link.carpetBombTime(plane) : 0.0f;
+}
+
+void BombRunLink::LeaderHeights(MPlane* plane, float travelAlt, float attackAlt, float releaseAlt)
+{
+    MPlaneSquadron* squadron = plane != nullptr ? plane->GetSquadron() : nullptr;
+    if (squadron == nullptr || squadron->GetLeader() != plane)
+        return;
+    MPlaneSquadron::PilotBotSettings& s = squadron->pilotSettings;
+    auto apply = [&s](float value, bool hold, float timer, bool& fresh, float& target) {
+        if (value < 0.0f || hold)
+            return;
+        if (timer < 0.0f && !fresh)
+        {
+            target = value;
+            s.enablealtrnd = true;
+        }
+        fresh = false;
+    };
+    apply(travelAlt, s.travelAltHold, s.travelAltTimer, s.newtravelalt, s.maxtravelalt);
+    apply(attackAlt, s.attackAltHold, s.attackAltTimer, s.newattackalt, s.maxattackalt);
+    apply(releaseAlt, s.releaseAltHold, s.releaseAltTimer, s.newreleasealt, s.maxreleasealt);
+}
+
+int BombRunLink::CheckOrder(const MPlane* plane, const MCommand* own, const MNetEntity* locked)
+{
+    MPlaneSquadron* squadron = plane != nullptr ? plane->GetSquadron() : nullptr;
+    if (squadron == nullptr)
+        return 2;
+    MGameUnit* unit = squadron->GetGameUnitData();
+    if (unit == nullptr)
+        return 0;
+    const MCommand* order = unit->GetCurrentCommand();
+    if (order != own && order != &Command_AttackMove)
+        return 0;
+    if (locked == nullptr)
+        return 1;
+    CmdTarget target = unit->GetCurrentTarget();
+    const SGameEntity* entity = target.mHasEntity ? target.Resolve() : nullptr;
+    return entity == static_cast<const SGameEntity*>(locked) ? 1 : 0;
 }

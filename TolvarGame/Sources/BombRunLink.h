@@ -5,7 +5,13 @@
 
 #include "Math/cVector3.h"
 
+#include <cstdint>
+#include <vector>
+
+class MCommand;
+class MNetEntity;
 class MPlane;
+class MPlaneSquadron;
 class SEntity;
 
 struct BombRunLink
@@ -33,6 +39,12 @@ struct BombRunLink
     // A submarine's recon level for a party is above 0; unset, always seen.
     bool (*detected)(SEntity* target, int party) = nullptr;
 
+    // The other squadrons of the scene bombing near a target: those of the same party, with
+    // ordnance and a game unit whose order's target lies within 300 m of it; their positions
+    // and entity ids. Unset, none.
+    void (*bombingSquadrons)(MPlaneSquadron* own, const Orn::cVector3& target, std::vector<Orn::cVector3>& positions,
+                             std::vector<uint32_t>& ids) = nullptr;
+
     static BombRunLink s_Link;
 
     static void SquadDist(MPlane* plane, const Orn::cVector3& box, const Orn::cVector3& pad, bool nearby,
@@ -42,4 +54,14 @@ struct BombRunLink
     static float MaxTorpSpeed(const MPlane* plane);
     static float TorpedoTravelSpeed(const MPlane* plane);
     static float CarpetBombTime(const MPlane* plane);
+
+    // The heights an attack command's leader gives its squadron on entry: each of travel,
+    // attack and release height (a negative value leaves that one alone) is set unless a
+    // script holds it, has a change pending or has just set it; the script's "new" flag is
+    // cleared either way, so a script height holds for one command.
+    static void LeaderHeights(MPlane* plane, float travelAlt, float attackAlt, float releaseAlt);
+    // Whether an attack command still serves its squadron's order: 2 without a squadron, 0
+    // without a game unit or for another order kind, else 1 unless the order's target is
+    // another entity than the locked one.
+    static int CheckOrder(const MPlane* plane, const MCommand* own, const MNetEntity* locked);
 };

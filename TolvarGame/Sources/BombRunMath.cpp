@@ -2,6 +2,7 @@
 
 #include "GameHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace BombRunMath
@@ -44,6 +45,12 @@ float ClampBetween(float v, float a, float b)
     if (!(v >= lo))
         return lo;
     return v > hi ? hi : v;
+}
+
+float AttackRunClimbFactor(float planeY, float targetDist)
+{
+    const float d = std::max(std::min(targetDist, 2000.0f), 1.0f);
+    return ClampBetween((std::max(1400.0f - planeY, 50.0f) / d - 0.1f) * 2.4f + 0.4f, 0.4f, 1.0f);
 }
 
 bool StepPeriodic(float& timer, float period, float dt)

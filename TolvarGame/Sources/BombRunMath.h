@@ -20,6 +20,8 @@ float HorizontalDist(const Orn::cVector3& a, const Orn::cVector3& b);
 // Where something released at p with velocity v lands after t seconds, when it keeps its
 // horizontal velocity the whole way down to height y.
 Orn::cVector3 ImpactPoint(const Orn::cVector3& p, const Orn::cVector3& v, float y, float t);
+// The climb gain of a run in at the attack height: strong while low and near, weak high and far.
+float AttackRunClimbFactor(float planeY, float targetDist);
 // A periodic re-check: true when it fires this step (the overshoot carries into the next
 // period; a negative timer fires at once).
 bool StepPeriodic(float& timer, float period, float dt);

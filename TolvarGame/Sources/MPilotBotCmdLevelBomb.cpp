@@ -1,7 +1,23 @@
 #include "MPilotBotCmdLevelBomb.h"
 
+#include "BombRunLink.h"
 #include "BombRunMath.h"
+#include "EntityTypes.h"
 #include "GameHelpers.h"
+#include "MBotClasses.h"
+#include "MCommand.h"
+#include "MDevice.h"
+#include "MPilotBot.h"
+#include "MPlane.h"
+#include "MPlaneClass.h"
+#include "MPlaneSquadron.h"
+#include "PlaneGlobals.h"
+#include "TvExtrapolated.h"
+
+#include "LuaAPI/cLua.h"
+#include "System/LoadInterface.h"
+#include "System/OrnRandom.h"
+#include "System/SaveInterface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -313,6 +329,740 @@ float GoAwayTurn(float awayHeading, float heading, float targetDist, float push)
     if ((push < 0.0f && d > 0.0f) || (push > 0.0f && d < 0.0f) || d == 0.0f)
         d += 0.13962635f * push;
     return AngleAdd(heading, d);
+}
+
+
+// ---------------------------------------------------------------------------------------------
+
+namespace
+{
+
+const MPilotSkill& LevelSkill(const AI::PilotData& d)
+{
+    static const MPilotSkill kNone{};
+    return d.mSkill != nullptr ? *d.mSkill : kNone;
+}
+
+const PlaneGlobalsRecord::sLevelBomb& LevelTable()
+{
+    return PlaneGlobals::Instance().LevelBomb;
+}
+
+float LevelRand(float a, float b)
+{
+    return Orn::ThreadRandom::GetInRange(1, a, b);
+}
+
+Orn::cVector3 LevelPos(const SEntity* e)
+{
+    return e != nullptr ? const_cast<SEntity*>(e)->ValidateWorld().GetTranslation() : Orn::cVector3{};
+}
+
+float LevelFlightSpeed(const AI::PilotData& d)
+{
+    return d.mPlaneClass != nullptr ? d.mPlaneClass->GetLevelFlightSpd() : 0.0f;
+}
+
+// A restored value that is not finite keeps the value of creation.
+template <class T>
+void LoadKept(LoadInterface& l, const char* key, T& field)
+{
+    T v = field;
+    if (l.LoadValue(key, v))
+        field = v;
+}
+void LoadKeptFloat(LoadInterface& l, const char* key, float& field)
+{
+    float v = field;
+    if (l.LoadValue(key, v) && std::isfinite(v))
+        field = v;
+}
+
+}  // namespace
+
+LevelBombData::LevelBombData(MPlane* plane, SEntity* target)
+    : AI::PilotData(plane, PlaneGlobals::Instance().LevelBomb.ReferenceSpeed), targetLock(target)
+{
+    initCommon();
+    drawAim();
+}
+
+LevelBombData::LevelBombData(MPlane* plane, LoadInterface& l)
+    : AI::PilotData(plane, PlaneGlobals::Instance().LevelBomb.ReferenceSpeed), targetLock(l.GetTable("targetLock"))
+{
+    initCommon();
+    releaseError = LevelRand(-LevelSkill(*this).LevelBombCalcTargetPosError, LevelSkill(*this).LevelBombCalcTargetPosError);
+    LoadKeptFloat(l, "releaseTime", releaseTime);
+    LoadKeptFloat(l, "startDist", startDist);
+    LoadKeptFloat(l, "releaseError", releaseError);
+    LoadKeptFloat(l, "attackDist", attackDist);
+    LoadKeptFloat(l, "targetDist", targetDist);
+    LoadKept(l, "bayDoorState", bayDoorState);
+    LoadKept(l, "insideAttackRange", insideAttackRange);
+    LoadKeptFloat(l, "targetHdg", targetHdg);
+    LoadKept(l, "currentAvoidFlag", currentAvoidFlag);
+    Orn::cVector3 hit = calcHitPos;
+    if (l.LoadValue("calcHitPos", hit) && std::isfinite(hit.x) && std::isfinite(hit.y) && std::isfinite(hit.z))
+        calcHitPos = hit;
+}
+
+LevelBombData::~LevelBombData() = default;
+
+void LevelBombData::initCommon()
+{
+    const float circle = mPlaneClass != nullptr ? mPlaneClass->TurnCircleRadius : 0.0f;
+    maxSpeed = mPlaneClass != nullptr ? mPlaneClass->MaxSpd : 0.0f;
+    releaseTime = BombRunLink::CarpetBombTime(mPlane) * LevelRand(0.3f, 0.65f);
+    startDist = circle * LevelRand(1.6f, 1.8f);
+    attackDist = targetDist = startDist * 1.4f;
+    calcHitPos = LevelPos(mPlane);
+}
+
+Orn::cVector3 LevelBombData::getTargetPos() const
+{
+    return targetLock.mWorldAim;
+}
+
+void LevelBombData::drawAim()
+{
+    const MPilotSkill& k = LevelSkill(*this);
+    const float z = LevelRand(-k.LevelBombTargetVError, k.LevelBombTargetVError);
+    const float x = LevelRand(-k.LevelBombTargetHError, k.LevelBombTargetHError);
+    targetLock.setLocalError(Orn::cVector3{x, 0.0f, z});
+    const float p = k.LevelBombTargetPointSelectPrec;
+    targetLock.mPrecision = Orn::cVector3{p, p, p};
+    releaseError = LevelRand(-k.LevelBombCalcTargetPosError, k.LevelBombCalcTargetPosError);
+}
+
+bool LevelBombData::Reloading() const
+{
+    return mSquadron != nullptr && mSquadron->reloadEnabled && MDevice::sReloadEnabled;
+}
+
+void LevelBombData::save(SaveInterface& s) const
+{
+    targetLock.save(s.CreateTable("targetLock"));
+    s.SaveValue("releaseTime", releaseTime);
+    s.SaveValue("startDist", startDist);
+    s.SaveValue("releaseError", releaseError);
+    s.SaveValue("attackDist", attackDist);
+    s.SaveValue("targetDist", targetDist);
+    s.SaveValue("bayDoorState", bayDoorState);
+    s.SaveValue("insideAttackRange", insideAttackRange);
+    s.SaveValue("targetHdg", targetHdg);
+    s.SaveValue("currentAvoidFlag", currentAvoidFlag);
+    s.SaveValue("calcHitPos", calcHitPos);
+}
+
+void LevelBombData::move(float dt)
+{
+    // A plane that has lost its squadron keeps its last picture of the run.
+    mSquadron = mPlane != nullptr ? mPlane->GetSquadron() : nullptr;
+    if (mSquadron == nullptr)
+        return;
+    targetLock.move(dt);
+    bayDoorState = false;
+    attackAlt = mSquadron->pilotSettings.maxattackalt;
+    const bool paratroopers = mPlane->Has_Paratrooper(false);
+    hasOrdnance = mPlane->m_Bombing || mPlane->m_NumBombsTriggered > 0 || mPlane->Has_Bomb(false) || paratroopers;
+    if (targetLock.mTarget == nullptr)
+    {
+        insideAttackRange = false;
+        return;
+    }
+    const Orn::cVector3 t = getTargetPos();
+    const Orn::cVector3 p = LevelPos(mPlane);
+    fallTime = mPlane->GetBombFallingTime(p.y - t.y) + 0.15f;
+    calcHitPos = PredictImpact(p, mPlane->GetVelocity(), t.y, fallTime, releaseTime, paratroopers,
+                               paratroopers ? mPlane->GetParatrooperHitPos() : Orn::cVector3{});
+    targetDist = BombRunMath::HorizontalDist(p, t);
+    targetHdg = HeadingOf(t.x - p.x, t.z - p.z);
+    insideAttackRange = InsideAttackRange(insideAttackRange, targetDist, attackDist, Reloading());
+    if (hasOrdnance)
+    {
+        targetLock.mProjTime = LeadTime(fallTime, releaseTime, releaseError);
+        return;
+    }
+    MPlane* leader = mSquadron->GetLeader();
+    if (Reloading() || leader == mPlane || leader == nullptr)
+        return;
+    // A wingman that has dropped stays with the attack only while its leader is close.
+    if (!(BombRunMath::HorizontalDist(LevelPos(leader), t) < attackDist))
+        insideAttackRange = false;
+}
+
+namespace CmdState
+{
+
+SpacingGaps Spacing::Evaluate(LevelBombData& run) const
+{
+    MPlaneSquadron* own = run.mSquadron;
+    if (own == nullptr || BombRunLink::s_Link.bombingSquadrons == nullptr)
+        return SpacingGaps{};
+    const Orn::cVector3 t = run.getTargetPos();
+    std::vector<Orn::cVector3> positions;
+    std::vector<uint32_t> ids;
+    positions.reserve(32);
+    ids.reserve(32);
+    BombRunLink::s_Link.bombingSquadrons(own, t, positions, ids);
+    std::vector<SquadronAtTarget> others;
+    others.reserve(positions.size());
+    for (size_t i = 0; i < positions.size() && i < ids.size(); ++i)
+        others.push_back({BombRunMath::HorizontalDist(positions[i], t), ids[i]});
+    return FindSpacingGaps(BombRunMath::HorizontalDist(LevelPos(own), t), own->mId, others);
+}
+
+void Spacing::ApplySpeed(LevelBombData& run) const
+{
+    MPilotBotDecision& d = *run.mDecision;
+    d.mTrgSpeed = SpacedSpeed(1.05f * run.maxSpeed, LevelFlightSpeed(run), speedFrac);
+    d.mSpeedMode = 1;
+}
+
+MoveToClose::MoveToClose(LevelBombData* data, SGameEntity* target)
+    : MoveTowards(data, target, data->attackAlt - 100.0f, data->attackAlt, data->startDist), mRun(data)
+{
+    spacing.spacingTimer = -LevelRand(0.0f, 1.0f);
+}
+
+MoveToClose::MoveToClose(LevelBombData* data, LoadInterfaceSubTable l) : MoveTowards(data, l), mRun(data)
+{
+    spacing.spacingTimer = -LevelRand(0.0f, 1.0f);
+}
+
+void MoveToClose::enter()
+{
+    MoveTowards::enter();
+    spacing.speedFrac = 0.0f;
+    maxSpeedDiff = 1.0f;
+    spacing.spacingPeriod = Orn::ThreadRandom::GetInRange(0, 0.4f, 0.7f);
+}
+
+void MoveToClose::move(float dt)
+{
+    MoveTowards::move(dt);
+    LevelBombData& run = *mRun;
+    const float current =
+        CurrentSpeedFraction(run.mPlane->GetVelocityMagnitude(), 1.05f * run.maxSpeed, LevelFlightSpeed(run));
+    if (BombRunMath::StepPeriodic(spacing.spacingTimer, spacing.spacingPeriod, dt))
+    {
+        const SpacingGaps g = spacing.Evaluate(run);
+        maxSpeedDiff = MaxSpeedDiff(maxSpeedDiff, g);
+        spacing.speedFrac = SpeedFraction(g);
+    }
+    if (std::fabs(spacing.speedFrac - current) > maxSpeedDiff)
+        spacing.ApplySpeed(run);
+}
+
+MoveToAttack::MoveToAttack(LevelBombData* data) : LevelBombBase(data)
+{
+    spacing.spacingTimer = -LevelRand(0.0f, 1.0f);
+}
+
+void MoveToAttack::enter()
+{
+    headingOffset = 0.0f;
+    spacing.speedFrac = 0.0f;
+    spacing.spacingPeriod = Orn::ThreadRandom::GetInRange(0, 0.4f, 0.7f);
+}
+
+void MoveToAttack::move(float dt)
+{
+    LevelBombData& run = *mRun;
+    MPilotBotDecision& d = *run.mDecision;
+    if (BombRunMath::StepPeriodic(spacing.spacingTimer, spacing.spacingPeriod, dt))
+    {
+        Orn::cVector3 push;
+        Orn::cVector3 close;
+        BombRunLink::SquadDist(run.mPlane, {100.0f, 60.0f, 120.0f}, {}, true, push, close);
+        headingOffset = -push.x * close.y * close.z * 0.5235988f;
+        spacing.speedFrac = SpeedFraction(spacing.Evaluate(run));
+    }
+    d.mTrgHeading = AngleAdd(run.targetHdg, headingOffset);
+    d.mHdgMode = 2;
+    const Orn::cVector3 t = run.getTargetPos();
+    const float y = LevelPos(run.mPlane).y;
+    SetMaxTrgAlt(run.attackAlt + t.y, run.startDist, run.targetDist, BombRunMath::AttackRunClimbFactor(y, run.targetDist));
+    spacing.ApplySpeed(run);
+}
+
+void Aim::enter()
+{
+    mRun->drawAim();
+    releaseNow = false;
+    abortRun = false;
+}
+
+void Aim::move(float)
+{
+    LevelBombData& run = *mRun;
+    MPilotBotDecision& d = *run.mDecision;
+    MPlane* plane = run.mPlane;
+    AimInput in;
+    in.heading = plane->GetHeading();
+    in.targetHdg = run.targetHdg;
+    in.hitPos = run.calcHitPos;
+    in.aimPos = run.getTargetPos();
+    in.planeY = LevelPos(plane).y;
+    in.turnCircleRadius = run.mPlaneClass != nullptr ? run.mPlaneClass->TurnCircleRadius : 0.0f;
+    in.hasOrdnance = run.hasOrdnance;
+    in.forceRelease = run.mSquadron != nullptr && run.mSquadron->pilotSettings.forceRelease;
+    in.releaseNow = releaseNow;
+    in.abortRun = abortRun;
+    const float box = AimBoxLength(BombRunMath::HorizontalDist(in.hitPos, in.aimPos), in.turnCircleRadius);
+    BombRunLink::SquadDist(plane, {box, 400.0f, 400.0f}, {box * 0.5f, 0.0f, 0.0f}, true, in.push, in.close);
+    in.attackAlt = run.attackAlt;
+    in.maxSpeed = run.maxSpeed;
+    in.levelSpeed = LevelFlightSpeed(run);
+    in.startDist = run.startDist;
+    const AimOutput o = AimStep(in);
+    releaseNow = o.releaseNow;
+    abortRun = o.abortRun;
+    if (o.steer)
+    {
+        d.mTrgHeading = o.wantedHeading;
+        d.mHdgMode = 2;
+        d.mMaxRoll = o.maxBank;
+    }
+    if (o.level)
+    {
+        d.mTrgPitch = 0.0f;
+        d.mPitchMode = 2;
+    }
+    else
+    {
+        SetMaxTrgAlt(o.height, 200.0f, o.miss, o.heightGain);
+    }
+    d.mTrgSpeed = o.wantedSpeed;
+    d.mSpeedMode = 1;
+    run.bayDoorState = o.bayDoor;
+    run.currentAvoidFlag = o.avoidFlag;
+}
+
+void Prepare::enter()
+{
+    released = false;
+    releaseCountdown = -1.0f;
+    FollowLeader::enter();
+    if (MPlaneSquadron* squadron = mRun->mSquadron)
+    {
+        squadron->psFormation = 3;
+        squadron->UpdatePlaneIndices();
+    }
+    formationSpread = 1.0f;
+    releaseSpeed = 0.9f * mRun->maxSpeed;
+}
+
+void Prepare::leave()
+{
+    FollowLeader::leave();
+}
+
+void Prepare::move(float dt)
+{
+    LevelBombData& run = *mRun;
+    MPilotBotDecision& d = *run.mDecision;
+    MPlane* plane = run.mPlane;
+    if (released)
+        return;
+    const Orn::cVector3 t = run.getTargetPos();
+    if (releaseCountdown > 0.0f)
+    {
+        run.currentAvoidFlag = 1;
+        const PrepareRelease r = PrepareCountdown(releaseCountdown, dt, run.calcHitPos, t, plane->GetHeading());
+        releaseCountdown = r.countdown;
+        if (releaseCountdown > 0.0f)
+        {
+            d.mTrgRoll = 0.0f;
+            d.mHdgMode = 1;
+        }
+        if (r.release)
+        {
+            released = true;
+            plane->BombTrigger();
+            run.bombRequests -= 1;
+        }
+        d.mTrgSpeed = releaseSpeed;
+        d.mSpeedMode = 1;
+        d.mTrgPitch = ClampBetween(plane->m_Pitch, -0.3f, 0.0f);
+        d.mPitchMode = 2;
+        return;
+    }
+    MPlane* first = run.mSquadron != nullptr ? run.mSquadron->GetLeader() : nullptr;
+    formationSpread = 1.0f;
+    if (first != nullptr)
+    {
+        run.bayDoorState = first->ReadFrame().BayDoorOpen;
+        const Orn::cVector3 l = LevelPos(first);
+        const float err = AngleSub(HeadingOf(t.x - l.x, t.z - l.z), first->GetHeading());
+        bool near = false;
+        formationSpread = PrepareFormationScale(BombRunMath::HorizontalDist(l, t), run.startDist, err, near);
+        if (near)
+            run.currentAvoidFlag = 3;
+    }
+    FollowLeader::move(dt);
+    if (run.mGunShooter != nullptr)
+        run.mGunShooter->mAimCone = 0.0f;
+    if (BombRunMath::HorizontalDist(run.calcHitPos, t) < 300.0f)
+    {
+        d.mTrgPitch = ClampBetween(plane->m_Pitch, -0.3f, 0.0f);
+        d.mPitchMode = 2;
+        d.mTrgSpeed = std::min(plane->GetVelocityMagnitude(), run.maxSpeed);
+        d.mSpeedMode = 1;
+    }
+}
+
+void Release::enter()
+{
+    MPlane* plane = mRun->mPlane;
+    // A drop already in progress is not triggered again.
+    triggered = plane->m_Bombing;
+    holdTimer = 5.0f;
+    releaseSpeed = std::max(plane->GetVelocityMagnitude(), LevelFlightSpeed(*mRun));
+    levelRoll = std::fabs(plane->m_Bank) > 0.2617994f;
+    levelPitch = std::fabs(plane->m_Pitch) > 0.2617994f;
+}
+
+void Release::move(float dt)
+{
+    LevelBombData& run = *mRun;
+    MPilotBotDecision& d = *run.mDecision;
+    MPlane* plane = run.mPlane;
+    run.bayDoorState = true;
+    run.currentAvoidFlag = 1;
+    if (!triggered)
+    {
+        triggered = true;
+        plane->BombTrigger();
+        run.bombRequests -= 1;
+    }
+    if (levelRoll)
+    {
+        d.mTrgRoll = 0.0f;
+        d.mHdgMode = 1;
+    }
+    else
+    {
+        d.mRoll.Set(0.0f);
+        d.mHdgMode = 0;
+    }
+    if (levelPitch)
+    {
+        d.mTrgPitch = 0.0f;
+        d.mPitchMode = 2;
+    }
+    else
+    {
+        d.mPitch.Set(0.0f);
+        d.mPitchMode = 0;
+    }
+    d.mTrgSpeed = releaseSpeed;
+    d.mSpeedMode = 1;
+    // Level flight lasts the whole drop plus 5 s.
+    holdTimer = plane->m_Bombing ? 5.0f : holdTimer - dt;
+}
+
+GoAway::GoAway(LevelBombData* data) : LevelBombBase(data)
+{
+    goAwayDist = 2.0f * (data->mPlaneClass != nullptr ? data->mPlaneClass->TurnCircleRadius : 0.0f);
+}
+
+void GoAway::enter()
+{
+    LevelBombData& run = *mRun;
+    turnSide = (TvExtrapolated::CalcTimeTick & 1) != 0 ? -1.0f : 1.0f;
+    const float reach = run.targetLock.mVehicle != nullptr ? BombRunLink::AntiAirReach(run.targetLock.mTarget) : 0.0f;
+    goAwayDist = GoAwayDistance(LevelTable().SafeDist, reach, run.mSpeedRatio, LevelRand(1.05f, 1.2f));
+}
+
+void GoAway::move(float)
+{
+    LevelBombData& run = *mRun;
+    MPilotBotDecision& d = *run.mDecision;
+    MPlane* plane = run.mPlane;
+    const Orn::cVector3 t = run.getTargetPos();
+    const float away = CalcGoAwayHeading(t, plane, goAwayDist, turnSide, run.targetDist, 0.6f);
+    Orn::cVector3 push;
+    Orn::cVector3 close;
+    BombRunLink::SquadDist(plane, {100.0f, 200.0f, 120.0f}, {}, true, push, close);
+    const float wanted = GoAwayTurn(away, plane->GetHeading(), run.targetDist, -push.x * close.y * close.z);
+    d.mTrgHeading = wanted;
+    d.mHdgMode = 2;
+    d.mPower.Set(1.0f);
+    d.mAirBrake.Set(0.0f);
+    d.mSpeedMode = 0;
+    SetTrgAlt(run.attackAlt + t.y, 1.0f);
+    if (run.mGunShooter != nullptr)
+    {
+        run.mGunShooter->mAimCone = PlaneGlobals::Instance().AutoStrafeAngle.Angle_GoAway;
+        run.mGunShooter->setIdealHeadingPitch(wanted, d.GetTrgPitch());
+    }
+}
+
+}  // namespace CmdState
+
+LevelBombCmdBase::LevelBombCmdBase(MPlane* plane, SEntity* target)
+    : LevelBombData(plane, target),
+      moveTo(this, target != nullptr && target->IsA(ET_GAMEENTITY) ? static_cast<SGameEntity*>(target) : nullptr),
+      follow(this, 100.0f),
+      attackRun(this),
+      aim(this),
+      prepare(this),
+      release(this),
+      goAway(this)
+{
+    addStates();
+}
+
+LevelBombCmdBase::LevelBombCmdBase(MPlane* plane, LoadInterface& l)
+    : LevelBombData(plane, l),
+      moveTo(this, l.GetTable("_state_moveTo")),
+      follow(this, 100.0f),
+      attackRun(this),
+      aim(this),
+      prepare(this),
+      release(this),
+      goAway(this)
+{
+    addStates();
+}
+
+LevelBombCmdBase::~LevelBombCmdBase() = default;
+
+void LevelBombCmdBase::addStates()
+{
+    add("moveto (LevelBomb)", &moveTo);
+    add("follow (LevelBomb)", &follow);
+    add("LevelBomb/attackrun", &attackRun);
+    add("LevelBomb/goaway", &goAway);
+    add("LevelBomb/aim", &aim);
+    add("LevelBomb/prepare", &prepare);
+    add("LevelBomb/release", &release);
+}
+
+State LevelBombCmdBase::StateOf(const AI::State* s) const
+{
+    const int i = getStateIndex(s);
+    return i < 0 ? State::Count : static_cast<State>(i);
+}
+
+AI::State* LevelBombCmdBase::StateAt(State s)
+{
+    AI::State* const table[] = {&moveTo, &follow, &attackRun, &goAway, &aim, &prepare, &release};
+    const auto i = static_cast<size_t>(s);
+    return i < static_cast<size_t>(State::Count) ? table[i] : nullptr;
+}
+
+LevelBombCmdCreator* LevelBombCmdCreator::msCreator = nullptr;
+
+MPilotBotCmd* LevelBombCmdCreator::create(MPilotBot* bot, LoadInterface& l)
+{
+    return new LevelBombCmd(bot, bot != nullptr ? bot->GetPlane() : nullptr, l);
+}
+
+LevelBombCmd::LevelBombCmd(MPilotBot* bot, MPlane* plane, SEntity* target)
+    : MPilotBotCmd(bot, CMD_LEVELBOMB), LevelBombCmdBase(plane, target)
+{
+}
+
+LevelBombCmd::LevelBombCmd(MPilotBot* bot, MPlane* plane, LoadInterface& l)
+    : MPilotBotCmd(bot, l, CMD_LEVELBOMB), LevelBombCmdBase(plane, l)
+{
+    setCommand(this);
+    loadState(mFSM, l);
+    if (mFSM.mCurrent == nullptr)
+    {
+        Orn::cLua::Log("LevelBomb: saved stateIndex outside the state table, starting over");
+        changeTo(plane != nullptr && plane->IsLeader() ? State::MoveTo : State::Follow);
+    }
+}
+
+LevelBombCmd::~LevelBombCmd() = default;
+
+std::optional<Orn::cVector3> LevelBombCmd::GetTrgPos() const
+{
+    return getTargetPos();
+}
+
+int LevelBombCmd::Doing2() const
+{
+    return 4;
+}
+
+const char* LevelBombCmd::Doing() const
+{
+    return "LevelBomb";
+}
+
+std::string LevelBombCmd::Desc() const
+{
+    return MPilotBotCmd::Desc() + getNiceStateName(mFSM.mCurrent);
+}
+
+bool LevelBombCmd::SafeToFinishAttack()
+{
+    if (!MPilotBotCmd::SafeToFinishAttack())
+        return false;
+    if (targetLock.mTarget == nullptr || targetLock.mTarget->mKilled)
+        return true;
+    if (Reloading())
+        return false;
+    if (InAttackPhase(Current()) && hasOrdnance)
+        return false;
+    const Orn::cVector3 off = getTargetPos() - LevelPos(LevelBombData::mPlane);
+    return off.Length() >= std::min(LevelTable().SafeDist, 2500.0f) * mSpeedRatio;
+}
+
+bool LevelBombCmd::HandleNeedBombing()
+{
+    MPlane* plane = LevelBombData::mPlane;
+    if (!hasOrdnance || plane == nullptr || !plane->IsFlying())
+        return true;
+    bombRequests += 1;
+    if (Current() == State::Prepare)
+    {
+        prepare.releaseCountdown = 5.0f;
+        prepare.releaseSpeed = std::max(plane->GetVelocityMagnitude(), LevelFlightSpeed(*this));
+        releaseTime = BombRunLink::CarpetBombTime(plane) * 0.85f;
+    }
+    return true;
+}
+
+const MCommand* LevelBombCmd::GetUnitCommand() const
+{
+    return &Command_LevelBombAttack;
+}
+
+int LevelBombCmd::CheckUnitCommand() const
+{
+    return BombRunLink::CheckOrder(LevelBombData::mPlane, &Command_LevelBombAttack, targetLock.mTarget);
+}
+
+float LevelBombCmd::GetWingmanLag() const
+{
+    switch (Current())
+    {
+        case State::Follow:
+            return follow.getWingmanLag();
+        case State::Prepare:
+            return prepare.getWingmanLag();
+        default:
+            return MPilotBotCmd::GetWingmanLag();
+    }
+}
+
+int LevelBombCmd::WantedBayDoorState() const
+{
+    return WantedBayDoor(Current(), bayDoorState);
+}
+
+void LevelBombCmd::Enter()
+{
+    MPilotBotCmd::Enter();
+    const PlaneGlobalsRecord::sLevelBomb& t = LevelTable();
+    BombRunLink::LeaderHeights(LevelBombData::mPlane, t.CruisingAlt, t.DropAlt, -1.0f);
+    attackDist = std::max(attackDist, t.AttackDist * mSpeedRatio);
+    LevelBombData::move(0.0f);
+    checkDecideAttackRun();
+}
+
+void LevelBombCmd::Leave()
+{
+    MPlane* plane = LevelBombData::mPlane;
+    if (plane != nullptr && plane->IsFlying())
+        for (; bombRequests > 0; --bombRequests)
+            plane->BombTrigger();
+    bombRequests = 0;
+    MPilotBotCmd::Leave();
+}
+
+MPilotBotCmdCreator* LevelBombCmd::getCreator() const
+{
+    return LevelBombCmdCreator::msCreator;
+}
+
+void LevelBombCmd::save(SaveInterface& s)
+{
+    MPilotBotCmd::save(s);
+    LevelBombData::save(s);
+    moveTo.save(s.CreateTable("_state_moveTo"));
+    saveState(mFSM, s);
+}
+
+void LevelBombCmd::changeTo(State s)
+{
+    mFSM.changeState(StateAt(s));
+}
+
+void LevelBombCmd::moveStateChange()
+{
+    MPlane* plane = LevelBombData::mPlane;
+    MPlaneSquadron* squadron = LevelBombData::mSquadron;
+    ChoiceInput in;
+    in.current = Current();
+    in.leader = plane != nullptr && plane->IsLeader();
+    in.runState = squadron != nullptr ? squadron->attackRun : 0;
+    in.liveTarget = targetLock.mTarget != nullptr && !targetLock.mTarget->mKilled;
+    in.insideRange = insideAttackRange;
+    in.bombing = plane != nullptr && plane->m_Bombing;
+    in.hasOrdnance = hasOrdnance;
+    in.forceRelease = squadron != nullptr && squadron->pilotSettings.forceRelease;
+    in.released = prepare.released;
+    in.releaseCountdown = prepare.releaseCountdown;
+    in.releaseNow = aim.releaseNow;
+    in.abortRun = aim.abortRun;
+    in.holdTimer = release.holdTimer;
+    in.targetDist = targetDist;
+    in.goAwayDist = goAway.goAwayDist;
+    in.safeToFinish = InAttackPhase(in.current) && SafeToFinishAttack();
+    changeTo(ChooseState(in));
+}
+
+void LevelBombCmd::Process(float dt)
+{
+    currentAvoidFlag = 255;
+    LevelBombData::move(dt);
+    moveTo.setAlts(attackAlt - 100.0f, attackAlt, startDist);
+    moveStateChange();
+    if (mFSM.mCurrent != nullptr)
+        mFSM.mCurrent->move(dt);
+    mAvoidFlags = currentAvoidFlag;
+    MPlane* plane = LevelBombData::mPlane;
+    if (bombRequests > 0 && plane != nullptr && plane->IsFlying() && !HoldsReleases(Current()))
+    {
+        plane->BombTrigger();
+        bombRequests -= 1;
+    }
+}
+
+namespace
+{
+MPilotBotCmd* CreateLevelBomb(MPilotBot* bot, MNetEntity* target)
+{
+    return CreateCmd(bot, target);
+}
+}  // namespace
+
+MPilotBotCmd* CreateCmd(MPilotBot* bot, MNetEntity* target)
+{
+    MPlane* plane = bot != nullptr ? bot->GetPlane() : nullptr;
+    auto* cmd = new LevelBombCmd(bot, plane, target);
+    cmd->setCommand(cmd);
+    cmd->changeTo(plane != nullptr && plane->IsLeader() ? State::MoveTo : State::Follow);
+    return cmd;
+}
+
+void RegisterFactory()
+{
+    MPilotBot::s_CmdFactories.levelBomb = &CreateLevelBomb;
+    if (LevelBombCmdCreator::msCreator == nullptr)
+        LevelBombCmdCreator::msCreator = new LevelBombCmdCreator;
+}
+
+void UnregisterCreator()
+{
+    delete LevelBombCmdCreator::msCreator;
+    LevelBombCmdCreator::msCreator = nullptr;
 }
 
 }  // namespace LevelBomb

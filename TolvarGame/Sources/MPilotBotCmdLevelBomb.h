@@ -9,10 +9,18 @@
 // The run's decisions are plain functions of plain values below; the command's states gather
 // the values and apply the answers.
 
+#include "MPilotBotCmd.h"
+#include "MPilotBotCmdMoveTo.h"
+#include "PilotHelpers.h"
+
 #include "Math/cVector3.h"
 
 #include <cstdint>
 #include <vector>
+
+class LoadInterface;
+class MNetEntity;
+class SaveInterface;
 
 namespace PilotBotCmd
 {
@@ -151,6 +159,214 @@ float GoAwayDistance(float safeDist, float gunRange, float speedRatio, float dra
 // Turn towards the away heading, 10 degrees a step, straight on near the target; the wingmate
 // push may only soften a turn.
 float GoAwayTurn(float awayHeading, float heading, float targetDist, float push);
+
+
+// ---------------------------------------------------------------------------------------------
+// The command.
+
+class LevelBombData : public AI::PilotData
+{
+public:
+    LevelBombData(MPlane* plane, SEntity* target);
+    // Restored: the lock from "targetLock", every other field as at creation until the keys.
+    LevelBombData(MPlane* plane, LoadInterface& l);
+    ~LevelBombData() override;
+
+    Orn::cVector3 getTargetPos() const override;
+    // The per-step run data: prediction, distance, range, lead.
+    void move(float dt);
+    // A new aiming error, point precision and release-timing error.
+    void drawAim();
+    void save(SaveInterface& s) const;
+    bool Reloading() const;
+
+    int32_t bombRequests = 0;
+    AI::TargetLock targetLock;
+    float fallTime = 16.0f;
+    float releaseTime = 0.0f;
+    float maxSpeed = 0.0f;
+    float attackAlt = 1200.0f;
+    float startDist = 0.0f;
+    float attackDist = 0.0f;
+    float targetDist = 0.0f;
+    float targetHdg = 0.0f;
+    float releaseError = 0.0f;
+    int32_t currentAvoidFlag = 255;
+    bool bayDoorState = false;
+    bool insideAttackRange = false;
+    bool hasOrdnance = true;
+    Orn::cVector3 calcHitPos{0.0f, 0.0f, 0.0f};
+
+private:
+    void initCommon();
+};
+
+namespace CmdState
+{
+
+class LevelBombBase : public AI::PilotState
+{
+public:
+    explicit LevelBombBase(LevelBombData* data) : AI::PilotState(data), mRun(data) {}
+
+protected:
+    LevelBombData* mRun;
+};
+
+// The squadron spacing shared by both approach states.
+struct Spacing
+{
+    float speedFrac = 0.0f;
+    float spacingPeriod = 1.0f;
+    float spacingTimer = 0.0f;
+    // Gaps to the squadrons ahead and behind on the same target.
+    SpacingGaps Evaluate(LevelBombData& run) const;
+    void ApplySpeed(LevelBombData& run) const;
+};
+
+class MoveToClose : public MoveTo::CmdState::MoveTowards
+{
+public:
+    MoveToClose(LevelBombData* data, SGameEntity* target);
+    MoveToClose(LevelBombData* data, LoadInterfaceSubTable l);
+    void enter() override;
+    void move(float dt) override;
+
+    float maxSpeedDiff = 1.0f;
+    Spacing spacing;
+
+private:
+    LevelBombData* mRun;
+};
+
+class MoveToAttack : public LevelBombBase
+{
+public:
+    explicit MoveToAttack(LevelBombData* data);
+    void enter() override;
+    void move(float dt) override;
+
+    float headingOffset = 0.0f;
+    Spacing spacing;
+};
+
+class Aim : public LevelBombBase
+{
+public:
+    using LevelBombBase::LevelBombBase;
+    void enter() override;
+    void move(float dt) override;
+
+    bool releaseNow = false;
+    bool abortRun = false;
+};
+
+class Prepare : public MoveTo::CmdState::FollowLeader
+{
+public:
+    explicit Prepare(LevelBombData* data) : FollowLeader(data, 100.0f), mRun(data) {}
+    void enter() override;
+    void leave() override;
+    void move(float dt) override;
+
+    float releaseCountdown = -1.0f;
+    float releaseSpeed = 0.0f;
+    bool released = false;
+
+private:
+    LevelBombData* mRun;
+};
+
+class Release : public LevelBombBase
+{
+public:
+    using LevelBombBase::LevelBombBase;
+    void enter() override;
+    void move(float dt) override;
+
+    bool triggered = false;
+    bool levelRoll = false;
+    bool levelPitch = false;
+    float holdTimer = 5.0f;
+    float releaseSpeed = 0.0f;
+};
+
+class GoAway : public LevelBombBase
+{
+public:
+    explicit GoAway(LevelBombData* data);
+    void enter() override;
+    void move(float dt) override;
+
+    float goAwayDist = 0.0f;
+    float turnSide = 1.0f;
+};
+
+}  // namespace CmdState
+
+class LevelBombCmdBase : public LevelBombData, public AI::StateCtr
+{
+public:
+    LevelBombCmdBase(MPlane* plane, SEntity* target);
+    LevelBombCmdBase(MPlane* plane, LoadInterface& l);
+    ~LevelBombCmdBase() override;
+
+    State StateOf(const AI::State* s) const;
+    AI::State* StateAt(State s);
+
+    CmdState::MoveToClose moveTo;
+    MoveTo::CmdState::FollowLeader follow;
+    CmdState::MoveToAttack attackRun;
+    CmdState::Aim aim;
+    CmdState::Prepare prepare;
+    CmdState::Release release;
+    CmdState::GoAway goAway;
+
+private:
+    void addStates();
+};
+
+class LevelBombCmdCreator : public MPilotBotCmdCreator
+{
+public:
+    LevelBombCmdCreator() : MPilotBotCmdCreator("LevelBomb") {}
+    MPilotBotCmd* create(MPilotBot* bot, LoadInterface& l) override;
+
+    static LevelBombCmdCreator* msCreator;
+};
+
+class LevelBombCmd : public MPilotBotCmd, public LevelBombCmdBase
+{
+public:
+    LevelBombCmd(MPilotBot* bot, MPlane* plane, SEntity* target);
+    LevelBombCmd(MPilotBot* bot, MPlane* plane, LoadInterface& l);
+    ~LevelBombCmd() override;
+
+    std::optional<Orn::cVector3> GetTrgPos() const override;
+    int Doing2() const override;
+    const char* Doing() const override;
+    std::string Desc() const override;
+    bool SafeToFinishAttack() override;
+    bool HandleNeedBombing() override;
+    const MCommand* GetUnitCommand() const override;
+    int CheckUnitCommand() const override;
+    float GetWingmanLag() const override;
+    int WantedBayDoorState() const override;
+    void Enter() override;
+    void Leave() override;
+    MPilotBotCmdCreator* getCreator() const override;
+    void save(SaveInterface& s) override;
+    void Process(float dt) override;
+
+    State Current() const { return StateOf(mFSM.mCurrent); }
+    void moveStateChange();
+    void changeTo(State s);
+};
+
+MPilotBotCmd* CreateCmd(MPilotBot* bot, MNetEntity* target);
+// Hands the factory to the pilot bot and registers the creator "LevelBomb".
+void RegisterFactory();
+void UnregisterCreator();
 
 }  // namespace LevelBomb
 }  // namespace PilotBotCmd

@@ -7,7 +7,6 @@
 #include "MBotClasses.h"
 #include "MCommand.h"
 #include "MDevice.h"
-#include "MGameUnit.h"
 #include "MPilotBot.h"
 #include "MPlane.h"
 #include "MPlaneClass.h"
@@ -572,13 +571,6 @@ void GoAwayPullOut(float pitch, float& throttle, float& brake)
     brake = ClampBetween(-f, 0.0f, 1.0f);
 }
 
-float AttackRunClimbFactor(float planeY, float targetDist)
-{
-    const float d = std::max(std::min(targetDist, 2000.0f), 1.0f);
-    return ClampBetween((std::max(1400.0f - planeY, 50.0f) / d - 0.1f) * 2.4f + 0.4f, 0.4f, 1.0f);
-}
-
-
 // ---------------------------------------------------------------------------------------------
 
 namespace
@@ -757,7 +749,7 @@ void MoveToAttack::move(float dt)
     }
     d.mTrgHeading = b.targetHeading + headingOffset;
     d.mHdgMode = 2;
-    SetMaxTrgAlt(b.attackAlt + t.y, b.turnRadius, b.targetDist, AttackRunClimbFactor(p.y, b.targetDist));
+    SetMaxTrgAlt(b.attackAlt + t.y, b.turnRadius, b.targetDist, BombRunMath::AttackRunClimbFactor(p.y, b.targetDist));
     d.mPower.Set(1.0f);
     d.mAirBrake.Set(0.0f);
     d.mSpeedMode = 0;
@@ -1224,20 +1216,7 @@ const MCommand* PrecisionBombCmd::GetUnitCommand() const
 
 int PrecisionBombCmd::CheckUnitCommand() const
 {
-    MPlane* plane = PrecisionBombData::mPlane;
-    MPlaneSquadron* squadron = plane != nullptr ? plane->GetSquadron() : nullptr;
-    if (squadron == nullptr)
-        return 2;
-    MGameUnit* unit = squadron->GetGameUnitData();
-    if (unit == nullptr)
-        return 0;
-    const MCommand* order = unit->GetCurrentCommand();
-    if (order != &Command_DiveBombAttack && order != &Command_AttackMove)
-        return 0;
-    if (lock.mTarget == nullptr)
-        return 1;
-    CmdTarget target = unit->GetCurrentTarget();
-    return target.mHasEntity && target.Resolve() == static_cast<SGameEntity*>(lock.mTarget) ? 1 : 0;
+    return BombRunLink::CheckOrder(PrecisionBombData::mPlane, &Command_DiveBombAttack, lock.mTarget);
 }
 
 float PrecisionBombCmd::GetWingmanLag() const
@@ -1261,41 +1240,9 @@ int PrecisionBombCmd::WantedBayDoorState() const
 void PrecisionBombCmd::Enter()
 {
     MPilotBotCmd::Enter();
-    MPlane* plane = PrecisionBombData::mPlane;
-    MPlaneSquadron* squadron = plane != nullptr ? plane->GetSquadron() : nullptr;
-    if (squadron != nullptr && squadron->GetLeader() == plane)
-    {
-        MPlaneSquadron::PilotBotSettings& s = squadron->pilotSettings;
-        const PlaneGlobalsRecord::sDiveBomb& t = DiveTable();
-        // A script's height holds for one command unless the script locked it.
-        if (!s.travelAltHold)
-        {
-            if (s.travelAltTimer < 0.0f && !s.newtravelalt)
-            {
-                s.maxtravelalt = t.CruisingAlt;
-                s.enablealtrnd = true;
-            }
-            s.newtravelalt = false;
-        }
-        if (!s.attackAltHold)
-        {
-            if (s.attackAltTimer < 0.0f && !s.newattackalt)
-            {
-                s.maxattackalt = t.BeginAltRange[0] + DiveRand(0.0f, 15.0f);
-                s.enablealtrnd = true;
-            }
-            s.newattackalt = false;
-        }
-        if (!s.releaseAltHold)
-        {
-            if (s.releaseAltTimer < 0.0f && !s.newreleasealt)
-            {
-                s.maxreleasealt = 9999.0f;
-                s.enablealtrnd = true;
-            }
-            s.newreleasealt = false;
-        }
-    }
+    const PlaneGlobalsRecord::sDiveBomb& t = DiveTable();
+    BombRunLink::LeaderHeights(PrecisionBombData::mPlane, t.CruisingAlt, t.BeginAltRange[0] + DiveRand(0.0f, 15.0f),
+                               9999.0f);
     timeSinceHit = 3600.0f;
     attackDist = std::max(attackDist, DiveTable().AttackDist * mSpeedRatio);
     PrecisionBombData::move(0.0f, false);

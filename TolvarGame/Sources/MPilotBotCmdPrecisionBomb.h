@@ -294,8 +294,6 @@ TurnDownOutput TurnDownStep(float pitch, float roll, float rollSide, bool pullin
 float GoAwayClimbPitch(float safeClimb, float attackHeight, float planeY);
 // Pulling out of the dive: throttle up and brakes off as the nose comes up.
 void GoAwayPullOut(float pitch, float& throttle, float& brake);
-// The climb factor of the run in at the attack height.
-float AttackRunClimbFactor(float planeY, float targetDist);
 
 
 // ---------------------------------------------------------------------------------------------

@@ -1,14 +1,8 @@
 #include "MPilotBotCmdPrecisionBomb.h"
 
-#include "MPilotBot.h"
-#include "MPlaneDiveBomber.h"
-#include "MPlaneFighter.h"
-#include "MPlaneSquadron.h"
-#include "PlanesTestSupport.h"
+#include "BombRunFixture.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace PrecisionBombCmdTests
 {
@@ -16,62 +10,13 @@ using namespace PilotBotCmd::PrecisionBomb;
 
 namespace
 {
-MBombPlatform* const kFakePlatform = reinterpret_cast<MBombPlatform*>(0x40);
-
-class DiveCommand : public PlanesTest::PlaneFixture
+class DiveCommand : public BombRunTest::BombRunFixture
 {
 protected:
-    void SetUp() override
-    {
-        PlaneFixture::SetUp();
-        mSavedLink = MPlane::s_PlaneLink.platformClassIs;
-        MPlane::s_PlaneLink.platformClassIs = [](MBombPlatform*, EntityTypes t, bool) { return t == ET_BOMB; };
-        squadron = std::make_unique<MPlaneSquadron>(static_cast<unsigned short>(700));
-        leader = AddPlane(0, {0.0f, 1500.0f, -4000.0f});
-        wingman = AddPlane(1, {40.0f, 1500.0f, -4040.0f});
-        target = NewPlane<MPlaneFighterClass>();
-        target->SetLocal(Orn::cMatrix4x4::Identity());
-        squadron->pilotSettings.maxattackalt = 1300.0f;
-        squadron->pilotSettings.maxreleasealt = 9999.0f;
-    }
-    void TearDown() override
-    {
-        for (auto& b : bots)
-            b.reset();
-        for (MPlane* p : planes)
-            p->m_Squadron = nullptr;
-        squadron.reset();
-        MPlane::s_PlaneLink.platformClassIs = mSavedLink;
-        PlaneFixture::TearDown();
-    }
-    MPlane* AddPlane(int index, const Orn::cVector3& at)
-    {
-        MPlane* p = NewPlane<MPlaneDiveBomberClass>("TurnCircleRadius = 300, PitchSpd = 1");
-        Orn::cMatrix4x4 m = Orn::cMatrix4x4::Identity();
-        m.SetRow(3, at);
-        p->SetLocal(m);
-        p->m_State = MPlane::PLANE_FLYING;
-        p->m_NumBombPlatforms = 1;
-        p->m_BombPlatforms[0] = kFakePlatform;
-        squadron->AddPlane(p, index);
-        auto bot = std::make_unique<MPilotBot>();
-        bot->Init(p->GetExtrapolated());
-        bots.push_back(std::move(bot));
-        return p;
-    }
     std::unique_ptr<PrecisionBombCmd> Create(size_t bot)
     {
-        return std::unique_ptr<PrecisionBombCmd>(static_cast<PrecisionBombCmd*>(CreateCmd(bots[bot].get(), target)));
+        return BombRunFixture::Create<PrecisionBombCmd>(bot, &CreateCmd);
     }
-
-    std::unique_ptr<MPlaneSquadron> squadron;
-    std::vector<std::unique_ptr<MPilotBot>> bots;
-    MPlane* leader = nullptr;
-    MPlane* wingman = nullptr;
-    MPlane* target = nullptr;
-
-private:
-    bool (*mSavedLink)(MBombPlatform*, EntityTypes, bool) = nullptr;
 };
 }  // namespace
 

@@ -450,8 +450,8 @@ TEST(PrecisionBombStates, GoAwayClimbAndPullOut)
     GoAwayPullOut(-0.1f, throttle, brake);
     EXPECT_NEAR(throttle, 0.6f, 1e-5f);
     EXPECT_EQ(brake, 0.0f);
-    EXPECT_EQ(AttackRunClimbFactor(0.0f, 0.0f), 1.0f);
-    EXPECT_EQ(AttackRunClimbFactor(1390.0f, 2000.0f), 0.4f);
+    EXPECT_EQ(BombRunMath::AttackRunClimbFactor(0.0f, 0.0f), 1.0f);
+    EXPECT_EQ(BombRunMath::AttackRunClimbFactor(1390.0f, 2000.0f), 0.4f);
 }
 
 TEST(BombRunMath, HeadingsAndWrap)
