@@ -1,10 +1,24 @@
 #include "MPilotBotCmdTorpedo.h"
 
+#include "BombRunLink.h"
 #include "BombRunMath.h"
+#include "EntityTypes.h"
 #include "GameHelpers.h"
+#include "MBotClasses.h"
+#include "MCommand.h"
+#include "MDevice.h"
+#include "MPilotBot.h"
+#include "MPlane.h"
+#include "MPlaneClass.h"
+#include "MPlaneSquadron.h"
+#include "PlaneGlobals.h"
+#include "TvExtrapolated.h"
+
+#include "System/OrnRandom.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace PilotBotCmd
 {
@@ -451,6 +465,722 @@ void StartWeave(Weave& w, float length, float pause)
 float WeaveRoll(const Weave& w, float turnSide)
 {
     return ClampBetween(2.0f * w.phase * turnSide, -1.2f, 1.2f);
+}
+
+
+// ---------------------------------------------------------------------------------------------
+
+namespace
+{
+
+const MPilotSkill& TorpSkill(const AI::PilotData& d)
+{
+    static const MPilotSkill kNone{};
+    return d.mSkill != nullptr ? *d.mSkill : kNone;
+}
+
+const PlaneGlobalsRecord::sTorpedo& TorpTable()
+{
+    return PlaneGlobals::Instance().Torpedo;
+}
+
+float TorpRand(float a, float b)
+{
+    return Orn::ThreadRandom::GetInRange(1, a, b);
+}
+
+Orn::cVector3 TorpPos(const SEntity* e)
+{
+    return e != nullptr ? const_cast<SEntity*>(e)->ValidateWorld().GetTranslation() : Orn::cVector3{};
+}
+
+// The survey's view of the ground through the links.
+class LinkedGround : public SurveyGround
+{
+public:
+    explicit LinkedGround(const MPlane* plane) : mPlane(plane) {}
+    float HeightAt(float x, float z) const override
+    {
+        const auto f = BombRunLink::s_Link.terrainHeight;
+        return f != nullptr ? f(mPlane, x, z) : -1000.0f;
+    }
+    bool GroundHit(float x0, float z0, float x1, float z1) const override
+    {
+        const auto f = BombRunLink::s_Link.groundHit;
+        return f != nullptr && f(x0, z0, x1, z1);
+    }
+
+private:
+    const MPlane* mPlane;
+};
+
+}  // namespace
+
+TorpedoData::TorpedoData(MPlane* plane, SEntity* target)
+    : AI::PilotData(plane, PlaneGlobals::Instance().Torpedo.ReferenceSpeed), targetLock(target)
+{
+    const MPilotSkill& k = TorpSkill(*this);
+    const float travel = mPlaneClass != nullptr ? mPlaneClass->TravelSpeed : 0.0f;
+    const float circle = mPlaneClass != nullptr ? mPlaneClass->TurnCircleRadius : 0.0f;
+    dropSpeed = std::min(0.75f * BombRunLink::MaxTorpSpeed(plane), travel) * TorpRand(0.9f, 1.1f);
+    dropAltExtra = k.TorpReleaseAlt * TorpRand(0.0f, 0.25f);
+    const float near0 = k.TorpReleaseDistNear * mSpeedRatio;
+    const float far0 = k.TorpReleaseDistFar * mSpeedRatio;
+    dropCloserMul = k.TorpReleaseDropCloserMul;
+    turnInDist = far0 + TorpRand(1.25f, 1.5f) * circle;
+    attackDist = targetDist = 1.3f * turnInDist;
+    checkTimer = -TorpRand(0.0f, 1.0f);
+    releaseDistNear = near0 + TorpRand(-0.1f, 0.5f) * (far0 - near0);
+    releaseDistFar = far0 + TorpRand(-0.1f, 0.5f) * (releaseDistNear - far0);
+    drawAim();
+    const float fall = plane != nullptr ? plane->GetBombFallingTime(dropAlt + dropAltExtra) : 0.0f;
+    runTime = TorpedoRunTime(dropSpeed, fall, BombRunLink::TorpedoTravelSpeed(plane), releaseDistNear, runTimeError).time;
+    for (bool& c : sectorClear)
+        c = true;
+}
+
+TorpedoData::~TorpedoData() = default;
+
+Orn::cVector3 TorpedoData::getTargetPos() const
+{
+    return targetLock.mWorldAim;
+}
+
+void TorpedoData::drawAim()
+{
+    const MPilotSkill& k = TorpSkill(*this);
+    const float z = TorpRand(-k.TorpTargetVError, k.TorpTargetVError);
+    const float x = TorpRand(-k.TorpTargetHError, k.TorpTargetHError);
+    targetLock.setLocalError(Orn::cVector3{x, 0.0f, z});
+    const float p = k.TorpTargetPointSelectPrec;
+    targetLock.mPrecision = Orn::cVector3{p, p, p};
+    runTimeError = TorpRand(-k.TorpCalcTargetPosError, k.TorpCalcTargetPosError);
+}
+
+bool TorpedoData::Reloading() const
+{
+    return mSquadron != nullptr && mSquadron->reloadEnabled && MDevice::sReloadEnabled;
+}
+
+void TorpedoData::UpdateRunTime()
+{
+    const Orn::cVector3 p = TorpPos(mPlane);
+    const float fall = mPlane->GetBombFallingTime(p.y);
+    const RunTime r = TorpedoRunTime(mPlane->GetVelocityMagnitude(), fall, BombRunLink::TorpedoTravelSpeed(mPlane),
+                                     std::min(ReleaseDistance(), targetDist), runTimeError);
+    runTime = r.time;
+    fallDist = r.fallDist;
+}
+
+void TorpedoData::SlowChecks()
+{
+    const Orn::cVector3 p = TorpPos(mPlane);
+    const Orn::cVector3 t = TorpPos(targetLock.mTarget);
+    const bool grid = mSquadron->avoidGridLayer != nullptr;
+    const LinkedGround ground(mPlane);
+    if (checkObstacles && grid && ground.HeightAt(p.x, p.z) > 10.0f)
+        obstacleAhead = true;
+    if (grid && (std::fabs(t.x - surveyX) > 120.0f || std::fabs(t.z - surveyZ) > 120.0f))
+    {
+        clearSectorCount = SurveyWithRetries(t.x, t.z, turnInDist, attackDist, ground, sectorClear);
+        if (clearSectorCount > 0)
+        {
+            surveyX = t.x;
+            surveyZ = t.z;
+            return;
+        }
+    }
+    const SectorChoice c = ChooseSector(BombRunMath::HeadingOf(p.x - t.x, p.z - t.z), sectorClear, clearSectorCount);
+    if (clearSectorCount > 0 && clearSectorCount < kSectors)
+        planeSector = c.planeSector;
+    sectorHdgOffset = c.offset;
+    noSectorCorrection = c.noCorrection;
+    stepsUp = c.stepsUp;
+    stepsDown = c.stepsDown;
+}
+
+void TorpedoData::move(float dt)
+{
+    // A plane that has lost its squadron keeps its last picture of the run.
+    mSquadron = mPlane != nullptr ? mPlane->GetSquadron() : nullptr;
+    if (mSquadron == nullptr)
+        return;
+    MPlaneSquadron::PilotBotSettings& s = mSquadron->pilotSettings;
+    if (!s.enablealtrnd)
+        dropAltExtra = 0.0f;
+    CapReleaseDists(s.maxreleasealt, releaseDistNear, releaseDistFar);
+    if (s.maxattackalt < 100.0f)
+        dropAlt = s.maxattackalt;
+    targetLock.move(dt);
+    hasTorpedo = mPlane->Has_Torpedo(false);
+    if (targetLock.mTarget == nullptr)
+    {
+        insideAttackRange = false;
+        timeSinceHit += dt;
+        return;
+    }
+    const Orn::cVector3 p = TorpPos(mPlane);
+    const Orn::cVector3 t = getTargetPos();
+    targetDist = BombRunMath::HorizontalDist(p, t);
+    targetHdg = BombRunMath::HeadingOf(t.x - p.x, t.z - p.z);
+    insideAttackRange = TorpedoInsideRange(insideAttackRange, targetDist, attackDist, Reloading());
+    if (hasTorpedo)
+    {
+        if (BombRunMath::StepPeriodic(checkTimer, checkPeriod, dt))
+            SlowChecks();
+        targetLock.mProjTime =
+            TorpedoLeadTime(targetDist, ReleaseDistance(), dropSpeed, mPlane->GetVelocityMagnitude(), runTime);
+    }
+    else if (!Reloading())
+    {
+        MPlane* leader = mSquadron->GetLeader();
+        if (leader != mPlane && (leader == nullptr || !(BombRunMath::HorizontalDist(TorpPos(leader), t) < attackDist)))
+            insideAttackRange = false;
+    }
+    timeSinceHit += dt;
+}
+
+namespace CmdState
+{
+
+MoveToAttack::MoveToAttack(TorpedoData* data) : TorpedoBase(data)
+{
+    spacingTimer = -TorpRand(0.0f, 1.0f);
+}
+
+void MoveToAttack::enter()
+{
+    spacingPeriod = 0.4f;
+    headingOffset = 0.0f;
+}
+
+void MoveToAttack::move(float dt)
+{
+    TorpedoData& run = *mRun;
+    MPilotBotDecision& d = *run.mDecision;
+    if (BombRunMath::StepPeriodic(spacingTimer, spacingPeriod, dt))
+    {
+        Orn::cVector3 push;
+        Orn::cVector3 close;
+        BombRunLink::SquadDist(run.mPlane, {80.0f, 60.0f, 120.0f}, {}, false, push, close);
+        headingOffset = AttackRunOffset(push, close, run.targetDist, run.turnInDist, run.sectorHdgOffset);
+    }
+    const float h = AngleAdd(run.targetHdg, headingOffset);
+    d.mTrgHeading = h;
+    d.mHdgMode = 2;
+    run.wantedHdg = h;
+    const float y = TorpPos(run.mPlane).y;
+    SetMaxTrgAlt(run.dropAlt + run.dropAltExtra, run.ReleaseDistance(), run.targetDist,
+                 AttackRunGlideGain(y, run.targetDist));
+    d.mPower.Set(1.0f);
+    d.mAirBrake.Set(0.0f);
+    d.mSpeedMode = 0;
+    if (run.mGunShooter != nullptr)
+    {
+        run.mGunShooter->mAimCone = PlaneGlobals::Instance().AutoStrafeAngle.Angle_MoveTo;
+        run.mGunShooter->setIdealHeadingPitch(d.GetTrgHeading(), d.GetTrgPitch());
+    }
+}
+
+Aim::Aim(TorpedoData* data) : TorpedoBase(data)
+{
+    releaseSequencer.mPlane = data->mPlane;
+    releaseSequencer.mMinInterval = 0.5f;
+    releaseSequencer.mMaxInterval = 1.0f;
+}
+
+void Aim::enter()
+{
+    mRun->drawAim();
+    mRun->checkObstacles = true;
+    releaseSequencer.mActive = false;
+    abortRun = false;
+}
+
+void Aim::leave()
+{
+    mRun->checkObstacles = false;
+}
+
+void Aim::move(float dt)
+{
+    TorpedoData& run = *mRun;
+    MPilotBotDecision& d = *run.mDecision;
+    MPlane* plane = run.mPlane;
+    const Orn::cVector3 p = TorpPos(plane);
+    const LinkedGround ground(plane);
+    const float under = ground.HeightAt(p.x, p.z);
+    const float minHeight = std::max(std::max(run.obstacleAhead ? 30.0f : 5.0f, run.dropAlt + run.dropAltExtra), under + 5.0f);
+    const bool bomberKind = plane->IsA(ET_LEVELBOMBER) || plane->IsA(ET_LARGERECONPLANE);
+    SEntity* target = run.targetLock.mTarget;
+
+    TorpedoAimInput in;
+    in.heading = plane->GetHeading();
+    in.targetHdg = run.targetHdg;
+    in.targetDist = run.targetDist;
+    in.releaseDist = run.ReleaseDistance();
+    in.v = run.Ratio();
+    in.courseDiff = target != nullptr && target->IsA(ET_SHIP) ? std::fabs(AngleSub(target->GetHeading(), in.heading)) : 0.0f;
+    in.bomberKind = bomberKind;
+    in.sectorHdgOffset = run.sectorHdgOffset;
+    in.noSectorCorrection = run.noSectorCorrection;
+    in.maxTurnRadius = run.mPlaneClass != nullptr ? run.mPlaneClass->TightestTurnRadius : 0.0f;
+    in.turnCircleRadius = run.mPlaneClass != nullptr ? run.mPlaneClass->TurnCircleRadius : 0.0f;
+    const float v = bomberKind ? 0.9f * in.v : in.v;
+    BombRunLink::SquadDist(plane, {72.0f * v, std::min(50.4f * v, 150.0f), 108.0f * v}, {}, false, in.push, in.close);
+    in.height = p.y;
+    in.minHeight = minHeight;
+    in.pitch = plane->m_Pitch;
+    in.roll = plane->m_Bank;
+    in.pitchSpd = run.mPlaneClass != nullptr ? run.mPlaneClass->PitchSpd : 0.0f;
+    in.maxSpd = run.mPlaneClass != nullptr ? run.mPlaneClass->MaxSpd : 0.0f;
+    in.turnRoll = run.mPlaneClass != nullptr ? run.mPlaneClass->TurnRoll : 0.0f;
+    in.width = run.mPlaneClass != nullptr ? run.mPlaneClass->m_Width : 0.0f;
+    in.hasTorpedo = run.hasTorpedo;
+    in.closerMul = run.dropCloserMul;
+    in.fallDist = run.fallDist;
+    in.overWater = under < 1.0f;
+    in.sequencerActive = releaseSequencer.mActive;
+    in.speed = plane->GetVelocityMagnitude();
+    in.maxTorpSpeed = BombRunLink::MaxTorpSpeed(plane);
+    in.dropSpeed = run.dropSpeed;
+    TorpedoAimOutput o = TorpedoAimStep(in);
+    if (o.near)
+    {
+        // Near the drop the run time and the fall follow the plane's present speed and height.
+        run.UpdateRunTime();
+        in.fallDist = run.fallDist;
+        o = TorpedoAimStep(in);
+    }
+    run.wantedHdg = o.wantedHeading;
+    d.mTurnRollMul = 1.4f;
+    d.mTrgHeading = o.wantedHeading;
+    d.mHdgMode = 2;
+    d.mMaxRoll = o.maxBank;
+    d.mTrgPitch = o.wantedPitch;
+    d.mPitchMode = 1;
+    if (o.lowFlight >= 0.0f)
+        d.mExactGroundWeight = o.lowFlight;
+    if (o.holdDropSpeed)
+    {
+        d.mTrgSpeed = run.dropSpeed;
+        d.mSpeedMode = 1;
+    }
+    else
+    {
+        d.mPower.Set(1.0f);
+        d.mAirBrake.Set(0.0f);
+        d.mSpeedMode = 0;
+    }
+    run.bayDoorState = o.bayDoor;
+    releaseSequencer.Move(dt);
+    if (o.startRelease)
+    {
+        releaseSequencer.mActive = true;
+        releaseSequencer.mTimer = 0.0f;
+    }
+    if (o.gunsOff)
+    {
+        if (run.mGunShooter != nullptr)
+            run.mGunShooter->mAimCone = 0.0f;
+        run.currentAvoidFlag = o.avoidFlag;
+    }
+    if (o.abortRun)
+        abortRun = true;
+}
+
+float GoAway::AwayHeading()
+{
+    TorpedoData& run = *mRun;
+    MPlane* plane = run.mPlane;
+    const float a = CalcGoAwayHeading(run.getTargetPos(), plane, goAwayDist, turnSide, run.targetDist, 0.8f);
+    Orn::cVector3 push;
+    Orn::cVector3 close;
+    BombRunLink::SquadDist(plane, {60.0f, 50.0f, 90.0f}, {}, false, push, close);
+    return GoAwaySpacingClamp(a, plane->GetHeading(), push, close);
+}
+
+void GoAway::enter()
+{
+    TorpedoData& run = *mRun;
+    const MPilotSkill& k = TorpSkill(run);
+    turnSide = (TvExtrapolated::CalcTimeTick & 1) != 0 ? -1.0f : 1.0f;
+    float safe = TorpTable().SafeDist;
+    if (run.targetLock.mVehicle != nullptr)
+        safe = std::max(safe, BombRunLink::AntiAirReach(run.targetLock.mTarget));
+    goAwayDist = TorpRand(1.0f, 1.15f) * safe;
+    awayHdg = AwayHeading();
+    awayAlt = run.hasTorpedo ? run.dropAlt + run.dropAltExtra + TorpRand(50.0f, 100.0f)
+                             : (run.mSquadron != nullptr ? run.mSquadron->pilotSettings.maxtravelalt : 0.0f);
+    weave = Weave{};
+    weave.timer = TorpRand(k.TorpFlikFlakTime[0], k.TorpFlikFlakTime[1]);
+    minJinkAlt = std::min(run.dropAlt + run.dropAltExtra + 30.0f, 50.0f);
+}
+
+void GoAway::move(float dt)
+{
+    TorpedoData& run = *mRun;
+    MPilotBotDecision& d = *run.mDecision;
+    MPlane* plane = run.mPlane;
+    const MPilotSkill& k = TorpSkill(run);
+    const float y = TorpPos(plane).y;
+    const bool high = y > minJinkAlt;
+    awayHdg = AwayHeading();
+    if (StepWeaveClock(weave, dt, run.targetDist, goAwayDist, run.timeSinceHit, high))
+    {
+        const float length = TorpRand(3.0f, 6.0f);
+        StartWeave(weave, length, TorpRand(k.TorpFlikFlakTime[0], k.TorpFlikFlakTime[1]));
+    }
+    d.mPower.Set(1.0f);
+    d.mAirBrake.Set(0.0f);
+    d.mSpeedMode = 0;
+    const PlaneGlobalsRecord::sAutoStrafeAngle& angles = PlaneGlobals::Instance().AutoStrafeAngle;
+    if (weave.phase >= weave.length)
+    {
+        SetTrgAlt(awayAlt, 1.0f);
+        if (!high)
+        {
+            d.mTrgRoll = 0.0f;
+            d.mHdgMode = 1;
+            return;
+        }
+        d.mTrgHeading = awayHdg;
+        d.mHdgMode = 2;
+        if (run.mGunShooter != nullptr)
+        {
+            run.mGunShooter->mAimCone = angles.Angle_MoveTo;
+            run.mGunShooter->setIdealHeadingPitch(awayHdg, d.GetTrgPitch());
+        }
+        return;
+    }
+    if (y > 20.0f)
+    {
+        SetTrgAlt(awayAlt, 1.0f);
+        d.mTrgRoll = WeaveRoll(weave, turnSide);
+        d.mHdgMode = 1;
+    }
+    else
+    {
+        SetTrgAlt(1000.0f, 1.0f);
+        d.mTrgHeading = awayHdg;
+        d.mHdgMode = 2;
+    }
+    if (run.mGunShooter != nullptr)
+    {
+        run.mGunShooter->mAimCone = angles.Angle_GoAway;
+        const float climb = run.mPlaneClass != nullptr ? run.mPlaneClass->SafeClimbAngle : 0.0f;
+        run.mGunShooter->setIdealHeadingPitch(awayHdg, climb);
+    }
+}
+
+void Prepare::enter()
+{
+    releaseCountdown = -1.0f;
+    FollowLeader::enter();
+    if (MPlaneSquadron* squadron = mRun->mSquadron)
+    {
+        squadron->psFormation = 2;
+        squadron->UpdatePlaneIndices();
+    }
+    formationSpread = 1.0f;
+}
+
+void Prepare::leave()
+{
+    // A requested release still pending goes now.
+    if (releaseCountdown >= 0.0f && mRun->mPlane != nullptr)
+    {
+        mRun->mPlane->BombTrigger();
+        mRun->bombRequests -= 1;
+    }
+    releaseCountdown = -1.0f;
+    FollowLeader::leave();
+}
+
+void Prepare::move(float dt)
+{
+    TorpedoData& run = *mRun;
+    MPilotBotDecision& d = *run.mDecision;
+    MPlane* plane = run.mPlane;
+    FollowLeader::move(dt);
+    const Orn::cVector3 t = run.getTargetPos();
+    if (releaseCountdown > 0.0f)
+    {
+        run.currentAvoidFlag = 3;
+        if (run.mGunShooter != nullptr)
+            run.mGunShooter->mAimCone = 0.0f;
+        d.mMaxRoll = 0.3f;
+        const Orn::cVector3 p = TorpPos(plane);
+        const float bearingErr = std::fabs(AngleSub(BombRunMath::HeadingOf(t.x - p.x, t.z - p.z), plane->GetHeading()));
+        const bool expiring = releaseCountdown - dt <= 0.0f;
+        const PrepareWindow w = PrepareWindowStep(releaseCountdown, dt, run.Ratio(), bearingErr, plane->m_Bank);
+        releaseCountdown = w.countdown;
+        if (!expiring)
+            run.UpdateRunTime();
+        if (w.release)
+        {
+            plane->BombTrigger();
+            run.bombRequests -= 1;
+        }
+        if (w.stepEnded)
+            return;
+        d.mTrgPitch = 0.0f;
+        d.mPitchMode = 2;
+        if (w.wingsLevel)
+        {
+            d.mTrgRoll = 0.0f;
+            d.mHdgMode = 1;
+        }
+        else
+        {
+            SetTrgPos(t);
+        }
+        return;
+    }
+    MPlane* first = run.mSquadron != nullptr ? run.mSquadron->GetLeader() : nullptr;
+    if (first == nullptr)
+        return;
+    const Orn::cVector3 l = TorpPos(first);
+    const float far = TorpSkill(run).TorpReleaseDistFar * run.mSpeedRatio;
+    const float ratio = far > 0.0f ? BombRunMath::HorizontalDist(l, t) / far : 10.0f;
+    const float b = std::fabs(AngleSub(BombRunMath::HeadingOf(t.x - l.x, t.z - l.z), first->GetHeading()));
+    const TorpedoFormation f = FormationSpread(l.y, ratio, b);
+    formationSpread = f.scale;
+    if (f.active)
+    {
+        d.mMaxRoll = f.maxBank;
+        run.currentAvoidFlag = 3;
+        if (run.mGunShooter != nullptr)
+            run.mGunShooter->mAimCone = 0.0f;
+    }
+}
+
+}  // namespace CmdState
+
+TorpedoCmdBase::TorpedoCmdBase(MPlane* plane, SEntity* target)
+    : TorpedoData(plane, target),
+      moveTo(this, target != nullptr && target->IsA(ET_GAMEENTITY) ? static_cast<SGameEntity*>(target) : nullptr,
+             dropAlt + dropAltExtra, dropAlt + dropAltExtra, releaseDistNear),
+      follow(this, 100.0f),
+      done(this),
+      attackRun(this),
+      goAway(this),
+      aim(this),
+      prepare(this)
+{
+    add("moveto (torpedo)", &moveTo);
+    add("follow (torpedo)", &follow);
+    add("torpedo/done", &done);
+    add("torpedo/goaway", &goAway);
+    add("torpedo/aim", &aim);
+    add("torpedo/attackrun", &attackRun);
+    add("torpedo/prepare", &prepare);
+}
+
+TorpedoCmdBase::~TorpedoCmdBase() = default;
+
+State TorpedoCmdBase::StateOf(const AI::State* s) const
+{
+    const int i = getStateIndex(s);
+    return i < 0 ? State::Count : static_cast<State>(i);
+}
+
+AI::State* TorpedoCmdBase::StateAt(State s)
+{
+    AI::State* const table[] = {&moveTo, &follow, &done, &goAway, &aim, &attackRun, &prepare};
+    const auto i = static_cast<size_t>(s);
+    return i < static_cast<size_t>(State::Count) ? table[i] : nullptr;
+}
+
+TorpedoCmd::TorpedoCmd(MPilotBot* bot, MPlane* plane, SEntity* target)
+    : MPilotBotCmd(bot, CMD_TORPEDO), TorpedoCmdBase(plane, target)
+{
+}
+
+TorpedoCmd::~TorpedoCmd() = default;
+
+std::optional<Orn::cVector3> TorpedoCmd::GetTrgPos() const
+{
+    return getTargetPos();
+}
+
+int TorpedoCmd::Doing2() const
+{
+    return 5;
+}
+
+const char* TorpedoCmd::Doing() const
+{
+    return "torpedo";
+}
+
+std::string TorpedoCmd::Desc() const
+{
+    char extra[96];
+    std::snprintf(extra, sizeof(extra), " dr:%f  dir:%d lr:%d-%d", Ratio(), planeSector, stepsUp, stepsDown);
+    return MPilotBotCmd::Desc() + getNiceStateName(mFSM.mCurrent) + extra;
+}
+
+bool TorpedoCmd::SafeToFinishAttack()
+{
+    if (!MPilotBotCmd::SafeToFinishAttack())
+        return false;
+    if (targetLock.mTarget == nullptr || targetLock.mTarget->mDeadMeat)
+        return true;
+    if (Reloading())
+        return false;
+    if (InAttackPhase(Current()) && hasTorpedo)
+        return false;
+    return targetDist >= TorpTable().SafeDist * mSpeedRatio;
+}
+
+ChoiceInput TorpedoCmd::Choice() const
+{
+    MPlane* plane = TorpedoData::mPlane;
+    MPlaneSquadron* squadron = TorpedoData::mSquadron;
+    ChoiceInput in;
+    in.current = Current();
+    in.leader = plane != nullptr && plane->IsLeader();
+    in.runState = squadron != nullptr ? squadron->attackRun : 0;
+    in.reload = Reloading();
+    in.hasTarget = targetLock.mTarget != nullptr;
+    in.insideRange = insideAttackRange;
+    in.attackDist = attackDist;
+    in.targetDist = targetDist;
+    in.hasTorpedo = hasTorpedo;
+    in.abortRun = aim.abortRun;
+    in.goAwayDist = goAway.goAwayDist;
+    return in;
+}
+
+bool TorpedoCmd::HandleNeedBombing()
+{
+    if (!hasTorpedo)
+        return true;
+    if (Current() == State::Prepare)
+    {
+        prepare.releaseCountdown = 4.0f;
+        return true;
+    }
+    // The plane's own run will drop.
+    if (insideAttackRange || AttackWanted(Choice()))
+        return true;
+    return MPilotBotCmd::HandleNeedBombing();
+}
+
+bool TorpedoCmd::HandleHit(const cEntityHit&)
+{
+    timeSinceHit = 0.0f;
+    return true;
+}
+
+const MCommand* TorpedoCmd::GetUnitCommand() const
+{
+    return &Command_TorpedoAttack;
+}
+
+int TorpedoCmd::CheckUnitCommand() const
+{
+    return BombRunLink::CheckOrder(TorpedoData::mPlane, &Command_TorpedoAttack, targetLock.mTarget);
+}
+
+float TorpedoCmd::GetWingmanLag() const
+{
+    switch (Current())
+    {
+        case State::Follow:
+            return follow.getWingmanLag();
+        case State::Prepare:
+            return prepare.getWingmanLag();
+        default:
+            return MPilotBotCmd::GetWingmanLag();
+    }
+}
+
+int TorpedoCmd::WantedBayDoorState() const
+{
+    return WantedBayDoor(Current(), bayDoorState);
+}
+
+void TorpedoCmd::Enter()
+{
+    MPilotBotCmd::Enter();
+    MPlane* plane = TorpedoData::mPlane;
+    const PlaneGlobalsRecord::sTorpedo& t = TorpTable();
+    BombRunLink::LeaderHeights(plane, t.CruisingAlt, std::max(TorpSkill(*this).TorpReleaseAlt, 5.0f), 9999.0f);
+    MPlaneSquadron* squadron = plane != nullptr ? plane->GetSquadron() : nullptr;
+    if (squadron != nullptr && squadron->GetLeader() == plane)
+        dropAlt = squadron->pilotSettings.maxattackalt;
+    attackDist = std::max(attackDist, t.AttackDist * mSpeedRatio);
+    if (checkTimer > 0.0f)
+        checkTimer = -checkTimer;
+    surveyX = surveyZ = 999999.0f;
+    wantedHdg = 0.0f;
+    planeSector = stepsUp = stepsDown = 0;
+    TorpedoData::move(0.0f);
+    checkDecideAttackRun();
+}
+
+void TorpedoCmd::Leave()
+{
+    MPlane* plane = TorpedoData::mPlane;
+    if (plane != nullptr && plane->IsFlying())
+        for (; bombRequests > 0; --bombRequests)
+            plane->BombTrigger();
+    bombRequests = 0;
+    MPilotBotCmd::Leave();
+}
+
+void TorpedoCmd::changeTo(State s)
+{
+    mFSM.changeState(StateAt(s));
+}
+
+void TorpedoCmd::moveStateChange()
+{
+    ChoiceInput in = Choice();
+    in.safeToFinish = InAttackPhase(in.current) && in.current != State::Done && SafeToFinishAttack();
+    changeTo(ChooseState(in));
+}
+
+void TorpedoCmd::Process(float dt)
+{
+    currentAvoidFlag = 255;
+    TorpedoData::move(dt);
+    const float alt = dropAlt + dropAltExtra;
+    moveTo.setAlts(alt, alt, ReleaseDistance());
+    moveStateChange();
+    if (mFSM.mCurrent != nullptr)
+        mFSM.mCurrent->move(dt);
+    mAvoidFlags = currentAvoidFlag;
+    MPlane* plane = TorpedoData::mPlane;
+    if (bombRequests > 0 && plane != nullptr && plane->IsFlying() && !HoldsReleases(Current()))
+    {
+        plane->BombTrigger();
+        bombRequests -= 1;
+    }
+}
+
+namespace
+{
+MPilotBotCmd* CreateTorpedo(MPilotBot* bot, MNetEntity* target)
+{
+    return CreateCmd(bot, target);
+}
+}  // namespace
+
+MPilotBotCmd* CreateCmd(MPilotBot* bot, MNetEntity* target)
+{
+    MPlane* plane = bot != nullptr ? bot->GetPlane() : nullptr;
+    auto* cmd = new TorpedoCmd(bot, plane, target);
+    cmd->setCommand(cmd);
+    cmd->changeTo(plane != nullptr && plane->IsLeader() ? State::MoveTo : State::Follow);
+    return cmd;
+}
+
+void RegisterFactory()
+{
+    MPilotBot::s_CmdFactories.torpedo = &CreateTorpedo;
 }
 
 }  // namespace Torpedo

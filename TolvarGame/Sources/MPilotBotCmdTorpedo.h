@@ -9,9 +9,15 @@
 // the values and apply the answers. A plane faster than its torpedo's drop limit never drops:
 // near the drop it slows to its drop speed instead of flying on at full power.
 
+#include "MPilotBotCmd.h"
+#include "MPilotBotCmdMoveTo.h"
+#include "PilotHelpers.h"
+
 #include "Math/cVector3.h"
 
 #include <cstdint>
+
+class MNetEntity;
 
 namespace PilotBotCmd
 {
@@ -199,6 +205,181 @@ struct Weave
 bool StepWeaveClock(Weave& w, float dt, float targetDist, float goAwayDist, float timeSinceHit, bool high);
 void StartWeave(Weave& w, float length, float pause);
 float WeaveRoll(const Weave& w, float turnSide);
+
+
+// ---------------------------------------------------------------------------------------------
+// The command.
+
+class TorpedoData : public AI::PilotData
+{
+public:
+    TorpedoData(MPlane* plane, SEntity* target);
+    ~TorpedoData() override;
+
+    Orn::cVector3 getTargetPos() const override;
+    void move(float dt);
+    void drawAim();
+    bool Reloading() const;
+    float ReleaseDistance() const { return ReleaseDist(timeSinceHit, releaseDistNear, releaseDistFar); }
+    float Ratio() const { return ReleaseRatio(targetDist, ReleaseDistance()); }
+    // The run time for the plane's present speed and height to min(release distance, target).
+    void UpdateRunTime();
+
+    int32_t bombRequests = 0;
+    bool sectorClear[kSectors + 1] = {};
+    int32_t clearSectorCount = kSectors;
+    float sectorHdgOffset = 0.0f;
+    float wantedHdg = 0.0f;
+    int32_t planeSector = 0;
+    int32_t stepsUp = 0;
+    int32_t stepsDown = 0;
+    float dropSpeed = 0.0f;
+    float dropAlt = 67.0f;
+    float dropAltExtra = 0.0f;
+    float releaseDistNear = 0.0f;
+    float releaseDistFar = 0.0f;
+    float dropCloserMul = 0.6f;
+    float turnInDist = 0.0f;
+    float attackDist = 0.0f;
+    float targetDist = 0.0f;
+    float targetHdg = 0.0f;
+    float runTime = 0.0f;
+    float runTimeError = 0.0f;
+    float fallDist = 10.0f;
+    int32_t currentAvoidFlag = 255;
+    bool checkObstacles = false;
+    bool obstacleAhead = false;
+    bool noSectorCorrection = true;
+    float surveyX = 999999.0f;
+    float surveyZ = 999999.0f;
+    AI::TargetLock targetLock;
+    float checkPeriod = 1.0f;
+    float checkTimer = 0.0f;
+    bool bayDoorState = false;
+    bool insideAttackRange = false;
+    bool hasTorpedo = false;
+    float timeSinceHit = 3600.0f;
+
+private:
+    void SlowChecks();
+};
+
+namespace CmdState
+{
+
+class TorpedoBase : public AI::PilotState
+{
+public:
+    explicit TorpedoBase(TorpedoData* data) : AI::PilotState(data), mRun(data) {}
+
+protected:
+    TorpedoData* mRun;
+};
+
+class MoveToAttack : public TorpedoBase
+{
+public:
+    explicit MoveToAttack(TorpedoData* data);
+    void enter() override;
+    void move(float dt) override;
+
+    float spacingPeriod = 1.0f;
+    float spacingTimer = 0.0f;
+    float headingOffset = 0.0f;
+};
+
+class Aim : public TorpedoBase
+{
+public:
+    explicit Aim(TorpedoData* data);
+    void enter() override;
+    void leave() override;
+    void move(float dt) override;
+
+    AI::BombingHelper releaseSequencer;
+    bool abortRun = false;
+};
+
+class GoAway : public TorpedoBase
+{
+public:
+    using TorpedoBase::TorpedoBase;
+    void enter() override;
+    void move(float dt) override;
+    // The away heading, limited a step and softened by a crowding mate.
+    float AwayHeading();
+
+    float awayHdg = 0.0f;
+    float awayAlt = 120.0f;
+    float minJinkAlt = 120.0f;
+    float goAwayDist = 0.0f;
+    float turnSide = 1.0f;
+    Weave weave;
+};
+
+class Prepare : public MoveTo::CmdState::FollowLeader
+{
+public:
+    explicit Prepare(TorpedoData* data) : FollowLeader(data, 100.0f), mRun(data) {}
+    void enter() override;
+    void leave() override;
+    void move(float dt) override;
+
+    float releaseCountdown = -1.0f;
+
+private:
+    TorpedoData* mRun;
+};
+
+}  // namespace CmdState
+
+class TorpedoCmdBase : public TorpedoData, public AI::StateCtr
+{
+public:
+    TorpedoCmdBase(MPlane* plane, SEntity* target);
+    ~TorpedoCmdBase() override;
+
+    State StateOf(const AI::State* s) const;
+    AI::State* StateAt(State s);
+
+    MoveTo::CmdState::MoveTowards moveTo;
+    MoveTo::CmdState::FollowLeader follow;
+    CmdState::Prepare done;
+    CmdState::MoveToAttack attackRun;
+    CmdState::GoAway goAway;
+    CmdState::Aim aim;
+    CmdState::Prepare prepare;
+};
+
+class TorpedoCmd : public MPilotBotCmd, public TorpedoCmdBase
+{
+public:
+    TorpedoCmd(MPilotBot* bot, MPlane* plane, SEntity* target);
+    ~TorpedoCmd() override;
+
+    std::optional<Orn::cVector3> GetTrgPos() const override;
+    int Doing2() const override;
+    const char* Doing() const override;
+    std::string Desc() const override;
+    bool SafeToFinishAttack() override;
+    bool HandleNeedBombing() override;
+    bool HandleHit(const cEntityHit& hit) override;
+    const MCommand* GetUnitCommand() const override;
+    int CheckUnitCommand() const override;
+    float GetWingmanLag() const override;
+    int WantedBayDoorState() const override;
+    void Enter() override;
+    void Leave() override;
+    void Process(float dt) override;
+
+    State Current() const { return StateOf(mFSM.mCurrent); }
+    ChoiceInput Choice() const;
+    void moveStateChange();
+    void changeTo(State s);
+};
+
+MPilotBotCmd* CreateCmd(MPilotBot* bot, MNetEntity* target);
+void RegisterFactory();
 
 }  // namespace Torpedo
 }  // namespace PilotBotCmd
