@@ -3,6 +3,10 @@
 #include "CmdTarget.h"
 #include "MCommand.h"
 #include "MGameUnit.h"
+#include "MPilotBotCmdDepthCharge.h"
+#include "MPilotBotCmdLevelBomb.h"
+#include "MPilotBotCmdPrecisionBomb.h"
+#include "MPilotBotCmdTorpedo.h"
 #include "MPlane.h"
 #include "MPlaneSquadron.h"
 
@@ -83,4 +87,12 @@ int BombRunLink::CheckOrder(const MPlane* plane, const MCommand* own, const MNet
     CmdTarget target = unit->GetCurrentTarget();
     const SGameEntity* entity = target.mHasEntity ? target.Resolve() : nullptr;
     return entity == static_cast<const SGameEntity*>(locked) ? 1 : 0;
+}
+
+void BombRunLink::RegisterCommands()
+{
+    PilotBotCmd::LevelBomb::RegisterFactory();
+    PilotBotCmd::PrecisionBomb::RegisterFactory();
+    PilotBotCmd::Torpedo::RegisterFactory();
+    PilotBotCmd::DepthCharge::RegisterFactory();
 }

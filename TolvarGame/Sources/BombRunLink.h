@@ -64,4 +64,7 @@ struct BombRunLink
     // without a game unit or for another order kind, else 1 unless the order's target is
     // another entity than the locked one.
     static int CheckOrder(const MPlane* plane, const MCommand* own, const MNetEntity* locked);
+    // Hands the level, dive, torpedo and depth-charge commands to the pilot bot's factories and
+    // registers the "LevelBomb" and "DepthCharge" creators.
+    static void RegisterCommands();
 };

@@ -15,6 +15,7 @@
 #include "PilotAttackCommands.h"
 #include "MBombClass.h"
 #include "MBombPlatformClass.h"
+#include "BombRunLink.h"
 #include "MShipClass.h"
 #include "robots.h"
 #include "MBullet.h"
@@ -291,6 +292,8 @@ void GGame::OnInitOnce(bool first)
         MBombPlatformClass::RegisterKinds();
         // The computer pilots' attack commands and their save creators.
         RegisterPilotAttackCommands();
+        // The bombing, torpedo and depth-charge attacks answer their orders and saved records.
+        BombRunLink::RegisterCommands();
         GIDialogBox::InstancePtr();
         // The runner reaches the game through this object.
         if (auto* runner = cAuto::s_Instance.load())

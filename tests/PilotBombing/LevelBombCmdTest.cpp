@@ -1,6 +1,8 @@
 #include "MPilotBotCmdLevelBomb.h"
 
 #include "BombRunFixture.h"
+#include "BombRunLink.h"
+#include "MPilotBotCmdDepthCharge.h"
 #include "LuaLoadInterface.h"
 #include "LuaSaveInterface.h"
 
@@ -154,6 +156,27 @@ TEST_F(LevelCommand, DoorsDescAndWingmanPrepare)
     EXPECT_EQ(lead->CheckUnitCommand(), 0);
     lead->Leave();
     wing->Leave();
+}
+
+}  // namespace LevelBombCmdTests
+
+namespace LevelBombCmdTests
+{
+
+TEST(BombRunRegistration, EveryAttackOrderFindsItsCommand)
+{
+    const MPilotBot::CmdFactories saved = MPilotBot::s_CmdFactories;
+    BombRunLink::RegisterCommands();
+    EXPECT_NE(MPilotBot::s_CmdFactories.levelBomb, nullptr);
+    EXPECT_NE(MPilotBot::s_CmdFactories.precisionBomb, nullptr);
+    EXPECT_NE(MPilotBot::s_CmdFactories.torpedo, nullptr);
+    EXPECT_NE(MPilotBot::s_CmdFactories.depthCharge, nullptr);
+    ASSERT_NE(MPilotBotCmdCreator::Find("LevelBomb"), nullptr);
+    ASSERT_NE(MPilotBotCmdCreator::Find("DepthCharge"), nullptr);
+    PilotBotCmd::LevelBomb::UnregisterCreator();
+    PilotBotCmd::DepthCharge::UnregisterCreator();
+    EXPECT_EQ(MPilotBotCmdCreator::Find("LevelBomb"), nullptr);
+    MPilotBot::s_CmdFactories = saved;
 }
 
 }  // namespace LevelBombCmdTests
