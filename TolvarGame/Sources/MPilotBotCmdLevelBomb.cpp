@@ -391,7 +391,8 @@ LevelBombData::LevelBombData(MPlane* plane, LoadInterface& l)
     : AI::PilotData(plane, PlaneGlobals::Instance().LevelBomb.ReferenceSpeed), targetLock(l.GetTable("targetLock"))
 {
     initCommon();
-    releaseError = LevelRand(-LevelSkill(*this).LevelBombCalcTargetPosError, LevelSkill(*this).LevelBombCalcTargetPosError);
+    const float e = LevelSkill(*this).LevelBombCalcTargetPosError;
+    releaseError = LevelRand(-e, e);
     LoadKeptFloat(l, "releaseTime", releaseTime);
     LoadKeptFloat(l, "startDist", startDist);
     LoadKeptFloat(l, "releaseError", releaseError);
@@ -582,7 +583,8 @@ void MoveToAttack::move(float dt)
     d.mHdgMode = 2;
     const Orn::cVector3 t = run.getTargetPos();
     const float y = LevelPos(run.mPlane).y;
-    SetMaxTrgAlt(run.attackAlt + t.y, run.startDist, run.targetDist, BombRunMath::AttackRunClimbFactor(y, run.targetDist));
+    const float gain = BombRunMath::AttackRunClimbFactor(y, run.targetDist);
+    SetMaxTrgAlt(run.attackAlt + t.y, run.startDist, run.targetDist, gain);
     spacing.ApplySpeed(run);
 }
 

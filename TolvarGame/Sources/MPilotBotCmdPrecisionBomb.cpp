@@ -462,7 +462,8 @@ FlyAboveCourse FlyAboveSteer(const FlyAboveInput& in, FlyAboveFlags& flags)
     if (offsetLimit > 0.0f)
     {
         // Pass beside the aim point, leaving room to turn in.
-        const float d = out.diff > 0.0f ? std::max(out.diff - offsetLimit, 0.0f) : std::min(out.diff + offsetLimit, 0.0f);
+        const float d =
+            out.diff > 0.0f ? std::max(out.diff - offsetLimit, 0.0f) : std::min(out.diff + offsetLimit, 0.0f);
         out.course = in.heading + d;
     }
     return out;
@@ -816,7 +817,8 @@ void FlyAbove::move(float)
 
     Orn::cVector3 push;
     Orn::cVector3 close;
-    const Orn::cVector3 box = flags.diveChosen ? Orn::cVector3{60.0f, 70.0f, 90.0f} : Orn::cVector3{80.0f, 70.0f, 140.0f};
+    const Orn::cVector3 box =
+        flags.diveChosen ? Orn::cVector3{60.0f, 70.0f, 90.0f} : Orn::cVector3{80.0f, 70.0f, 140.0f};
     BombRunLink::SquadDist(plane, box, {30.0f, 0.0f, 0.0f}, true, push, close);
     const FlyAboveSpacing sp = FlyAboveSpace(push, close, c.dist, flags);
     const float wanted = FlyAboveHeading(hdg, c, sp.offset);
@@ -1308,7 +1310,8 @@ void PrecisionBombCmd::Process(float dt)
 {
     avoidMask = 255;
     const State cur = Current();
-    const bool forced = cur == State::AimDive || cur == State::AimGlide || cur == State::FlyAbove || cur == State::TurnDown;
+    const bool forced =
+        cur == State::AimDive || cur == State::AimGlide || cur == State::FlyAbove || cur == State::TurnDown;
     PrecisionBombData::move(dt, forced);
     moveTo.setAlts(attackAlt - 100.0f, attackAlt, turnRadius);
     moveStateChange();

@@ -320,13 +320,15 @@ float AttackRunOffset(const Orn::cVector3& push, const Orn::cVector3& close, flo
                       float sectorHdgOffset)
 {
     const float e = -push.x * close.y * close.z * 0.5235988f;
-    const float c = ClampBetween((targetDist / std::max(turnInDist, 1.0f) - 3.0f) * -1.2f, 0.0f, 3.0f) * sectorHdgOffset;
+    const float closing = ClampBetween((targetDist / std::max(turnInDist, 1.0f) - 3.0f) * -1.2f, 0.0f, 3.0f);
+    const float c = closing * sectorHdgOffset;
     return AngleAdd(e, ClampBetween(c, -1.2f, 1.2f));
 }
 
 float AttackRunGlideGain(float planeY, float targetDist)
 {
-    const float g = ClampBetween(1400.0f - planeY, 50.0f, 400.0f) / std::max(std::min(targetDist, 2000.0f), 1.0f) - 0.1f;
+    const float reach = std::max(std::min(targetDist, 2000.0f), 1.0f);
+    const float g = ClampBetween(1400.0f - planeY, 50.0f, 400.0f) / reach - 0.1f;
     return ClampBetween(g * 1.5f + 0.35f, 0.35f, 0.8f);
 }
 
@@ -534,7 +536,8 @@ TorpedoData::TorpedoData(MPlane* plane, SEntity* target)
     releaseDistFar = far0 + TorpRand(-0.1f, 0.5f) * (releaseDistNear - far0);
     drawAim();
     const float fall = plane != nullptr ? plane->GetBombFallingTime(dropAlt + dropAltExtra) : 0.0f;
-    runTime = TorpedoRunTime(dropSpeed, fall, BombRunLink::TorpedoTravelSpeed(plane), releaseDistNear, runTimeError).time;
+    const float travelSpeed = BombRunLink::TorpedoTravelSpeed(plane);
+    runTime = TorpedoRunTime(dropSpeed, fall, travelSpeed, releaseDistNear, runTimeError).time;
     for (bool& c : sectorClear)
         c = true;
 }
@@ -710,7 +713,8 @@ void Aim::move(float dt)
     const Orn::cVector3 p = TorpPos(plane);
     const LinkedGround ground(plane);
     const float under = ground.HeightAt(p.x, p.z);
-    const float minHeight = std::max(std::max(run.obstacleAhead ? 30.0f : 5.0f, run.dropAlt + run.dropAltExtra), under + 5.0f);
+    const float lowest = std::max(run.obstacleAhead ? 30.0f : 5.0f, run.dropAlt + run.dropAltExtra);
+    const float minHeight = std::max(lowest, under + 5.0f);
     const bool bomberKind = plane->IsA(ET_LEVELBOMBER) || plane->IsA(ET_LARGERECONPLANE);
     SEntity* target = run.targetLock.mTarget;
 
@@ -720,7 +724,8 @@ void Aim::move(float dt)
     in.targetDist = run.targetDist;
     in.releaseDist = run.ReleaseDistance();
     in.v = run.Ratio();
-    in.courseDiff = target != nullptr && target->IsA(ET_SHIP) ? std::fabs(AngleSub(target->GetHeading(), in.heading)) : 0.0f;
+    const bool ship = target != nullptr && target->IsA(ET_SHIP);
+    in.courseDiff = ship ? std::fabs(AngleSub(target->GetHeading(), in.heading)) : 0.0f;
     in.bomberKind = bomberKind;
     in.sectorHdgOffset = run.sectorHdgOffset;
     in.noSectorCorrection = run.noSectorCorrection;

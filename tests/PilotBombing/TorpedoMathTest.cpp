@@ -284,7 +284,8 @@ TEST(TorpedoGoAway, SpacingClampAndWeave)
     EXPECT_NEAR(GoAwaySpacingClamp(2.0f, 0.0f, none, none), 0.5235988f, 1e-6f);
     EXPECT_NEAR(GoAwaySpacingClamp(-2.0f, 0.0f, none, none), -0.5235988f, 1e-6f);
     // A mate crowding from the side the turn goes to reduces it.
-    EXPECT_NEAR(GoAwaySpacingClamp(2.0f, 0.0f, {1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}), 0.5235988f - 0.69813174f, 1e-5f);
+    const Orn::cVector3 one{1.0f, 1.0f, 1.0f};
+    EXPECT_NEAR(GoAwaySpacingClamp(2.0f, 0.0f, {1.0f, 0.0f, 0.0f}, one), 0.5235988f - 0.69813174f, 1e-5f);
     EXPECT_NEAR(GoAwaySpacingClamp(2.0f, 0.0f, {-1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f}), 0.5235988f, 1e-6f);
 
     Weave w;
