@@ -559,4 +559,55 @@ TEST(PrecisionBombFlyAbove, SpacingHeightAndSpeed)
     EXPECT_NEAR(FlyAboveHeading(0.0f, c, 0.0f), 0.17453294f, 1e-6f);
 }
 
+TEST(PrecisionBombClosedLoop, AStraightDiveReleasesOnTheTarget)
+{
+    // A plane diving straight at a still target: the bomb falls short of the dive line, less so
+    // the lower the plane is; the first release comes once the along-track miss is under 25 m
+    // below the release height, and the bomb, falling on its own, lands within 25 m plus one
+    // decision period's travel.
+    const float dt = 0.1f;
+    for (float pitchDeg : {-65.0f, -75.0f, -85.0f})
+        for (float speed : {120.0f, 160.0f})
+        {
+            const float pitch = pitchDeg * kDeg;
+            const Orn::cVector3 dir{0.0f, std::sin(pitch), std::cos(pitch)};
+            const Orn::cVector3 vel = dir * speed;
+            Orn::cVector3 p = dir * (-1500.0f / -std::sin(pitch));
+            p = Orn::cVector3{0.0f, 1500.0f, p.z};
+            bool released = false;
+            float landed = 0.0f;
+            for (int step = 0; step < 400 && !released && p.y > 0.0f; ++step)
+            {
+                const float fall = (vel.y + std::sqrt(vel.y * vel.y + 19.62f * p.y)) * 0.10193679f;
+                DiveInput in = SteepDive();
+                in.planePos = p;
+                in.impactPos = {p.x + (fall + 0.1f) * vel.x, 0.0f, p.z + (fall + 0.1f) * vel.z};
+                in.pitch = pitch;
+                in.speed = speed;
+                in.targetForward = 100.0f;
+                in.releaseAlt = 600.0f;
+                in.attackAlt = 500.0f;
+                in.flyAboveAlt = 850.0f;
+                const DiveOutput out = AimDiveStep(in);
+                ASSERT_FALSE(out.abandon);
+                if (out.release)
+                {
+                    Orn::cVector3 b = p;
+                    Orn::cVector3 bv = vel;
+                    const float sub = 0.001f;
+                    while (b.y > 0.0f)
+                    {
+                        bv.y -= 9.81f * sub;
+                        b = b + bv * sub;
+                    }
+                    landed = b.z;
+                    released = true;
+                }
+                p = p + vel * dt;
+            }
+            ASSERT_TRUE(released) << pitchDeg << " " << speed;
+            EXPECT_LE(std::fabs(landed), 25.0f + speed * dt) << pitchDeg << " " << speed;
+        }
+}
+
 }  // namespace PrecisionBombMathTests
