@@ -89,6 +89,33 @@ int BombRunLink::CheckOrder(const MPlane* plane, const MCommand* own, const MNet
     return entity == static_cast<const SGameEntity*>(locked) ? 1 : 0;
 }
 
+void BombRunLink::ReleaseOneOwed(MPlane* plane, int32_t& owed, bool held)
+{
+    if (owed > 0 && !held && plane != nullptr && plane->IsFlying())
+    {
+        plane->BombTrigger();
+        owed -= 1;
+    }
+}
+
+void BombRunLink::FlushOwed(MPlane* plane, int32_t& owed)
+{
+    if (plane != nullptr && plane->IsFlying())
+        for (; owed > 0; --owed)
+            plane->BombTrigger();
+    owed = 0;
+}
+
+float BombRunLink::FormationLag(const AI::State* current, const PilotBotCmd::MoveTo::CmdState::FollowLeader& follow,
+                                const PilotBotCmd::MoveTo::CmdState::FollowLeader& prepare)
+{
+    if (current == &follow)
+        return follow.getWingmanLag();
+    if (current == &prepare)
+        return prepare.getWingmanLag();
+    return -1.0f;
+}
+
 void BombRunLink::RegisterCommands()
 {
     PilotBotCmd::LevelBomb::RegisterFactory();

@@ -8,6 +8,14 @@
 #include <cstdint>
 #include <vector>
 
+namespace AI
+{
+class State;
+}
+namespace PilotBotCmd::MoveTo::CmdState
+{
+class FollowLeader;
+}
 class MCommand;
 class MNetEntity;
 class MPlane;
@@ -64,6 +72,14 @@ struct BombRunLink
     // without a game unit or for another order kind, else 1 unless the order's target is
     // another entity than the locked one.
     static int CheckOrder(const MPlane* plane, const MCommand* own, const MNetEntity* locked);
+    // Owed releases: one a step outside the states that hold them, all at once when the command
+    // is left on a flying plane; on the ground they are forgotten.
+    static void ReleaseOneOwed(MPlane* plane, int32_t& owed, bool held);
+    static void FlushOwed(MPlane* plane, int32_t& owed);
+    // The wingman lag of the formation states: the current one's when it is one of the two
+    // formation states that report it, else -1.
+    static float FormationLag(const AI::State* current, const PilotBotCmd::MoveTo::CmdState::FollowLeader& follow,
+                              const PilotBotCmd::MoveTo::CmdState::FollowLeader& prepare);
     // Hands the level, dive, torpedo and depth-charge commands to the pilot bot's factories and
     // registers the "LevelBomb" and "DepthCharge" creators.
     static void RegisterCommands();

@@ -829,15 +829,7 @@ MNetEntity* DepthChargeCmd::GetAttackingTarget() const
 
 float DepthChargeCmd::GetWingmanLag() const
 {
-    switch (Current())
-    {
-        case State::Follow:
-            return _state_follow.getWingmanLag();
-        case State::Prepare:
-            return _state_prepare.getWingmanLag();
-        default:
-            return MPilotBotCmd::GetWingmanLag();
-    }
+    return BombRunLink::FormationLag(mFSM.mCurrent, _state_follow, _state_prepare);
 }
 
 int DepthChargeCmd::WantedBayDoorState() const
@@ -857,11 +849,7 @@ void DepthChargeCmd::Enter()
 
 void DepthChargeCmd::Leave()
 {
-    MPlane* plane = DepthChargeData::mPlane;
-    if (plane != nullptr && plane->IsFlying())
-        for (; _bombRequests > 0; --_bombRequests)
-            plane->BombTrigger();
-    _bombRequests = 0;
+    BombRunLink::FlushOwed(DepthChargeData::mPlane, _bombRequests);
     MPilotBotCmd::Leave();
 }
 
@@ -915,12 +903,7 @@ void DepthChargeCmd::Process(float dt)
     if (mFSM.mCurrent != nullptr)
         mFSM.mCurrent->move(dt);
     mAvoidFlags = _currentAvoidFlag;
-    MPlane* plane = DepthChargeData::mPlane;
-    if (_bombRequests > 0 && plane != nullptr && plane->IsFlying() && !HoldsReleases(Current()))
-    {
-        plane->BombTrigger();
-        _bombRequests -= 1;
-    }
+    BombRunLink::ReleaseOneOwed(DepthChargeData::mPlane, _bombRequests, HoldsReleases(Current()));
 }
 
 namespace

@@ -942,15 +942,7 @@ int LevelBombCmd::CheckUnitCommand() const
 
 float LevelBombCmd::GetWingmanLag() const
 {
-    switch (Current())
-    {
-        case State::Follow:
-            return follow.getWingmanLag();
-        case State::Prepare:
-            return prepare.getWingmanLag();
-        default:
-            return MPilotBotCmd::GetWingmanLag();
-    }
+    return BombRunLink::FormationLag(mFSM.mCurrent, follow, prepare);
 }
 
 int LevelBombCmd::WantedBayDoorState() const
@@ -970,11 +962,7 @@ void LevelBombCmd::Enter()
 
 void LevelBombCmd::Leave()
 {
-    MPlane* plane = LevelBombData::mPlane;
-    if (plane != nullptr && plane->IsFlying())
-        for (; bombRequests > 0; --bombRequests)
-            plane->BombTrigger();
-    bombRequests = 0;
+    BombRunLink::FlushOwed(LevelBombData::mPlane, bombRequests);
     MPilotBotCmd::Leave();
 }
 
@@ -1029,12 +1017,7 @@ void LevelBombCmd::Process(float dt)
     if (mFSM.mCurrent != nullptr)
         mFSM.mCurrent->move(dt);
     mAvoidFlags = currentAvoidFlag;
-    MPlane* plane = LevelBombData::mPlane;
-    if (bombRequests > 0 && plane != nullptr && plane->IsFlying() && !HoldsReleases(Current()))
-    {
-        plane->BombTrigger();
-        bombRequests -= 1;
-    }
+    BombRunLink::ReleaseOneOwed(LevelBombData::mPlane, bombRequests, HoldsReleases(Current()));
 }
 
 namespace

@@ -1223,15 +1223,7 @@ int PrecisionBombCmd::CheckUnitCommand() const
 
 float PrecisionBombCmd::GetWingmanLag() const
 {
-    switch (Current())
-    {
-        case State::Follow:
-            return follow.getWingmanLag();
-        case State::Prepare:
-            return prepare.getWingmanLag();
-        default:
-            return MPilotBotCmd::GetWingmanLag();
-    }
+    return BombRunLink::FormationLag(mFSM.mCurrent, follow, prepare);
 }
 
 int PrecisionBombCmd::WantedBayDoorState() const
@@ -1253,11 +1245,7 @@ void PrecisionBombCmd::Enter()
 
 void PrecisionBombCmd::Leave()
 {
-    MPlane* plane = PrecisionBombData::mPlane;
-    if (plane != nullptr && plane->IsFlying())
-        for (; bombRequests > 0; --bombRequests)
-            plane->BombTrigger();
-    bombRequests = 0;
+    BombRunLink::FlushOwed(PrecisionBombData::mPlane, bombRequests);
     MPilotBotCmd::Leave();
 }
 
@@ -1318,12 +1306,7 @@ void PrecisionBombCmd::Process(float dt)
     if (mFSM.mCurrent != nullptr)
         mFSM.mCurrent->move(dt);
     mAvoidFlags = avoidMask;
-    MPlane* plane = PrecisionBombData::mPlane;
-    if (bombRequests > 0 && plane != nullptr && plane->IsFlying() && !HoldsReleases(Current()))
-    {
-        plane->BombTrigger();
-        bombRequests -= 1;
-    }
+    BombRunLink::ReleaseOneOwed(PrecisionBombData::mPlane, bombRequests, HoldsReleases(Current()));
 }
 
 namespace

@@ -1091,15 +1091,7 @@ int TorpedoCmd::CheckUnitCommand() const
 
 float TorpedoCmd::GetWingmanLag() const
 {
-    switch (Current())
-    {
-        case State::Follow:
-            return follow.getWingmanLag();
-        case State::Prepare:
-            return prepare.getWingmanLag();
-        default:
-            return MPilotBotCmd::GetWingmanLag();
-    }
+    return BombRunLink::FormationLag(mFSM.mCurrent, follow, prepare);
 }
 
 int TorpedoCmd::WantedBayDoorState() const
@@ -1128,11 +1120,7 @@ void TorpedoCmd::Enter()
 
 void TorpedoCmd::Leave()
 {
-    MPlane* plane = TorpedoData::mPlane;
-    if (plane != nullptr && plane->IsFlying())
-        for (; bombRequests > 0; --bombRequests)
-            plane->BombTrigger();
-    bombRequests = 0;
+    BombRunLink::FlushOwed(TorpedoData::mPlane, bombRequests);
     MPilotBotCmd::Leave();
 }
 
@@ -1158,12 +1146,7 @@ void TorpedoCmd::Process(float dt)
     if (mFSM.mCurrent != nullptr)
         mFSM.mCurrent->move(dt);
     mAvoidFlags = currentAvoidFlag;
-    MPlane* plane = TorpedoData::mPlane;
-    if (bombRequests > 0 && plane != nullptr && plane->IsFlying() && !HoldsReleases(Current()))
-    {
-        plane->BombTrigger();
-        bombRequests -= 1;
-    }
+    BombRunLink::ReleaseOneOwed(TorpedoData::mPlane, bombRequests, HoldsReleases(Current()));
 }
 
 namespace
