@@ -9,6 +9,9 @@
 #include "MPilotBotCmdTorpedo.h"
 #include "MPlane.h"
 #include "MPlaneSquadron.h"
+#include "TvCompatibility.h"
+
+#include "Math/cColRGBAf.h"
 
 BombRunLink BombRunLink::s_Link;
 
@@ -114,6 +117,14 @@ float BombRunLink::FormationLag(const AI::State* current, const PilotBotCmd::Mov
     if (current == &prepare)
         return prepare.getWingmanLag();
     return -1.0f;
+}
+
+void BombRunLink::DrawImpactAndAim(const Orn::cVector3& impact, const Orn::cVector3& aim)
+{
+    const Orn::cColRGBAf red(1.0f, 0.0f, 0.0f, 1.0f);
+    const Orn::cColRGBAf white(1.0f, 1.0f, 1.0f, 1.0f);
+    DebugLines::AddMarker(impact, 10.0f, red, red, true);
+    DebugLines::AddMarker(aim, 10.0f, white, white, true);
 }
 
 void BombRunLink::RegisterCommands()

@@ -80,6 +80,8 @@ struct BombRunLink
     // formation states that report it, else -1.
     static float FormationLag(const AI::State* current, const PilotBotCmd::MoveTo::CmdState::FollowLeader& follow,
                               const PilotBotCmd::MoveTo::CmdState::FollowLeader& prepare);
+    // The debug markers of an attack: red at the predicted impact, white at the aim point.
+    static void DrawImpactAndAim(const Orn::cVector3& impact, const Orn::cVector3& aim);
     // Hands the level, dive, torpedo and depth-charge commands to the pilot bot's factories and
     // registers the "LevelBomb" and "DepthCharge" creators.
     static void RegisterCommands();

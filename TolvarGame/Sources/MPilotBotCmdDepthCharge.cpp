@@ -12,9 +12,11 @@
 #include "MPlaneClass.h"
 #include "MPlaneSquadron.h"
 #include "PlaneGlobals.h"
+#include "TvCompatibility.h"
 #include "TvExtrapolated.h"
 
 #include "LuaAPI/cLua.h"
+#include "Math/cColRGBAf.h"
 #include "System/LoadInterface.h"
 #include "System/OrnRandom.h"
 #include "System/SaveInterface.h"
@@ -749,6 +751,15 @@ DepthChargeCmd::DepthChargeCmd(MPilotBot* bot, MPlane* plane, LoadInterface& l)
 }
 
 DepthChargeCmd::~DepthChargeCmd() = default;
+
+void DepthChargeCmd::RenderDebugInfo()
+{
+    MPilotBotCmd::RenderDebugInfo();
+    BombRunLink::DrawImpactAndAim(_calcHitPos, getTargetPos());
+    const Orn::cVector3 p = ChargePos(DepthChargeData::mPlane);
+    const Orn::cColRGBAf green(0.0f, 1.0f, 0.0f, 1.0f);
+    DebugLines::AddMarker(Orn::cVector3{p.x, AimAlt(), p.z}, 10.0f, green, green, true);
+}
 
 std::optional<Orn::cVector3> DepthChargeCmd::GetTrgPos() const
 {

@@ -308,6 +308,7 @@ public:
     DepthChargeCmd(MPilotBot* bot, MPlane* plane, LoadInterface& l);
     ~DepthChargeCmd() override;
 
+    void RenderDebugInfo() override;
     std::optional<Orn::cVector3> GetTrgPos() const override;
     int Doing2() const override;
     const char* Doing() const override;

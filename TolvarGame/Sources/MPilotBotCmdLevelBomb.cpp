@@ -881,6 +881,12 @@ LevelBombCmd::LevelBombCmd(MPilotBot* bot, MPlane* plane, LoadInterface& l)
 
 LevelBombCmd::~LevelBombCmd() = default;
 
+void LevelBombCmd::RenderDebugInfo()
+{
+    MPilotBotCmd::RenderDebugInfo();
+    BombRunLink::DrawImpactAndAim(calcHitPos, getTargetPos());
+}
+
 std::optional<Orn::cVector3> LevelBombCmd::GetTrgPos() const
 {
     return getTargetPos();

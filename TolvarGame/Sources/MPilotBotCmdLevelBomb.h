@@ -342,6 +342,7 @@ public:
     LevelBombCmd(MPilotBot* bot, MPlane* plane, LoadInterface& l);
     ~LevelBombCmd() override;
 
+    void RenderDebugInfo() override;
     std::optional<Orn::cVector3> GetTrgPos() const override;
     int Doing2() const override;
     const char* Doing() const override;

@@ -1159,6 +1159,7 @@ PrecisionBombCmd::~PrecisionBombCmd() = default;
 void PrecisionBombCmd::RenderDebugInfo()
 {
     MPilotBotCmd::RenderDebugInfo();
+    BombRunLink::DrawImpactAndAim(impactPos, getTargetPos());
 }
 
 std::optional<Orn::cVector3> PrecisionBombCmd::GetTrgPos() const

@@ -12,8 +12,10 @@
 #include "MPlaneClass.h"
 #include "MPlaneSquadron.h"
 #include "PlaneGlobals.h"
+#include "TvCompatibility.h"
 #include "TvExtrapolated.h"
 
+#include "Math/cColRGBAf.h"
 #include "System/OrnRandom.h"
 
 #include <algorithm>
@@ -1003,6 +1005,32 @@ TorpedoCmd::TorpedoCmd(MPilotBot* bot, MPlane* plane, SEntity* target)
 }
 
 TorpedoCmd::~TorpedoCmd() = default;
+
+void TorpedoCmd::RenderDebugInfo()
+{
+    MPilotBotCmd::RenderDebugInfo();
+    const Orn::cColRGBAf white(1.0f, 1.0f, 1.0f, 1.0f);
+    const Orn::cColRGBAf green(0.0f, 1.0f, 0.0f, 1.0f);
+    const Orn::cColRGBAf red(1.0f, 0.0f, 0.0f, 1.0f);
+    DebugLines::AddMarker(getTargetPos(), 10.0f, white, white, true);
+    if (targetLock.mTarget != nullptr)
+    {
+        // The surveyed approach sides: green clear, red blocked; the plane's own one longer.
+        Orn::cVector3 t = TorpPos(targetLock.mTarget);
+        t.y = 20.0f;
+        for (int i = 0; i < kSectors; ++i)
+        {
+            const float a = BombRunMath::WrapHeading(BombRunMath::kPi * 0.5f - static_cast<float>(i) * 0.17453294f);
+            const float len = i == planeSector ? 1000.0f : 700.0f;
+            const Orn::cVector3 end{t.x + len * std::cos(a), t.y, t.z + len * std::sin(a)};
+            const Orn::cColRGBAf& c = sectorClear[i] ? green : red;
+            DebugLines::AddLine(t, end, c, c);
+        }
+    }
+    const Orn::cVector3 p = TorpPos(TorpedoData::mPlane);
+    const Orn::cVector3 ahead{p.x + 50.0f * std::sin(wantedHdg), p.y, p.z + 50.0f * std::cos(wantedHdg)};
+    DebugLines::AddLine(p, ahead, red, red);
+}
 
 std::optional<Orn::cVector3> TorpedoCmd::GetTrgPos() const
 {

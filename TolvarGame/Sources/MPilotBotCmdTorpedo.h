@@ -357,6 +357,7 @@ public:
     TorpedoCmd(MPilotBot* bot, MPlane* plane, SEntity* target);
     ~TorpedoCmd() override;
 
+    void RenderDebugInfo() override;
     std::optional<Orn::cVector3> GetTrgPos() const override;
     int Doing2() const override;
     const char* Doing() const override;
