@@ -3,6 +3,7 @@
 
 #include "EdGlobals.h"
 #include "LoadSaveManager.h"
+#include "MCameraPath.h"
 #include "MGamePath.h"
 #include "MVehicleClass.h"
 #include "SScene.h"
@@ -190,6 +191,16 @@ SEntity* NormalPathGenerator(int, const char* name, SEntity* parent, const Orn::
     return path;
 }
 
+// A route for the cinematic camera; its Init reads the points and their camera settings.
+SEntity* CameraPathGenerator(int, const char* name, SEntity* parent, const Orn::cMatrix4x4& matrix, CPropTree* props,
+                             void*)
+{
+    auto* path = new MCameraPath();
+    SetHierarchySafe(path, props, parent, matrix);
+    NameEntity(path, name);
+    return path;
+}
+
 #define SUNDERA_ABSENT_GENERATOR(Function, Row, What)                                                         \
     SEntity* Function(int, const char*, SEntity*, const Orn::cMatrix4x4&, CPropTree*, void*)                  \
     {                                                                                                         \
@@ -200,7 +211,6 @@ SUNDERA_ABSENT_GENERATOR(PlaneSquadronGenerator, "PlaneSquadronGen", "the plane 
 SUNDERA_ABSENT_GENERATOR(LandingPointGenerator, "LandingPoint", "the beach landing point is")
 SUNDERA_ABSENT_GENERATOR(LandscapeGenerator, "Landscape", "the landscape is")
 SUNDERA_ABSENT_GENERATOR(LandConvoyGenerator, "LandConvoy", "the land convoy is")
-SUNDERA_ABSENT_GENERATOR(CameraPathGenerator, "CameraPath", "the camera path is")
 SUNDERA_ABSENT_GENERATOR(SpawnPointGenerator, "SpawnPoint", "the spawn point is")
 SUNDERA_ABSENT_GENERATOR(SimpleEffectGenerator, "SimpleEffect", "the simple effect is")
 SUNDERA_ABSENT_GENERATOR(PeriodicEffectGenerator, "PeriodicEffect", "the periodic effect is")

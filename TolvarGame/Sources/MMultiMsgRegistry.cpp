@@ -10,6 +10,7 @@
 #include "MSceneChoiceMsgs.h"
 #include "MScriptSentMsgs.h"
 #include "MNetEntityMsgs.h"
+#include "MNetPath.h"
 #include "MNetTableSyncEntity.h"
 #include "MNetworkConnTester.h"
 #include "MNetworkServer.h"
@@ -63,4 +64,6 @@ void MMultiMsg::RegisterGameMsgs()
     RegisterGunMsgs();
     // Sent by mission scripts: 131, 211, 212, 215, 226, 231.
     RegisterScriptSentMsgs();
+    // Squadrons and networked paths: 187, 188, 190, 216-220.
+    RegisterNetPathMsgs();
 }

@@ -9,7 +9,8 @@
 //    ship may have more than three teams in a category.
 //  - 214 MT_COMMANDBUILDING_INFERIORLIST: the list carries a count checked against the packet
 //    before anything is allocated.
-//  - 216 MT_PATH_CREATE: the path's point count is checked the same way.
+//  - 216 MT_PATH_CREATE: the points follow an 8-bit count (at most 255 are sent), checked
+//    against the packet the same way.
 //  - 225 MT_MANAGE_DIALOGS: the command is a text that is parsed, never run as script; it
 //    carries a 16-bit length, as a dialogue's messages outgrow 255 characters.
 // The subsystems that own these classes keep their layouts; this list says where they differ.

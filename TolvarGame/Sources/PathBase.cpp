@@ -2,8 +2,10 @@
 
 #include "System/LoadInterface.h"
 #include "System/SaveInterface.h"
+#include "classlib/Debugging/CDebugLog.h"
 
 #include <cmath>
+#include <string>
 
 PathBase::~PathBase()
 {
@@ -46,6 +48,12 @@ void PathBase::Init(LoadInterface& in)
     {
         Orn::cVector3 pos{0.0f, 0.0f, 0.0f};
         in.LoadValue(k, pos);
+        if (!IsFinitePoint(pos))
+        {
+            CDebugLog::GetDebugLog().LogLine(std::string("path \"") + GetDebugName() + "\": saved point " +
+                                             std::to_string(k) + " is not finite; skipped");
+            continue;
+        }
         Add(pos);
     }
 }
@@ -64,6 +72,11 @@ std::unique_ptr<PathBase::Point> PathBase::_CreatePoint() const
 const char* PathBase::GetDebugName() const
 {
     return "<PathBase>";
+}
+
+bool PathBase::IsFinitePoint(const Orn::cVector3& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
 int PathBase::GetNearestPoint(const Orn::cVector3& pos, float* outDistance) const

@@ -43,6 +43,9 @@ public:
     Point* _Point(int i) { return mPoints[static_cast<size_t>(i)].get(); }
     const Point* _Point(int i) const { return mPoints[static_cast<size_t>(i)].get(); }
     int NumPoints() const { return static_cast<int>(mPoints.size()); }
+    // Positions from files and packets must be finite: one NaN poisons every length after it.
+    static bool IsFinitePoint(const Orn::cVector3& p);
+
     // The record nearest to pos in 3D, the lower index on a tie; -1 for an empty list.
     int GetNearestPoint(const Orn::cVector3& pos, float* outDistance) const;
 

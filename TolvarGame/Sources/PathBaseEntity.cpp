@@ -1,15 +1,16 @@
 #include "PathBaseEntity.h"
 
-#include "MGamePath.h"
 #include "SEntity.h"
 
 #include "System/CPropTree.h"
 #include "System/CPropValue.h"
 #include "System/LoadInterface.h"
 #include "System/SaveInterface.h"
+#include "classlib/Debugging/CDebugLog.h"
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace
 {
@@ -109,6 +110,15 @@ void PathBaseEntity::_Update()
     mUpToDate = true;
 }
 
+int PathBaseEntity::SegmentAt(float d) const
+{
+    const int n = NumPoints();
+    int i = 0;
+    while (i < n - 1 && d > GetPoint(i)->dist + GetPoint(i)->segLen)
+        ++i;
+    return i;
+}
+
 void PathBaseEntity::GetPos(float d, Orn::cVector3& out, Orn::cVector3* dir) const
 {
     const int n = NumPoints();
@@ -117,15 +127,82 @@ void PathBaseEntity::GetPos(float d, Orn::cVector3& out, Orn::cVector3* dir) con
         out = {0.0f, 0.0f, 0.0f};
         return;
     }
-    int i = 0;
-    while (i < n - 1 && d > GetPoint(i)->dist + GetPoint(i)->segLen)
-        ++i;
+    const int i = SegmentAt(d);
     const EntityPoint* p = GetPoint(i);
     const Orn::cVector3& q = _Point(i + 1 < n ? i + 1 : 0)->pos;
     const float t = p->segLen > 0.0f ? (d - p->dist) / p->segLen : 0.0f;
     out = {p->pos.x + t * (q.x - p->pos.x), p->pos.y + t * (q.y - p->pos.y), p->pos.z + t * (q.z - p->pos.z)};
     if (dir != nullptr)
         *dir = p->dir;
+}
+
+void PathBaseEntity::GetPosSmooth(float d, Orn::cVector3& out, Orn::cVector3* dir, bool clampEnds) const
+{
+    const int n = NumPoints();
+    if (n < 3)
+    {
+        GetPos(d, out, dir);
+        return;
+    }
+    const int i = SegmentAt(d);
+    const EntityPoint* p = GetPoint(i);
+    const float len = p->segLen;
+    const float t = len > 0.0f ? (d - p->dist) / len : 0.0f;
+    const int prev = i > 0 ? i - 1 : (mClosed ? n - 2 : n - 1);
+    const int next = i < n - 1 ? i + 1 : (mClosed ? 1 : 0);
+    const Orn::cVector3& dirPrev = GetPoint(prev)->dir;
+    const Orn::cVector3& dirNext = GetPoint(next)->dir;
+    const float half = len * 0.5f;
+    Orn::cVector3 m0{(dirPrev.x + p->dir.x) * half, (dirPrev.y + p->dir.y) * half, (dirPrev.z + p->dir.z) * half};
+    Orn::cVector3 m1{(p->dir.x + dirNext.x) * half, (p->dir.y + dirNext.y) * half, (p->dir.z + dirNext.z) * half};
+    if (clampEnds && i == 0)
+        m0 = {p->dir.x * len, p->dir.y * len, p->dir.z * len};
+    if (clampEnds && i == n - 2)
+        m1 = {p->dir.x * len, p->dir.y * len, p->dir.z * len};
+    const Orn::cVector3& p0 = p->pos;
+    const Orn::cVector3& p1 = _Point(next)->pos;
+    const float t2 = t * t;
+    const float t3 = t2 * t;
+    const float h00 = 2.0f * t3 - 3.0f * t2 + 1.0f;
+    const float h10 = t3 - 2.0f * t2 + t;
+    const float h01 = -2.0f * t3 + 3.0f * t2;
+    const float h11 = t3 - t2;
+    out = {h00 * p0.x + h10 * m0.x + h01 * p1.x + h11 * m1.x, h00 * p0.y + h10 * m0.y + h01 * p1.y + h11 * m1.y,
+           h00 * p0.z + h10 * m0.z + h01 * p1.z + h11 * m1.z};
+    if (dir == nullptr)
+        return;
+    const float d00 = 6.0f * t2 - 6.0f * t;
+    const float d10 = 3.0f * t2 - 4.0f * t + 1.0f;
+    const float d01 = -6.0f * t2 + 6.0f * t;
+    const float d11 = 3.0f * t2 - 2.0f * t;
+    *dir = {d00 * p0.x + d10 * m0.x + d01 * p1.x + d11 * m1.x, d00 * p0.y + d10 * m0.y + d01 * p1.y + d11 * m1.y,
+            d00 * p0.z + d10 * m0.z + d01 * p1.z + d11 * m1.z};
+}
+
+void PathBaseEntity::GetWPos(float d, Orn::cVector3& out, Orn::cVector3* dir) const
+{
+    GetPos(d, out, dir);
+    const Orn::cMatrix4x4& world = mOwner->ValidateWorld();
+    out = Homogeneous(world, out);
+    if (dir != nullptr)
+        *dir = world.TransformVector(*dir);
+}
+
+void PathBaseEntity::GetWPosSmooth(float d, Orn::cVector3& out, Orn::cVector3* dir, bool clampEnds) const
+{
+    GetPosSmooth(d, out, dir, clampEnds);
+    const Orn::cMatrix4x4& world = mOwner->ValidateWorld();
+    out = Homogeneous(world, out);
+    if (dir != nullptr)
+        *dir = world.TransformVector(*dir);
+}
+
+void PathBaseEntity::GetLPosSmooth(float d, Orn::cVector3& out, Orn::cVector3* dir, bool clampEnds) const
+{
+    GetPosSmooth(d, out, dir, clampEnds);
+    out = Homogeneous(mOwner->mLocal, out);
+    if (dir != nullptr)
+        *dir = mOwner->mLocal.TransformVector(*dir);
 }
 
 int PathBaseEntity::GetIndexForDistance(float d) const
@@ -175,7 +252,14 @@ void PathBaseEntity::_Init(InitEnv* env)
             if (point == nullptr)
                 break;
             const CPropValue* pos = point->finditem("Pos");
-            Add(pos != nullptr ? pos->GetVector() : Orn::cVector3{0.0f, 0.0f, 0.0f});
+            const Orn::cVector3 at = pos != nullptr ? pos->GetVector() : Orn::cVector3{0.0f, 0.0f, 0.0f};
+            if (!IsFinitePoint(at))
+            {
+                CDebugLog::GetDebugLog().LogLine(std::string("scene error: path \"") + GetDebugName() + "\" " + name +
+                                                 " is not finite; skipped");
+                continue;
+            }
+            Add(at);
         }
     }
     if (!mUpToDate)
@@ -203,10 +287,13 @@ void PathBaseEntity::LoadPathRecord(LoadInterface& l)
 
 PathBaseEntity* EntityToPath(SEntity* entity)
 {
-    // A marker of the path type carries no points: only the path classes answer.
-    if (entity == nullptr || !entity->IsA(ET_GAMEPATH))
+    if (entity == nullptr)
         return nullptr;
-    return dynamic_cast<MGamePath*>(entity);
+    if (!entity->IsA(ET_GAMEPATH) && !entity->IsA(ET_ENTITYPATH) && !entity->IsA(ET_NETPATH) &&
+        !entity->IsA(ET_CAMERAPATH))
+        return nullptr;
+    // A marker of a path type carries no points: only the path classes answer.
+    return dynamic_cast<PathBaseEntity*>(entity);
 }
 
 SEntity* PathToEntity(PathBaseEntity* path)

@@ -57,6 +57,14 @@ public:
 
     // Position (and direction) at a distance along the path, owner space.
     void GetPos(float d, Orn::cVector3& out, Orn::cVector3* dir) const;
+    // The same on a cubic Hermite curve through the points (straight below 3 points); the
+    // direction is the curve's derivative, not normalised. clampEnds keeps the tangents of the
+    // first and last segments on their own line instead of mixing in the neighbours'.
+    void GetPosSmooth(float d, Orn::cVector3& out, Orn::cVector3* dir, bool clampEnds) const;
+    // The same in world space and in the owner's parent space.
+    void GetWPos(float d, Orn::cVector3& out, Orn::cVector3* dir) const;
+    void GetWPosSmooth(float d, Orn::cVector3& out, Orn::cVector3* dir, bool clampEnds) const;
+    void GetLPosSmooth(float d, Orn::cVector3& out, Orn::cVector3* dir, bool clampEnds) const;
     // The last point whose distance from the start is at most d.
     int GetIndexForDistance(float d) const;
     float GetDistanceForIndex(int i) const { return GetPoint(i)->dist; }
@@ -69,7 +77,14 @@ public:
 
     SEntity* GetOwner() const { return mOwner; }
 
+protected:
+    // Clears the up-to-date flag: for subclasses that edit the list without the virtual edits.
+    void MarkChanged() { mUpToDate = false; }
+
 private:
+    // The first segment whose end lies at or beyond d.
+    int SegmentAt(float d) const;
+
     SEntity* const mOwner;
     bool mUpToDate = true;
     float mAccumulator = 0.0f;
