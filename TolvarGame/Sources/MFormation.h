@@ -7,8 +7,12 @@
 // longer exists) and is then skipped. A plane squadron's formation never changes its leader
 // and is never rearranged.
 //
-// Only the record and its lookups are here so far; founding, joining, leaving, kill notices,
-// saving and the geometry are declared for their users and come with the formations' own code.
+// Places are formation coordinates along the leader ship's past track: z metres back along it,
+// x to the side. A joiner's own place is captured where it stands (at most FollowerMaxDist
+// from the leader); the standard places come from a table in units of FormationShipDist.
+//
+// A formation never holds more than 24 units: a join into a full one, and saved members beyond
+// the 24th, are refused with a log line. The record deletes itself when its last member leaves.
 
 #include "Receiver.h"
 
@@ -47,6 +51,9 @@ public:
     };
 
     ~MFormation() override;
+
+    // A member's kill notice: it leaves as if it had left by itself.
+    void EntityKilled(Sender* sender) override;
 
     static MFormation* CreateFormation(MNetEntity* founder);
     static MFormation* RestoreFormation(LoadInterface& l);
@@ -87,6 +94,18 @@ public:
     int mShape = 0;
     float mMaxSpeed = 0.0f;
 
+    // Entry i (0..24) of the line (block 0), column (1) or diamond (2) layout, in units of the
+    // formation spacing.
+    static float RelFormPosX(int block, int i);
+    static float RelFormPosZ(int block, int i);
+
 private:
     MFormation() = default;
+    // The successor when `leaving` goes: the present member farthest ahead by its own place,
+    // not marked removed; null when there is none.
+    MNetEntity* FarthestAhead(const MNetEntity* leaving) const;
+    void RecomputeMaxSpeed();
+    // How far the places in use reach to the side of `sign` x, 5 to 400 m.
+    float SideWidth(float sign) const;
+    MShip* LeaderShip() const;
 };
