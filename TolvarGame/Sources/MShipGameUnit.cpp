@@ -1,6 +1,7 @@
 #include "MShipGameUnit.h"
 
 #include "MCommand.h"
+#include "MShipUnitAI.h"
 #include "System/InputBuffer.h"
 #include "System/OutputBuffer.h"
 #include "mship.h"
@@ -61,6 +62,7 @@ MShipGameUnit::MShipGameUnit(MShip* ship)
         mFreeFire = true;
         mFreeMove = true;
     }
+    mUnitAI = new MShipUnitAI(this);
 }
 
 MShipGameUnit::~MShipGameUnit() = default;

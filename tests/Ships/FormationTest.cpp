@@ -7,10 +7,8 @@
 #include "GGame.h"
 #include "InnerComm.h"
 #include "LuaLoadInterface.h"
-#include "SScene.h"
 #include "ShipGlobals.h"
-#include "ShipStore.h"
-#include "TvOcean.h"
+#include "PlacedShips.h"
 
 #include "LuaAPI/cLua.h"
 #include "System/DirectSaveInterface.h"
@@ -31,14 +29,11 @@ const char* const kFormSlowDestroyer =
     "{ Length = 100, Height = 10, MaxSpeed = 8, MaxAccel = 1, Retardation = 2, MaxRotAngle = 0.1,"
     " MaxRotAngleChangeRatio = 0.05 }";
 
-struct FormationTest : ::testing::Test, ShipsTest::ShipStore
+struct FormationTest : ShipsTest::PlacedShips
 {
     void SetUp() override
     {
-        SGameEntity::mEntIdCont.Reset();
-        SGameEntity::mLocalIdCont.Reset();
-        MNetEntity::ResetStatics();
-        TvOcean::SetCurrent(nullptr);
+        PlacedShips::SetUp();
         ShipGlobals& g = ShipGlobals::Instance();
         g.FormationShipDist = 200.0f;
         g.FollowerMaxDist = 1000.0f;
@@ -50,39 +45,9 @@ struct FormationTest : ::testing::Test, ShipsTest::ShipStore
         for (MShip* s : ships)
             if (s->mFormation != nullptr)
                 s->mFormation->RemoveUnit(s, false);
-        FreeShips();
-        MNetEntity::ResetStatics();
-        SEntity::mCreatedEntityPtrList.clear();
-        ShipGlobals::ResetInstance();
-    }
-    template <class K>
-    MShipClass* Type(const char* body)
-    {
-        auto* type = new K;
-        types.push_back(type);
-        EXPECT_TRUE(ShipsTest::ReadShipType(*type, body));
-        return type;
-    }
-    // A ship of the type at (x, 0, z), heading +z.
-    MShip* Ship(MShipClass* type, float x, float z)
-    {
-        auto* ship = static_cast<MShip*>(type->Generate(static_cast<unsigned short>(ships.size() + 1)));
-        ships.push_back(ship);
-        Orn::cMatrix4x4 m = Orn::cMatrix4x4::Identity();
-        m.SetRow(3, Orn::cVector3{x, 0.0f, z});
-        ship->SetHierarchy(nullptr, &scene, m);
-        ship->InitParentChildren();
-        ship->Init();
-        return ship;
-    }
-    void MoveTo(MShip* ship, float x, float z)
-    {
-        Orn::cMatrix4x4 m = Orn::cMatrix4x4::Identity();
-        m.SetRow(3, Orn::cVector3{x, 0.0f, z});
-        ship->SetLocal(m);
+        PlacedShips::TearDown();
     }
 
-    SScene scene;
     MShipClass* destroyer = nullptr;
 };
 
