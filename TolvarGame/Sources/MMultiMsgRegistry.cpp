@@ -24,6 +24,7 @@
 #include "TvFragileMsgs.h"
 #include "MShipMsgs.h"
 #include "MPlaneMsgs.h"
+#include "MPlaneSquadron.h"
 #include "Objectives.h"
 #include "SpawnFunctions.h"
 #include "MVoiceMsgs.h"
@@ -65,5 +66,6 @@ void MMultiMsg::RegisterGameMsgs()
     // Sent by mission scripts: 131, 211, 212, 215, 226, 231.
     RegisterScriptSentMsgs();
     // Squadrons and networked paths: 187, 188, 190, 216-220.
+    RegisterPlaneSquadronMsgs();
     RegisterNetPathMsgs();
 }

@@ -1,6 +1,7 @@
 #include "MPlaneSquadron.h"
 
 #include "EntityTypes.h"
+#include "MGameUnit.h"
 #include "MPlane.h"
 #include "MPlaneClass.h"
 #include "TerrainGrid.h"
@@ -106,13 +107,45 @@ void MPlaneSquadron::OnSetKill()
     KillAllPlanes(mKillReason);
 }
 
-bool MPlaneSquadron::DoCmdSwitch(const MNetEntMsg&)
+bool MPlaneSquadron::DoCmdSwitch(const MNetEntMsg& msg)
 {
+    if (const auto* run = dynamic_cast<const MAttackRunCmdMsg*>(&msg))
+    {
+        attackRun = run->mAttack ? 2 : 0;
+        return true;
+    }
+    if (const auto* lead = dynamic_cast<const MSetLeaderMsg*>(&msg))
+    {
+        const int i = lead->mLeaderIndex;
+        if (i > 0 && i < planeCount)
+        {
+            MPlane* plane = planes[i];
+            for (int k = i; k > 0; --k)
+                planes[k] = planes[k - 1];
+            planes[0] = plane;
+            UpdatePlaneIndices();
+        }
+        return true;
+    }
     return false;
 }
 
-void MPlaneSquadron::ServerSendCreate(MPlayerInfo*)
+void MPlaneSquadron::SetLeader(MPlane* plane)
 {
+    const int index = GetSquadronIndex(plane);
+    if (planeCount < 2 || index <= 0 || (MGameUnit::IsNetworkClient != nullptr && MGameUnit::IsNetworkClient()))
+        return;
+    MSetLeaderMsg msg(index);
+    DoCmd(msg, 5);
+}
+
+void MPlaneSquadron::ServerSendCreate(MPlayerInfo* player)
+{
+    MPlane* leader = GetLeader();
+    if (leader == nullptr)
+        return;
+    MCreateMsg msg(MVehicleClass::GetClassIndex(leader->GetClass()), this, homeBase.Get(), isInsideHomeBase);
+    SendMsgToClient(player, msg);
 }
 
 void MPlaneSquadron::ServerSendSync(MPlayerData*)

@@ -8,6 +8,9 @@
 // The plane list never holds more than kMaxPlanes: a sixth plane is refused with a log line.
 
 #include "MEntityPtr.h"
+#include "MGameUnitMsg.h"
+#include "MNetEntCreateMsg.h"
+#include "MNetEntMsg.h"
 #include "MNetEntity.h"
 #include "TvExtrapolated.h"
 #include "TvExtrapolatedProcess.h"
@@ -18,6 +21,7 @@
 #include <vector>
 
 class CPropTree;
+class LoadInterface;
 class MGameUnit;
 class MPlane;
 class MPlaneClass;
@@ -102,8 +106,61 @@ public:
     };
     static Link s_Link;
 
+    // 187: the squadron on a client. A class index that names no plane class builds nothing.
+    class MCreateMsg : public MNetEntCreateMsg
+    {
+    public:
+        MCreateMsg();
+        MCreateMsg(int classId, MPlaneSquadron* squadron, SGameEntity* home, bool insideHome);
+        bool IsA(MsgTypeEnum type) const override;
+        void Send(OutputBuffer& out) const override;
+        void Receive(InputBuffer& in) override;
+        MNetEntity* ClientReceiveCreate() override;
+
+        int mPlaneClassIndex = 0;
+        uint16_t mHomeBaseId = 0;
+        // Kept here only; a client's squadron goes inside any home base it has.
+        bool mInsideHomeBase = false;
+        MGameUnitCreateMsg mSquadUnit;
+        float mClimbTangent = 0.0f;
+        int mBehaviour = -1;
+        bool mReloadEnabled = true;
+    };
+
+    // 188: start (attack) or end (regroup) the attack run.
+    class MAttackRunCmdMsg : public MNetEntCmdMsg
+    {
+    public:
+        MAttackRunCmdMsg();
+        explicit MAttackRunCmdMsg(bool attack);
+        bool IsA(MsgTypeEnum type) const override;
+        void Send(OutputBuffer& out) const override;
+        void Receive(InputBuffer& in) override;
+        bool mAttack = false;
+    };
+
+    // 190: the plane at this list index leads.
+    class MSetLeaderMsg : public MNetEntMsg
+    {
+    public:
+        MSetLeaderMsg();
+        explicit MSetLeaderMsg(int index);
+        bool IsA(MsgTypeEnum type) const override;
+        void Send(OutputBuffer& out) const override;
+        void Receive(InputBuffer& in) override;
+        int mLeaderIndex = 0;
+    };
+
     explicit MPlaneSquadron(unsigned short id);
     ~MPlaneSquadron() override;
+
+    // The save record under "_planeSquadron", and its reading back. A record listing more
+    // than kMaxPlanes planes keeps the first ones and logs the rest; the flags scripts set are
+    // optional keys, read with their defaults when absent.
+    void Save(SaveInterface& s) override;
+    void LoadSquadronRecord(LoadInterface& l);
+    // A wingman takes the lead on every machine (a set-leader message); nothing on a client.
+    void SetLeader(MPlane* plane);
 
     bool IsA(EntityTypes type) const override;
     TvExtrapolated* GetExtrapolated() override { return this; }
@@ -206,6 +263,9 @@ public:
 private:
     float ClassTravelSpeed() const;
 };
+
+// Registers 187, 188 and 190 with the message factory and declares who may send them.
+void RegisterPlaneSquadronMsgs();
 
 // Launches a squadron's planes from its carrier or air field one by one, a send interval
 // apart, while the base's traffic control is ready; ends when every plane is sent or the base

@@ -1,0 +1,277 @@
+// The squadron's messages on the wire and as applied, and its save record.
+#include "MPlaneSquadron.h"
+
+#include "LuaLoadInterface.h"
+#include "MMultiPlayer.h"
+#include "MPlane.h"
+#include "MPlaneClass.h"
+#include "SScene.h"
+#include "UnitsTestSupport.h"
+#include "WireBits.h"
+
+#include "LuaAPI/cLua.h"
+#include "System/DirectSaveInterface.h"
+#include "System/OutputBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+class SquadMsgPlaneKind : public MPlaneClass
+{
+public:
+    const char* GetTypeStr() const override { return "SquadMsgPlaneKind"; }
+};
+
+class SquadMsgPlane : public MPlane
+{
+public:
+    explicit SquadMsgPlane(MVehicleClass* type) : MPlane(0, type) {}
+};
+
+class PlaneSquadronMsgTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MMultiMsg::RegisterGameMsgs();
+        SGameEntity::mEntIdCont.Reset();
+        SGameEntity::mLocalIdCont.Reset();
+        MNetEntity::ResetStatics();
+        type = new SquadMsgPlaneKind;
+        squad = MakeSquadron();
+    }
+    void TearDown() override
+    {
+        for (SquadMsgPlane* p : planes)
+            delete p;
+        for (MPlaneSquadron* s : squads)
+            delete s;
+        type->Release();
+        SEntity::mCreatedEntityPtrList.clear();
+        MNetEntity::ResetStatics();
+    }
+    MPlaneSquadron* MakeSquadron()
+    {
+        squads.push_back(new MPlaneSquadron(0));
+        squads.back()->SetHierarchy(nullptr, &scene, Orn::cMatrix4x4::Identity());
+        return squads.back();
+    }
+    // n planes appended in order.
+    void Fill(MPlaneSquadron* s, int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            planes.push_back(new SquadMsgPlane(type));
+            s->planes[s->planeCount++] = planes.back();
+        }
+        s->UpdatePlaneIndices();
+    }
+
+    SScene scene;
+    SquadMsgPlaneKind* type = nullptr;
+    MPlaneSquadron* squad = nullptr;
+    std::vector<MPlaneSquadron*> squads;
+    std::vector<SquadMsgPlane*> planes;
+};
+
+TEST_F(PlaneSquadronMsgTest, CommandMessagesWriteTheirBitsAndReadBack)
+{
+    using M = MMultiMsg;
+    MPlaneSquadron::MSetLeaderMsg lead(4);
+    lead.mEntityId = 77;
+    OutputBuffer want(16);
+    want.WriteUInt(M::MT_PLANESQUADRON_SETLEADER, 8);
+    want.WriteMUID(77, 12);
+    want.WriteBool(false);
+    want.WriteUInt(4, 3);
+    EXPECT_EQ(wirebits::BitsOfMsg(lead), wirebits::Bits(want));
+
+    MPlaneSquadron::MAttackRunCmdMsg run(true);
+    run.mEntityId = 77;
+    OutputBuffer wantRun(16);
+    wantRun.WriteUInt(M::MT_PLANESQUADRON_ATTACKRUN, 8);
+    wantRun.WriteMUID(77, 12);
+    wantRun.WriteBool(false);
+    wantRun.WriteBool(false);
+    wantRun.WriteBool(true);
+    EXPECT_EQ(wirebits::BitsOfMsg(run), wirebits::Bits(wantRun));
+
+    OutputBuffer out(16);
+    lead.Send(out);
+    std::unique_ptr<MMultiMsg> back = wirebits::Parse(out);
+    auto* leadBack = dynamic_cast<MPlaneSquadron::MSetLeaderMsg*>(back.get());
+    ASSERT_NE(leadBack, nullptr);
+    EXPECT_EQ(leadBack->mLeaderIndex, 4);
+    EXPECT_TRUE(leadBack->IsA(M::MT_NETENT));
+    EXPECT_FALSE(leadBack->IsA(M::MT_CMD));
+    OutputBuffer runOut(16);
+    run.Send(runOut);
+    back = wirebits::Parse(runOut);
+    auto* runBack = dynamic_cast<MPlaneSquadron::MAttackRunCmdMsg*>(back.get());
+    ASSERT_NE(runBack, nullptr);
+    EXPECT_TRUE(runBack->mAttack);
+    EXPECT_TRUE(runBack->IsA(M::MT_CMD));
+
+    // Cut short: refused.
+    OutputBuffer cut(16);
+    cut.WriteUInt(M::MT_PLANESQUADRON_SETLEADER, 8);
+    cut.WriteUInt(77, 8);
+    EXPECT_EQ(wirebits::Parse(cut), nullptr);
+    EXPECT_EQ(MMultiPlayer::GetLegalOrigin(M::MT_PLANESQUADRON_CREATE), MMultiPlayer::ORIGIN_SERVER);
+    EXPECT_EQ(MMultiPlayer::GetLegalOrigin(M::MT_PLANESQUADRON_SETLEADER), MMultiPlayer::ORIGIN_SERVER);
+}
+
+TEST_F(PlaneSquadronMsgTest, TheCreationMessageCarriesItsFieldsAndAnUnknownClassBuildsNothing)
+{
+    struct Case
+    {
+        int classIndex;
+        uint16_t home;
+        int behaviour;
+        bool reload;
+        float climb;
+    };
+    const Case kCases[] = {{1023, 4095, -1, false, 0.3f}, {0, 0, -8, true, 9.99f}, {5, 12, 7, true, 0.0f}};
+    for (const Case& c : kCases)
+    {
+        MPlaneSquadron::MCreateMsg msg(0, squad, nullptr, true);
+        msg.mPlaneClassIndex = c.classIndex;
+        msg.mHomeBaseId = c.home;
+        msg.mBehaviour = c.behaviour;
+        msg.mReloadEnabled = c.reload;
+        msg.mClimbTangent = c.climb;
+        OutputBuffer out(2048);
+        msg.Send(out);
+        ASSERT_FALSE(out.HasError());
+        std::unique_ptr<MMultiMsg> back = wirebits::Parse(out);
+        auto* create = dynamic_cast<MPlaneSquadron::MCreateMsg*>(back.get());
+        ASSERT_NE(create, nullptr) << c.classIndex;
+        EXPECT_EQ(create->mPlaneClassIndex, c.classIndex);
+        EXPECT_EQ(create->mHomeBaseId, c.home);
+        EXPECT_EQ(create->mBehaviour, c.behaviour);
+        EXPECT_EQ(create->mReloadEnabled, c.reload);
+        EXPECT_NEAR(create->mClimbTangent, c.climb, 10.0f / 65535.0f);
+        EXPECT_FALSE(create->mInsideHomeBase) << "the flag does not travel";
+        EXPECT_TRUE(create->IsA(MMultiMsg::MT_CREATE));
+        // No plane class has these indices here: the client makes no squadron.
+        UnitsTest::LogCapture log;
+        std::unique_ptr<MNetEntity> made(create->ClientReceiveCreate());
+        EXPECT_EQ(made, nullptr) << c.classIndex;
+        EXPECT_FALSE(log.Lines().empty());
+    }
+    // After the base part: class 10, home 12, the unit record (2 + 9 + 2 without orders),
+    // the tangent 16, behaviour 4, reload 1.
+    MPlaneSquadron::MCreateMsg bare(0, squad, nullptr, false);
+    const std::string all = wirebits::BitsOfMsg(bare);
+    bare.mReloadEnabled = false;
+    const std::string noReload = wirebits::BitsOfMsg(bare);
+    ASSERT_EQ(all.size(), noReload.size());
+    EXPECT_EQ(all.back(), '1');
+    EXPECT_EQ(noReload.back(), '0');
+    bare.mBehaviour = -1;
+    const std::string behaviour = wirebits::BitsOfMsg(bare);
+    EXPECT_EQ(behaviour.substr(behaviour.size() - 5, 4), "1111");
+}
+
+TEST_F(PlaneSquadronMsgTest, LeaderAndAttackRunMessagesApply)
+{
+    Fill(squad, 4);
+    const std::vector<MPlane*> before(squad->planes, squad->planes + 4);
+    struct Case
+    {
+        int index;
+        std::vector<int> order;  // indices into `before`
+    };
+    const Case kCases[] = {{0, {0, 1, 2, 3}}, {4, {0, 1, 2, 3}}, {7, {0, 1, 2, 3}}, {2, {2, 0, 1, 3}}, {3, {3, 2, 0, 1}}};
+    for (const Case& c : kCases)
+    {
+        EXPECT_TRUE(squad->DoCmdSwitch(MPlaneSquadron::MSetLeaderMsg(c.index)));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(squad->planes[i], before[static_cast<size_t>(c.order[static_cast<size_t>(i)])])
+                << "index " << c.index << " place " << i;
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(squad->planes[i]->m_SquadronIndex, i);
+    }
+    EXPECT_TRUE(squad->DoCmdSwitch(MPlaneSquadron::MAttackRunCmdMsg(true)));
+    EXPECT_EQ(squad->attackRun, 2);
+    EXPECT_TRUE(squad->DoCmdSwitch(MPlaneSquadron::MAttackRunCmdMsg(false)));
+    EXPECT_EQ(squad->attackRun, 0);
+    EXPECT_FALSE(squad->DoCmdSwitch(MNetEntCmdMsg(MMultiMsg::MT_ENTITY_RELOCATE)));
+}
+
+TEST_F(PlaneSquadronMsgTest, TheSaveRecordKeepsPlanesInOrderAndScriptFlags)
+{
+    auto saveText = [](MPlaneSquadron* s) {
+        std::string text;
+        DirectSaveInterface out(&text);
+        out.PushTable("S");
+        s->Save(out);
+        out.ExitTable();
+        return text;
+    };
+    auto load = [](const std::string& text, MPlaneSquadron* s) {
+        Orn::cLua lua;
+        ASSERT_TRUE(lua.InitDataState());
+        ASSERT_TRUE(lua.DoString(text.c_str())) << text;
+        LuaLoadInterface in(lua.GetGlobalTable());
+        in.EnterTable("S");
+        s->LoadSquadronRecord(in);
+        in.ExitTable();
+    };
+    Fill(squad, 3);
+    squad->reloadEnabled = false;
+    squad->aiRetreatEnabled = true;
+    squad->attackRun = 2;
+    squad->collectedDamage = 0.25f;
+    squad->pilotSettings.maxattackalt = 400.0f;
+    squad->pilotSettings.enablealtrnd = false;
+    const std::string text = saveText(squad);
+    for (const char* key : {"_planeSquadron", "planes", "attackRun", "PilotBotSettings", "maxattackalt", "EQper"})
+        EXPECT_NE(text.find(key), std::string::npos) << key;
+
+    MPlaneSquadron* back = MakeSquadron();
+    load(text, back);
+    ASSERT_EQ(back->planeCount, 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(back->planes[i], squad->planes[i]) << "keys 0, 1, 2 in list order";
+    EXPECT_FALSE(back->reloadEnabled);
+    EXPECT_TRUE(back->aiRetreatEnabled);
+    EXPECT_EQ(back->attackRun, 2);
+    EXPECT_EQ(back->collectedDamage, 0.25f);
+    EXPECT_EQ(back->pilotSettings.maxattackalt, 400.0f);
+    EXPECT_FALSE(back->pilotSettings.enablealtrnd);
+
+    // An older save without the optional keys loads the defaults.
+    MPlaneSquadron* old = MakeSquadron();
+    old->reloadEnabled = false;
+    load("S = { _planeSquadron = { planes = {} } }", old);
+    EXPECT_TRUE(old->reloadEnabled);
+    EXPECT_FALSE(old->aiRetreatEnabled);
+    EXPECT_EQ(old->planeCount, 0);
+
+    // Seven saved planes: five are kept, the rest logged.
+    MPlaneSquadron* big = MakeSquadron();
+    Fill(big, 5);
+    std::string seven = saveText(big);
+    MPlaneSquadron* seventh = MakeSquadron();
+    Fill(seventh, 2);
+    const std::string more = "[5] = " + std::to_string(seventh->planes[0]->mId) + ", [6] = " +
+                             std::to_string(seventh->planes[1]->mId) + ",";
+    const std::string key = "[\"planes\"] = {";
+    const size_t at = seven.find(key);
+    ASSERT_NE(at, std::string::npos) << seven;
+    seven.insert(at + key.size(), more);
+    MPlaneSquadron* cut = MakeSquadron();
+    UnitsTest::LogCapture log;
+    load(seven, cut);
+    EXPECT_EQ(cut->planeCount, MPlaneSquadron::kMaxPlanes);
+    EXPECT_TRUE(log.Has("beyond 5"));
+}
+
+} // namespace
