@@ -3,6 +3,7 @@
 #include "GameHelpers.h"
 #include "MPlaneClass.h"
 #include "MPlaneInternals.h"
+#include "MNearbyVehicleHelper.h"
 #include "MNetEntityMsgs.h"
 #include "MPlaneMsgs.h"
 #include "PlaneGlobals.h"
