@@ -1,11 +1,13 @@
 #include "robots.h"
 
 #include "GameHelpers.h"
+#include "MArtilleryGunnerBot.h"
 #include "MBotClasses.h"
 #include "MBulletClass.h"
 #include "MGunClass.h"
 #include "MTurningGun.h"
 #include "MVehicle.h"
+#include "MWeaponDirector.h"
 #include "SGameEntity.h"
 #include "TvExtrapolated.h"
 #include "TvFragile.h"
@@ -256,10 +258,15 @@ void InstallGunnerBots()
 {
     MGun::GunLink& link = MGun::s_GunLink;
     link.createBot = [](MGun::BotKind kind, MGun& gun) -> TvExtrapolatedProcess* {
-        if (kind != MGun::BK_AAGUNNER || !gun.IsA(ET_T_GUN))
+        if (!gun.IsA(ET_T_GUN))
             return nullptr;
-        auto* bot = new MAAGunnerBot;
-        bot->Init(static_cast<TvExtrapolated*>(&gun));
+        MBot* bot = nullptr;
+        if (kind == MGun::BK_AAGUNNER)
+            bot = new MAAGunnerBot;
+        else if (kind == MGun::BK_ARTILLERY)
+            bot = new MArtilleryGunnerBot;
+        if (bot != nullptr)
+            bot->Init(static_cast<TvExtrapolated*>(&gun));
         return bot;
     };
     link.deleteBot = [](TvExtrapolatedProcess* bot) { delete AsBot(bot); };
@@ -277,6 +284,11 @@ void InstallGunnerBots()
     link.botThrowSkillMul = [](TvExtrapolatedProcess* bot) { return AsBot(bot)->GetBulletThrowSkillMul(); };
     link.botTargetAccuracy = [](TvExtrapolatedProcess* bot) { return AsBot(bot)->GetTargetAccuracy(); };
     link.botTarget = [](TvExtrapolatedProcess* bot) -> SEntity* { return AsBot(bot)->GetTarget(); };
+    // The fire-control offset of a target reaches the artillery gun's own gunner only.
+    MWeaponDirector::s_Link.setArtilleryError = [](MGun& gun, const Orn::cVector3& offset) {
+        if (gun.bots[MGun::BOT_ARTILLERY] != nullptr)
+            static_cast<MArtilleryGunnerBot*>(AsBot(gun.bots[MGun::BOT_ARTILLERY]))->ErrorOffset = offset;
+    };
     MBot::TurnGunToRest = [](MGun* gun) {
         if (gun != nullptr && gun->IsA(ET_T_GUN))
             static_cast<M_Turning_Gun*>(gun)->TurnToRest();
