@@ -163,6 +163,14 @@ public:
     void SetLeader(MPlane* plane);
 
     bool IsA(EntityTypes type) const override;
+    // The display name: with a fixed name that name; otherwise "." count "x|" and the GUI name
+    // (or the plane class's name), a list of text-kit pieces. Each squadron keeps its own text,
+    // so one squadron's call never overwrites another's answer.
+    std::string GuiNameText() const;
+    const char* GetGuiName() const override;
+    // Names the squadron and, except on a client, its planes: the text followed by the part of
+    // each plane's name from its first "|".
+    void SetGuiName(const Orn::tString<char>& name, bool fixed) override;
     TvExtrapolated* GetExtrapolated() override { return this; }
     MGameUnit* GetGameUnitData() override { return gameUnit; }
     SGameEntity* GetPilotEntity() override;
@@ -262,6 +270,7 @@ public:
 
 private:
     float ClassTravelSpeed() const;
+    mutable std::string mGuiNameText;
 };
 
 // Registers 187, 188 and 190 with the message factory and declares who may send them.

@@ -166,6 +166,39 @@ void RegisterPlaneSquadronMsgs()
     P::DeclareOrigin(M::MT_PLANESQUADRON_ATTACKRUN, P::ORIGIN_ROLE0_OWNER);
 }
 
+// ---- names --------------------------------------------------------------------------------
+
+std::string MPlaneSquadron::GuiNameText() const
+{
+    if (guiNameFixed)
+        return SEntity::GetGuiName();
+    std::string base = mGuiName.GetLength() != 0 ? mGuiName.GetText() : "";
+    if (base.empty() && planeClass != nullptr)
+        base = planeClass->m_Name != nullptr ? planeClass->m_Name : "";
+    return "." + std::to_string(planeCount) + "x|" + base;
+}
+
+const char* MPlaneSquadron::GetGuiName() const
+{
+    mGuiNameText = GuiNameText();
+    return mGuiNameText.c_str();
+}
+
+void MPlaneSquadron::SetGuiName(const Orn::tString<char>& name, bool fixed)
+{
+    guiNameFixed = fixed;
+    MNetEntity::SetGuiName(name, fixed);
+    if (MGameUnit::IsNetworkClient != nullptr && MGameUnit::IsNetworkClient())
+        return;
+    for (int i = 0; i < planeCount; ++i)
+    {
+        const std::string own = planes[i]->mName.GetText();
+        const size_t bar = own.find('|');
+        const std::string suffix = bar == std::string::npos ? own : own.substr(bar);
+        planes[i]->SetGuiName(Orn::tString<char>((std::string(name.GetText()) + suffix).c_str()), fixed);
+    }
+}
+
 // ---- save record --------------------------------------------------------------------------
 
 void MPlaneSquadron::Save(SaveInterface& s)

@@ -274,4 +274,33 @@ TEST_F(PlaneSquadronMsgTest, TheSaveRecordKeepsPlanesInOrderAndScriptFlags)
     EXPECT_TRUE(log.Has("beyond 5"));
 }
 
+TEST_F(PlaneSquadronMsgTest, DisplayNamesCountThePlanesAndRenamingKeepsTheirNumerals)
+{
+    type->m_Name = new char[2]{'N', '\0'};
+    squad->planeClass = type;
+    Fill(squad, 5);
+    EXPECT_EQ(squad->GuiNameText(), ".5x|N");
+    const char* first = squad->GetGuiName();
+    MPlaneSquadron* other = MakeSquadron();
+    other->planeClass = type;
+    Fill(other, 2);
+    EXPECT_STREQ(other->GetGuiName(), ".2x|N");
+    EXPECT_STREQ(first, ".5x|N") << "another squadron's call leaves this answer alone";
+    squad->planeCount = 3;
+    EXPECT_STREQ(squad->GetGuiName(), ".3x|N");
+    squad->planeCount = 5;
+
+    const char* const kOwn[] = {"S|.-I", "S|.-II", "Solo", "", "S|"};
+    const char* const kRenamed[] = {"T|.-I", "T|.-II", "TSolo", "T", "T|"};
+    for (int i = 0; i < 5; ++i)
+        squad->planes[i]->mName = kOwn[i];
+    squad->SetGuiName("T", true);
+    EXPECT_TRUE(squad->guiNameFixed);
+    EXPECT_STREQ(squad->GetGuiName(), "T") << "a fixed name shows as given";
+    for (int i = 0; i < 5; ++i)
+        EXPECT_STREQ(squad->planes[i]->mGuiName.GetText(), kRenamed[i]) << kOwn[i];
+    squad->SetGuiName("", false);
+    EXPECT_STREQ(squad->GetGuiName(), ".5x|N") << "an empty name falls back to the class";
+}
+
 } // namespace
