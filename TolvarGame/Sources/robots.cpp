@@ -244,6 +244,186 @@ void MAAGunnerBot::Init(LoadInterface& l)
     gun = mEntity != nullptr && mEntity->IsA(ET_T_GUN) ? static_cast<M_Turning_Gun*>(mEntity) : nullptr;
 }
 
+// ---- tail gunner ----
+
+namespace
+{
+
+MAATailGunnerBotClass::Level TailLevel(const MBotClass* cls, MSkillLevel level)
+{
+    const auto* c = dynamic_cast<const MAATailGunnerBotClass*>(cls);
+    return c != nullptr ? c->mLevels[level] : MAATailGunnerBotClass::Level{};
+}
+
+} // namespace
+
+MTailGunnerBot::MTailGunnerBot()
+{
+    mBotClass = TailGunnerBotClass;
+}
+
+MTailGunnerBot::~MTailGunnerBot() = default;
+
+void MTailGunnerBot::Init(TvExtrapolated* owner)
+{
+    MBot::Init(owner);
+    actFireState = false;
+    gun = mEntity != nullptr && mEntity->IsA(ET_T_GUN) ? static_cast<M_Turning_Gun*>(mEntity) : nullptr;
+    aimAngles = {0.0f, 0.0f};
+}
+
+void MTailGunnerBot::SetBotLevel(MSkillLevel level)
+{
+    MBot::SetBotLevel(level);
+    const MAATailGunnerBotClass::Level l = TailLevel(mBotClass, mSkillLevel);
+    aimPeriodMin = l.AimPeriodMin;
+    aimPeriodMax = l.AimPeriodMax;
+    angleError = l.AngleError;
+    shootRange = l.ShootRange;
+    aimTime = Orn::ThreadRandom::GetInRange(kBotRandom, aimPeriodMin, aimPeriodMax);
+}
+
+bool MTailGunnerBot::CanFireToTarget(const SGameEntity* target)
+{
+    if (target == nullptr || gun == nullptr)
+        return false;
+    Orn::cVector3 direction;
+    float bearing = 0.0f;
+    float elevation = 0.0f;
+    return gun->CanTurnToTarget(target, direction, bearing, elevation) &&
+           gun->IsSafeToFire(const_cast<SGameEntity*>(target));
+}
+
+float MTailGunnerBot::GetBulletThrowSkillMul() const
+{
+    return TailLevel(mBotClass, mSkillLevel).BulletThrowMul;
+}
+
+void MTailGunnerBot::ClearTarget()
+{
+    MBot::ClearTarget();
+    if (gun != nullptr && IsComputerControlled())
+        gun->SetContFiring(false);
+}
+
+void MTailGunnerBot::SetTarget(SGameEntity* target)
+{
+    MBot::SetTarget(target);
+    aimTime = -1.0f;
+}
+
+bool MTailGunnerBot::DesiredFire(bool firing, float dist, float range, float angleSum)
+{
+    if (!firing)
+        return dist < range - 40.0f && angleSum < kOnAngle;
+    return !(dist > range + 20.0f || angleSum > kOffAngle);
+}
+
+void MTailGunnerBot::StepFireState(bool wanted, float dt)
+{
+    if (wanted != nextFireState)
+    {
+        nextFireState = wanted;
+        fireDelay = wanted ? 0.1f : 0.3f;
+        return;
+    }
+    if (fireDelay < 0.0f)
+    {
+        actFireState = nextFireState;
+        return;
+    }
+    fireDelay -= dt;
+    if (fireDelay <= 0.0f)
+        actFireState = nextFireState;
+}
+
+void MTailGunnerBot::Move(float dt)
+{
+    if (!CheckValidGunTarget(mEntity, GetTarget()))
+        SetTarget(static_cast<SGameEntity*>(nullptr));
+    NoTargetMove(dt, gun);
+    if (!IsComputerControlled())
+        return;
+    if (GetTarget() != nullptr)
+    {
+        if (gun == nullptr)
+            return;
+        MVehicle* carrier = gun->GetVehicle();
+        MGameUnit* unit = carrier != nullptr ? carrier->GetGameUnitData() : nullptr;
+        if (unit != nullptr && !unit->mAAEnabled)
+            SetTarget(static_cast<SGameEntity*>(nullptr));
+    }
+    SGameEntity* target = GetTarget();
+    if (gun == nullptr || target == nullptr)
+        return;
+    Orn::cVector3 p = target->ValidateWorld().TransformPoint(aimPoint);
+    const Orn::cVector3 origin =
+        gun->gunNode != nullptr ? gun->gunNode->GetWorldMatrix().GetTranslation() : gun->WPosition();
+    aimTime -= dt;
+    if (aimTime < 0.0f)
+    {
+        const MAATailGunnerBotClass::Level l = TailLevel(mBotClass, mSkillLevel);
+        aimPoint = target->GetLocalTargetablePoint({0.6f, 0.6f, 0.6f}, {0.0f, 0.0f, 0.0f}, l.SectionTargetChance,
+                                                   l.EngineRoomWeight, l.MagazineWeight, l.FueltankWeight);
+        p = target->ValidateWorld().TransformPoint(aimPoint);
+        MVehicle* carrier = gun->GetVehicle();
+        const Orn::cMatrix4x4 frame = carrier != nullptr ? carrier->IXFWorld() : Orn::cMatrix4x4::Identity();
+        Orn::cVector2 angles;
+        DirectAim(p, origin, frame, angles);
+        const float ex = Orn::ThreadRandom::GetInRange(kBotRandom, 0.0f, angleError) * kDegToRad;
+        const float ey = Orn::ThreadRandom::GetInRange(kBotRandom, 0.0f, angleError) * kDegToRad;
+        aimAngles = {angles.x + ex, angles.y + ey};
+        aimTime = Orn::ThreadRandom::GetInRange(kBotRandom, aimPeriodMin, aimPeriodMax);
+    }
+    gun->TurnTo(aimAngles.x, aimAngles.y);
+    const Orn::cVector3 d = p - origin;
+    const float sq = d.x * d.x + d.y * d.y + d.z * d.z;
+    const float dist = sq > 1e-10f ? std::sqrt(sq) : 0.0f;
+    const float angleSum =
+        std::fabs(AngleSub(gun->horzAngle, aimAngles.x)) + std::fabs(AngleSub(gun->vertAngle, aimAngles.y));
+    StepFireState(DesiredFire(actFireState, dist, shootRange, angleSum), dt);
+    gun->SetContFiring(actFireState);
+}
+
+void MTailGunnerBot::Save(SaveInterface& s)
+{
+    {
+        SaveInterfaceSubTable bot = s.CreateTable("_bot");
+        MBot::Save(bot);
+    }
+    s.SaveValue("actFireState", actFireState);
+    s.SaveValue("nextFireState", nextFireState);
+    s.SaveValue("fireDelay", fireDelay);
+    s.SaveValue("horzAngleError", horzAngleError);
+    s.SaveValue("vertAngleError", vertAngleError);
+    s.SaveValue("aimTime", aimTime);
+    s.SaveValue("tr", aimAngles);
+    s.SaveValue("angleError", angleError);
+    s.SaveValue("aimPeriodMin", aimPeriodMin);
+    s.SaveValue("aimPeriodMax", aimPeriodMax);
+    s.SaveValue("shootRange", shootRange);
+}
+
+void MTailGunnerBot::Init(LoadInterface& l)
+{
+    {
+        LoadInterfaceSubTable bot = l.GetTable("_bot");
+        MBot::Init(bot);
+    }
+    l.LoadValue("actFireState", actFireState);
+    l.LoadValue("nextFireState", nextFireState);
+    l.LoadValue("fireDelay", fireDelay);
+    l.LoadValue("horzAngleError", horzAngleError);
+    l.LoadValue("vertAngleError", vertAngleError);
+    l.LoadValue("aimTime", aimTime);
+    l.LoadValue("tr", aimAngles);
+    l.LoadValue("angleError", angleError);
+    l.LoadValue("aimPeriodMin", aimPeriodMin);
+    l.LoadValue("aimPeriodMax", aimPeriodMax);
+    l.LoadValue("shootRange", shootRange);
+    gun = mEntity != nullptr && mEntity->IsA(ET_T_GUN) ? static_cast<M_Turning_Gun*>(mEntity) : nullptr;
+}
+
 namespace
 {
 
@@ -263,6 +443,8 @@ void InstallGunnerBots()
         MBot* bot = nullptr;
         if (kind == MGun::BK_AAGUNNER)
             bot = new MAAGunnerBot;
+        else if (kind == MGun::BK_TAILGUNNER)
+            bot = new MTailGunnerBot;
         else if (kind == MGun::BK_ARTILLERY)
             bot = new MArtilleryGunnerBot;
         if (bot != nullptr)

@@ -66,6 +66,50 @@ private:
                        const Orn::cMatrix4x4& frame);
 };
 
+// The gunner of a turning gun on a plane: no lead, a fresh aim with a random offset every aim
+// period, and continuous fire switched through a delayed state with hysteresis: on 0.1 s after
+// the gun is inside 6 degrees and 40 m within range, off 0.3 s after it drifts beyond 9
+// degrees or 20 m beyond range.
+class MTailGunnerBot : public MBot
+{
+public:
+    static constexpr float kOnAngle = 0.10471976f;
+    static constexpr float kOffAngle = 0.15707964f;
+
+    MTailGunnerBot();
+    ~MTailGunnerBot() override;
+
+    void Init(TvExtrapolated* owner) override;
+    void Move(float dt) override;
+    void SetBotLevel(MSkillLevel level) override;
+    bool CanFireToTarget(const SGameEntity* target) override;
+    float GetBulletThrowSkillMul() const override;
+    void ClearTarget() override;
+    void SetTarget(SGameEntity* target) override;
+    using MBot::SetTarget;
+    virtual void Init(LoadInterface& l);
+    virtual void Save(SaveInterface& s);
+
+    // The fire state wanted from the present one, the distance and the summed aim error.
+    static bool DesiredFire(bool firing, float dist, float range, float angleSum);
+    // One tick of the delayed state towards the wanted one.
+    void StepFireState(bool wanted, float dt);
+
+    bool actFireState = false;
+    bool nextFireState = false;
+    float fireDelay = 0.0f;
+    float horzAngleError = 0.0f;
+    float vertAngleError = 0.0f;
+    M_Turning_Gun* gun = nullptr;
+    float aimTime = -1.0f;
+    Orn::cVector2 aimAngles{0.0f, 0.0f};
+    Orn::cVector3 aimPoint{0.0f, 0.0f, 0.0f};
+    float angleError = 1.5f;
+    float aimPeriodMin = 0.2f;
+    float aimPeriodMax = 0.5f;
+    float shootRange = 800.0f;
+};
+
 // Connects the guns to their gunner bots: the gun asks these to make, direct and query its
 // bots. Kinds not built yet make no bot.
 void InstallGunnerBots();
