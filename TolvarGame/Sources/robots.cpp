@@ -4,6 +4,8 @@
 #include "MArtilleryGunnerBot.h"
 #include "MBotClasses.h"
 #include "MBulletClass.h"
+#include "MDepthChargeClass.h"
+#include "MGun.h"
 #include "MGunClass.h"
 #include "MTurningGun.h"
 #include "MVehicle.h"
@@ -424,6 +426,128 @@ void MTailGunnerBot::Init(LoadInterface& l)
     gun = mEntity != nullptr && mEntity->IsA(ET_T_GUN) ? static_cast<M_Turning_Gun*>(mEntity) : nullptr;
 }
 
+// ---- depth-charge gunner ----
+
+namespace
+{
+
+MDepthChargeGunnerBotClass::Level ChargeLevel(const MBotClass* cls, MSkillLevel level)
+{
+    const auto* c = dynamic_cast<const MDepthChargeGunnerBotClass*>(cls);
+    return c != nullptr ? c->mLevels[level] : MDepthChargeGunnerBotClass::Level{};
+}
+
+} // namespace
+
+MDepthChargeGunnerBot::MDepthChargeGunnerBot()
+{
+    mBotClass = DepthChargeGunnerBotClass;
+}
+
+MDepthChargeGunnerBot::~MDepthChargeGunnerBot() = default;
+
+void MDepthChargeGunnerBot::Init(TvExtrapolated* owner)
+{
+    MBot::Init(owner);
+    gun = mEntity != nullptr && mEntity->IsA(ET_GUN) ? static_cast<MGun*>(mEntity) : nullptr;
+    thinkTimeLeft = 0.0f;
+}
+
+bool MDepthChargeGunnerBot::CanFireToTarget(const SGameEntity* target)
+{
+    return target != nullptr && target->IsA(ET_SUBMARINE);
+}
+
+float MDepthChargeGunnerBot::GetBulletThrowSkillMul() const
+{
+    return ChargeLevel(mBotClass, mSkillLevel).BulletThrowMul;
+}
+
+void MDepthChargeGunnerBot::ClearTarget()
+{
+    MBot::ClearTarget();
+    if (gun != nullptr && IsComputerControlled())
+        gun->SetContFiring(false);
+}
+
+bool MDepthChargeGunnerBot::InAttackReach(const Orn::cVector3& g, const Orn::cVector3& t, const Orn::cVector3& vel,
+                                          float diveSpeed, float attackDist)
+{
+    if (t.y > -2.0f)
+        return false;
+    const float sink = diveSpeed > 0.0f ? std::max(0.0f, (g.y - t.y - 15.0f) / diveSpeed) : 0.0f;
+    const float qx = t.x + sink * vel.x;
+    const float qz = t.z + sink * vel.z;
+    const float now = (g.x - t.x) * (g.x - t.x) + (g.z - t.z) * (g.z - t.z);
+    const float later = (g.x - qx) * (g.x - qx) + (g.z - qz) * (g.z - qz);
+    return std::min(now, later) < std::max(attackDist * attackDist, 10000.0f);
+}
+
+void MDepthChargeGunnerBot::Move(float dt)
+{
+    if (!CheckValidGunTarget(mEntity, GetTarget()))
+        SetTarget(static_cast<SGameEntity*>(nullptr));
+    NoTargetMove(dt, gun);
+    const bool wasPositive = fireTimer > 0.0f;
+    if (wasPositive)
+        fireTimer -= dt;
+    SGameEntity* target = GetTarget();
+    if (!IsComputerControlled() || gun == nullptr || target == nullptr)
+        return;
+    thinkTimeLeft -= dt;
+    if (thinkTimeLeft > 0.0f)
+        return;
+    thinkTimeLeft = 0.1f;
+    const Orn::cVector3 g = gun->ValidateWorld().GetTranslation();
+    const Orn::cVector3 t = target->ValidateWorld().GetTranslation();
+    if (t.y > -2.0f)
+    {
+        gun->SetContFiring(false);
+        return;
+    }
+    const MDepthChargeGunnerBotClass::Level p = ChargeLevel(mBotClass, mSkillLevel);
+    const MBulletClass* charge = CurrentBulletClass(gun);
+    const float dive = charge != nullptr && charge->IsA(ET_DEPTHCHARGE)
+                           ? static_cast<const MDepthChargeClass*>(charge)->m_DiveSpeed
+                           : 0.0f;
+    MVehicle* vehicle = gun->GetVehicle();
+    const int disabled =
+        vehicle != nullptr && MAAGunnerBot::s_Link.gunFireDisabled != nullptr ? MAAGunnerBot::s_Link.gunFireDisabled(*vehicle) : 0;
+    const bool release =
+        InAttackReach(g, t, target->GetVelocity(), dive, p.AttackDist) && fireTimer <= 0.0f && (disabled & 8) == 0;
+    gun->SetContFiring(release);
+    if (!release)
+        return;
+    float e = fireTimer;
+    if (!wasPositive)
+    {
+        fireTimer -= dt;
+        e = fireTimer;
+    }
+    if (e >= p.ContinuousFireTime)
+        return;
+    fireTimer = Orn::ThreadRandom::GetInRange(kBotRandom, p.FireDelayMin, p.FireDelayMax);
+}
+
+void MDepthChargeGunnerBot::Save(SaveInterface& s)
+{
+    {
+        SaveInterfaceSubTable bot = s.CreateTable("_bot");
+        MBot::Save(bot);
+    }
+    s.SaveValue("thinkTimeLeft", thinkTimeLeft);
+}
+
+void MDepthChargeGunnerBot::Init(LoadInterface& l)
+{
+    {
+        LoadInterfaceSubTable bot = l.GetTable("_bot");
+        MBot::Init(bot);
+    }
+    l.LoadValue("thinkTimeLeft", thinkTimeLeft);
+    gun = mEntity != nullptr && mEntity->IsA(ET_GUN) ? static_cast<MGun*>(mEntity) : nullptr;
+}
+
 namespace
 {
 
@@ -438,6 +562,12 @@ void InstallGunnerBots()
 {
     MGun::GunLink& link = MGun::s_GunLink;
     link.createBot = [](MGun::BotKind kind, MGun& gun) -> TvExtrapolatedProcess* {
+        if (kind == MGun::BK_DEPTHCHARGE)
+        {
+            auto* charges = new MDepthChargeGunnerBot;
+            charges->Init(static_cast<TvExtrapolated*>(&gun));
+            return charges;
+        }
         if (!gun.IsA(ET_T_GUN))
             return nullptr;
         MBot* bot = nullptr;

@@ -10,6 +10,7 @@
 #include "Math/cVector2.h"
 
 class LoadInterface;
+class MGun;
 class M_Turning_Gun;
 class MVehicle;
 class SaveInterface;
@@ -108,6 +109,35 @@ public:
     float aimPeriodMin = 0.2f;
     float aimPeriodMax = 0.5f;
     float shootRange = 800.0f;
+};
+
+// The operator of a depth-charge gun: ten times a second it releases charges while a submerged
+// submarine (at 2 m or deeper) is within the attack distance of the gun, now or where it will
+// be when a charge has sunk to it, in short bursts between random pauses. It never turns the gun.
+class MDepthChargeGunnerBot : public MBot
+{
+public:
+    MDepthChargeGunnerBot();
+    ~MDepthChargeGunnerBot() override;
+
+    void Init(TvExtrapolated* owner) override;
+    void Move(float dt) override;
+    bool CanFireToTarget(const SGameEntity* target) override;
+    float GetBulletThrowSkillMul() const override;
+    void ClearTarget() override;
+    using MBot::SetTarget;
+    virtual void Init(LoadInterface& l);
+    virtual void Save(SaveInterface& s);
+
+    // Whether a target at t moving at vel is deep enough and within the attack distance (at
+    // least 100 m) of a gun at g, now or after the sink time; a sink speed of 0 or less means
+    // no sink time.
+    static bool InAttackReach(const Orn::cVector3& g, const Orn::cVector3& t, const Orn::cVector3& vel,
+                              float diveSpeed, float attackDist);
+
+    MGun* gun = nullptr;
+    float thinkTimeLeft = 0.0f;
+    float fireTimer = -1.0f;
 };
 
 // Connects the guns to their gunner bots: the gun asks these to make, direct and query its
