@@ -5,6 +5,7 @@
 #include "MBotClasses.h"
 #include "MBulletClass.h"
 #include "MDepthChargeClass.h"
+#include "GenerateParam.h"
 #include "MGun.h"
 #include "MGunClass.h"
 #include "MTurningGun.h"
@@ -243,6 +244,169 @@ void MAAGunnerBot::Init(LoadInterface& l)
     l.LoadValue("angleErrTick", angleErrTick);
     l.LoadValue("actAngleErr", actAngleErr);
     l.LoadValue("dAngleErr", dAngleErr);
+    gun = mEntity != nullptr && mEntity->IsA(ET_T_GUN) ? static_cast<M_Turning_Gun*>(mEntity) : nullptr;
+}
+
+// ---- flak gunner ----
+
+namespace
+{
+
+MAAFlakBotClass::Level FlakLevel(const MBotClass* cls, MSkillLevel level)
+{
+    const auto* c = dynamic_cast<const MAAFlakBotClass*>(cls);
+    return c != nullptr ? c->mLevels[level] : MAAFlakBotClass::Level{};
+}
+
+float FlakSign()
+{
+    return (Orn::ThreadRandom::GetInteger(kBotRandom) & 1u) != 0 ? 1.0f : -1.0f;
+}
+
+} // namespace
+
+MAAFlakBot::MAAFlakBot()
+{
+    mBotClass = AAFlakBotClass;
+}
+
+MAAFlakBot::~MAAFlakBot() = default;
+
+void MAAFlakBot::Init(TvExtrapolated* owner)
+{
+    MBot::Init(owner);
+    gun = mEntity != nullptr && mEntity->IsA(ET_T_GUN) ? static_cast<M_Turning_Gun*>(mEntity) : nullptr;
+    MakeError();
+}
+
+void MAAFlakBot::MakeError()
+{
+    const MAAFlakBotClass::Level p = FlakLevel(mBotClass, mSkillLevel);
+    const float r = Orn::ThreadRandom::GetInRange(kBotRandom, 0.0f, 100.0f);
+    const bool good = r < 100.0f * p.GoodRatio;
+    const float angleLo = good ? p.AngleErrMin : p.AngleErrMax;
+    const float angleHi = good ? p.AngleErrMax : p.AngleErrBad;
+    const float distLo = good ? p.DistErrMin : p.DistErrMax;
+    const float distHi = good ? p.DistErrMax : p.DistErrBad;
+    const float h = Orn::ThreadRandom::GetInRange(kBotRandom, angleLo, angleHi) * kDegToRad;
+    horzAngleError = h * FlakSign();
+    const float v = Orn::ThreadRandom::GetInRange(kBotRandom, angleLo, angleHi) * kDegToRad;
+    vertAngleError = v * FlakSign();
+    const float d = Orn::ThreadRandom::GetInRange(kBotRandom, distLo, distHi);
+    distError = d * FlakSign();
+    errorTime = TvExtrapolated::CalcTimeSum;
+    if (gun != nullptr)
+    {
+        delete gun->genParam;
+        gun->genParam = new FlakGenerateParam(distError);
+    }
+}
+
+float MAAFlakBot::ElevationFloor(float e, bool plane)
+{
+    if (!(e < 0.0f))
+        return e;
+    if (plane)
+        return 0.0f;
+    return e < -0.02f ? e + (e + 0.02f) * -0.5f : e;
+}
+
+bool MAAFlakBot::CanFireToTarget(const SGameEntity* target)
+{
+    if (target == nullptr || gun == nullptr)
+        return false;
+    Orn::cVector3 direction;
+    float bearing = 0.0f;
+    float elevation = 0.0f;
+    return gun->CanTurnToTarget(target, direction, bearing, elevation) &&
+           gun->IsSafeToFire(const_cast<SGameEntity*>(target));
+}
+
+float MAAFlakBot::GetBulletThrowSkillMul() const
+{
+    return FlakLevel(mBotClass, mSkillLevel).BulletThrowMul;
+}
+
+void MAAFlakBot::ClearTarget()
+{
+    MBot::ClearTarget();
+    if (gun != nullptr && IsComputerControlled())
+        gun->SetContFiring(false);
+}
+
+void MAAFlakBot::SetTarget(SGameEntity* target)
+{
+    SGameEntity* current = GetTarget();
+    if (target != current)
+    {
+        ClearTarget();
+        if (target == nullptr)
+            return;
+        MBot::SetTarget(target);
+    }
+    else if (target == nullptr)
+    {
+        return;
+    }
+    if (!IsComputerControlled())
+        return;
+    if (gun != nullptr && gun->GetGunClass() != nullptr && gun->GetGunClass()->gunFunction == MGunClass::LIGHTARTILLERYFLAK)
+        gun->SetFireMode(1, false);
+    MakeError();
+}
+
+void MAAFlakBot::Move(float dt)
+{
+    if (!CheckValidGunTarget(mEntity, GetTarget()))
+        SetTarget(static_cast<SGameEntity*>(nullptr));
+    NoTargetMove(dt, gun);
+    if (!IsComputerControlled())
+        return;
+    SGameEntity* target = GetTarget();
+    if (gun == nullptr || target == nullptr)
+        return;
+    MBulletClass* bullet = CurrentBulletClass(gun);
+    Orn::cVector3 aim;
+    float dist = 0.0f;
+    CalcTargetPos(gun->WPosition(), bullet != nullptr ? bullet->V0 : 0.0f, target, {0.0f, 0.0f, 0.0f}, aim, dist);
+    MVehicle* carrier = gun->GetVehicle();
+    const Orn::cMatrix4x4 frame = carrier != nullptr ? carrier->IXFWorld() : Orn::cMatrix4x4::Identity();
+    const Orn::cVector3 origin =
+        gun->gunNode != nullptr ? gun->gunNode->GetWorldMatrix().GetTranslation() : gun->WPosition();
+    Orn::cVector2 angles;
+    DirectAim(aim, origin, frame, angles);
+    const float h = angles.x + horzAngleError;
+    const float e = ElevationFloor(angles.y + vertAngleError, target->IsA(ET_PLANE));
+    gun->TurnTo(h, e);
+    if (gun->lastShotTime > errorTime)
+        MakeError();
+    bool fire = bullet != nullptr && dist > bullet->MinRange && dist < bullet->Range &&
+                std::fabs(AngleSub(gun->horzAngle, h)) < kDegToRad && std::fabs(AngleSub(gun->vertAngle, e)) < kDegToRad;
+    if (fire && carrier != nullptr && MAAGunnerBot::s_Link.gunFireDisabled != nullptr)
+        fire = (MAAGunnerBot::s_Link.gunFireDisabled(*carrier) & 1) == 0;
+    gun->SetContFiring(fire);
+}
+
+void MAAFlakBot::Save(SaveInterface& s)
+{
+    {
+        SaveInterfaceSubTable bot = s.CreateTable("_bot");
+        MBot::Save(bot);
+    }
+    s.SaveValue("horzAngleError", horzAngleError);
+    s.SaveValue("vertAngleError", vertAngleError);
+    s.SaveValue("distError", distError);
+}
+
+void MAAFlakBot::Init(LoadInterface& l)
+{
+    {
+        LoadInterfaceSubTable bot = l.GetTable("_bot");
+        MBot::Init(bot);
+    }
+    l.LoadValue("horzAngleError", horzAngleError);
+    l.LoadValue("vertAngleError", vertAngleError);
+    l.LoadValue("distError", distError);
     gun = mEntity != nullptr && mEntity->IsA(ET_T_GUN) ? static_cast<M_Turning_Gun*>(mEntity) : nullptr;
 }
 
@@ -575,6 +739,8 @@ void InstallGunnerBots()
             bot = new MAAGunnerBot;
         else if (kind == MGun::BK_TAILGUNNER)
             bot = new MTailGunnerBot;
+        else if (kind == MGun::BK_AAFLAK)
+            bot = new MAAFlakBot;
         else if (kind == MGun::BK_ARTILLERY)
             bot = new MArtilleryGunnerBot;
         if (bot != nullptr)

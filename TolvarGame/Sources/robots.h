@@ -67,6 +67,40 @@ private:
                        const Orn::cMatrix4x4& frame);
 };
 
+// The gunner of a heavy anti-aircraft gun: it leads its target, adds an angular error drawn
+// from its level and hands the gun a burst-distance error for its shells; every shell fired
+// draws new errors, so that bursts scatter about the target. A draw is good (small errors)
+// with the level's good ratio, bad (up to the "bad" bounds) otherwise.
+class MAAFlakBot : public MBot
+{
+public:
+    MAAFlakBot();
+    ~MAAFlakBot() override;
+
+    void Init(TvExtrapolated* owner) override;
+    void Move(float dt) override;
+    bool CanFireToTarget(const SGameEntity* target) override;
+    float GetBulletThrowSkillMul() const override;
+    void ClearTarget() override;
+    void SetTarget(SGameEntity* target) override;
+    using MBot::SetTarget;
+    virtual void Init(LoadInterface& l);
+    virtual void Save(SaveInterface& s);
+
+    // Draws new errors and installs the burst-distance error in the gun.
+    void MakeError();
+    // A player's flak bursts without distance error.
+    static float GetPlayerDistError() { return 0.0f; }
+    // Below the horizon: level for a plane, the part below -0.02 halved for anything else.
+    static float ElevationFloor(float e, bool plane);
+
+    float horzAngleError = 0.0f;
+    float vertAngleError = 0.0f;
+    float distError = 0.0f;
+    float errorTime = 0.0f;
+    M_Turning_Gun* gun = nullptr;
+};
+
 // The gunner of a turning gun on a plane: no lead, a fresh aim with a random offset every aim
 // period, and continuous fire switched through a delayed state with hysteresis: on 0.1 s after
 // the gun is inside 6 degrees and 40 m within range, off 0.3 s after it drifts beyond 9
