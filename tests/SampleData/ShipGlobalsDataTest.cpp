@@ -2,6 +2,7 @@
 // part present (the reader logs nothing), and the values the ship code leans on.
 #include "MountedData.h"
 
+#include "MFormation.h"
 #include "ShipGlobals.h"
 #include "TvEfx.h"
 
@@ -41,6 +42,18 @@ TEST_F(ShipGlobalsData, TheSampleFileLoadsWhole)
     EXPECT_GT(g.GetAvoidZoneDepths().At(24), 0);
     EXPECT_FLOAT_EQ(ShipGlobals::s_DepthLevelHeights[3], -g.SubmarineDeepLevel);
     EXPECT_FLOAT_EQ(g.DebrisChances.back(), 1.0f);
+}
+
+TEST_F(ShipGlobalsData, FormationsFitTheirRecord)
+{
+    ShipGlobals::ResetInstance();
+    ShipGlobals& g = ShipGlobals::Instance();
+    ASSERT_TRUE(g.Load());
+    EXPECT_GE(g.FormationMaxCount, 2.0f);
+    EXPECT_LE(g.FormationMaxCount, static_cast<float>(MFormation::kMaxUnits)) << "a formation holds 24 ships";
+    EXPECT_GT(g.FormationShipDist, 0.0f);
+    EXPECT_GT(g.FollowerMaxDist, g.FormationShipDist);
+    EXPECT_GT(g.FormationUpdateInterval, 0.0f);
 }
 
 } // namespace
