@@ -7,6 +7,7 @@
 #include "DamageCategories.h"
 #include "EntityHit.h"
 #include "MExplosionHelper.h"
+#include "MGameObject.h"
 #include "MLeakManager.h"
 #include "MPlayerInfo.h"
 #include "MShipGameUnit.h"
@@ -16,6 +17,9 @@
 #include "ShipGlobals.h"
 #include "ShipPhysics.h"
 #include "ShipRepair.h"
+#include "3D/c3dNode.h"
+#include "3D/cCamera.h"
+#include "Physics/Body.h"
 #include "System/CPropTree.h"
 #include "System/CPropValue.h"
 #include "System/LoadInterface.h"
@@ -26,6 +30,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -75,6 +80,21 @@ bool PlacementFlag(const CPropTree* tree, const char* key)
 } // namespace
 
 MShip::ShipLink MShip::s_ShipLink;
+
+namespace
+{
+// The last node of the subtree, in tree order, whose name begins with "waterclip".
+Orn::c3dNode* FindWaterClip(Orn::c3dNode* node, Orn::c3dNode* found)
+{
+    if (node == nullptr)
+        return found;
+    if (std::strncmp(node->GetName().GetText(), "waterclip", 9) == 0)
+        found = node;
+    for (size_t i = 0; i < node->GetChildCount(); ++i)
+        found = FindWaterClip(node->GetChild(i), found);
+    return found;
+}
+} // namespace
 
 // ---- control ring -------------------------------------------------------------------------
 
@@ -137,20 +157,15 @@ MShip::~MShip()
         m_Physics->Release();
     m_Physics.reset();
     // Effects still running fade out instead of ending at once.
-    for (Orn::tRefPtr<TvEfx>* efx : {&EngineLoop, &SonarPingLoop, &BowWaveLoop, &PropellerLoop, &BowWaveEfx,
-                                     &SternWaveEfx, &BowParticleEfx[0], &BowParticleEfx[1], &RotorEfx[0],
-                                     &RotorEfx[1], &RotorEfx[2], &RotorEfx[3]})
-        if (*efx)
-        {
-            (*efx)->Stop();
-            (*efx)->m_Killed = true;
-        }
-    for (Orn::tRefPtr<TvEfx>& efx : FunnelSmokeEfx)
-        if (efx)
-        {
-            efx->Stop();
-            efx->m_Killed = true;
-        }
+    KillEffects();
+    for (Orn::tRefPtr<TvEfx>& fire : DyingFires)
+        EndEffect(fire);
+    for (Orn::tRefPtr<TvEfx>& muzzle : ArtilleryMuzzles)
+        EndEffect(muzzle);
+    if (m_GameObject != nullptr)
+        m_GameObject->Release();
+    m_GameObject = nullptr;
+    m_ShipNode = nullptr;
 }
 
 bool MShip::IsA(EntityTypes type) const
@@ -271,8 +286,7 @@ void MShip::ReplaceEffect(Orn::tRefPtr<TvEfx>& efx, const Orn::tRefPtr<TvEfxDef>
 {
     if (!efx)
         return;
-    efx->Stop();
-    efx->m_Killed = true;
+    EndEffect(efx);
     efx = TvEfx::Get(def, static_cast<Orn::cScene*>(nullptr), Orn::cMatrix4x4::Identity(), false, nullptr);
 }
 
@@ -307,6 +321,7 @@ void MShip::Init()
     std::fill(GunCamoColor, GunCamoColor + 3, 0.5f);
     GunCamoColor[3] = 1.0f;
     MVehicle::Init();
+    SetupModel();
     CreateLoopingEffects();
     TorpedoStock = -1;
     ShipYardLaunch = 0;
@@ -327,7 +342,12 @@ void MShip::Init()
     TurnEfficiency = 1.0f;
     EngineJam = false;
     SteeringJam = false;
+    DamageSmoke.Owner = this;
+    DamageSmoke.MaxSmokes = type != nullptr ? type->DamageSmokeMax : 0;
+    DamageSmoke.SmokeEffects = type != nullptr ? type->DamageSmokeEfx : std::vector<Orn::tRefPtr<TvEfxDef>>();
     m_LeakManager->Init(this, static_cast<int>(ShipGlobals::Instance().WaterSectionNum));
+    if (mInitEnv != nullptr)
+        WaterClipNode = FindWaterClip(Get3dNode(), nullptr);
     std::fill(RepairTeams, RepairTeams + RC_COUNT, 0);
     RepairTeams[RC_ALL] = static_cast<int>(ShipGlobals::Instance().RepairTeamCount);
     RepairTimer = 0.0f;
@@ -337,6 +357,7 @@ void MShip::Init()
         WavePoints[0] = type->WavePoints[0];
         WavePoints[1] = type->WavePoints[1];
     }
+    CreateEmits();
     CreateWakeEffects();
 }
 
@@ -723,20 +744,6 @@ void MShip::ControlHelmsManMove(const MNetEntMsg& msg)
     ReplayControl(ClampControl(helm.mThrust), ClampControl(helm.mSteer), helm.mBoost, helm.mTimeTick);
 }
 
-void MShip::OnSetDeadMeat()
-{
-    MVehicle::OnSetDeadMeat();
-    m_LeakManager->SetShipDead();
-}
-
-void MShip::Sink(const Orn::cVector3&)
-{
-    if (mDeadMeat || mInvincible > 0.0f)
-        return;
-    SetDeadMeat(true);
-    SinkTime = 0.0f;
-    SubmergedTime = 0.0f;
-}
 
 // ---- save and restore ---------------------------------------------------------------------
 
@@ -1291,6 +1298,7 @@ bool MShip::OnHitSpec(cEntityHit& hit)
         if (hit.zoneCategory == DamageCategories::DC_FIZIKA && d1 > 0.0f && mass >= kHeavyForBreakOff && m_Physics)
             m_Physics->ExplodePart(hit.zoneIndex, sourceVelocity, d1);
         const float d = d1 * DifficultyMultiplier();
+        DamageSmoke.TimeSinceHit = 0.0f;
         if (source != nullptr)
         {
             const ShipGlobals& g = ShipGlobals::Instance();
@@ -1631,4 +1639,440 @@ void MShip::ReceiveSync(MNetEntSyncMsg& msg)
     if (sync.mHit)
         HitValue = 0.0f;
     OnSyncBoost(sync.mBoost);
+}
+
+// ---- model and effect helpers -------------------------------------------------------------
+
+void MShip::EndEffect(Orn::tRefPtr<TvEfx>& efx)
+{
+    if (!efx)
+        return;
+    efx->Stop();
+    efx->m_ReleaseWhenEnded = 1;
+    efx.Reset();
+}
+
+void MShip::SetEffectAlpha(TvEfx* efx, float alpha)
+{
+    if (efx != nullptr)
+        efx->SetEmitterAlpha(alpha);
+}
+
+void MShip::SetupModel()
+{
+    if (m_GameObject != nullptr)
+        return;
+    const MShipClass* type = GetShipClass();
+    MGameObjectTemplate* model = type != nullptr ? type->m_Template : nullptr;
+    if (model != nullptr)
+        m_GameObject = dynamic_cast<MGameObject*>(model->CreateInstance(0, 1.0f));
+    if (m_GameObject == nullptr)
+        return;
+    m_ShipNode = m_GameObject->GetRoot();
+    if (m_ShipNode != nullptr)
+        m_ShipNode->SetLocalMatrix(ValidateWorld());
+    FlagNodes = m_GameObject->GetAllByNote("flag");
+}
+
+// ---- looks --------------------------------------------------------------------------------
+
+void MShip::SetCamo(unsigned int n)
+{
+    const MShipClass* type = GetShipClass();
+    if (type == nullptr || n >= type->Camos.size() || !type->Camos[n])
+        return;
+    const MShipClass::CamoProp& camo = *type->Camos[n];
+    if (s_ShipLink.remapTexture != nullptr)
+        for (const MShipClass::CamoProp::TextureRemap& remap : camo.TextureRemaps)
+            s_ShipLink.remapTexture(*this, remap.Texture.GetText(), remap.Replacement.GetText());
+    if (!camo.HasGunColor || s_ShipLink.setDeviceColor == nullptr)
+        return;
+    for (SEntity* child = mChildren.mFirst; child != nullptr; child = child->mNextSibling)
+        if (child->IsA(ET_FRAGILE) && child->Get3dNode() != nullptr)
+            s_ShipLink.setDeviceColor(*child, "gun", camo.GunColor);
+}
+
+void MShip::KapcsZaszlo()
+{
+    FlagsShown = !FlagsShown;
+    for (Orn::c3dNode* flag : FlagNodes)
+        if (flag != nullptr)
+            flag->SetVisibility(FlagsShown ? 1.0f : 0.0f, false);
+    const MShipClass* type = GetShipClass();
+    if (FlagsShown)
+    {
+        if (type != nullptr && type->Smoke)
+            for (const FunnelPoint& funnel : type->FunnelPoints)
+                if (Orn::tRefPtr<TvEfx> smoke = TvEfx::Get(type->Smoke, Get3dNode(), funnel.Position, true, false, nullptr))
+                    FunnelSmokeEfx.push_back(smoke);
+    }
+    else
+    {
+        for (Orn::tRefPtr<TvEfx>& smoke : FunnelSmokeEfx)
+            EndEffect(smoke);
+        FunnelSmokeEfx.clear();
+    }
+    SetRope(Get3dNode(), FlagsShown ? 1 : 0);
+}
+
+void MShip::SetRope(Orn::c3dNode* node, int state)
+{
+    if (node == nullptr)
+        return;
+    const Orn::tString<char>& name = node->GetName();
+    if (name.GetLength() > 0 && (std::strstr(name.GetText(), "kotel") != nullptr || std::strstr(name.GetText(), "rope") != nullptr))
+    {
+        node->SetVisibility(static_cast<float>(state), false);
+        const float shift = static_cast<float>(state) * 200000.0f - 100000.0f;
+        node->SetLocalPosition(node->GetLocalPosition() + Orn::cVector3(shift, shift, shift));
+    }
+    for (size_t i = 0; i < node->GetChildCount(); ++i)
+        SetRope(node->GetChild(i), state);
+}
+
+void MShip::SetBinoc(bool on)
+{
+    BinocularView = on;
+    for (const Orn::tRefPtr<TvEfx>& muzzle : ArtilleryMuzzles)
+        SetEffectAlpha(muzzle, on ? 0.0f : 1.0f);
+}
+
+// ---- damage looks -------------------------------------------------------------------------
+
+void MShip::SetDamagedGFXLevel(int level)
+{
+    if (level == GetDamagedGFXLevel())
+        return;
+    TvFragile::SetDamagedGFXLevel(level);
+    if (level < 1)
+        return;
+    const MShipClass* type = GetShipClass();
+    if (type == nullptr)
+        return;
+    for (const int slot : type->RemoveSlots)
+        for (SEntity* child = mChildren.mFirst; child != nullptr; child = child->mNextSibling)
+        {
+            if (!child->IsA(ET_DEVICE) || s_EquipmentLink.platformOf == nullptr || s_EquipmentLink.platformOf(child) != slot)
+                continue;
+            child->SetDeadMeat(true);
+            if (Orn::c3dNode* node = child->Get3dNode())
+                node->SetVisibility(0.0f, false);
+        }
+    for (const int funnel : type->RemoveFunnels)
+        if (funnel >= 0 && funnel < static_cast<int>(FunnelSmokeEfx.size()))
+            EndEffect(FunnelSmokeEfx[static_cast<size_t>(funnel)]);
+    for (const int flag : type->RemoveFlags)
+        if (flag >= 0 && flag < static_cast<int>(FlagNodes.size()) && FlagNodes[static_cast<size_t>(flag)] != nullptr)
+        {
+            // Kill consumes a reference of the caller's; the model's tree holds the only one.
+            FlagNodes[static_cast<size_t>(flag)]->AddRef();
+            FlagNodes[static_cast<size_t>(flag)]->Kill();
+            FlagNodes[static_cast<size_t>(flag)] = nullptr;
+        }
+    StructuralExplosions();
+}
+
+void MShip::StructuralExplosions()
+{
+    const MShipClass* type = GetShipClass();
+    // A pick from an empty list is no effect; the debris still flies.
+    auto pick = [type]() -> Orn::tRefPtr<TvEfxDef> {
+        const std::vector<Orn::tRefPtr<TvEfxDef>>& list = type->StructuralDamageEfx;
+        if (list.empty())
+            return {};
+        return list[Orn::ThreadRandom::GetInteger(0) % list.size()];
+    };
+    const int types = static_cast<int>(type->ExplosionTypes.size());
+    const int points = static_cast<int>(type->ExplosionPoints.size());
+    if (types < 1)
+    {
+        Orn::tRefPtr<TvEfx> efx = TvEfx::Get(pick(), Get3dNode(), Orn::cMatrix4x4::Identity(), true, false, nullptr);
+        if (efx)
+            efx->m_ReleaseWhenEnded = 1;
+        return;
+    }
+    int j = 0;
+    for (int k = 0; k < points || (k == 0 && points == 0); ++k)
+    {
+        const bool atPoint = k < points;
+        Orn::cMatrix4x4 at = Orn::cMatrix4x4::Identity();
+        if (atPoint)
+            at.SetRow(3, type->ExplosionPoints[static_cast<size_t>(k)]);
+        Orn::tRefPtr<TvEfx> efx = TvEfx::Get(pick(), Get3dNode(), at, true, false, nullptr);
+        if (efx)
+            efx->m_ReleaseWhenEnded = 1;
+        if (s_ShipLink.createShipPartGroup != nullptr)
+        {
+            const Orn::cMatrix4x4& world = ValidateWorld();
+            const Orn::cVector3 pos =
+                atPoint ? world.TransformPoint(type->ExplosionPoints[static_cast<size_t>(k)]) : world.GetTranslation();
+            s_ShipLink.createShipPartGroup(pos, GetVelocity(), type->ExplosionTypes[static_cast<size_t>(j)]);
+        }
+        j = j + 1 < types ? j + 1 : 0;
+    }
+}
+
+// ---- death --------------------------------------------------------------------------------
+
+namespace
+{
+constexpr int kDeadMeatEfx = 2;
+constexpr float kDyingFireOutDepth = -0.5f;
+constexpr float kWreckDepth = -5.0f;
+constexpr float kSinkingFireDepth = -2.0f;
+
+bool HasDeckCrews(const MShipClass* type)
+{
+    return type != nullptr && (!type->DeckTraffic.empty() || !type->DeckIdle.empty());
+}
+} // namespace
+
+void MShip::KillNavigator()
+{
+    if (m_NavigatorBot == nullptr)
+        return;
+    m_NavigatorBot->Kill();
+    delete m_NavigatorBot;
+    m_NavigatorBot = nullptr;
+}
+
+void MShip::OnSetDeadMeat()
+{
+    const MShipClass* type = GetShipClass();
+    if (type != nullptr && type->DeathEfx && Game != nullptr && Game->m_GameCamera != nullptr)
+    {
+        const float a = static_cast<float>(0.2 * static_cast<double>(type->m_Length));
+        const float h = static_cast<float>(0.6 * static_cast<double>(type->m_Height));
+        const float n = static_cast<float>(0.1 * static_cast<double>(a));
+        const int fires = n < 1.0f ? 1 : n > 2.0f ? 2 : static_cast<int>(n);
+        for (int i = 0; i < fires; ++i)
+        {
+            const Orn::cVector3 at(0.0f, h, Orn::ThreadRandom::GetInRange(1, -a, a));
+            DyingFirePositions.push_back(at);
+            Orn::cMatrix4x4 m = Orn::cMatrix4x4::Identity();
+            m.SetRow(3, at);
+            DyingFires.push_back(TvEfx::Get(type->DeathEfx, Get3dNode(), m, true, false, nullptr));
+        }
+    }
+    if (s_ShipLink.movieEnded != nullptr && s_ShipLink.movieEnded())
+        for (Orn::tRefPtr<TvEfx>* efx : {&SternWaveEfx, &BowParticleEfx[0], &BowParticleEfx[1]})
+        {
+            TvEfxManager::InstantKill(*efx);
+            efx->Reset();
+        }
+    m_LeakManager->SetShipDead();
+    if (Dyn::Body* body = m_Physics ? m_Physics->GetBody() : nullptr)
+    {
+        Dyn::Vector inertia = body->GetInertia();
+        inertia.x *= 2.0f;
+        inertia.y *= 2.0f;
+        inertia.z *= 2.0f;
+        body->SetInertia(inertia);
+        body->SetAngularVelocityDamping(2.5f);
+        body->SetVelocityDamping(0.5f);
+    }
+    SinkTime = 0.0f;
+    SubmergedTime = 0.0f;
+    KillEffects();
+    if (mKillReason == KillReason(1))
+    {
+        const ShipGlobals& g = ShipGlobals::Instance();
+        DeadMeatSoundTimer = Orn::ThreadRandom::GetInRange(1, g.DeadMeatSoundTimeMin, g.DeadMeatSoundTimeMax);
+        if (type != nullptr && type->DeadMeatFireEfx)
+            for (Orn::cVector3& p : DeadMeatFirePoints)
+            {
+                p.z = Orn::ThreadRandom::GetInRange(1, -0.4f * type->m_Length, 0.4f * type->m_Length);
+                p.x = Orn::ThreadRandom::GetInRange(1, -0.4f * type->m_Width, 0.4f * type->m_Width);
+                p.y = Orn::ThreadRandom::GetInRange(1, 0.0f, type->m_Height * 0.33333334f);
+            }
+    }
+    if (HasDeckCrews(type) && s_ShipLink.removeShipWithTraffic != nullptr)
+        s_ShipLink.removeShipWithTraffic(*this);
+    m_Control.Records[m_Control.WriteIndex].Thrust = 0.0f;
+    KillNavigator();
+    MVehicle::OnSetDeadMeat();
+}
+
+void MShip::OnRealKill()
+{
+    if (m_Physics)
+        m_Physics->ClearShapes();
+    KillEffects();
+    MVehicle::OnRealKill();
+}
+
+void MShip::KillEffects()
+{
+    const std::pair<Orn::tRefPtr<TvEfx>*, Orn::tRefPtr<TvEfxElement>*> loops[] = {
+        {&SonarPingLoop, &SonarPingSound},
+        {&EngineLoop, &EngineSound},
+        {&BowWaveLoop, &BowWaveSound},
+        {&PropellerLoop, &PropellerSound},
+    };
+    for (const auto& loop : loops)
+    {
+        EndEffect(*loop.first);
+        loop.second->Reset();
+    }
+    EndEffect(BowParticleEfx[0]);
+    EndEffect(BowParticleEfx[1]);
+    EndEffect(BowWaveEfx);
+    EndEffect(SternWaveEfx);
+    for (Orn::tRefPtr<TvEfx>& rotor : RotorEfx)
+        EndEffect(rotor);
+    for (Orn::tRefPtr<TvEfx>& smoke : FunnelSmokeEfx)
+        EndEffect(smoke);
+    for (Orn::tRefPtr<TvEfx>& fire : DeadMeatFires)
+        EndEffect(fire);
+    for (Orn::tRefPtr<TvEfx>& churn : PropellerEfx)
+        EndEffect(churn);
+}
+
+void MShip::Sink(const Orn::cVector3&)
+{
+    if (mDeadMeat || mInvincible > 0.0f)
+        return;
+    SetDeadMeat(true);
+    SinkTime = 0.0f;
+    SubmergedTime = 0.0f;
+    KillNavigator();
+}
+
+void MShip::Wreck()
+{
+    if (HasDeckCrews(GetShipClass()) && s_ShipLink.removeShipWithTraffic != nullptr)
+        s_ShipLink.removeShipWithTraffic(*this);
+    if (s_ShipLink.wreck != nullptr)
+        s_ShipLink.wreck(*this);
+}
+
+// ---- frame update -------------------------------------------------------------------------
+
+void MShip::Move(float dt)
+{
+    const MShipClass* type = GetShipClass();
+    const Orn::cMatrix4x4& world = ValidateWorld();
+    if (m_ShipNode != nullptr)
+        m_ShipNode->SetLocalMatrix(world);
+
+    for (size_t i = 0; i < DyingFires.size() && i < DyingFirePositions.size(); ++i)
+        if (DyingFires[i] && DyingFirePositions[i].y + world.GetTranslation().y < kDyingFireOutDepth)
+            EndEffect(DyingFires[i]);
+
+    Orn::cCamera* camera = Game != nullptr ? Game->m_GameCamera : nullptr;
+    if (mDeadMeat && camera != nullptr && camera->GetWorldPosition().y < 0.0f)
+    {
+        DeadMeatSoundTimer -= dt;
+        if (DeadMeatSoundTimer <= 0.0f)
+        {
+            const ShipGlobals& g = ShipGlobals::Instance();
+            DeadMeatSoundTimer = Orn::ThreadRandom::GetInRange(1, g.DeadMeatSoundTimeMin, g.DeadMeatSoundTimeMax);
+            const Orn::tRefPtr<TvEfxDef> def =
+                type != nullptr ? TvEfxDef::GetEffectDef(type->m_Effects[kDeadMeatEfx], true) : Orn::tRefPtr<TvEfxDef>();
+            if (Orn::tRefPtr<TvEfx> sound = TvEfx::Get(def, Get3dNode(), Orn::cMatrix4x4::Identity(), true, false, nullptr))
+                sound->m_ReleaseWhenEnded = 1;
+        }
+    }
+
+    CollidedLastFrame = Collided;
+    Collided = false;
+    const float speed = m_Physics ? m_Physics->GetSpd() : 0.0f;
+    SetEffectVisibility(speed < 0.0f ? 0.0f : 1.0f);
+
+    // Without a sea to ride on, the bow particles stay where they are.
+    const TvOcean* ocean = TvOcean::GetCurrent();
+    if (BowParticleEfx[0] && BowParticleEfx[1] && m_ShipNode != nullptr && ocean != nullptr && type != nullptr)
+    {
+        Orn::cVector3 p[2];
+        for (int i = 0; i < 2; ++i)
+            p[i] = world.TransformPoint(type->BowWaveFrames[i].GetTranslation());
+        if (p[0].y > kWreckDepth)
+            for (Orn::cVector3& q : p)
+                q.y = ocean->WaveHeight(q.x, q.z) + 0.5f;
+        for (int i = 0; i < 2; ++i)
+            PlaceEmitter(*BowParticleEfx[i], p[i]);
+    }
+
+    UpdateArtilleryMuzzles();
+    const float v = LocalVisibility();
+    DamageSmoke.Alpha = v * (ActUnit == this ? 0.5f : 1.0f);
+    DamageSmoke.Move(dt);
+
+    if (mDeadMeat && type != nullptr)
+        MoveDeadMeatLooks(world);
+
+    HandleSounds(dt);
+    MVehicle::Move(dt);
+    MoveEmits(dt);
+    for (const Orn::tRefPtr<TvEfx>& smoke : FunnelSmokeEfx)
+        SetEffectAlpha(smoke, v);
+}
+
+void MShip::MoveDeadMeatLooks(const Orn::cMatrix4x4& world)
+{
+    const MShipClass* type = GetShipClass();
+    const float half = 0.5f * type->m_Length;
+    const Orn::cVector3 f = world.GetRow(2);
+    const Orn::cVector3 p = world.GetTranslation();
+    Dyn::Body* body = m_Physics ? m_Physics->GetBody() : nullptr;
+    if (ShipGlobals::Instance().DebrisEnabled && m_Physics && !m_Physics->m_WreckModelsCreated &&
+        p.y + half * f.y < kWreckDepth && p.y - half * f.y < kWreckDepth)
+    {
+        m_Physics->m_WreckModelsCreated = true;
+        Dyn::Vector lo, hi;
+        float mass = 0.0f;
+        Orn::cMatrix4x4 at = world;
+        Orn::cVector3 size(type->m_Width, type->m_Height, type->m_Length);
+        if (body != nullptr)
+        {
+            body->GetBounding(lo, hi);
+            mass = body->GetMass();
+            body->GetPosition().ToMatrixStride4(&at.m[0][0]);
+            size = Orn::cVector3(hi.x - lo.x, hi.y - lo.y, hi.z - lo.z);
+        }
+        m_Physics->CreateWreckModels(mass, mType, at, size);
+    }
+    if (WaterClipNode != nullptr && p.y < kDyingFireOutDepth)
+        WaterClipNode->SetVisibility(0.0f, false);
+    if (!type->DeadMeatFireEfx)
+        return;
+    for (int j = 0; j < 5; ++j)
+        if (!DeadMeatFires[j] && world.TransformPoint(DeadMeatFirePoints[j]).y < kSinkingFireDepth)
+            DeadMeatFires[j] = TvEfx::Get(type->DeadMeatFireEfx, Get3dNode(), DeadMeatFirePoints[j], true, false, nullptr);
+}
+
+void MShip::HandleSounds(float dt)
+{
+    if (!SoundEnabled)
+        return;
+    const ShipGlobals& g = ShipGlobals::Instance();
+    const ShipGlobals::SoundKind kind = IsA(ET_TORPEDOBOAT) ? ShipGlobals::SOUND_TBOAT
+                                        : IsA(ET_SUBMARINE) ? ShipGlobals::SOUND_SUBMARINE
+                                                            : ShipGlobals::SOUND_SHIP;
+    const float rate = g.Sounds[kind].EngineSoundSmoothRate;
+    const float target = mDeadMeat ? 0.0f : std::fabs(m_Control.Thrust);
+    EngineSoundRpm = Approach(EngineSoundRpm, target, rate * dt);
+    for (TvEfxElement* sound : {EngineSound.Get(), PropellerSound.Get()})
+        if (sound != nullptr)
+            sound->SetParam("rpm", EngineSoundRpm);
+    if (BowWaveSound)
+    {
+        const float maxSpeed = GetMaxSpeed();
+        const float speed = m_Physics ? m_Physics->GetSpd() : 0.0f;
+        BowWaveSound->SetParam("param00", mDeadMeat || maxSpeed == 0.0f ? 0.0f : speed / maxSpeed);
+    }
+    if (mDeadMeat && SonarPingSound)
+        SonarPingSound->SetVolume(0.0f);
+}
+
+void MShip::UpdateArtilleryMuzzles()
+{
+    for (size_t i = 0; i < ArtilleryMuzzles.size();)
+        if (!ArtilleryMuzzles[i] || ArtilleryMuzzles[i]->IsOver())
+        {
+            ArtilleryMuzzles[i] = ArtilleryMuzzles.back();
+            ArtilleryMuzzles.pop_back();
+        }
+        else
+            ++i;
 }

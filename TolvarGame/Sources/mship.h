@@ -18,6 +18,7 @@
 #include "MShipClass.h"
 #include "MShipCornerDistManager.h"
 #include "MShipPathInPast.h"
+#include "MDamageSmokeManager.h"
 #include "MVehicle.h"
 #include "TvEfx.h"
 
@@ -25,6 +26,7 @@
 #include <vector>
 
 class MBot;
+class MGameObject;
 class MLeakManager;
 class MNetEntMsg;
 class cEntityHit;
@@ -144,8 +146,18 @@ public:
         int (*groupBarrels)(const MShip& ship, int group, bool intactOnly) = nullptr;
         // Whether the ship leads a formation (its track is then saved).
         bool (*isFormationLeader)(const MShip& ship) = nullptr;
+        // Whether the in-engine movie has been played or skipped to its end.
+        bool (*movieEnded)() = nullptr;
         // Makes the ship's navigator bot, which the ship then owns.
         MBot* (*createNavigator)(MShip& ship) = nullptr;
+        // Paint: a texture replaced in every material of the ship's model; a colour parameter
+        // set in every material of a mounted device. The renderer fills them.
+        void (*remapTexture)(MShip& ship, const char* texture, const char* replacement) = nullptr;
+        void (*setDeviceColor)(SEntity& device, const char* parameter, const Orn::cColRGBAf& color) = nullptr;
+        // The background actors (unset: the game has none): a debris group thrown off a hull,
+        // a ship's deck crews and traffic removed.
+        void (*createShipPartGroup)(const Orn::cVector3& pos, const Orn::cVector3& velocity, int type) = nullptr;
+        void (*removeShipWithTraffic)(MShip& ship) = nullptr;
     };
     static ShipLink s_ShipLink;
     static void ResetShipLink() { s_ShipLink = ShipLink(); }
@@ -185,7 +197,7 @@ public:
     // After every entity's Init: start thrust and torpedo stock of a placed or client-made
     // ship, the repair zone, heading and past track.
     void PostInit() override;
-    // Opens the sinking leaks once the ship is finished.
+    // Dying fires, heavier damping, looping effects ended, navigator gone; the leaks open.
     void OnSetDeadMeat() override;
     // The vehicle's record, then the "_ship" section; keys at their reading defaults (sinking
     // time, jams, control factors) are left out, the past track only while leading.
@@ -374,6 +386,120 @@ public:
     float BowWaveDryTime = 1.0f;
     float SternWaveDryTime = 1.0f;
 
+    // ---- movie steering ------------------------------------------------------------------
+    // Turns the samples of an in-engine movie into smoothed thrust and steer that make the
+    // ship sail the movie's track under its own physics.
+    class MovieModeHandler
+    {
+    public:
+        // A value that follows its target at a bounded rate and a bounded change of rate.
+        struct MovieValue
+        {
+            float Value;
+            float Min;
+            float Max;
+            float Rate;
+            float MaxRate;
+            float Accel;
+            void Update(float target, float dt);
+        };
+
+        explicit MovieModeHandler(MShip* ship)
+            : Ship(ship)
+        {
+        }
+        void SetPosAndDir(const Orn::cVector3& position, float heading, float time);
+
+        float LastHeading = 0.0f;
+        Orn::cVector3 LastPosition{0.0f, 0.0f, 0.0f};
+        bool FirstSample = true;
+        float Speed = 0.0f;
+        MovieValue ThrustValue{0.0f, -0.5f, 1.0f, 0.0f, 1.0f, 2.0f};
+        MovieValue SteerValue{0.0f, -1.0f, 1.0f, 0.0f, 1.5f, 3.0f};
+        float LastTime = -1.0f;
+        MShip* Ship;
+    };
+    MovieModeHandler MovieMode{this};
+
+    // ---- looks: flags, camouflage, ropes, binoculars -------------------------------------
+    // Repaints with camouflage n of the type; a number without a camouflage changes nothing.
+    void SetCamo(unsigned int n);
+    // Shows or hides the flags, funnel smoke and ropes together.
+    void KapcsZaszlo();
+    // Nodes named with "kotel" or "rope" (case counts), in the whole subtree: shown at their
+    // model place for 1, hidden and moved 100000 away on every axis for 0.
+    void SetRope(Orn::c3dNode* node, int state);
+    // Hides the ship's own muzzle flashes while the player looks through the binoculars.
+    void SetBinoc(bool on);
+    // Initialisation shows the flags and starts the funnel smoke, so the switch starts shown.
+    bool FlagsShown = true;
+    bool BinocularView = false;
+    std::vector<Orn::tRefPtr<TvEfx>> ArtilleryMuzzles;
+    // The model's flag nodes ("flag" notes), in model order; cleared when a flag is shot away.
+    std::vector<Orn::c3dNode*> FlagNodes;
+
+    // ---- damage looks --------------------------------------------------------------------
+    void SetDamagedGFXLevel(int level) override;
+    // Structural effects at the explosion points, each throwing a debris group.
+    void StructuralExplosions();
+    MDamageSmokeManager DamageSmoke;
+
+    // ---- emitters: rudders, screws, wakes ------------------------------------------------
+    bool CreateEmits();
+    void ReleaseEmits() {}
+    void MoveEmits(float dt);
+    void MoveWaveBow(float dt);
+    void MoveWaveStern(float dt);
+    void MoveRotorParticles(float dt);
+    // fade 0 hides the bow particles (going astern); the other long-lived effects follow the
+    // ship's visibility only, and only when it changes.
+    void SetEffectVisibility(float fade);
+    // Visibility to the local player: 1 where visibility is forced.
+    float LocalVisibility() const;
+    Orn::c3dNode* PropellerNodes[4] = {};
+    Orn::c3dNode* RudderNodes[3] = {};
+    float RudderAngle = 0.0f;
+    float PropellerSpin[4] = {};
+    Orn::tRefPtr<TvEfx> PropellerEfx[4];
+    float RotorIdleTime = 0.0f;
+    float EffectVisibility = 10.0f;
+
+    // ---- death ---------------------------------------------------------------------------
+    void OnRealKill() override;
+    // Stops every looping effect; dying fires and damage smoke go on.
+    void KillEffects();
+    // Breaks the hull into its wreck parts.
+    void Wreck();
+    // Kills the navigator bot and forgets it.
+    void KillNavigator();
+    std::vector<Orn::cVector3> DyingFirePositions;
+    std::vector<Orn::tRefPtr<TvEfx>> DyingFires;
+    Orn::tRefPtr<TvEfx> DeadMeatFires[5];
+    Orn::cVector3 DeadMeatFirePoints[5];
+    float DeadMeatSoundTimer = 0.0f;
+
+    // ---- frame update --------------------------------------------------------------------
+    void Move(float dt) override;
+    void HandleSounds(float dt);
+    void UpdateArtilleryMuzzles();
+    // A dead ship's wreck models, water clip and sinking hull fires.
+    void MoveDeadMeatLooks(const Orn::cMatrix4x4& world);
+    float EngineSoundRpm = 0.0f;
+    bool Collided = false;
+    bool CollidedLastFrame = false;
+    Orn::c3dNode* WaterClipNode = nullptr;
+
+    // The ship's model; null for a type without one.
+    Orn::c3dNode* Get3dNode() override { return m_ShipNode; }
+    MGameObject* GetGameObject() const { return m_GameObject; }
+
+    // Stops an effect, lets it fade out and drops the reference.
+    static void EndEffect(Orn::tRefPtr<TvEfx>& efx);
+    // Every element of the effect at the alpha; none is skipped.
+    static void SetEffectAlpha(TvEfx* efx, float alpha);
+    // Moves an effect to a world point: its node there, its emitter there in its parent's frame.
+    static void PlaceEmitter(TvEfx& efx, const Orn::cVector3& point);
+
 protected:
     // Adds to the turbo bookkeeping of torpedo boats; others leave the target speed alone.
     virtual float TurboTargetSpeed(float target, float dt);
@@ -397,6 +523,8 @@ protected:
     bool m_Balhe = false;
     // A restored leader goes on along the track read from its save.
     bool m_PathRestored = false;
+    MGameObject* m_GameObject = nullptr;
+    Orn::c3dNode* m_ShipNode = nullptr;
 
 private:
     // Writes the steering into the ring from `ticksBack` records behind the write index on.
@@ -404,5 +532,6 @@ private:
     void ReadPlacement();
     void CreateLoopingEffects();
     void CreateWakeEffects();
+    void SetupModel();
     void SinkStep(float dt);
 };
