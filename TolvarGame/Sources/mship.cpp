@@ -10,7 +10,12 @@
 #include "MGameObject.h"
 #include "MLeakManager.h"
 #include "MPlayerInfo.h"
+#include "MFormation.h"
+#include "MRelocateMsg.h"
 #include "MShipGameUnit.h"
+#include "MShotSystem.h"
+#include "MTorpedo.h"
+#include "MTorpedoClass.h"
 #include "MShipMsgs.h"
 #include "MVehicleMsgs.h"
 #include "SScene.h"
@@ -27,6 +32,7 @@
 #include "System/OrnRandom.h"
 #include "System/OrnString.h"
 #include "TvOcean.h"
+#include "TvPhysicalScene.h"
 
 #include <algorithm>
 #include <cmath>
@@ -559,12 +565,13 @@ float MShip::GetTurnRadius(float speedFraction) const
 
 Orn::cVector3 MShip::GetVelocity() const
 {
-    return m_Physics ? m_Physics->GetVelocity() : Orn::cVector3(0.0f, 0.0f, 0.0f);
+    return mLocal.GetRow(2) * GetVelocityMagnitude();
 }
 
 float MShip::GetVelocityMagnitude() const
 {
-    return GetVelocity().Length();
+    // Signed: negative going astern.
+    return m_Physics ? m_Physics->GetSpd() : 0.0f;
 }
 
 float MShip::TurboTargetSpeed(float target, float)
@@ -912,6 +919,7 @@ void MShip::PostInit()
     const Orn::cVector3 f = ValidateWorld().GetRow(2);
     m_Heading = std::atan2(f.x, f.z);
     RepairInit(this, mScene, mInitEnv);
+    FindVitalPoints();
     if (!m_PathRestored)
         m_PathInPast.ClearPath(ValidateWorld().GetTranslation(), m_Heading < 0.0f ? m_Heading + 6.28318531f : m_Heading);
 }
@@ -1437,9 +1445,7 @@ bool MShip::DoCmdSwitch(const MNetEntMsg& msg)
     case M::MT_SHIP_KAMIKAZE_DETONATE:
     {
         const auto& k = static_cast<const MKamikazeDetonateMsg&>(msg);
-        auto* other = dynamic_cast<MShip*>(MNetEntity::FromNetId(k.mOtherId));
-        if (s_ShipLink.kamikazeDetonate != nullptr)
-            s_ShipLink.kamikazeDetonate(*this, other, k.mRelPos);
+        KamikazeDetonate(dynamic_cast<MShip*>(MNetEntity::FromNetId(k.mOtherId)), k.mRelPos);
         return true;
     }
     case M::MT_SHIP_HELMSMAN_CONTROL:
@@ -1512,8 +1518,7 @@ bool MShip::DoCmdSwitch(const MNetEntMsg& msg)
         SetTorpedoStock(static_cast<const MSetTorpedoStockCmdMsg&>(msg).mStock);
         return true;
     case M::MT_SHIP_WRECKED:
-        if (s_ShipLink.wreck != nullptr)
-            s_ShipLink.wreck(*this);
+        Wreck();
         return true;
     case M::MT_SHIP_EXPLODETOPARTS:
     {
@@ -2075,4 +2080,415 @@ void MShip::UpdateArtilleryMuzzles()
         }
         else
             ++i;
+}
+
+// ---- targetable points and torpedo threat -------------------------------------------------
+
+void MShip::FindVitalPoints()
+{
+    MagazinePoint = {};
+    FuelTankPoint = {};
+    EngineRoomPoint = {};
+    if (m_GameObject == nullptr || m_ShipNode == nullptr)
+        return;
+    const Orn::cMatrix4x4 toShip = m_ShipNode->GetInvWorldMatrix();
+    for (const MGameObject::tPair<MZoneDesc>& zone : m_GameObject->m_Zones)
+    {
+        Optional<Orn::cVector3>* point = zone.resource->m_Category == DamageCategories::DC_MAGAZINE    ? &MagazinePoint
+                                         : zone.resource->m_Category == DamageCategories::DC_FUELTANK  ? &FuelTankPoint
+                                         : zone.resource->m_Category == DamageCategories::DC_ENGINEROOM ? &EngineRoomPoint
+                                                                                                        : nullptr;
+        if (point == nullptr)
+            continue;
+        const Orn::cVector3 world =
+            zone.node != nullptr ? zone.node->GetWorldMatrix().TransformPoint(zone.resource->m_Center) : zone.resource->m_Center;
+        *point = Optional<Orn::cVector3>(toShip.TransformPoint(world));
+    }
+}
+
+Orn::cVector3 MShip::GetLocalTargetablePoint(const Orn::cVector3& spread, const Orn::cVector3& offset, float chance,
+                                             float engineRoomWeight, float magazineWeight, float fuelTankWeight) const
+{
+    if (chance > 0.0f && chance > Orn::ThreadRandom::GetInRange(1, 0.0f, 1.0f))
+    {
+        auto usable = [this](float weight, const Optional<Orn::cVector3>& point, int section) {
+            return weight > 0.0f && point.has && !(m_Repair && m_Repair->IsFailureBySection(section));
+        };
+        const float w1 = usable(engineRoomWeight, EngineRoomPoint, DamageCategories::DC_ENGINEROOM) ? engineRoomWeight : 0.0f;
+        const float w2 = usable(magazineWeight, MagazinePoint, DamageCategories::DC_MAGAZINE) ? w1 + magazineWeight : w1;
+        const float w3 = usable(fuelTankWeight, FuelTankPoint, DamageCategories::DC_FUELTANK) ? w2 + fuelTankWeight : w2;
+        if (w3 > 0.0001f)
+        {
+            const float r = Orn::ThreadRandom::GetInRange(1, 0.0f, w3 - 0.0001f);
+            return r < w1 ? EngineRoomPoint.value : r < w2 ? MagazinePoint.value : FuelTankPoint.value;
+        }
+    }
+    const MShipClass* type = GetShipClass();
+    const float width = type != nullptr ? type->m_Width : 0.0f;
+    const float length = type != nullptr ? type->m_Length : 0.0f;
+    const float height = type != nullptr ? type->m_Height : 0.0f;
+    const float m = Orn::ThreadRandom::GetInRange(1, -spread.x, spread.x);
+    const float o = Orn::ThreadRandom::GetInRange(1, 0.0f, spread.y);
+    const float v = Orn::ThreadRandom::GetInRange(1, -spread.z, spread.z);
+    // Full width over the middle of the hull, narrowing to a tenth at bow and stern.
+    const float k = std::clamp(1.0f - 2.2500002f * (std::fabs(v) - 0.6f), 0.1f, 1.0f);
+    return Orn::cVector3(k * 0.5f * width * m + offset.x, 0.25f * height * o + offset.y, 0.5f * length * v + offset.z);
+}
+
+MCommandBuilding* MShip::GetTargetableCB()
+{
+    if (m_GameUnit != nullptr && s_ShipLink.asCommandBuilding != nullptr)
+        if (SGameEntity* target = m_GameUnit->GetFireTarget())
+            if (target->IsA(ET_COMMANDBUILDING))
+                return s_ShipLink.asCommandBuilding(target);
+    if (s_ShipLink.nearestCapturable == nullptr)
+        return nullptr;
+    int reason = 0;
+    return s_ShipLink.nearestCapturable(ValidateWorld().GetTranslation(), mParty, kLandingRange, reason);
+}
+
+bool MShip::IsDangerousForMe(MTorpedo* torpedo)
+{
+    if (torpedo == nullptr || torpedo->mDeadMeat || torpedo->m_TimeUnderWater <= 0.0f)
+        return false;
+    const Orn::cVector3 t = torpedo->ValidateWorld().GetTranslation();
+    const Orn::cVector3 d = ValidateWorld().GetTranslation() - t;
+    if (IsA(ET_SUBMARINE))
+    {
+        if (std::fabs(d.y) > 6.0f)
+            return false;
+    }
+    else if (const MShipClass* type = GetShipClass(); type != nullptr && t.y <= -static_cast<float>(type->WallZoneDepth))
+        return false;
+    const float square = d.x * d.x + d.z * d.z;
+    const float dist = square <= 1e-10f ? 0.0f : std::sqrt(square);
+    const MTorpedoClass* kind = torpedo->TorpedoClass();
+    const float speed = kind != nullptr ? kind->m_WaterTravelSpeed : 0.0f;
+    // 80 degrees within 2 s of the ship, narrowing by 8.75 degrees a second down to 45.
+    const float seconds = speed > 0.0f ? dist / speed : 0.0f;
+    const float cone = std::clamp(1.3962635f - 0.15271632f * (seconds - 2.0f), 0.7853982f, 1.3962635f);
+    const float bearing = 1.5707964f - std::atan2(d.z, d.x);
+    const float deviation = AngleSub(torpedo->m_Heading, bearing);
+    const MShipClass* type = GetShipClass();
+    return std::fabs(deviation) < cone || dist < 0.5f * (type != nullptr ? type->m_Length : 0.0f);
+}
+
+int MShip::GetNumDangerousTorpedos()
+{
+    if (mScene == nullptr)
+        return 0;
+    int count = 0;
+    for (auto* n = mScene->TypeList(ET_TORPEDO).GetHead(); n != nullptr; n = n->m_Next)
+    {
+        auto* torpedo = dynamic_cast<MTorpedo*>(n->m_Item);
+        if (torpedo != nullptr && torpedo->IsFlying() && LaunchingUnit(*torpedo) != this && IsDangerousForMe(torpedo))
+            ++count;
+    }
+    return count;
+}
+
+const SEntity* MShip::LaunchingUnit(const MTorpedo& torpedo)
+{
+    const SEntity* owner = torpedo.owner.Get();
+    if (owner != nullptr && !owner->IsA(ET_VEHICLE))
+        if (const SEntity* unit = owner->SearchParentType(ET_VEHICLE))
+            return unit;
+    return owner;
+}
+
+// ---- kamikaze -----------------------------------------------------------------------------
+
+namespace
+{
+// At no stage of the kill sequence.
+bool Intact(const SEntity& e)
+{
+    return !e.mDeadMeatRequested && !e.mKillRequested && !e.mDeadMeat && !e.mKilled;
+}
+
+bool IsKamikaze(const MShip& ship)
+{
+    const MShipClass* type = ship.GetShipClass();
+    return type != nullptr && (type->KamikazeDamage > 0.0f || type->KamikazeBlastDamage > 0.0f);
+}
+} // namespace
+
+int MShip::Relation(int party, int other)
+{
+    if (s_ShipLink.relation != nullptr)
+        return s_ShipLink.relation(party, other);
+    // Without the recon service only the two fighting parties are enemies.
+    return (party == 0 && other == 1) || (party == 1 && other == 0) ? 1 : 0;
+}
+
+void MShip::CollisionDamage(const Orn::cVector3& point, float, MShip* other, bool)
+{
+    if (NetworkMode() == 2 || other == nullptr || Relation(mParty, other->mParty) != 1)
+        return;
+    for (MShip* craft : {this, other})
+    {
+        MShip* touched = craft == this ? other : this;
+        if (!Intact(*craft) || !IsKamikaze(*craft))
+            continue;
+        MKamikazeDetonateMsg msg;
+        msg.mOtherId = touched->mId;
+        msg.mRelPos = point - craft->ValidateWorld().GetTranslation();
+        craft->DoCmd(msg, 7);
+    }
+}
+
+void MShip::KamikazeDetonate(MShip* rammed, const Orn::cVector3& relPos)
+{
+    KamikazeDetonated = true;
+    const MShipClass* type = GetShipClass();
+    if (type == nullptr)
+        return;
+    const Orn::cVector3 at = ValidateWorld().GetTranslation();
+    if (rammed != nullptr && Intact(*rammed) && type->KamikazeDamage > 0.0f)
+        if (MHitObject* target = rammed->GetHitObject())
+        {
+            cEntityHit hit;
+            if (target->InternalHL(at, at + relPos * 1000.0f, nullptr, hit, false))
+            {
+                hit.blastCenter = at;
+                hit.blastRange = type->KamikazeBlastRange;
+                hit.blastDamage = type->KamikazeBlastDamage;
+                // The craft is the projectile; its damage is the type's, not a drawn one.
+                hit.SetBullet(this);
+                hit.hitDamage = type->KamikazeDamage;
+                SEntity::OnHit(hit, relPos);
+                if (s_ShipLink.reportHit != nullptr)
+                    s_ShipLink.reportHit(*rammed, hit);
+            }
+        }
+    if (type->KamikazeBlastDamage > 0.0f)
+    {
+        float range = type->KamikazeBlastRange;
+        float damage = type->KamikazeBlastDamage;
+        MShotSystem::Blast(ValidateWorld().GetTranslation(), range, damage, false, nullptr, nullptr);
+    }
+    if (Orn::tRefPtr<TvEfx> efx = TvEfx::Get(type->ExplosionEfx, static_cast<Orn::cScene*>(nullptr), at, false, nullptr))
+        efx->m_ReleaseWhenEnded = 1;
+}
+
+// ---- relocation and projection ------------------------------------------------------------
+
+namespace
+{
+// Compass heading of a direction: 0 along +z, pi/2 along +x, in [0, 2 pi).
+float CompassHeading(const Orn::cVector3& d)
+{
+    float h = 1.5707964f - std::atan2(d.z, d.x);
+    if (h < 0.0f)
+        h += 6.2831855f;
+    return h;
+}
+} // namespace
+
+bool MShip::IsNonClient() const
+{
+    return NetworkMode() != 2;
+}
+
+bool MShip::IsNonSkirmishServer() const
+{
+    return Game != nullptr && Game->m_MultiPlayer.IsServer() && !Game->m_MultiPlayer.IsSkirmish();
+}
+
+bool MShip::IsFormationLeader() const
+{
+    return mFormation != nullptr && mFormation->mLeader == this;
+}
+
+bool MShip::IsFormationFollower() const
+{
+    return mFormation != nullptr && mFormation->mLeader != this;
+}
+
+void MShip::SendRelocation(bool hasAngle, float angle, bool hasPos, const Orn::cVector3& pos)
+{
+    if (!IsNonSkirmishServer())
+        return;
+    MRelocateMsg msg;
+    msg.mHasAngle = hasAngle;
+    msg.mAngle = angle;
+    msg.mHasPos = hasPos;
+    msg.mPos = pos;
+    msg.mFormationShape = mFormation != nullptr ? mFormation->mShape : 0;
+    SendMsgToAllClients(msg);
+}
+
+void MShip::DragFollowers()
+{
+    if (!IsFormationLeader() || !IsNonClient())
+        return;
+    for (int i = 0; i < mFormation->mCount; ++i)
+    {
+        MNetEntity* unit = mFormation->GetUnit(i);
+        if (unit == nullptr || unit == this)
+            continue;
+        if (auto* vehicle = dynamic_cast<SGameEntity*>(unit))
+        {
+            vehicle->Relocate(Orn::cVector3(0.0f, 0.0f, 0.0f));
+            vehicle->GfxUpdate();
+        }
+    }
+}
+
+void MShip::Relocate(const Orn::cVector3& position)
+{
+    const bool follower = IsNonClient() && IsFormationFollower();
+    if (follower && position.LengthSq() > 25.0f)
+        return;
+    Orn::cVector3 p = position;
+    RelocationSyncTimer = 1.25f;
+    Orn::cVector3 trackDir(0.0f, 0.0f, 1.0f);
+    if (follower)
+    {
+        auto* leader = dynamic_cast<MShip*>(mFormation->mLeader);
+        const MFormation::FormPosition* slot = mFormation->GetFormPosition(this);
+        const int shape = std::clamp(mFormation->mShape, 0, 3);
+        const float side = slot != nullptr ? slot->mX[shape] : 0.0f;
+        const float back = slot != nullptr ? slot->mZ[shape] : 0.0f;
+        Orn::cVector3 q(0.0f, 0.0f, 0.0f);
+        float value = 0.0f;
+        if (leader != nullptr)
+            leader->GetPastPos(back, &q, &trackDir, &value);
+        p = Orn::cVector3(q.x - trackDir.z * side, 0.0f, q.z + trackDir.x * side);
+    }
+    SendRelocation(false, 0.0f, true, p);
+    MVehicle::Relocate(p);
+    if (m_Physics)
+        m_Physics->SetPosition(ValidateWorld());
+    OnRepos();
+    GfxUpdate();
+    if (follower)
+    {
+        Rerotate(-CompassHeading(trackDir));
+        return;
+    }
+    DragFollowers();
+}
+
+void MShip::Rerotate(float angle)
+{
+    if (!(IsNonClient() && IsFormationFollower()))
+        SendRelocation(true, angle, false, Orn::cVector3(0.0f, 0.0f, 0.0f));
+    RelocationSyncTimer = 1.25f;
+    MVehicle::Rerotate(angle);
+    if (m_Physics)
+        m_Physics->SetPosition(ValidateWorld());
+    OnRepos();
+    DragFollowers();
+}
+
+void MShip::Rematrix(const Orn::cMatrix4x4& matrix)
+{
+    MVehicle::Rematrix(matrix);
+    if (m_Physics)
+        m_Physics->SetPosition(ValidateWorld());
+    OnRepos();
+}
+
+void MShip::ForcePositionAndDir(Orn::cVector3 position, Orn::cVector3 direction, Orn::cVector3, float time)
+{
+    MovieMode.SetPosAndDir(position, CompassHeading(direction), time);
+}
+
+Orn::cVector3 MShip::ProjectedPos(float t) const
+{
+    const float a = CalcRelRotSpeed(m_Control.ToTurn) * t;
+    const float s = GetVelocityMagnitude();
+    const Orn::cVector3 p = const_cast<MShip*>(this)->ValidateWorld().GetTranslation();
+    if (std::fabs(a) > 0.1f && s > 0.8333334f)
+    {
+        const float half = a < -1.0f ? -0.5f : a > 1.0f ? 0.5f : a * 0.5f;
+        const float chord = AngleSub(CompassHeading(GetVelocity()), half);
+        float angle = 1.5707964f - chord;
+        if (angle < 0.0f)
+            angle += 6.2831855f;
+        return Orn::cVector3(p.x + t * s * std::cos(angle), p.y, p.z + t * s * std::sin(angle));
+    }
+    return p + GetVelocity() * t;
+}
+
+Orn::cVector3 MShip::GetClosestPoint(const Orn::cVector3& point) const
+{
+    MShip* self = const_cast<MShip*>(this);
+    const Orn::cMatrix4x4& world = self->ValidateWorld();
+    const Orn::cVector3 l = Orn::LinearInvert(world).TransformPoint(point);
+    const MShipClass* type = GetShipClass();
+    Orn::cVector3 lo(0.0f, 0.0f, 0.0f), hi(0.0f, 0.0f, 0.0f);
+    if (type != nullptr && type->m_Template != nullptr)
+    {
+        lo = type->m_Template->m_ModelBox.min;
+        hi = type->m_Template->m_ModelBox.max;
+    }
+    const float ex = std::max(-lo.x, hi.x);
+    const float ey = hi.y;
+    const float ez = std::max(-lo.z, hi.z);
+    float k = 1.0f;
+    if (std::fabs(l.x) > ex)
+        k = std::min(k, ex / std::fabs(l.x));
+    if (std::fabs(l.y) > ey)
+        k = std::min(k, ey / std::fabs(l.y));
+    if (std::fabs(l.z) > ez)
+        k = std::min(k, ez / std::fabs(l.z));
+    return world.TransformPoint(l * k);
+}
+
+// ---- movie steering -----------------------------------------------------------------------
+
+void MShip::MovieModeHandler::MovieValue::Update(float target, float dt)
+{
+    if (dt <= 0.0f)
+        return;
+    const float wanted = (target - Value) / std::max(dt, 0.2f);
+    Rate = wanted >= Rate ? std::min(Rate + dt * Accel, wanted) : std::max(Rate - dt * Accel, wanted);
+    Rate = std::clamp(Rate, -MaxRate, MaxRate);
+    Value = std::clamp(Value + dt * Rate, Min, Max);
+}
+
+void MShip::MovieModeHandler::SetPosAndDir(const Orn::cVector3& position, float heading, float time)
+{
+    const float last = LastTime;
+    if ((last > 0.0f && time < last) || last < 0.0f)
+    {
+        FirstSample = true;
+        LastTime = time;
+        Speed = 0.0f;
+    }
+    else
+    {
+        LastTime = time;
+        const float dt = time - last;
+        if (dt > 0.0f)
+        {
+            const Orn::cVector3 v = (position - LastPosition) * (1.0f / dt);
+            Speed = v.LengthSq() <= 1e-10f ? 0.0f : v.Length();
+            const MShipClass* type = Ship != nullptr ? Ship->GetShipClass() : nullptr;
+            const float maxSpeed = type != nullptr ? type->MaxSpeed : 0.0f;
+            float k = maxSpeed > 0.0f ? std::min(Speed / maxSpeed, 1.0f) : 0.0f;
+            if (Speed > 0.0f && std::fabs(AngleSub(CompassHeading(v), heading)) > 1.5707964f)
+                k = -k;
+            // Standing still the hull has no turning speed: no steer is asked for.
+            const float full = type != nullptr ? type->CalcRelRotSpeed(1.0f, Speed, 1.0f) : 0.0f;
+            float r = full != 0.0f ? (AngleSub(LastHeading, heading) / dt) / full : 0.0f;
+            if (!std::isfinite(r))
+                r = 0.0f;
+            if (FirstSample)
+            {
+                SteerValue.Value = std::clamp(r, SteerValue.Min, SteerValue.Max);
+                ThrustValue.Value = std::clamp(k, ThrustValue.Min, ThrustValue.Max);
+                FirstSample = false;
+            }
+            else
+            {
+                SteerValue.Update(r, dt);
+                ThrustValue.Update(k, dt);
+            }
+        }
+    }
+    LastPosition = position;
+    LastHeading = heading;
 }

@@ -19,6 +19,7 @@
 #include "MShipCornerDistManager.h"
 #include "MShipPathInPast.h"
 #include "MDamageSmokeManager.h"
+#include "MLuaTrigger.h"
 #include "MVehicle.h"
 #include "TvEfx.h"
 
@@ -26,6 +27,8 @@
 #include <vector>
 
 class MBot;
+class MCommandBuilding;
+class MTorpedo;
 class MGameObject;
 class MLeakManager;
 class MNetEntMsg;
@@ -125,9 +128,8 @@ public:
         void (*fillGunRecord)(const MShip& ship, int gun, ShipGunSyncRecord& record) = nullptr;
         void (*applyGunRecord)(MShip& ship, int gun, const ShipGunSyncRecord& record) = nullptr;
         bool (*isGunDamaged)(const MShip& ship, int gun) = nullptr;
-        // The owners of kamikaze detonation, landing, wrecking, the navigator's nearby-ship
-        // avoidance and torpedo generation act on their messages.
-        void (*kamikazeDetonate)(MShip& ship, MShip* other, const Orn::cVector3& relPos) = nullptr;
+        // The owners of landing, the hull's break-up into wreck parts, the navigator's
+        // nearby-ship avoidance and torpedo generation act on their messages.
         void (*startLanding)(MShip& ship) = nullptr;
         void (*wreck)(MShip& ship) = nullptr;
         void (*setAvoidSide)(MShip& ship, MShip* other, int side) = nullptr;
@@ -148,6 +150,15 @@ public:
         bool (*isFormationLeader)(const MShip& ship) = nullptr;
         // Whether the in-engine movie has been played or skipped to its end.
         bool (*movieEnded)() = nullptr;
+        // Command buildings: the nearest one of another party whose range of the kind holds
+        // the point (null with the reason 1 none in range, 2 only the own party's, 3 none at
+        // all); a game entity seen as one.
+        MCommandBuilding* (*nearestCapturable)(const Orn::cVector3& point, int party, int rangeKind, int& reason) = nullptr;
+        MCommandBuilding* (*asCommandBuilding)(SGameEntity* entity) = nullptr;
+        // The relation of two parties (1 enemies); unset, parties 0 and 1 are enemies.
+        int (*relation)(int party, int other) = nullptr;
+        // A direct hit reported to scoring for the ship struck.
+        void (*reportHit)(MShip& struck, const cEntityHit& hit) = nullptr;
         // Makes the ship's navigator bot, which the ship then owns.
         MBot* (*createNavigator)(MShip& ship) = nullptr;
         // Paint: a texture replaced in every material of the ship's model; a colour parameter
@@ -386,6 +397,44 @@ public:
     float BowWaveDryTime = 1.0f;
     float SternWaveDryTime = 1.0f;
 
+    // ---- targetable points and torpedo threat ---------------------------------------------
+    // A point in the ship's frame to aim at: a vital section by weight with the given chance,
+    // else a random point of the hull box that narrows toward bow and stern.
+    Orn::cVector3 GetLocalTargetablePoint(const Orn::cVector3& spread, const Orn::cVector3& offset, float chance,
+                                          float engineRoomWeight, float magazineWeight, float fuelTankWeight) const;
+    MCommandBuilding* GetTargetableCB();
+    bool IsDangerousForMe(MTorpedo* torpedo);
+    int GetNumDangerousTorpedos();
+    // The unit that fired a torpedo: its shooter, or the vehicle carrying the shooting gun.
+    static const SEntity* LaunchingUnit(const MTorpedo& torpedo);
+    // The middles of the model's magazine, fuel tank and engine room zones.
+    void FindVitalPoints();
+    Optional<Orn::cVector3> MagazinePoint;
+    Optional<Orn::cVector3> FuelTankPoint;
+    Optional<Orn::cVector3> EngineRoomPoint;
+    // The range kind of command buildings within which landing ships are launched.
+    static constexpr int kLandingRange = 2;
+
+    // ---- kamikaze ---------------------------------------------------------------------------
+    // A contact of the hull with another ship (null: none); enemy kamikaze craft detonate.
+    void CollisionDamage(const Orn::cVector3& point, float speed, MShip* other, bool flag);
+    void KamikazeDetonate(MShip* rammed, const Orn::cVector3& relPos);
+    static int Relation(int party, int other);
+    bool KamikazeDetonated = false;
+
+    // ---- relocation and projection ---------------------------------------------------------
+    void Relocate(const Orn::cVector3& position) override;
+    void Rerotate(float angle) override;
+    void Rematrix(const Orn::cMatrix4x4& matrix) override;
+    void ForcePositionAndDir(Orn::cVector3 position, Orn::cVector3 direction, Orn::cVector3 up, float time) override;
+    // Where the ship will be in t seconds: along the chord of its turn when it turns and
+    // makes way, else straight on.
+    Orn::cVector3 ProjectedPos(float t) const override;
+    // The point toward the model origin on the hull box (the point itself inside it).
+    Orn::cVector3 GetClosestPoint(const Orn::cVector3& point) const;
+    bool IsFormationLeader() const;
+    bool IsFormationFollower() const;
+
     // ---- movie steering ------------------------------------------------------------------
     // Turns the samples of an in-engine movie into smoothed thrust and steer that make the
     // ship sail the movie's track under its own physics.
@@ -499,6 +548,16 @@ public:
     static void SetEffectAlpha(TvEfx* efx, float alpha);
     // Moves an effect to a world point: its node there, its emitter there in its parent's frame.
     static void PlaceEmitter(TvEfx& efx, const Orn::cVector3& point);
+
+private:
+    bool IsNonClient() const;
+    bool IsNonSkirmishServer() const;
+    // The relocation message of a server outside skirmish, to every client.
+    void SendRelocation(bool hasAngle, float angle, bool hasPos, const Orn::cVector3& pos);
+    // A leader brings the rest of its formation to their slots behind it.
+    void DragFollowers();
+
+public:
 
 protected:
     // Adds to the turbo bookkeeping of torpedo boats; others leave the target speed alone.

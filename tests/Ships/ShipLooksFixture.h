@@ -29,6 +29,7 @@ struct NodeSpec
     int parent;  // item index, -1 the root
     Orn::cVector3 position;
     const char* note;  // null: none
+    int zoneCategory = -1;  // a damage zone centred on the node; -1 none
 };
 
 struct AuxPoints
@@ -107,6 +108,15 @@ inline MGameObjectTemplate* BuildModel(const std::vector<NodeSpec>& nodes, const
             model->AddResource(note);
             item->resources.push_back(resource++);
         }
+        if (n.zoneCategory >= 0)
+        {
+            auto* zone = new MZoneDesc;
+            zone->m_Category = n.zoneCategory;
+            zone->m_Index = 0;
+            zone->m_Radius = 2.0f;
+            model->AddResource(zone);
+            item->resources.push_back(resource++);
+        }
         model->AddItem(item);
     }
     return model;
@@ -165,12 +175,15 @@ struct LooksTest : ::testing::Test, ShipsTest::ShipStore
         SetActUnit(nullptr);
     }
     // A placed, initialised ship of a new type with the model.
+    // `prepare` changes the type before the ship is made.
     MShip* Make(const std::string& body = TypeBody(), const std::vector<NodeSpec>& nodes = DefaultNodes(),
-                const std::vector<AuxPoints>& auxes = DefaultAuxes())
+                const std::vector<AuxPoints>& auxes = DefaultAuxes(), void (*prepare)(MShipClass&) = nullptr)
     {
         auto* type = new MDestroyerClass;
         types.push_back(type);
         EXPECT_TRUE(ShipsTest::ReadShipType(*type, body));
+        if (prepare != nullptr)
+            prepare(*type);
         models.push_back(BuildModel(nodes, auxes));
         type->m_Template = models.back();
         type->PrepareFromTemplate(models.back());
@@ -181,6 +194,7 @@ struct LooksTest : ::testing::Test, ShipsTest::ShipStore
         ship->SetHierarchy(nullptr, &scene, Orn::cMatrix4x4::Identity());
         ship->InitParentChildren();
         ship->Init();
+        ship->PostInit();
         return ship;
     }
     Orn::c3dNode* Node(MShip* ship, const char* name) { return ship->Get3dNode()->FindByName(name); }

@@ -50,7 +50,7 @@ TEST_F(ShipMsgDispatchTest, TheCommandSwitchAppliesEachMessage)
     auto kamikaze = std::make_unique<MShip::MKamikazeDetonateMsg>();
     kamikaze->mOtherId = other->mId;
     kamikaze->mRelPos = Orn::cVector3(0, 0, 12.0f);
-    steps.push_back({"112", std::move(kamikaze), "", HookLine("kamikaze", other, 12.0f)});
+    steps.push_back({"112", std::move(kamikaze), "", ""});
     auto avoid = std::make_unique<MShip::MNearbyShipAvoidMsg>();
     avoid->mOtherId = 4000;  // names nothing: the navigator hears of no ship
     avoid->mSide = -1;
@@ -82,6 +82,7 @@ TEST_F(ShipMsgDispatchTest, TheCommandSwitchAppliesEachMessage)
             EXPECT_EQ(hooks.calls.back(), s.hook) << s.what;
         }
     }
+    EXPECT_TRUE(ship->KamikazeDetonated) << "112 detonates the addressed ship";
     ASSERT_EQ(ship->GetLeakManager()->GetLeaks().size(), 1u);
     EXPECT_FLOAT_EQ(ship->GetLeakManager()->GetLeaks()[0].m_Size, 30.0f) << "tens travel; the rest is lost";
     // Messages the ship does not know go back to the caller unhandled.
