@@ -244,6 +244,14 @@ void SGameEntity::SetupThisTable()
     });
 }
 
+void SGameEntity::SetThisTableInt(const char* name, int value)
+{
+    WithEntityTable(ScriptState(), mThisTableKey, [name, value](lua_State* L) {
+        lua_pushinteger(L, value);
+        SetField(L, name);
+    });
+}
+
 void SGameEntity::LuaInitClassName(int classId, const char* name)
 {
     WithEntityTable(ScriptState(), mThisTableKey, [classId, name](lua_State* L) {

@@ -16,6 +16,9 @@
 #include "MShotSystem.h"
 #include "MTorpedo.h"
 #include "MTorpedoClass.h"
+#include "MNetEntityMsgs.h"
+#include "MPlaneClass.h"
+#include "TvLuaLockHolder.h"
 #include "MShipMsgs.h"
 #include "MVehicleMsgs.h"
 #include "SScene.h"
@@ -631,8 +634,8 @@ void MShip::MoveCalcMovement(float dt)
     if (CheatTurbo > 0.0f && std::isfinite(CheatTurbo))
         dt *= CheatTurbo;
     MoveRepairZone(dt);
-    if (ShipYardLaunch != 0)
-        --ShipYardLaunch;
+    if (ShipYardLaunch > 0 && --ShipYardLaunch == 0)
+        ClearShipYardLaunch();
 
     if (mDeadMeat)
     {
@@ -1546,6 +1549,9 @@ bool MShip::DoCmdSwitch(const MNetEntMsg& msg)
     }
     case M::MT_VEHICLE_SHIPYARD_LAUNCH:
         ShipYardLaunch = static_cast<const MShipYardLaunchCmdMsg&>(msg).mLaunch ? 5 : 0;
+        return true;
+    case M::MT_VEHICLE_UNIT_LAUNCH:
+        LaunchUnit(static_cast<const MCarriedUnitLaunchCmdMsg&>(msg).mParameter, SenderIndex(msg));
         return true;
     case M::MT_VEHICLE_ADD_LAUNCHED:
         if (MNetEntity* unit = MNetEntity::FromNetId(static_cast<const MAddLaunchedUnitCmdMsg&>(msg).mUnitId))
@@ -2491,4 +2497,176 @@ void MShip::MovieModeHandler::SetPosAndDir(const Orn::cVector3& position, float 
     }
     LastPosition = position;
     LastHeading = heading;
+}
+
+// ---- exit through the border --------------------------------------------------------------
+
+bool MShip::OwnsFirstRole() const
+{
+    const int me = MNetEntity::LocalPlayerIndex();
+    return me >= 0 && static_cast<int>(mRoleOwner[0]) == me;
+}
+
+bool MShip::SeemsToRetreat(bool) const
+{
+    if (OwnsFirstRole() || IsPlayerControlled())
+        return true;
+    if (const auto* leader = mFormation != nullptr ? dynamic_cast<const MShip*>(mFormation->mLeader) : nullptr;
+        leader != nullptr && leader != this && (leader->OwnsFirstRole() || leader->IsPlayerControlled()))
+        return true;
+    return s_ShipLink.ordersLeaveMap != nullptr && s_ShipLink.ordersLeaveMap(*this);
+}
+
+void MShip::MoveExit(float dt)
+{
+    if (mKilled || Game == nullptr)
+        return;
+    const ShipGlobals& g = ShipGlobals::Instance();
+    const Orn::cVector3 p = ValidateWorld().GetTranslation();
+    const float west = Game->m_BorderNW.x, east = Game->m_BorderSE.x;
+    const float south = Game->m_BorderSE.z, north = Game->m_BorderNW.z;
+    const bool outside = p.x < west || p.x > east || p.z < south || p.z > north;
+    if (!outside || !SeemsToRetreat(true))
+    {
+        m_ExitState = 1;
+        exitWarningTimer = 0.0f;
+        m_ExitTimer = g.RetreatExitTime;
+        return;
+    }
+    m_ExitTimer -= dt;
+    const float d = g.RetreatExitDist;
+    int state = 2;
+    if (p.x < west - d || p.x > east + d || p.z > north + d || p.z < south - d || m_ExitTimer < 0.0f)
+    {
+        state = 3;
+        m_ExitTimer = -1.0f;
+    }
+    if (!(IsFormationFollower() && !OwnsFirstRole()))
+    {
+        if (OwnsFirstRole())
+            exitWarningTimer -= dt;
+        else
+            exitWarningTimer = 1.0f;
+        if (m_ExitState == 1 || exitWarningTimer < 0.0f)
+        {
+            if (s_ShipLink.reportExitZone != nullptr)
+                s_ShipLink.reportExitZone(*this, false);
+            exitWarningTimer = g.RetreatWarningRepeatTime;
+        }
+    }
+    m_ExitState = state;
+    if (m_ExitTimer < 0.0f)
+        TryExit(Game->GetBorderZone(p));
+}
+
+void MShip::TryExit(GGame::MBorderZone* zone)
+{
+    const bool client = NetworkMode() == 2;
+    MExitedCmdMsg msg;
+    msg.mParty = zone != nullptr ? zone->party : 2;
+    if (OwnsFirstRole())
+    {
+        DoCmd(msg, client ? 2 : 7);
+        return;
+    }
+    if (client)
+        return;
+    if (IsPlayerControlled() || mFormation == nullptr || IsFormationLeader())
+        DoCmd(msg, 7);
+}
+
+void MShip::HandleExit(int party)
+{
+    if (Game != nullptr && Game->GetCurrentMultiState() == GGame::kMultiStateSoloMovie)
+        return;
+    if (s_ShipLink.reportExitZone != nullptr && IsRoleAvailableAnywhere(MNetEntity::LocalPlayerIndex()))
+        s_ShipLink.reportExitZone(*this, true);
+    Orn::cCriticalSectionLocker lock(TvLuaLockHolder::Instance().m_Lock);
+    SetKill(KR_EXITZONE);
+    if (m_Physics)
+        m_Physics->ClearShapes();
+    SetThisTableInt("ExitZoneParty", party);
+}
+
+// ---- shipyard and carried units -----------------------------------------------------------
+
+bool MShip::IsInShipyard()
+{
+    if (ShipYardLaunch > 0)
+        return true;
+    if (mScene == nullptr || s_ShipLink.shipyardHangars == nullptr)
+        return false;
+    const MShipClass* type = GetShipClass();
+    const float half = 0.5f * (type != nullptr ? type->m_Length : 0.0f);
+    const Orn::cMatrix4x4& world = ValidateWorld();
+    const Orn::cVector3 ends[2] = {world.GetTranslation() + world.GetRow(2) * half,
+                                   world.GetTranslation() - world.GetRow(2) * half};
+    std::vector<HangarBox> hangars;
+    for (auto* n = mScene->TypeList(ET_SHIPYARD).GetHead(); n != nullptr; n = n->m_Next)
+    {
+        hangars.clear();
+        s_ShipLink.shipyardHangars(*n->m_Item, hangars);
+        for (const HangarBox& h : hangars)
+        {
+            const Orn::cMatrix4x4 inverse = Orn::LinearInvert(h.World);
+            for (const Orn::cVector3& end : ends)
+            {
+                const Orn::cVector3 l = inverse.TransformPoint(end);
+                if (std::fabs(l.x) < 0.6f * h.Length && std::fabs(l.z) < 0.75f * h.Width)
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+void MShip::ClearShipYardLaunch()
+{
+    const MShipYardLaunchCmdMsg msg(false);
+    DoCmd(msg, 0);
+}
+
+void MShip::LaunchUnit(float angle, int player)
+{
+    if (m_AvailableLaunches <= 0 || s_ShipLink.catapultCanFire == nullptr)
+        return;
+    std::vector<SEntity*> catapults;
+    for (SEntity* child = mChildren.mFirst; child != nullptr; child = child->mNextSibling)
+        if (child->IsA(ET_CATAPULT))
+        {
+            catapults.push_back(child);
+            // One catapult reloading holds every launch.
+            if (!s_ShipLink.catapultCanFire(*child, true))
+                return;
+        }
+    if (catapults.empty())
+        return;
+    if (NetworkMode() != 0 && Game != nullptr && Game->GetCurrentMultiState() <= 3)
+    {
+        const int who = player >= 0 ? player : MNetEntity::LocalPlayerIndex();
+        if (who >= 0)
+        {
+            const MPlaneClass* plane = m_Class != nullptr ? MPlaneClass::Get(m_Class->m_LaunchedClass) : nullptr;
+            const float cost = plane != nullptr ? static_cast<float>(plane->m_Cost) : 0.0f;
+            const float available = s_ShipLink.playerResource != nullptr ? s_ShipLink.playerResource(who) : 0.0f;
+            if (!(available >= cost))
+                return;
+        }
+    }
+    SEntity* chosen = catapults.front();
+    if (catapults.size() > 1 && s_ShipLink.catapultLaunchAngle != nullptr)
+    {
+        float best = 0.0f;
+        for (size_t i = 0; i < catapults.size(); ++i)
+        {
+            const float off = std::fabs(AngleSub(s_ShipLink.catapultLaunchAngle(*catapults[i], angle), angle));
+            if (i == 0 || off < best)
+            {
+                best = off;
+                chosen = catapults[i];
+            }
+        }
+    }
+    if (s_ShipLink.catapultLaunch != nullptr)
+        s_ShipLink.catapultLaunch(*chosen, angle);
 }

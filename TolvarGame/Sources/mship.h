@@ -20,6 +20,7 @@
 #include "MShipPathInPast.h"
 #include "MDamageSmokeManager.h"
 #include "MLuaTrigger.h"
+#include "GGame.h"
 #include "MVehicle.h"
 #include "TvEfx.h"
 
@@ -117,6 +118,14 @@ public:
         RC_COUNT = 6,
     };
 
+    // A shipyard hangar as the shipyard test sees it.
+    struct HangarBox
+    {
+        Orn::cMatrix4x4 World;
+        float Length;
+        float Width;
+    };
+
     // What the ship needs of the rest of the game; unset, none of it happens.
     struct ShipLink
     {
@@ -159,6 +168,18 @@ public:
         int (*relation)(int party, int other) = nullptr;
         // A direct hit reported to scoring for the ship struck.
         void (*reportHit)(MShip& struck, const cEntityHit& hit) = nullptr;
+        // Whether the ship's order takes it out of the map (retreat, cruise, a move, attack
+        // move or path ending outside); the exit warning, true when the ship leaves.
+        bool (*ordersLeaveMap)(const MShip& ship) = nullptr;
+        void (*reportExitZone)(MShip& ship, bool exited) = nullptr;
+        // Shipyards: the hangars of one (world matrix, hangar type length and width).
+        void (*shipyardHangars)(SEntity& shipyard, std::vector<HangarBox>& out) = nullptr;
+        // Catapults among the ship's children: whether one can fire now, its launch angle for
+        // a request, the launch; a player's spawn resource in multiplayer.
+        bool (*catapultCanFire)(SEntity& catapult, bool now) = nullptr;
+        float (*catapultLaunchAngle)(SEntity& catapult, float angle) = nullptr;
+        void (*catapultLaunch)(SEntity& catapult, float angle) = nullptr;
+        float (*playerResource)(int player) = nullptr;
         // Makes the ship's navigator bot, which the ship then owns.
         MBot* (*createNavigator)(MShip& ship) = nullptr;
         // Paint: a texture replaced in every material of the ship's model; a colour parameter
@@ -434,6 +455,22 @@ public:
     Orn::cVector3 GetClosestPoint(const Orn::cVector3& point) const;
     bool IsFormationLeader() const;
     bool IsFormationFollower() const;
+
+    // ---- exit through the border ---------------------------------------------------------
+    void MoveExit(float dt) override;
+    // Announces the exit through the zone when this machine may.
+    void TryExit(GGame::MBorderZone* zone);
+    void HandleExit(int party) override;
+    // The ship is leaving the map on purpose: a player steers it or its leader, or its order
+    // takes it out.
+    bool SeemsToRetreat(bool outside) const;
+    bool OwnsFirstRole() const;
+    float exitWarningTimer = 0.0f;
+
+    // ---- shipyard and carried units --------------------------------------------------------
+    bool IsInShipyard();
+    void ClearShipYardLaunch();
+    virtual void LaunchUnit(float angle, int player);
 
     // ---- movie steering ------------------------------------------------------------------
     // Turns the samples of an in-engine movie into smoothed thrust and steer that make the
