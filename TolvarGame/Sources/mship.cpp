@@ -18,6 +18,7 @@
 #include "MTorpedoClass.h"
 #include "MNetEntityMsgs.h"
 #include "MPlaneClass.h"
+#include "geom2d.h"
 #include "TvLuaLockHolder.h"
 #include "MShipMsgs.h"
 #include "MVehicleMsgs.h"
@@ -1511,8 +1512,7 @@ bool MShip::DoCmdSwitch(const MNetEntMsg& msg)
             m_Physics->AddTorque(static_cast<const MShipPhysicsTorqueMsg&>(msg).mTorque);
         return true;
     case M::MT_SHIP_STARTLANDING:
-        if (s_ShipLink.startLanding != nullptr)
-            s_ShipLink.startLanding(*this);
+        StartLanding();
         return true;
     case M::MT_SHIP_LANDINGSHIPSLAUNCHED:
         LandingCoolDown = static_cast<const MLandingShipsLaunchedMsg&>(msg).mCoolDown;
@@ -2669,4 +2669,217 @@ void MShip::LaunchUnit(float angle, int player)
     }
     if (s_ShipLink.catapultLaunch != nullptr)
         s_ShipLink.catapultLaunch(*chosen, angle);
+}
+
+// ---- landing ------------------------------------------------------------------------------
+
+namespace
+{
+constexpr int kMaxLandingRings = 4;
+// Seconds the navigator treats a launch as fresh.
+constexpr float kLandingLaunchTime = 15.0f;
+
+Orn::cVector2 Flat(const Orn::cVector3& v)
+{
+    return Orn::cVector2(v.x, v.z);
+}
+} // namespace
+
+MCommandBuilding* MShip::FindLandingBuilding(int& reason)
+{
+    reason = 3;
+    if (s_ShipLink.nearestCapturable == nullptr)
+        return nullptr;
+    return s_ShipLink.nearestCapturable(ValidateWorld().GetTranslation(), mParty, kLandingRange, reason);
+}
+
+bool MShip::CanStartLanding(MCommandBuilding* building)
+{
+    const MShipClass* type = GetShipClass();
+    if (type == nullptr || !type->CapableOfLanding() || LandingCoolDown > 0.0f)
+        return false;
+    int reason = 0;
+    if (building == nullptr)
+        building = FindLandingBuilding(reason);
+    return building != nullptr && s_ShipLink.allocateLandingPoint != nullptr &&
+           s_ShipLink.allocateLandingPoint(building, nullptr) != nullptr;
+}
+
+std::vector<Orn::cVector3> MShip::LandingCandidates(int ring, float landingLength) const
+{
+    const MShipClass* type = GetShipClass();
+    const Orn::cMatrix4x4& world = mWorld;
+    const float step = 1.25f * landingLength;
+    const float hx = 0.6f * type->m_Width + static_cast<float>(ring) * step;
+    const float hz = 0.6f * type->m_Length + static_cast<float>(ring) * step;
+    const Orn::cVector3 x = world.GetRow(0), z = world.GetRow(2), p = world.GetTranslation();
+    std::vector<Orn::cVector3> points;
+    for (const auto& c : {std::pair{-hx, -hz}, std::pair{hx, -hz}, std::pair{hx, hz}, std::pair{-hx, hz}})
+    {
+        Orn::cVector3 corner = p + x * c.first + z * c.second;
+        corner.y = 0.0f;
+        points.push_back(corner);
+    }
+    const float spacing = 2.0f * landingLength;
+    for (int i = 0; i < 4; ++i)
+    {
+        const Orn::cVector3 a = points[static_cast<size_t>(i)], b = points[static_cast<size_t>((i + 1) % 4)];
+        const Orn::cVector3 edge = b - a;
+        const float length = edge.LengthSq() > 1e-10f ? edge.Length() : 0.0f;
+        const int n = spacing > 0.0f ? static_cast<int>(std::floor(length) / spacing) : 0;
+        for (int k = 1; k < n; ++k)
+            points.push_back(a + edge * (static_cast<float>(k) / static_cast<float>(n)));
+    }
+    return points;
+}
+
+bool MShip::LandingPlaceFree(const Orn::cVector3& c, const Orn::cVector3& d, const MVehicleClass& landing) const
+{
+    const float L = landing.m_Length;
+    const Orn::cVector3 stern = c - d * (0.5f * L), bow = c + d * (0.5f * L);
+    if (s_ShipLink.groundHeight != nullptr)
+        for (const Orn::cVector3& end : {stern, bow})
+        {
+            float h = 0.0f;
+            if (s_ShipLink.groundHeight(end.x, end.z, h) && h > -5.0f)
+                return false;
+        }
+    if (mScene == nullptr)
+        return true;
+    for (auto* n = mScene->TypeList(ET_SHIP).GetHead(); n != nullptr; n = n->m_Next)
+    {
+        auto* other = dynamic_cast<MShip*>(n->m_Item);
+        const MShipClass* type = other != nullptr ? other->GetShipClass() : nullptr;
+        if (type == nullptr)
+            continue;
+        const Orn::cMatrix4x4& w = other->ValidateWorld();
+        const Orn::cVector3 q = w.GetTranslation();
+        if (q.y + type->m_Height <= -5.0f)
+            continue;
+        const float reach = 0.5f * type->m_Length + L;
+        if ((q - c).LengthSq() >= reach * reach)
+            continue;
+        const Orn::cVector3 half = w.GetRow(2) * (0.5f * type->m_Length);
+        const float gap = MGeom2::SegmentSegmentDist(Flat(stern), Flat(bow), Flat(q - half), Flat(q + half));
+        if (gap < 0.5f * landing.m_Width + 0.5f * type->m_Width)
+            return false;
+    }
+    return true;
+}
+
+MShip* MShip::LaunchLandingShip(const Orn::cVector3& c, const Orn::cVector3& d, MCommandBuilding* building,
+                                SEntity* point, int ring)
+{
+    const MShipClass* type = GetShipClass();
+    SGameEntity* made = type->LandingShipClass->Generate(0);
+    auto* landing = dynamic_cast<MShip*>(made);
+    if (landing == nullptr)
+    {
+        delete made;
+        return nullptr;
+    }
+    Orn::cMatrix4x4 at = Orn::cMatrix4x4::Identity();
+    at.SetRow(0, Orn::cVector3(d.z, 0.0f, -d.x));
+    at.SetRow(2, Orn::cVector3(d.x, 0.0f, d.z));
+    at.SetRow(3, c);
+    SScene* scene = SScene::GameScene != nullptr ? SScene::GameScene : mScene;
+    landing->SetHierarchy(nullptr, scene, at);
+    landing->mName = "LandingShip";
+    CPropTree init;
+    init.AddInt("Type", MVehicleClass::GetClassIndex(type->LandingShipClass));
+    init.AddInt("Party", static_cast<int>(mParty));
+    init.AddInt("Race", mRace);
+    init.AddInt("Skill", 2);
+    init.AddInt("OwnerPlayer", 8);
+    init.AddInt("LandingCommanderPlayer", static_cast<int>(mOwnerPlayer));
+    init.AddInt("LandingPoint", point != nullptr ? static_cast<SGameEntity*>(point)->mId : 0);
+    init.AddInt("CommandBuilding", s_ShipLink.commandBuildingId != nullptr ? s_ShipLink.commandBuildingId(building) : 0);
+    init.AddInt("SpawnPhase", std::max(3 - ring, 0));
+    delete landing->mInitEnv;
+    landing->mInitEnv = new InitEnv(&init);
+    if (s_ShipLink.setLandingShip != nullptr)
+        s_ShipLink.setLandingShip(point, landing);
+    LaunchedLandingShips.push_back(landing);
+    landingLaunchTimer = kLandingLaunchTime;
+    return landing;
+}
+
+int MShip::StartLanding()
+{
+    const MShipClass* type = GetShipClass();
+    if (type == nullptr || type->LandingShipClass == nullptr)
+        return -1;
+    if (type->LandingShipAmount == 0)
+        return -2;
+    if (LandingCoolDown > 0.0f)
+        return -3;
+    int reason = 0;
+    MCommandBuilding* building = FindLandingBuilding(reason);
+    if (building == nullptr)
+        return reason - 8;
+    ValidateWorld();
+    const MVehicleClass& landingType = *type->LandingShipClass;
+    const float L = landingType.m_Length;
+    // The building's lock is re-entrant: allocating a point takes it again inside.
+    if (s_ShipLink.lockBuilding != nullptr)
+        s_ShipLink.lockBuilding(building, true);
+    auto allocate = [building]() -> SEntity* {
+        return s_ShipLink.allocateLandingPoint != nullptr ? s_ShipLink.allocateLandingPoint(building, nullptr) : nullptr;
+    };
+    SEntity* point = allocate();
+    int ring = 1;
+    int launched = 0;
+    while (point != nullptr && ring <= kMaxLandingRings)
+    {
+        std::vector<Orn::cVector3> candidates = LandingCandidates(ring, L);
+        const Orn::cVector3 target = point->ValidateWorld().GetTranslation();
+        bool placed = false;
+        bool failed = false;
+        for (int tries = 0; tries < 3 && !candidates.empty() && !placed && !failed; ++tries)
+        {
+            size_t best = 0;
+            for (size_t i = 1; i < candidates.size(); ++i)
+                if ((candidates[i] - target).LengthSq() < (candidates[best] - target).LengthSq())
+                    best = i;
+            const Orn::cVector3 c = candidates[best];
+            candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(best));
+            Orn::cVector3 d(target.x - c.x, 0.0f, target.z - c.z);
+            // Straight above its point a landing ship faces the way the ship does.
+            if (d.LengthSq() > 1e-10f)
+                d = d * (1.0f / d.Length());
+            else
+            {
+                const Orn::cVector3 f = mWorld.GetRow(2);
+                d = Orn::cVector3(f.x, 0.0f, f.z);
+                d = d.LengthSq() > 1e-10f ? d * (1.0f / d.Length()) : Orn::cVector3(0.0f, 0.0f, 1.0f);
+            }
+            if (!LandingPlaceFree(c, d, landingType))
+                continue;
+            // A landing ship type that makes nothing would try the same point for ever.
+            if (LaunchLandingShip(c, d, building, point, ring) == nullptr)
+                failed = true;
+            else
+            {
+                placed = true;
+                ++launched;
+            }
+        }
+        if (failed)
+            break;
+        if (placed)
+            point = allocate();
+        else
+            ++ring;
+    }
+    if (s_ShipLink.lockBuilding != nullptr)
+        s_ShipLink.lockBuilding(building, false);
+    if (launched > 0)
+    {
+        LandingCoolDown = static_cast<float>(launched * type->LandingShipCoolDown / type->LandingShipAmount);
+        MLandingShipsLaunchedMsg msg;
+        msg.mCoolDown = LandingCoolDown;
+        DoCmd(msg, 4);
+        return launched;
+    }
+    return point != nullptr ? -8 : -4;
 }

@@ -137,9 +137,8 @@ public:
         void (*fillGunRecord)(const MShip& ship, int gun, ShipGunSyncRecord& record) = nullptr;
         void (*applyGunRecord)(MShip& ship, int gun, const ShipGunSyncRecord& record) = nullptr;
         bool (*isGunDamaged)(const MShip& ship, int gun) = nullptr;
-        // The owners of landing, the hull's break-up into wreck parts, the navigator's
-        // nearby-ship avoidance and torpedo generation act on their messages.
-        void (*startLanding)(MShip& ship) = nullptr;
+        // The owners of the hull's break-up into wreck parts, the navigator's nearby-ship
+        // avoidance and torpedo generation act on their messages.
         void (*wreck)(MShip& ship) = nullptr;
         void (*setAvoidSide)(MShip& ship, MShip* other, int side) = nullptr;
         void (*generateTorpedo)(MShip& ship, const Orn::cVector3& pos, const Orn::cVector3& dir, int value) = nullptr;
@@ -180,6 +179,14 @@ public:
         float (*catapultLaunchAngle)(SEntity& catapult, float angle) = nullptr;
         void (*catapultLaunch)(SEntity& catapult, float angle) = nullptr;
         float (*playerResource)(int player) = nullptr;
+        // Landing: the building's lock (re-entrant), its first free landing point (a landing
+        // ship, or none to test), a point given to a landing ship, a building's entity id;
+        // the ground under a point (false where there is none: deep water).
+        void (*lockBuilding)(MCommandBuilding* building, bool on) = nullptr;
+        SEntity* (*allocateLandingPoint)(MCommandBuilding* building, MShip* landingShip) = nullptr;
+        void (*setLandingShip)(SEntity* point, MShip* landingShip) = nullptr;
+        int (*commandBuildingId)(MCommandBuilding* building) = nullptr;
+        bool (*groundHeight)(float x, float z, float& height) = nullptr;
         // Makes the ship's navigator bot, which the ship then owns.
         MBot* (*createNavigator)(MShip& ship) = nullptr;
         // Paint: a texture replaced in every material of the ship's model; a colour parameter
@@ -472,6 +479,16 @@ public:
     void ClearShipYardLaunch();
     virtual void LaunchUnit(float angle, int player);
 
+    // ---- landing ---------------------------------------------------------------------------
+    // Whether a landing can start now (at the given building, or the nearest one in range).
+    virtual bool CanStartLanding(MCommandBuilding* building);
+    // Launches a landing ship for each free landing point of the nearest enemy or neutral
+    // building in range: the count, or -1 no landing-ship type, -2 no amount, -3 cooling down,
+    // -4 no free point, -5 no building, -6 only the own party's, -7 none in range, -8 no place.
+    virtual int StartLanding();
+    float landingLaunchTimer = -1.0f;
+    std::vector<MShip*> LaunchedLandingShips;  // not owned
+
     // ---- movie steering ------------------------------------------------------------------
     // Turns the samples of an in-engine movie into smoothed thrust and steer that make the
     // ship sail the movie's track under its own physics.
@@ -593,6 +610,14 @@ private:
     void SendRelocation(bool hasAngle, float angle, bool hasPos, const Orn::cVector3& pos);
     // A leader brings the rest of its formation to their slots behind it.
     void DragFollowers();
+    MCommandBuilding* FindLandingBuilding(int& reason);
+    // The ring's candidate places: the corners of the grown hull box at sea level, then the
+    // points that split its edges into parts of about two landing-ship lengths.
+    std::vector<Orn::cVector3> LandingCandidates(int ring, float landingLength) const;
+    // Deep water under both ends and no keel line too close to another ship's.
+    bool LandingPlaceFree(const Orn::cVector3& c, const Orn::cVector3& d, const MVehicleClass& landing) const;
+    MShip* LaunchLandingShip(const Orn::cVector3& c, const Orn::cVector3& d, MCommandBuilding* building, SEntity* point,
+                             int ring);
 
 public:
 

@@ -55,7 +55,9 @@ TEST_F(ShipMsgDispatchTest, TheCommandSwitchAppliesEachMessage)
     avoid->mOtherId = 4000;  // names nothing: the navigator hears of no ship
     avoid->mSide = -1;
     steps.push_back({"143", std::move(avoid), "", HookLine("avoid", nullptr, -1.0f)});
-    steps.push_back({"148", std::make_unique<MShip::MStartLandingCmdMsg>(), "", "landing"});
+    // A ship without landing craft launches nothing.
+    steps.push_back({"148", std::make_unique<MShip::MStartLandingCmdMsg>(),
+                     "steer=0 engine=0 teams=050000 leaks=1 stock=6 cool=30 torque=250 parts=0 killed=0", ""});
     steps.push_back({"152", std::make_unique<MShip::MWreckCmdMsg>(), "", "wreck"});
     auto torpedo = std::make_unique<MShip::MTorpedoGenMsg>();
     torpedo->mHeading = 3.14159265f * 0.5f;  // east: +x
@@ -161,6 +163,15 @@ TEST_F(ShipMsgDispatchTest, TheServerTakesEachMessageOnlyFromItsLegalSender)
     MShip* ship = Make();
     ship->mRoleOwner[0] = static_cast<SGameEntity::_Players>(kOtherHelmSlot);
     ship->mRoleOwner[1] = static_cast<SGameEntity::_Players>(kHelmSlot);
+    // A landing that runs looks for its command building.
+    auto* type = const_cast<MShipClass*>(ship->GetShipClass());
+    type->LandingShipClass = type;
+    type->LandingShipAmount = 1;
+    MShip::s_ShipLink.nearestCapturable = [](const Orn::cVector3&, int, int, int& reason) -> MCommandBuilding* {
+        g_Hooks->calls.push_back("landing");
+        reason = 3;
+        return nullptr;
+    };
     struct Case
     {
         const char* what;

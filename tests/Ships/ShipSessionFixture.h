@@ -56,7 +56,6 @@ inline std::string HookLine(const char* what, const MShip* other, float v)
 inline void InstallHooks()
 {
     MShip::ShipLink& l = MShip::s_ShipLink;
-    l.startLanding = [](MShip&) { g_Hooks->calls.push_back("landing"); };
     l.wreck = [](MShip&) { g_Hooks->calls.push_back("wreck"); };
     l.setAvoidSide = [](MShip&, MShip* other, int side) {
         g_Hooks->calls.push_back(HookLine("avoid", other, static_cast<float>(side)));
