@@ -10,6 +10,11 @@
 #include "ShipPhysics.h"
 #include "cTvLua.h"
 
+#include "3D/c3dNode.h"
+#include "System/CPropTree.h"
+
+#include <vector>
+
 using namespace SampleData;
 
 namespace {
@@ -130,6 +135,54 @@ TEST_F(ShipClassesData, TheTorpedoBoatIsASmallFloatingHullWithDamageSections)
         EXPECT_GE(s.m_Category, 0);
     // Its points carry more than its weight: the leak manager has a hull to fill.
     EXPECT_GT(ShipPhysics::ReserveBuoyancy(*type, ShipGlobals::HULL_TBOAT), 0.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ShipClassesData, TheCruiserCarriesItsLooksAndTheHullItsMovingParts)
+{
+    auto* type = static_cast<MShipClass*>(MVehicleClass::Get(3, true));
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->DamageSmokeMax, 3);
+    EXPECT_EQ(type->DamageSmokeEfx.size(), 2u);
+    EXPECT_EQ(type->RemoveSlots, std::vector<int>{2});
+    EXPECT_EQ(type->RemoveFunnels, std::vector<int>{1});  // stored from 0
+    EXPECT_EQ(type->RemoveFlags, std::vector<int>{0});
+    EXPECT_EQ(type->StructuralDamageEfx.size(), 1u);
+    EXPECT_EQ(type->ExplosionTypes, (std::vector<int>{1, 2}));
+    ASSERT_EQ(type->Camos.size(), 3u);
+    EXPECT_FALSE(type->Camos[0]);
+    EXPECT_FALSE(type->Camos[1]->HasGunColor);
+    EXPECT_TRUE(type->Camos[2]->HasGunColor);
+    EXPECT_EQ(type->HoD[10].Smoke, std::vector<int>{2});
+    EXPECT_EQ(type->LandingShipAmount, 2);
+    EXPECT_EQ(type->LandingShipCoolDown, 40);
+    // Class 5 is a torpedo boat, not a landing ship: the cruiser carries no landing craft.
+    EXPECT_EQ(type->LandingShipClass, nullptr);
+    EXPECT_FALSE(type->CapableOfLanding());
+
+    MShip* ship = static_cast<MShip*>(type->Generate(9));
+    ASSERT_NE(ship, nullptr);
+    const CPropTree placement;
+    ship->mInitEnv = new InitEnv(&placement);
+    ship->InitParentChildren();
+    ship->Init();
+    ASSERT_NE(ship->Get3dNode(), nullptr);
+    for (Orn::c3dNode* screw : ship->PropellerNodes)
+        EXPECT_NE(screw, nullptr);
+    EXPECT_NE(ship->RudderNodes[0], nullptr);
+    EXPECT_EQ(ship->RudderNodes[1], nullptr);
+    EXPECT_EQ(ship->FlagNodes.size(), 2u);
+    ASSERT_NE(ship->WaterClipNode, nullptr);
+    EXPECT_EQ(ship->FunnelSmokeEfx.size(), 2u);
+    ship->KapcsZaszlo();
+    EXPECT_EQ(ship->Get3dNode()->FindByName("kotel_fore")->GetVisibility(), 0.0f);
+    EXPECT_EQ(ship->Get3dNode()->FindByName("rope_aft")->GetVisibility(), 0.0f);
+    ship->SetDamagedGFXLevel(1);
+    EXPECT_EQ(ship->FlagNodes[0], nullptr);
+    delete ship;
 }
 
 } // namespace

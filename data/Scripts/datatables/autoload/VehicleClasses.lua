@@ -157,6 +157,18 @@ VehicleClass[3] = {
     Hull = { WaterLineRatio = 0.4, Segments = 7 },
     DamageThreshold = 150,
     HoD = { [0] = { Smoke = { 1 } }, [10] = { Smoke = { 2 } } },
+    -- Looks: funnel smoke, deck smoke of damage, what a damaged hull loses, the blasts that throw debris off it.
+    Smoke = 24,
+    DamageSmoke = { MaxNumber = 3, Effect = { 21, 22 } },
+    DamagedGFXRemove = { Slots = { 2 }, Funnels = { 2 }, Flags = { 1 } },
+    StructuralDamageEfx = { 23 },
+    ExplosionTypes = { 1, 2 },
+    Camos = {
+        [1] = { TextureRemaps = { { "sample_hull.dds", "sample_hull_grey.dds" } } },
+        [2] = { TextureRemaps = { { "sample_hull.dds", "sample_hull_dazzle.dds" } }, GunColor = { 0.4, 0.45, 0.5, 1 } },
+    },
+    -- Landing craft: the landing-ship type, how many make up a full cool-down, its seconds.
+    LandingShip = 5, LandingShipAmount = 2, LandingShipCoolDown = 40,
 }
 
 VehicleClass[4] = {
