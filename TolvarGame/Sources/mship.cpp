@@ -631,9 +631,12 @@ void MShip::MoveCalcMovement(float dt)
     MVehicle::MoveCalcMovement(dt);
     CheatStep(TurnCheatTime, TurnCheatLevel, dt);
     CheatStep(StopCheatTime, StopCheatLevel, dt);
+    if (landingLaunchTimer > 0.0f)
+        landingLaunchTimer -= dt;
     m_Control.MoveCalcMovement(dt, NetworkMode() == 2);
     if (CheatTurbo > 0.0f && std::isfinite(CheatTurbo))
         dt *= CheatTurbo;
+    LandingCoolDown = std::max(0.0f, LandingCoolDown - dt);
     MoveRepairZone(dt);
     if (ShipYardLaunch > 0 && --ShipYardLaunch == 0)
         ClearShipYardLaunch();
@@ -646,6 +649,9 @@ void MShip::MoveCalcMovement(float dt)
     }
     else
         SinkTime = 0.0f;
+    // A movie steers through the ring without the rate limits.
+    if (mMovieControlled)
+        m_Control.FillPending(MovieMode.ThrustValue.Value, MovieMode.SteerValue.Value, true, true);
 
     const float engineOn = !EngineJam && ThrustMod != 0.0f ? 1.0f : 0.0f;
     InvalidateWorld();

@@ -203,6 +203,14 @@ TEST_F(LandingTest, TheCoolDownIsAWholeNumberShareOfTheLaunch)
     MShip* ship = Carrier("LandingShipAmount = 4, LandingShipCoolDown = 10");
     ASSERT_EQ(Start(ship), 3);
     EXPECT_FLOAT_EQ(ship->LandingCoolDown, 7.0f);  // 30 / 4, cut
+    // The ticks run both timers down; the cool-down stops at 0.
+    for (int i = 0; i < 20; ++i)
+        ship->MoveCalcMovement(0.05f);
+    EXPECT_NEAR(ship->LandingCoolDown, 6.0f, 1e-4f);
+    EXPECT_NEAR(ship->landingLaunchTimer, 14.0f, 1e-4f);
+    for (int i = 0; i < 200; ++i)
+        ship->MoveCalcMovement(0.05f);
+    EXPECT_EQ(ship->LandingCoolDown, 0.0f);
 }
 
 TEST_F(LandingTest, ALandingShipRightAboveItsPointFacesAlongTheShip)

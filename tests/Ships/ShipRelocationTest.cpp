@@ -166,6 +166,21 @@ TEST_F(LooksTest, MovieSteerIsClampedAndStandingStillGivesNone)
     EXPECT_EQ(s.Speed, 0.0f);
 }
 
+TEST_F(LooksTest, AMovieSteersThroughTheRingWithoutRateLimits)
+{
+    MShip* ship = Make();
+    ship->MovieMode.ThrustValue.Value = 0.75f;
+    ship->MovieMode.SteerValue.Value = -1.0f;
+    ship->MoveCalcMovement(0.05f);
+    EXPECT_EQ(ship->GetControlManager().Thrust, 0.0f) << "not while no movie drives the ship";
+    ship->mMovieControlled = true;
+    ship->MoveCalcMovement(0.05f);
+    EXPECT_EQ(ship->GetControlManager().Thrust, 0.75f);
+    EXPECT_EQ(ship->GetControlManager().ToTurn, -1.0f);
+    ship->MoveEmits(0.05f);
+    EXPECT_LT(ship->RudderAngle, 0.0f) << "the rudders follow the movie's steer";
+}
+
 TEST(MovieValue, StepsTowardItsTargetWithinItsLimits)
 {
     MShip::MovieModeHandler::MovieValue v{0.0f, -0.5f, 1.0f, 0.0f, 1.0f, 2.0f};
