@@ -15,7 +15,8 @@
 namespace
 {
 
-constexpr float kQuarterPi = 0.785398163f;
+// Full rudder turns the blades 45 degrees.
+constexpr float kFullRudderAngle = 0.785398163f;
 // Seconds a wave segment may stay out of the water before its effect stops.
 constexpr float kWaveDryTime = 0.8f;
 // The rotor particles go on this long after the engines idle.
@@ -57,7 +58,7 @@ void MShip::MoveEmits(float dt)
     const float r = movie ? MovieMode.SteerValue.Value : m_Control.ToTurn;
     const float t = movie ? MovieMode.ThrustValue.Value : m_Control.Thrust;
 
-    RudderAngle = StepToward(RudderAngle, (r + 1.0f) * kQuarterPi - kQuarterPi, dt);
+    RudderAngle = StepToward(RudderAngle, (r + 1.0f) * kFullRudderAngle - kFullRudderAngle, dt);
     const float c = std::cos(RudderAngle);
     const float s = std::sin(RudderAngle);
     for (Orn::c3dNode* rudder : RudderNodes)

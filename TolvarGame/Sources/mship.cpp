@@ -1,42 +1,43 @@
 #include "mship.h"
 
-#include "MBot.h"
-
-#include "GGame.h"
-#include "GameHelpers.h"
+#include "AvoidZoneMath.h"
 #include "DamageCategories.h"
 #include "EntityHit.h"
+#include "GGame.h"
+#include "GameHelpers.h"
+#include "MBot.h"
 #include "MExplosionHelper.h"
+#include "MFormation.h"
 #include "MGameObject.h"
 #include "MLeakManager.h"
+#include "MNetEntityMsgs.h"
+#include "MPlaneClass.h"
 #include "MPlayerInfo.h"
-#include "MFormation.h"
 #include "MRelocateMsg.h"
 #include "MShipGameUnit.h"
+#include "MShipMsgs.h"
 #include "MShotSystem.h"
 #include "MTorpedo.h"
 #include "MTorpedoClass.h"
-#include "MNetEntityMsgs.h"
-#include "MPlaneClass.h"
-#include "geom2d.h"
-#include "TvLuaLockHolder.h"
-#include "MShipMsgs.h"
 #include "MVehicleMsgs.h"
 #include "SScene.h"
 #include "ShipGlobals.h"
 #include "ShipPhysics.h"
 #include "ShipRepair.h"
+#include "TvLuaLockHolder.h"
+#include "TvOcean.h"
+#include "TvPhysicalScene.h"
+#include "geom2d.h"
+
 #include "3D/c3dNode.h"
 #include "3D/cCamera.h"
 #include "Physics/Body.h"
 #include "System/CPropTree.h"
 #include "System/CPropValue.h"
 #include "System/LoadInterface.h"
-#include "System/SaveInterface.h"
 #include "System/OrnRandom.h"
 #include "System/OrnString.h"
-#include "TvOcean.h"
-#include "TvPhysicalScene.h"
+#include "System/SaveInterface.h"
 
 #include <algorithm>
 #include <cmath>
@@ -2172,8 +2173,7 @@ bool MShip::IsDangerousForMe(MTorpedo* torpedo)
     }
     else if (const MShipClass* type = GetShipClass(); type != nullptr && t.y <= -static_cast<float>(type->WallZoneDepth))
         return false;
-    const float square = d.x * d.x + d.z * d.z;
-    const float dist = square <= 1e-10f ? 0.0f : std::sqrt(square);
+    const float dist = AvoidMath::Length(Orn::cVector2(d.x, d.z));
     const MTorpedoClass* kind = torpedo->TorpedoClass();
     const float speed = kind != nullptr ? kind->m_WaterTravelSpeed : 0.0f;
     // 80 degrees within 2 s of the ship, narrowing by 8.75 degrees a second down to 45.
@@ -2290,10 +2290,7 @@ namespace
 // Compass heading of a direction: 0 along +z, pi/2 along +x, in [0, 2 pi).
 float CompassHeading(const Orn::cVector3& d)
 {
-    float h = 1.5707964f - std::atan2(d.z, d.x);
-    if (h < 0.0f)
-        h += 6.2831855f;
-    return h;
+    return AvoidMath::Heading(Orn::cVector2(d.x, d.z));
 }
 } // namespace
 
@@ -2685,7 +2682,7 @@ constexpr int kMaxLandingRings = 4;
 // Seconds the navigator treats a launch as fresh.
 constexpr float kLandingLaunchTime = 15.0f;
 
-Orn::cVector2 Flat(const Orn::cVector3& v)
+Orn::cVector2 KeelPoint(const Orn::cVector3& v)
 {
     return Orn::cVector2(v.x, v.z);
 }
@@ -2766,7 +2763,7 @@ bool MShip::LandingPlaceFree(const Orn::cVector3& c, const Orn::cVector3& d, con
         if ((q - c).LengthSq() >= reach * reach)
             continue;
         const Orn::cVector3 half = w.GetRow(2) * (0.5f * type->m_Length);
-        const float gap = MGeom2::SegmentSegmentDist(Flat(stern), Flat(bow), Flat(q - half), Flat(q + half));
+        const float gap = MGeom2::SegmentSegmentDist(KeelPoint(stern), KeelPoint(bow), KeelPoint(q - half), KeelPoint(q + half));
         if (gap < 0.5f * landing.m_Width + 0.5f * type->m_Width)
             return false;
     }
