@@ -22,7 +22,9 @@ void MExplosionHelper::Move(float)
     {
         Orn::cMatrix4x4 at = m_Unit->ValidateWorld();
         at.SetRow(3, at.TransformPoint(m_LocalPoint));
-        TvEfx::Get(m_Effect, static_cast<Orn::cScene*>(nullptr), at, false, nullptr);
+        // The blast plays out on its own; the effect manager drops it once it has ended.
+        if (Orn::tRefPtr<TvEfx> efx = TvEfx::Get(m_Effect, static_cast<Orn::cScene*>(nullptr), at, false, nullptr))
+            efx->m_ReleaseWhenEnded = 1;
     }
     m_Unit->AddDamage(m_Damage);
     if (MVehicle::s_VehicleLink.reportFailure != nullptr)

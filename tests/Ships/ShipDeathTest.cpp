@@ -1,5 +1,7 @@
 #include "ShipLooksFixture.h"
 
+#include "MExplosionHelper.h"
+
 #include "3D/cCamera.h"
 
 #include <cmath>
@@ -149,6 +151,22 @@ TEST_F(DeathTest, ScriptedSinkActsOnceAndNotWhileInvincible)
 }
 
 int g_TrafficRemoved = 0;
+
+TEST_F(DeathTest, AnExplosionFailureLetsItsBlastFadeOut)
+{
+    MShip* ship = Make(Sized(100.0f));
+    const float before = ship->GetHP();
+    MExplosionHelper* blast = new MExplosionHelper(ship, Orn::cVector3(0, 2, 10), 0.0f, 30.0f, nullptr,
+                                                   TvEfxDef::GetEffectDef(88));
+    ship->AddProcess(blast);
+    ship->MoveProcesses(0.05f);
+    EXPECT_FLOAT_EQ(ship->GetHP(), before - 30.0f);
+    const std::vector<TvEfxLog::Entry> log = TvEfxLog::Entries();
+    ASSERT_EQ(TvEfxLog::Count(TvEfxLog::Create, 88), 1u);
+    for (const TvEfxLog::Entry& e : log)
+        if (e.m_Op == TvEfxLog::Create && e.m_DefId == 88)
+            EXPECT_FLOAT_EQ(e.m_Position.z, 10.0f);
+}
 
 TEST_F(DeathTest, AShipWithoutDeckCrewsRemovesNoTraffic)
 {

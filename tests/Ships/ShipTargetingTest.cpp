@@ -268,6 +268,22 @@ TEST_F(KamikazeTest, EveryContactDetonatesAgainAndABlastOnlyCraftNeedsNoDirectHi
     EXPECT_EQ(TvEfxLog::Count(TvEfxLog::Create, 77), 4u);
 }
 
+TEST_F(KamikazeTest, AClientSendsNothingButRunsTheServersDetonation)
+{
+    TvFragile::s_GameLink.networkMode = [] { return 2; };
+    MShip* craft = Craft(100.0f, 50.0f, 0);
+    MShip* other = Target(1);
+    craft->CollisionDamage(Orn::cVector3(0, 0, 5), 1.0f, other, false);
+    game->m_MultiPlayer.NetworkProcSingleMsgs();
+    EXPECT_FALSE(craft->KamikazeDetonated);
+    MShip::MKamikazeDetonateMsg msg;
+    msg.mOtherId = other->mId;
+    msg.mRelPos = Orn::cVector3(0, 0, 5);
+    EXPECT_TRUE(craft->DoCmdSwitch(msg));
+    EXPECT_TRUE(craft->KamikazeDetonated);
+    EXPECT_EQ(TvEfxLog::Count(TvEfxLog::Create, 77), 1u);
+}
+
 TEST_F(KamikazeTest, ADyingCraftSendsNothing)
 {
     MShip* craft = Craft(100.0f, 50.0f, 0);
