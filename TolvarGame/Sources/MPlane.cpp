@@ -1,6 +1,9 @@
 #include "MPlane.h"
 
+#include "GGame.h"
 #include "GameHelpers.h"
+#include "MGameObject.h"
+#include "MConvex.h"
 #include "MPlaneClass.h"
 #include "MPlaneInternals.h"
 #include "MNearbyVehicleHelper.h"
@@ -10,6 +13,9 @@
 #include "SScene.h"
 #include "Tv3DMath.h"
 
+#include "Collision/BoxShape.h"
+#include "Collision/CollisionSystem.h"
+#include "Physics/Scene.h"
 #include "System/CPropTree.h"
 
 #include "System/LoadInterface.h"
@@ -36,17 +42,18 @@ bool StateIsBase(MPlane::PlaneStates s)
     return s >= MPlane::PLANE_INSIDE && s <= MPlane::PLANE_RUNWAY_ON_PATH;
 }
 
-// A part's target: a change marks it moving.
-void SetPlanePartTarget(MPlanePartAnimator::Part& part, bool target)
+// A part's target: a change marks it moving and wakes the animator.
+void SetPlanePartTarget(MPlanePartAnimator& animator, MPlanePartAnimator::Part& part, bool target)
 {
     if (part.target == target)
         return;
     part.target = target;
     part.moving = true;
+    animator.mEnabled = true;
 }
 
 // A part set at once: target and current state together.
-void SetPlanePartNow(MPlanePartAnimator::Part& part, bool target)
+void SetPlanePartNow(MPlanePartAnimator& animator, MPlanePartAnimator::Part& part, bool target)
 {
     const float value = target ? 1.0f : 0.0f;
     if (part.target == target && part.current == value)
@@ -54,7 +61,31 @@ void SetPlanePartNow(MPlanePartAnimator::Part& part, bool target)
     part.target = target;
     part.current = value;
     part.moving = true;
+    animator.mEnabled = true;
 }
+
+// The contact report of every plane body; its user data is the plane.
+class PlaneCollisionCallback final : public Dyn::CollisionCallback
+{
+public:
+    // Contacts with the owner groups 0 to 25 are reported.
+    PlaneCollisionCallback() : Dyn::CollisionCallback(67108863) {}
+    void OnCollision(const Dyn::ContactInfo& info) override
+    {
+        if (info.ownShape == nullptr || info.otherShape == nullptr)
+            return;
+        const Dyn::Body* own = info.ownShape->GetBody();
+        const Dyn::Body* other = info.otherShape->GetBody();
+        // Only plane bodies carry this callback, so only theirs hold a plane.
+        if (own->GetCollisionCallback() != this || other->GetCollisionCallback() != this)
+            return;
+        MPlane::OnPlaneContact(static_cast<MPlane*>(own->GetUserData()), static_cast<MPlane*>(other->GetUserData()));
+    }
+};
+PlaneCollisionCallback g_planecollisioncallback;
+
+// Collision group and mask of the plane's shapes.
+constexpr int32_t kPlaneShapeGroup = 0x8000;
 } // namespace
 
 int MPlane::NetworkMode()
@@ -69,6 +100,7 @@ MPlane::MPlane(unsigned short id, MVehicleClass* type)
     , m_Dynamics(this)
 {
     mType = ET_PLANE;
+    m_EngineManager = new MEngineManager();
     // Twelve ids shared out in turn; the sync scheduler spreads its guaranteed messages by them.
     m_OnMapSyncID = static_cast<int8_t>(MNetEntity::sOnMapSyncID);
     const int next = MNetEntity::sOnMapSyncID + 1;
@@ -77,6 +109,7 @@ MPlane::MPlane(unsigned short id, MVehicleClass* type)
 
 MPlane::~MPlane()
 {
+    ReleaseBody();
     if (m_InShootingList)
         RemoveFromShootingList();
     for (int g = kSurfaceGroups - 1; g >= 0; --g)
@@ -254,6 +287,7 @@ void MPlane::Init()
     m_TurboExhausted = false;
     MVehicle::Init();
     m_HighAltitude = false;
+    CreateBody(Game != nullptr ? Game->m_PhysScene.get() : nullptr);
     m_LaunchTimer = 0.0f;
     if (t != nullptr)
         m_Dynamics.Init();
@@ -261,6 +295,7 @@ void MPlane::Init()
     FindWavePoints();
     if (m_PartAnimator == nullptr)
         m_PartAnimator = new MPlanePartAnimator();
+    AddProcess(m_PartAnimator);
     if (t != nullptr)
     {
         m_PartAnimator->gears.enabled = t->GearRange.Valid;
@@ -279,6 +314,11 @@ void MPlane::Init()
         f = 1.0f;
     for (float& s : m_ControlShakes)
         s = 0.0f;
+    if (t != nullptr)
+    {
+        RefreshEngineView();
+        m_EngineManager->init(GetPlaneClass()->GetEngineView(), {}, {}, false);
+    }
     InitFromEnvironment();
     m_PilotFiredGun = HasPilotFiredGun();
     // A client shows planes another machine flies: no pilot of its own.
@@ -545,14 +585,20 @@ void MPlane::UpdateStateParams(bool immediate)
     {
         if (immediate)
         {
-            SetPlanePartNow(m_PartAnimator->gears, gearDown);
-            SetPlanePartNow(m_PartAnimator->wings, wingsOut);
+            SetPlanePartNow(*m_PartAnimator, m_PartAnimator->gears, gearDown);
+            SetPlanePartNow(*m_PartAnimator, m_PartAnimator->wings, wingsOut);
         }
         else
         {
-            SetPlanePartTarget(m_PartAnimator->gears, gearDown);
-            SetPlanePartTarget(m_PartAnimator->wings, wingsOut);
+            SetPlanePartTarget(*m_PartAnimator, m_PartAnimator->gears, gearDown);
+            SetPlanePartTarget(*m_PartAnimator, m_PartAnimator->wings, wingsOut);
         }
+    }
+    const bool engines = m_EngineManager->type != nullptr;
+    if (immediate && engines)
+    {
+        RefreshEngineView();
+        m_EngineManager->reset(IsFlying());
     }
     if (!immediate && (m_State == PLANE_NONE || m_State == PLANE_INSIDE || m_State == PLANE_LOCKED))
     {
@@ -561,6 +607,12 @@ void MPlane::UpdateStateParams(bool immediate)
         m_Dynamics.mLocalOmega = Orn::cVector3{0.0f, 0.0f, 0.0f};
         if (GetPlaneClass() != nullptr)
             m_Dynamics.UpdateWorldValues();
+        if (engines)
+        {
+            RefreshEngineView();
+            m_EngineManager->updateRotorSpeeds();
+            m_EngineManager->calcMove(0.0f);
+        }
     }
     if (m_State == PLANE_LAUNCH || m_State == PLANE_WATER || m_State == PLANE_FLYING)
         m_PlayerControllable = true;
@@ -859,8 +911,15 @@ void MPlane::PlaceToScene()
 void MPlane::Move(float dt)
 {
     MVehicle::Move(dt);
+    if (m_DamageSmoke != nullptr)
+    {
+        const float maxHp = GetMaxHP();
+        m_DamageSmoke->Move(dt, maxHp > 0.0f ? 1.0f - GetHP() / maxHp : 0.0f);
+    }
     if (!m_PlayerControllable && (IsFlying() || m_State == PLANE_WATER))
         m_PlayerControllable = true;
+    if (m_PartAnimator != nullptr)
+        m_PartAnimator->UpdateAnimFrame();
     if (m_FormationLocked)
         return;
     const MPlaneClass* t = GetPlaneClass();
@@ -868,14 +927,14 @@ void MPlane::Move(float dt)
     {
         const bool wantDoor = (m_BayDoorTrgState || m_Bombing || m_NumBombsTriggered != 0) &&
                               ReadFrame().OrdnanceBehindBayDoor;
-        SetPlanePartTarget(m_PartAnimator->bayDoor, wantDoor);
+        SetPlanePartTarget(*m_PartAnimator, m_PartAnimator->bayDoor, wantDoor);
         const bool water = m_State == PLANE_WATER && t != nullptr && t->MinWaterSpd != 0.0f;
         if (IsFlying() || water)
-            SetPlanePartTarget(m_PartAnimator->gears, m_GearDownWanted);
+            SetPlanePartTarget(*m_PartAnimator, m_PartAnimator->gears, m_GearDownWanted);
         else
         {
             m_GearDownWanted = true;
-            SetPlanePartNow(m_PartAnimator->gears, true);
+            SetPlanePartNow(*m_PartAnimator, m_PartAnimator->gears, true);
         }
     }
     SetWingTipEffect(dt);
@@ -900,6 +959,18 @@ void MPlane::MoveExtrapolate(float dt)
         m_RollInput = m_MovieHandler.Roll.Value;
         m_YawInput = m_MovieHandler.Yaw.Value;
         m_GunFire = m_ScriptedGunFire > 0;
+    }
+    if (m_NearCamera)
+    {
+        const float inputs[kSurfaceGroups] = {-m_RollInput, m_RollInput, -m_PitchInput, m_YawInput};
+        for (int g = 0; g < kSurfaceGroups; ++g)
+            for (int i = 0; i < m_NumSurfaces[g]; ++i)
+                m_Surfaces[g][i]->SetControl(inputs[g]);
+    }
+    if (m_State >= PLANE_LOCKED && m_EngineManager->type != nullptr)
+    {
+        m_EngineManager->extrapolate(dt);
+        m_EngineManager->updateVisibility();
     }
     if (GetPlaneClass() != nullptr)
     {
@@ -1061,13 +1132,13 @@ bool MPlane::AreWingsFolded() const
 void MPlane::SetWingsUnfolded()
 {
     if (m_PartAnimator != nullptr)
-        SetPlanePartTarget(m_PartAnimator->wings, true);
+        SetPlanePartTarget(*m_PartAnimator, m_PartAnimator->wings, true);
 }
 
 void MPlane::ForceWingsFolded()
 {
     if (m_PartAnimator != nullptr)
-        SetPlanePartNow(m_PartAnimator->wings, false);
+        SetPlanePartNow(*m_PartAnimator, m_PartAnimator->wings, false);
 }
 
 void MPlane::SetGears(int mode, bool apply)
@@ -1077,7 +1148,7 @@ void MPlane::SetGears(int mode, bool apply)
         return;
     m_GearDownWanted = mode == 1;
     if (m_PartAnimator != nullptr)
-        SetPlanePartNow(m_PartAnimator->gears, m_GearDownWanted);
+        SetPlanePartNow(*m_PartAnimator, m_PartAnimator->gears, m_GearDownWanted);
 }
 
 // ---- runways -----------------------------------------------------------------------------------
@@ -1325,19 +1396,24 @@ void MPlane::Appear(MAirBase* airBase)
         m_CollisionGraceTime = 5.0f;
         const float side = static_cast<float>(std::max(m_SquadronIndex, 0));
         p.x += p.x >= 0.0f ? side : -side;
-        SetPlanePartNow(m_PartAnimator->wings, true);
+        SetPlanePartNow(*m_PartAnimator, m_PartAnimator->wings, true);
     }
     else
     {
         m_CollisionGraceTime = 3.0f;
-        SetPlanePartNow(m_PartAnimator->wings, false);
+        SetPlanePartNow(*m_PartAnimator, m_PartAnimator->wings, false);
     }
     local.SetRow(3, p);
-    SetPlanePartNow(m_PartAnimator->gears, true);
+    SetPlanePartNow(*m_PartAnimator, m_PartAnimator->gears, true);
     mLocal = local;
     SetParent(base);
     ActualizePrePhase();
     InvalidateWorld();
+    if (m_EngineManager->type != nullptr)
+    {
+        RefreshEngineView();
+        m_EngineManager->reset(false);
+    }
     CalcPosParams(0.0f);
     SetCurrentRunway(runway);
     UpdateRunway(-1.0f);
@@ -1424,7 +1500,7 @@ void MPlane::Save(SaveInterface& s)
     s.SaveValue("bayDoorTrgState", m_BayDoorTrgState);
     {
         SaveInterfaceSubTable rotors = s.CreateTable("rotorManager");
-        (void)rotors;
+        m_EngineManager->save(rotors);
     }
     s.ExitTable();
 }
@@ -1555,6 +1631,11 @@ void MPlane::LoadPlaneRecord(LoadInterface& l)
     }
     l.LoadValue("aiBayDoorState", m_AiBayDoorState);
     l.LoadValue("bayDoorTrgState", m_BayDoorTrgState);
+    if (l.EnterTable("rotorManager"))
+    {
+        m_EngineManager->load(l);
+        l.ExitTable();
+    }
     l.ExitTable();
 }
 
@@ -1728,4 +1809,94 @@ void MPlane::DoWaterDropEffect(float dt)
     Orn::tRefPtr<TvEfx> drops = TvEfx::Get(t->LowAltEfx, nullptr, Orn::cVector3{camera.x, 1.0f, camera.z}, false, this);
     if (drops)
         drops->m_ReleaseWhenEnded = 1;
+}
+
+// ---- engines ------------------------------------------------------------------------------------
+
+void MPlane::RefreshEngineView()
+{
+    MEngineManager::sPlaneView& v = m_EngineManager->view;
+    v.root = Get3dNode();
+    v.pwrInput = m_PwrInput;
+    v.flying = IsFlying();
+    v.bigPlane = IsLargePlane();
+    v.kamikaze = IsA(ET_KAMIKAZEPLANE);
+    v.hasTriggerGun = m_PilotFiredGun;
+    v.turboByte = m_TurboF;
+    v.deadMeat = mDeadMeat;
+    v.state = m_State;
+    v.speed = GetVelocityMagnitude();
+    v.velocity = m_Dynamics.mVelocity;
+    v.position = ValidateWorld().GetTranslation();
+    v.hasCamera = s_PlaneLink.cameraPosition != nullptr && s_PlaneLink.cameraPosition(v.cameraPosition);
+    v.cameraVelocity = Orn::cVector3{0.0f, 0.0f, 0.0f};
+}
+
+void MPlane::WreckEngines(uint32_t mask)
+{
+    m_WreckedEngines |= mask;
+    const int count = static_cast<int>(m_EngineManager->engines.size());
+    if ((mask & 0xFu) == 0xFu)
+    {
+        m_EngineManager->wreckAll();
+        return;
+    }
+    for (int i = 0; i < count && i < kMaxEngines; ++i)
+        if ((mask >> i) & 1u)
+            m_EngineManager->wreckEngine(i);
+}
+
+void MPlane::FireEngine(int index)
+{
+    m_BurningEngines |= 1u << (index & 3);
+    m_EngineManager->fireEngine(index);
+}
+
+// ---- physics body -------------------------------------------------------------------------------
+
+void MPlane::CreateBody(Dyn::Scene* scene)
+{
+    const MPlaneClass* t = GetPlaneClass();
+    if (scene == nullptr || m_Body != nullptr || t == nullptr || t->m_Template == nullptr)
+        return;
+    const std::vector<MConvexObject*>& colliders = t->m_Template->GetConvexObjects();
+    if (colliders.empty())
+        return;
+    std::vector<Dyn::BoxShapeDesc> boxes(std::min(colliders.size(), static_cast<size_t>(kMaxColliders)));
+    Dyn::BodyDesc desc;
+    for (size_t i = 0; i < boxes.size(); ++i)
+    {
+        const MConvexObject* c = colliders[i];
+        Dyn::BoxShapeDesc& box = boxes[i];
+        box.position.T = {c->m_BoundingCenter.x, c->m_BoundingCenter.y, c->m_BoundingCenter.z};
+        box.halfSize = {c->m_HalfExtents.x, c->m_HalfExtents.y, c->m_HalfExtents.z};
+        box.ownerGroup = kPlaneShapeGroup;
+        box.collisionMask = kPlaneShapeGroup;
+        desc.shapes.push_back(&box);
+    }
+    desc.position.FromMatrixStride4(&ValidateWorld().m[0][0]);
+    // The flight model moves the plane: the body follows its pose and never falls on its own.
+    desc.flags = Dyn::eBodyNoGravity;
+    desc.collisionCallback = &g_planecollisioncallback;
+    desc.userData = this;
+    m_Body = scene->CreateBody(&desc);
+}
+
+void MPlane::ReleaseBody()
+{
+    if (m_Body == nullptr)
+        return;
+    if (Dyn::Scene* scene = m_Body->GetScene())
+        scene->ReleaseBody(m_Body);
+    m_Body = nullptr;
+}
+
+void MPlane::OnPlaneContact(MPlane* own, MPlane* other)
+{
+    if (own == nullptr || other == nullptr || own == other)
+        return;
+    if (!own->IsFlying() || !other->IsFlying() || own->m_FatallyHit)
+        return;
+    own->m_FatallyHit = true;
+    own->AddDamage(1e7f);
 }

@@ -55,6 +55,7 @@ class OutputBuffer;
 namespace Dyn
 {
 class Body;
+class Scene;
 }
 
 // The control record a pilot hands to a plane: five axes in -1..1 and three flag bytes.
@@ -458,6 +459,8 @@ public:
     void StepTurbo(float dt);
     // The collision test of the tick and the hit message it sends.
     void StepCollision(float dt);
+    // Height over the squadron's terrain grid and its change over the last second.
+    void StepTerrainAltitude();
 
     // Controls.
     void SetPlayerControls(const sControl& controls);
@@ -584,6 +587,20 @@ public:
     void UpdateNoseArt();
     void FindControlSurfaces();
     void FindWavePoints();
+
+    // Engines: the view the engine manager reads, refreshed before it steps; wrecking the
+    // engines of a mask (bit i engine i); one engine catching fire.
+    void RefreshEngineView();
+    void WreckEngines(uint32_t mask);
+    void FireEngine(int index);
+    MEngineManager* GetEngineManager() const { return m_EngineManager; }
+
+    // Physics: the body of the model's colliders (a box each, at most kMaxColliders) in the
+    // scene, and the contact callback every plane body shares (two planes meeting in flight
+    // destroy each other, each through its own report).
+    void CreateBody(Dyn::Scene* scene);
+    void ReleaseBody();
+    static void OnPlaneContact(MPlane* own, MPlane* other);
 
     // The shooting-plane list.
     void AddToShootingList();

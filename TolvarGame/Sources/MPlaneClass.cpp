@@ -81,6 +81,23 @@ float IntoHalfTurn(float a)
 MPlaneClass::MPlaneClass() = default;
 MPlaneClass::~MPlaneClass() = default;
 
+MEngineManager::sTypeView* MPlaneClass::GetEngineView()
+{
+    if (m_EngineViewReady)
+        return &m_EngineView;
+    m_EngineViewReady = true;
+    MEngineManager::sTypeView& v = m_EngineView;
+    v.numEngines = std::clamp(NumEngines, 0, kMaxEngines);
+    v.jetEngines = JetEngines;
+    v.maxSpd = MaxSpd;
+    v.engineFireEfx = EngineFireEfx;
+    v.engineEfxes.clear();
+    for (const EngineEfx& e : EngineEfxes)
+        v.engineEfxes.push_back({e.Efx, e.Matrix});
+    v.engineFirePositions = EngineFirePositions;
+    return &v;
+}
+
 MPlaneClass* MPlaneClass::Get(int id)
 {
     MVehicleClass* type = MVehicleClass::Get(id, true);

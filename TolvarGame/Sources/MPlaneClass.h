@@ -16,6 +16,7 @@
 // multipliers, reached through GlobalsLink.
 
 #include "MPlaneDynamics.h"
+#include "MPlaneInternals.h"
 #include "MVehicleClass.h"
 #include "TvEfx.h"
 
@@ -177,6 +178,12 @@ public:
     // Water contact points.
     std::vector<Orn::cVector3> WaterContactPoints;
 
+    // The engine data every plane of the type hands its engine manager, gathered on first use
+    // (the manager stores the dying and falling sound defaults back into it).
+    MEngineManager::sTypeView* GetEngineView();
+
 private:
+    MEngineManager::sTypeView m_EngineView;
+    bool m_EngineViewReady = false;
     void ReadPartAnims(const Orn::cLua::cVariable& table);
 };

@@ -173,7 +173,7 @@ bool MPlane::SetControlFactor(const Orn::tString<char>& name, int index, float v
             sum += m_ControlFactors[3 + i];
         m_ControlFactors[2] = sum / static_cast<float>(engines);
         if (value <= 0.0f)
-            m_WreckedEngines |= 1u << index;
+            WreckEngines(1u << index);
     }
     else
         return false;
@@ -213,6 +213,7 @@ void MPlane::MaxRepair()
     for (float& s : m_ControlShakes)
         s = 0.0f;
     m_WreckedEngines = 0;
+    m_EngineManager->repair();
 }
 
 bool MPlane::OnHitSpec(cEntityHit& hit)
@@ -327,24 +328,24 @@ void MPlane::SetFailureCmd(const MNetEntMsg& msg)
     if (type == MMultiMsg::MT_ENGINESLOSTFAILURE ||
         (type == MMultiMsg::MT_EXPLOSIONFAILURE && m_ExplosionTimer > 0.0f && IsFlying()))
     {
-        m_WreckedEngines = 0xF;
+        WreckEngines(0xF);
         m_PowerLost = true;
     }
     else if (type == MMultiMsg::MT_EXPLOSIONFAILURE)
     {
-        m_WreckedEngines = 0xF;
+        WreckEngines(0xF);
         m_ExplosionTimer = -1.0f;
         SetKill(static_cast<KillReason>(1));
     }
     else if (type == MMultiMsg::MT_SPLASHFAILURE)
     {
-        m_WreckedEngines = 0xF;
+        WreckEngines(0xF);
         m_PowerLost = true;
     }
     else if (type == MMultiMsg::MT_ENGINEFIREFAILURE)
     {
         const auto& fire = static_cast<const MEngineFireFailureCmdMsg&>(msg);
-        m_BurningEngines |= 1u << (fire.mEngine & 3);
+        FireEngine(fire.mEngine);
         return;
     }
     else if (type == MMultiMsg::MT_SPINNINGFAILURE)
@@ -380,7 +381,7 @@ void MPlane::ManageDamage(float dt)
         if (!m_Dynamics.GetWaterHit() && m_DeadEngineFireDelay >= 0.0f)
         {
             if (m_DeadEngineFireDelay < 2.0f * m_DeadTime)
-                m_WreckedEngines = 0xF;
+                WreckEngines(0xF);
             const bool burn = m_DeadEngineFireDelay < m_DeadTime ||
                               (m_ExplosionTimer > 0.0f &&
                                m_ExplosionTimer - m_DeadTime < 0.6f * m_DeadEngineFireDelay);
@@ -389,7 +390,7 @@ void MPlane::ManageDamage(float dt)
                 m_DeadEngineFireDelay = -1.0f;
                 if (m_BurningEngines == 0)
                     SetFailure("enginefire", nullptr);
-                m_WreckedEngines = 0xF;
+                WreckEngines(0xF);
             }
         }
         if (m_ExplosionTimer > 0.0f && m_ExplosionTimer < m_DeadTime)

@@ -6,9 +6,12 @@
 #include "MPlaneClass.h"
 #include "MPlaneInternals.h"
 #include "MPlaneMsgs.h"
+#include "MPlaneSquadron.h"
 #include "PlaneGlobals.h"
+#include "TerrainGridLayer.h"
 #include "Tv3DMath.h"
 
+#include "Physics/Body.h"
 #include "System/OrnRandom.h"
 
 #include <algorithm>
@@ -54,6 +57,8 @@ void MPlane::SetDynInputsFromPlane()
     in.wanderRoll = m_Wanderer.mRoll;
     in.wanderVelocity = m_Wanderer.mOffsetVector;
     in.networkMode = NetworkMode();
+    // The thrust follows the engines' spool; a plane without engine data pulls in full.
+    in.engineRpm = m_EngineManager->type != nullptr ? m_EngineManager->rpm : 1.0f;
 }
 
 void MPlane::MoveCalcMovement(float dt)
@@ -140,6 +145,7 @@ void MPlane::MoveCalcMovement(float dt)
         }
         if (!m_FormationLocked)
         {
+            StepTerrainAltitude();
             CopyControlParams();
             SetContFireEffect(m_FireF);
             m_LastGunState = m_FireF;
@@ -180,6 +186,12 @@ void MPlane::MoveCalcMovement(float dt)
             else if (m_State == PLANE_WATER)
                 MoveCalcWater(dt);
             NormalMatrix_zy(mLocal);
+            if (!m_RemoteDriven && !mKilled && m_State != PLANE_NONE && m_State != PLANE_INSIDE &&
+                m_EngineManager->type != nullptr)
+            {
+                RefreshEngineView();
+                m_EngineManager->calcMove(dt);
+            }
         }
         const Orn::cVector3 position = ValidateWorld().GetTranslation();
         if (dt > 0.0f)
@@ -194,6 +206,28 @@ void MPlane::MoveCalcMovement(float dt)
         StepCollision(dt);
     }
     SetFrameData();
+    if (m_Body != nullptr)
+    {
+        Dyn::Matrix pose;
+        pose.FromMatrixStride4(&ValidateWorld().m[0][0]);
+        m_Body->SetPosition(pose);
+    }
+    if (m_PartAnimator != nullptr)
+    {
+        m_PartAnimator->m_Now = TvExtrapolated::CalcTimeSum;
+        m_PartAnimator->m_DeadMeat = mDeadMeat;
+    }
+}
+
+void MPlane::StepTerrainAltitude()
+{
+    const TerrainGridLayer* layer = m_Squadron != nullptr ? m_Squadron->avoidGridLayer : nullptr;
+    if (layer == nullptr)
+        return;
+    const Orn::cVector3 p = ValidateWorld().GetTranslation();
+    const Orn::cVector3 before = p - m_Dynamics.mVelocity;
+    m_TerrainAltitude = p.y - layer->GetHeight(p.x, p.z);
+    m_TerrainClimb = m_TerrainAltitude - (before.y - layer->GetHeight(before.x, before.z));
 }
 
 void MPlane::StepTurbo(float dt)
