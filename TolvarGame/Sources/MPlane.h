@@ -566,6 +566,9 @@ public:
     // The record of what was exchanged with a player about this plane (made on first use).
     PlaneSyncRecord& SyncRecordFor(const void* player);
     void FillSync(MSyncMsg& msg) const;
+    // Draws the plane from where it was shown (world position, GetRotation angles) toward its
+    // corrected place over up to a second of flight.
+    void StartSyncCorrection(const Orn::cVector3& drawnPos, const Orn::cVector3& drawnAngles);
     // Where a client's acknowledgement goes; unset, to the server.
     static inline void (*s_SendAck)(const MPlaneSyncAckMsg& msg) = nullptr;
     static void SendSyncMsgsAck();

@@ -6,10 +6,12 @@
 #include "MPlaneClass.h"
 #include "MPlaneMsgs.h"
 #include "GGame.h"
+#include "GameHelpers.h"
 #include "MPlayerInfo.h"
 #include "MVehicleMsgs.h"
 #include "Tv3DMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -314,6 +316,15 @@ void MPlane::ReceiveSync(MNetEntSyncMsg& base)
     msg.SetLastSyncInfo(this, &SyncRecordFor(msg.mSender));
     if (!server && msg.mWaterHit && GetPlaneClass() != nullptr)
         m_Dynamics.SetWaterHit(true);
+    // Where the plane was drawn before the message: the correction that hides the jump starts
+    // there. The running correction is put aside.
+    const Orn::cVector3 notedPos = ValidateWorld().GetTranslation();
+    const Orn::cVector3 notedAngles = GetRotation(ValidateWorld());
+    const Orn::cVector3 savedPosRate = m_PosRate;
+    const Orn::cVector3 savedAngleRate = m_AngleRate;
+    const float savedTime = m_CorrectionTime;
+    m_PosRate = m_AngleRate = m_PosOffset = m_AngleOffset = Orn::cVector3{0.0f, 0.0f, 0.0f};
+    m_CorrectionTime = 0.0f;
     if (!server)
     {
         ForceLowLevelStateChange(static_cast<PlaneStates>(msg.mState & 7), msg.mLanded);
@@ -325,7 +336,17 @@ void MPlane::ReceiveSync(MNetEntSyncMsg& base)
         }
     }
     if (reduced)
+    {
+        // The pilot's own machine keeps flying its plane; only its running correction goes on.
+        if (savedTime > 0.0f)
+        {
+            m_PosRate = savedPosRate;
+            m_AngleRate = savedAngleRate;
+            m_CorrectionTime = savedTime;
+            GfxCalcMovement(0.0f);
+        }
         return;
+    }
     m_ApplyingSync = true;
     m_Resimulating = true;
     ApplySyncPose(msg, !outside);
@@ -346,6 +367,8 @@ void MPlane::ReceiveSync(MNetEntSyncMsg& base)
     // A late state is brought forward to the current tick, at most the catch-up bound.
     if (behind > 0)
         MakeCalcStep(behind);
+    if (IsFlying())
+        StartSyncCorrection(notedPos, notedAngles);
     CalcPosParams(0.0f);
     m_Resimulating = false;
     m_ApplyingSync = false;
@@ -385,4 +408,22 @@ void MPlane::SendSyncMsgsAck()
         s_SendAck(ack);
     else if (Game != nullptr)
         Game->m_MultiPlayer.SendMsgToServer(ack);
+}
+
+void MPlane::StartSyncCorrection(const Orn::cVector3& drawnPos, const Orn::cVector3& drawnAngles)
+{
+    // No correction in the first two seconds of a flight, a full second from the third on.
+    m_CorrectionTime = std::clamp(m_PlaneFlown - 2.0f, 0.0f, 1.0f);
+    if (!(m_CorrectionTime > 0.0f))
+        return;
+    const Orn::cMatrix4x4& world = ValidateWorld();
+    Orn::cVector3 pos = drawnPos - world.GetTranslation();
+    // Beyond 100 m the drawn plane jumps.
+    if (pos.Dot(pos) > 10000.0f)
+        pos = Orn::cVector3{0.0f, 0.0f, 0.0f};
+    const Orn::cVector3 now = GetRotation(world);
+    const Orn::cVector3 angles{AngleSub(drawnAngles.x, now.x), AngleSub(drawnAngles.y, now.y),
+                               AngleSub(drawnAngles.z, now.z)};
+    m_PosRate = m_PosOffset = pos;
+    m_AngleRate = m_AngleOffset = angles;
 }

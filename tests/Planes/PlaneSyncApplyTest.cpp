@@ -113,3 +113,40 @@ TEST_F(PlaneSyncApplyTest, TheSyncMatrixFollowsPitchYawAndRoll)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(PlaneSyncApplyTest, AFlyingPlaneIsDrawnBackToItsOldPlaceOverUpToASecond)
+{
+    struct Case
+    {
+        float flown;
+        float jump;
+        float time;
+        float offset;
+    };
+    const Case kCases[] = {
+        {10.0f, 5.0f, 1.0f, -5.0f},   // a second once the flight is three seconds old
+        {2.5f, 5.0f, 0.5f, -5.0f},    // less early in the flight
+        {1.0f, 5.0f, 0.0f, 0.0f},     // none in the first two seconds
+        {10.0f, 150.0f, 1.0f, 0.0f},  // beyond 100 m the drawn plane jumps
+    };
+    g_SyncNetMode = 1;
+    for (const Case& c : kCases)
+    {
+        MPlane* p = Flying();
+        p->m_PlaneFlown = c.flown;
+        MPlane::MSyncMsg m = At({c.jump, 0.0f, 0.0f}, MPlane::PLANE_FLYING, 1000);
+        p->ReceiveSync(m);
+        EXPECT_FLOAT_EQ(p->mLocal.GetTranslation().x, c.jump) << c.flown << " " << c.jump;
+        EXPECT_FLOAT_EQ(p->m_CorrectionTime, c.time) << c.flown << " " << c.jump;
+        EXPECT_FLOAT_EQ(p->m_PosOffset.x, c.offset) << c.flown << " " << c.jump;
+        EXPECT_FLOAT_EQ(p->m_PosRate.x, c.offset) << c.flown << " " << c.jump;
+        // The correction runs out with the frames.
+        p->GfxCalcMovement(c.time * 0.5f);
+        EXPECT_FLOAT_EQ(p->m_PosOffset.x, c.offset * c.time * 0.5f) << c.flown << " " << c.jump;
+    }
+}
+
+} // namespace
