@@ -4,6 +4,8 @@
 #include "GameHelpers.h"
 #include "MGameObject.h"
 #include "MConvex.h"
+#include "MPlayerInfo.h"
+#include "cTvLua.h"
 #include "MPlaneClass.h"
 #include "MPlaneInternals.h"
 #include "MNearbyVehicleHelper.h"
@@ -393,6 +395,7 @@ void MPlane::StartInState(PlaneStates state)
 void MPlane::PostInit()
 {
     MVehicle::PostInit();
+    UpdateNoseArt();
     UpdateVisibility();
     if (m_State == PLANE_NONE || m_State == PLANE_INSIDE)
         Deactivate(false);
@@ -1899,4 +1902,21 @@ void MPlane::OnPlaneContact(MPlane* own, MPlane* other)
         return;
     own->m_FatallyHit = true;
     own->AddDamage(1e7f);
+}
+
+// ---- nose art -----------------------------------------------------------------------------------
+
+void MPlane::UpdateNoseArt()
+{
+    // Only a networked game shows its players' choices; the name is built from the nose-art
+    // table, never taken from the peer.
+    if (NetworkMode() == 0 || Game == nullptr || Game->m_TvLua == nullptr || s_PlaneLink.applyNoseArt == nullptr)
+        return;
+    const MPlayerInfo* owner = Game->m_MultiPlayer.GetPlayer(static_cast<int>(mOwnerPlayer));
+    if (owner == nullptr)
+        return;
+    const Orn::tString<char> texture = owner->GetPimpTextureName(mParty, Game->m_TvLua->GetLua().GetGlobalTable());
+    if (texture.GetLength() == 0)
+        return;
+    s_PlaneLink.applyNoseArt(*this, texture);
 }

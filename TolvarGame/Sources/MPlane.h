@@ -319,6 +319,9 @@ public:
         bool (*localOwnsSteering)(const MPlane& plane) = nullptr;
         // Scoring of a plane lost by a collision.
         void (*reportSuicidePlane)(MPlane* plane, int result) = nullptr;
+        // The render side: puts the nose-art texture of the name into the plane model's
+        // nose-art materials.
+        void (*applyNoseArt)(MPlane& plane, const Orn::tString<char>& texture) = nullptr;
     };
     static PlaneLink s_PlaneLink;
     static void ResetPlaneLink() { s_PlaneLink = PlaneLink(); }
