@@ -3,6 +3,7 @@
 #include "GGame.h"
 #include "GameHelpers.h"
 #include "MGameObject.h"
+#include "MBulletClass.h"
 #include "MConvex.h"
 #include "MPlayerInfo.h"
 #include "cTvLua.h"
@@ -200,13 +201,15 @@ bool MPlane::HasUnderwaterMode()
     return t != nullptr && GetVelocityMagnitude() > t->MaxWaterSpd;
 }
 
-void MPlane::SetOverWater(bool)
+void MPlane::SetOverWater(bool over)
 {
+    MBulletBase::SetOverWater(over);
     m_UnderWater = false;
 }
 
-void MPlane::SetUnderWater(bool)
+void MPlane::SetUnderWater(bool under)
 {
+    MBulletBase::SetUnderWater(under);
     m_UnderWater = true;
     TouchWater();
 }
@@ -312,6 +315,7 @@ void MPlane::Init()
     m_OverRunway = false;
     m_RunwayNear = false;
     m_RunwayHeight = 0.0f;
+    InitBulletPart();
     for (float& f : m_ControlFactors)
         f = 1.0f;
     for (float& s : m_ControlShakes)
@@ -1438,8 +1442,10 @@ void MPlane::Save(SaveInterface& s)
     s.PushTable("_plane");
     s.SaveValue("originalEquipmentIndex", m_OriginalEquipmentIndex);
     s.SaveValue("forcedDrop", m_ForcedDrop);
-    s.PushTable("_bulletBase");
-    s.ExitTable();
+    {
+        SaveInterfaceSubTable bullet = s.CreateTable("_bulletBase");
+        MBulletBase::Save(bullet);
+    }
     if (m_Squadron != nullptr)
     {
         const uint16_t id = s_PlaneLink.squadronId != nullptr ? s_PlaneLink.squadronId(m_Squadron) : 0;
@@ -1536,6 +1542,11 @@ void MPlane::LoadPlaneRecord(LoadInterface& l)
     };
     l.LoadValue("originalEquipmentIndex", m_OriginalEquipmentIndex);
     l.LoadValue("forcedDrop", m_ForcedDrop);
+    if (l.EnterTable("_bulletBase"))
+    {
+        MBulletBase::Init(l);
+        l.ExitTable();
+    }
     if (l.KeyExists("squadron"))
     {
         SGameEntity* squadron = nullptr;
@@ -1919,4 +1930,18 @@ void MPlane::UpdateNoseArt()
     if (texture.GetLength() == 0)
         return;
     s_PlaneLink.applyNoseArt(*this, texture);
+}
+
+// ---- projectile part ----------------------------------------------------------------------------
+
+void MPlane::InitBulletPart()
+{
+    // A crashing plane strikes as its type's kamikaze projectile, credited to itself.
+    const MPlaneClass* t = GetPlaneClass();
+    bulletEntity = this;
+    bulletClass = t != nullptr && t->KamikazeBulletClass >= 1 ? MBulletClass::Get(t->KamikazeBulletClass).Get() : nullptr;
+    owner = this;
+    ownerId = mId;
+    ownerType = GetUnitCategory();
+    partyIndex = static_cast<int>(mParty);
 }

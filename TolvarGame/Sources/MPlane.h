@@ -19,6 +19,7 @@
 // air bases, bomb platforms, guns, terrain heights, effects) is reached through PlaneLink;
 // unset, none of it happens.
 
+#include "MBulletBase.h"
 #include "MPlaneDynamics.h"
 #include "MVehicle.h"
 #include "MUnitCategory.h"
@@ -92,7 +93,7 @@ struct PlaneSyncRecord
     float LastAngVel[3] = {0.0f, 0.0f, 0.0f};
 };
 
-class MPlane : public MVehicle, public UnitCategory, public MPlaneDynamicsHost
+class MPlane : public MVehicle, public UnitCategory, public MPlaneDynamicsHost, public MBulletBase
 {
 public:
     // The plane's messages (MPlaneMsgs.h).
@@ -600,6 +601,9 @@ public:
     void WreckEngines(uint32_t mask);
     void FireEngine(int index);
     MEngineManager* GetEngineManager() const { return m_EngineManager; }
+
+    // The projectile part: the type's kamikaze projectile, owned by the plane itself.
+    void InitBulletPart();
 
     // Physics: the body of the model's colliders (a box each, at most kMaxColliders) in the
     // scene, and the contact callback every plane body shares (two planes meeting in flight

@@ -933,4 +933,26 @@ TEST_F(PlaneUnitTest, BombingAidsCheckedByHand)
     }
 }
 
+TEST_F(PlaneUnitTest, TheProjectilePartIsThePlaneItselfAndFollowsTheWater)
+{
+    MPlane* p = Fighter("MinWaterSpd = 5");
+    MBulletBase& part = *p;
+    EXPECT_EQ(part.bulletEntity, p);
+    EXPECT_EQ(part.owner.Get(), p);
+    EXPECT_EQ(part.ownerId, p->mId);
+    EXPECT_EQ(part.ownerType, p->GetUnitCategory());
+    EXPECT_EQ(part.partyIndex, static_cast<int>(p->mParty));
+    EXPECT_TRUE(part.IsFlying() == p->IsFlying());
+    // The shot system's water test reaches the plane through its projectile part.
+    p->StartInState(MPlane::PLANE_FLYING);
+    p->m_LaunchTimer = -1.0f;
+    part.SetUnderWater(true);
+    EXPECT_EQ(part.UnderWaterMode(), MBulletBase::UW_UNDER);
+    ASSERT_EQ(LastSent(), MMultiMsg::MT_PLANE_CHANGE_STATE);
+    EXPECT_EQ(static_cast<const MPlane::MChangeStateCmdMsg&>(*g_PlaneSent.back()).mTo, MPlane::PLANE_WATER);
+    part.SetOverWater(false);
+    EXPECT_EQ(part.UnderWaterMode(), MBulletBase::UW_OVER);
+    EXPECT_FALSE(p->m_UnderWater);
+}
+
 } // namespace
