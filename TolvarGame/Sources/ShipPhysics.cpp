@@ -7,6 +7,10 @@
 #include "ShipGlobals.h"
 #include "TvOcean.h"
 #include "mship.h"
+#include "MConvex.h"
+#include "MCruiser.h"
+#include "Collision/CollisionSystem.h"
+#include "Collision/ConvexMeshShape.h"
 #include "Physics/Body.h"
 #include "Physics/Scene.h"
 
@@ -49,6 +53,30 @@ Orn::cMatrix4x4 HullMatrix(const Dyn::Matrix& d)
     d.ToMatrixStride4(&m.m[0][0]);
     return m;
 }
+
+class ShipCollisionCallback final : public Dyn::CollisionCallback
+{
+public:
+    ShipCollisionCallback() : Dyn::CollisionCallback(32761) {}
+    void OnCollision(const Dyn::ContactInfo& info) override
+    {
+        if (info.otherShape == nullptr || info.ownShape == nullptr)
+            return;
+        // Only hull bodies carry this report, and their user data is their ship.
+        ShipPhysics* own = HullOf(info.ownShape->GetBody());
+        if (own != nullptr)
+            own->OnContact(info, HullOf(info.otherShape->GetBody()));
+    }
+
+private:
+    ShipPhysics* HullOf(const Dyn::Body* body) const
+    {
+        if (body->GetCollisionCallback() != this || body->GetUserData() == nullptr)
+            return nullptr;
+        return static_cast<MShip*>(body->GetUserData())->GetPhysics();
+    }
+};
+ShipCollisionCallback g_ShipCollisionCallback;
 
 // Hull masses from this up float as large hulls, turning about every axis.
 constexpr float kLargeHullMass = 100.0f;
@@ -114,7 +142,23 @@ bool ShipPhysics::CreateBody(Dyn::Scene* scene)
     const MShipClass* type = m_Ship != nullptr ? m_Ship->GetShipClass() : nullptr;
     if (scene == nullptr || m_Body != nullptr || type == nullptr || type->PressurePoints.empty() || !(type->m_Mass > 0.0f))
         return false;
+    // The hull's shapes: the model's convex colliders, each at its centre.
+    const float friction = ShipGlobals::Instance().Hull[GetHullKind()].Friction;
+    const int32_t mask = kHullMask | ShoreBit(*type);
+    std::vector<Dyn::ConvexMeshShapeDesc> shapes(type->Colliders.size());
     Dyn::BodyDesc desc;
+    for (size_t i = 0; i < shapes.size(); ++i)
+    {
+        MConvexObject* collider = type->Colliders[i];
+        Dyn::ConvexMeshShapeDesc& shape = shapes[i];
+        shape.friction = friction;
+        shape.ownerGroup = kHullGroup;
+        shape.collisionMask = mask;
+        shape.resource = &collider->m_Mesh;
+        shape.position.T = HullVec(collider->m_BoundingCenter);
+        desc.shapes.push_back(&shape);
+    }
+    desc.collisionCallback = &g_ShipCollisionCallback;
     desc.yawOnly = type->m_Mass < kLargeHullMass;
     desc.mass = type->m_Mass;
     desc.position = HullMatrix(m_Ship->ValidateWorld());
@@ -513,7 +557,123 @@ void ShipPhysics::GenerateOilEffect() {}
 
 void ShipPhysics::GenerateBubbleEffect() {}
 
-void ShipPhysics::ClearShapes() {}
+void ShipPhysics::ClearShapes()
+{
+    if (m_Body == nullptr)
+        return;
+    for (Dyn::Shape* shape = m_Body->GetShape(); shape != nullptr; shape = shape->next)
+    {
+        shape->SetCollisionMask(0);
+        shape->SetOwnerGroup(0);
+    }
+}
+
+void ShipPhysics::ClearAvoidZoneCollider()
+{
+    if (m_Body == nullptr)
+        return;
+    for (Dyn::Shape* shape = m_Body->GetShape(); shape != nullptr; shape = shape->next)
+        shape->SetCollisionMask(kHullMask);
+}
+
+void ShipPhysics::EnableIslandCollision(bool on)
+{
+    m_IslandCollision = on;
+    const MShipClass* type = m_Ship != nullptr ? m_Ship->GetShipClass() : nullptr;
+    if (m_Body == nullptr || type == nullptr)
+        return;
+    const int32_t bit = ShoreBit(*type);
+    for (Dyn::Shape* shape = m_Body->GetShape(); shape != nullptr; shape = shape->next)
+    {
+        if (on)
+            shape->SetCollisionMaskFlag(bit);
+        else
+            shape->ClearCollisionMaskFlag(bit);
+    }
+}
+
+int32_t ShipPhysics::ShoreBit(const MShipClass& type)
+{
+    switch (type.GetType())
+    {
+    case ET_DESTROYER:
+        return 64;
+    case ET_SUBMARINE:
+        return 8192;
+    case ET_MOTHERSHIP:
+        return 32;
+    case ET_CRUISER:
+    {
+        const auto* cruiser = dynamic_cast<const MCruiserClass*>(&type);
+        return cruiser != nullptr && cruiser->HeavyCruiser ? 4096 : 2048;
+    }
+    case ET_CARGO:
+        return 1024;
+    case ET_LANDINGSHIP:
+        return type.BigLandingShip ? 512 : 256;
+    case ET_BATTLESHIP:
+        return 16;
+    case ET_TORPEDOBOAT:
+        return 128;
+    default:
+        return 0;
+    }
+}
+
+namespace
+{
+
+// A unit launched from a dummy object is spared collision damage for its first seconds.
+constexpr float kLaunchGraceSeconds = 3.0f;
+
+bool LaunchedRecently(const MShip* ship)
+{
+    return ship != nullptr && ship->m_DummyObjectId >= 0 && ship->GetAliveTime() < kLaunchGraceSeconds;
+}
+
+Dyn::Vector PointVelocity(const Dyn::Body* body, const Dyn::Vector& point)
+{
+    const Dyn::Vector r = point - body->GetTranslation();
+    const Dyn::Vector w = body->GetAngularVelocity();
+    const Dyn::Vector v = body->GetVelocity();
+    return {v.x + w.y * r.z - w.z * r.y, v.y + w.z * r.x - w.x * r.z, v.z + w.x * r.y - w.y * r.x};
+}
+} // namespace
+
+void ShipPhysics::OnContact(const Dyn::ContactInfo& info, ShipPhysics* other)
+{
+    if (m_Ship == nullptr || info.pointCount <= 0)
+        return;
+    MShip* otherShip = other != nullptr ? other->m_Ship : nullptr;
+    if (info.otherShape->GetOwnerGroup() == kLandGroup)
+    {
+        if (m_Link.landContact != nullptr)
+            m_Link.landContact(m_Ship);
+        return;
+    }
+    const MShipClass* type = m_Ship->GetShipClass();
+    const bool kamikaze = type != nullptr && (type->KamikazeDamage > 0.0f || type->KamikazeBlastDamage > 0.0f);
+    if (otherShip == nullptr && !kamikaze)
+        return;
+    if (LaunchedRecently(m_Ship) || LaunchedRecently(otherShip))
+        return;
+    const Dyn::Vector point = info.points[0];
+    const Dyn::Body* own = info.ownShape->GetBody();
+    const Dyn::Body* them = info.otherShape->GetBody();
+    const Dyn::Vector vOwn = PointVelocity(own, point);
+    const Dyn::Vector vOther = them->IsStatic() ? Dyn::Vector{0.0f, 0.0f, 0.0f} : PointVelocity(them, point);
+    const Dyn::Vector n = info.normal;
+    const float k = (vOwn.x - vOther.x) * n.x + (vOwn.y - vOther.y) * n.y + (vOwn.z - vOther.z) * n.z;
+    // Only the horizontal part of the closing speed hurts.
+    const float sq = (k * n.x) * (k * n.x) + (k * n.z) * (k * n.z);
+    const float speed = sq > 1e-10f ? std::sqrt(sq) : 0.0f;
+    const auto length = [](const Dyn::Vector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); };
+    // Of two ships the faster one reports; both when equally fast.
+    if (length(vOther) > length(vOwn))
+        return;
+    if (m_Link.collisionDamage != nullptr)
+        m_Link.collisionDamage(m_Ship, HullVec(point), speed, otherShip);
+}
 
 void ShipPhysics::CreateWreckModels(float, EntityTypes, const Orn::cMatrix4x4&, Orn::cVector3)
 {

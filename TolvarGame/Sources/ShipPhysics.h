@@ -28,6 +28,7 @@ namespace Dyn
 {
 class Body;
 class Scene;
+struct ContactInfo;
 } // namespace Dyn
 
 // What the hull needs of its ship; filled by the ship (and by test doubles of it).
@@ -39,7 +40,12 @@ struct ShipHullLink
     float (*retardation)(const MShip* ship) = nullptr;
     // The yaw-rate target of a rudder value (radians per second, positive to port).
     float (*turnRate)(const MShip* ship, float rudder) = nullptr;
+    // A hull contact: damage at the world point for the horizontal impact speed, from the
+    // other ship (null for anything else); touching land latches the ship's land contact.
+    void (*collisionDamage)(MShip* ship, const Orn::cVector3& point, float speed, MShip* other) = nullptr;
+    void (*landContact)(MShip* ship) = nullptr;
 };
+
 
 class ShipPhysics
 {
@@ -52,8 +58,15 @@ public:
     explicit ShipPhysics(MShip* ship);
     virtual ~ShipPhysics();
 
+    // Owner groups and collision masks of the hull's shapes; group 8 is land.
+    static constexpr int32_t kHullGroup = 1;
+    static constexpr int32_t kHullMask = 13;
+    static constexpr int32_t kLandGroup = 8;
+
     // The tick's forces; kinds override it.
     virtual void CalcForces(float dt);
+    // The owner group of the avoid map's shore colliders for ships of the class; 0 for none.
+    static int32_t ShoreBit(const MShipClass& type);
     // Puts the hull into the scene as a floating body (classes with pressure points only);
     // false leaves the kinematic hull.
     bool CreateBody(Dyn::Scene* scene);
@@ -87,11 +100,18 @@ public:
     bool IsPartBlown(int part) const { return part >= 0 && part < kParts && m_PartBlown[part]; }
     void GenerateOilEffect();
     void GenerateBubbleEffect();
+    // The hull stops colliding: every shape's group and mask become 0.
     void ClearShapes();
+    // Every shape's mask becomes the plain hull mask, without the shore bit.
+    void ClearAvoidZoneCollider();
+    // A contact reported for this hull (the contact's own shape) with the other ship's hull,
+    // null when the other body is not a hull. Every hull body shares one contact report,
+    // which hears of every owner group but 2 and 4.
+    void OnContact(const Dyn::ContactInfo& info, ShipPhysics* other);
     void CreateWreckModels(float mass, EntityTypes type, const Orn::cMatrix4x4& body, Orn::cVector3 size);
     Orn::cVector3 GetVelocity() const;
     Orn::cVector3 GetAngularVelocity() const;
-    void EnableIslandCollision(bool on) { m_IslandCollision = on; }
+    void EnableIslandCollision(bool on);
     bool IsIslandCollisionEnabled() const { return m_IslandCollision; }
     // A server's state for the hull to take over; the kinematic hull keeps the last one.
     struct ForcedSync
