@@ -24,6 +24,7 @@
 #include "MShotSystem.h"
 #include "ResourcePrecache.h"
 #include "SScene.h"
+#include "TvEfx.h"
 #include "cTvLua.h"
 #include "GVTitle.h"
 #include "MarkerManager.h"
@@ -718,6 +719,8 @@ void GGame::SetEntityHooks()
     // Projectiles decide hits only where the outcome is decided: not on a client.
     MBullet::s_NetworkMode = [] { return Game != nullptr ? static_cast<int>(Game->m_MultiPlayer.GetNetworkMode()) : 0; };
     MShotSystem::s_Link.networkMode = MBullet::s_NetworkMode;
+    // Effects named in data are found in the game script's "Effects" table.
+    TvEfxDef::s_EffectsState = [] { return Game != nullptr && Game->m_TvLua != nullptr ? &Game->m_TvLua->GetLua() : nullptr; };
     MGameUnit::IsNetworkClient = &IsNetworkClient;
     MGameUnit::GameState = [] { return Game != nullptr ? static_cast<int>(Game->GetGameState()) : 0; };
     MGameUnit::CalcExitPos = [](const Orn::cVector3& from, Orn::cVector3& p, Orn::cVector3& exit) {
@@ -736,6 +739,7 @@ void GGame::ClearEntityHooks()
     MGameUnit::IsNetworkClient = nullptr;
     MGameUnit::GameState = nullptr;
     MGameUnit::CalcExitPos = nullptr;
+    TvEfxDef::s_EffectsState = nullptr;
     if (SimplePath::Border == &m_BorderRect)
         SimplePath::Border = nullptr;
 }

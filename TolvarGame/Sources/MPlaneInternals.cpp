@@ -65,7 +65,7 @@ void SpinNode(Orn::c3dNode* node, float angle)
 Orn::tRefPtr<TvEfxDef> EffectDefByName(const char* name)
 {
     return MEngineManager::s_EffectDefByName != nullptr ? MEngineManager::s_EffectDefByName(name)
-                                                        : Orn::tRefPtr<TvEfxDef>();
+                                                        : TvEfxDef::GetEffectDef(Orn::tString<char>(name), true);
 }
 
 Orn::c3dNode* FindNote(const MEngineManager::NoteLookup& lookup, const char* note)

@@ -79,8 +79,7 @@ public:
         float passDistance = 150.0f;
     };
     static sSoundSetup& SoundSetup();
-    // Finds an effect definition by its name in the effects table; unset, the named defaults
-    // of the dying and falling sounds are missing and those sounds stay silent.
+    // Finds an effect definition by its name; unset, the effects table's own name lookup.
     static inline Orn::tRefPtr<TvEfxDef> (*s_EffectDefByName)(const char* name) = nullptr;
 
     // Finds a node of a model by its note; empty for a missing model.

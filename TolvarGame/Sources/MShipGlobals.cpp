@@ -497,6 +497,7 @@ bool ShipGlobals::ReadTables(const Orn::cLua::cVariable& globals)
     {
         ColliDamageMultiplier = ShipNumD(s, "ColliDamageMultiplier", 0.0f);
         CollisionEffectName = ShipText(s, "CollisionEffect");
+        CollisionEffect = TvEfxDef::GetEffectDef(CollisionEffectName, true);
     }
     BreakUpEffect = TvEfxDef::GetEffectDef(kBreakUpEffectId, true);
 
@@ -538,6 +539,8 @@ bool ShipGlobals::ReadTables(const Orn::cLua::cVariable& globals)
         KillDepth = ShipNum(s, "KillDepth");
         PTBoatLeakSize = ShipNum(s, "PTBoatLeakSize");
         SinkEffectName = ShipText(s, "SinkEffect");
+        SinkEffect = TvEfxDef::GetEffectDef(SinkEffectName, true);
+        BurningOilEffect = TvEfxDef::GetEffectDef(Orn::tString<char>("BurningOil"), true);
         SinkEffectEnnyiMeterenkent = ShipNumD(s, "SinkEffectEnnyiMeterenkent", 5.0f);
         SinkEffectIlyenGyakran = s.GetVariable("SinkEffectIlyenGyakran").GetInt(1000);
         WaterSectionNum = ShipNumD(s, "WaterSectionNum", 6.0f);
@@ -748,6 +751,9 @@ bool ShipGlobals::ReadTables(const Orn::cLua::cVariable& globals)
             shot.BulletEffect = ShipText(e, "BulletEffect");
             shot.ExplosionEffect = ShipText(e, "ExplosionEffect");
             shot.SplashEffect = ShipText(e, "SplashEffect");
+            shot.BulletEfx = TvEfxDef::GetEffectDef(shot.BulletEffect, true);
+            shot.ExplosionEfx = TvEfxDef::GetEffectDef(shot.ExplosionEffect, true);
+            shot.SplashEfx = TvEfxDef::GetEffectDef(shot.SplashEffect, true);
             shot.Gravity = ShipNum(e, "Gravity");
             shot.LifeSpan = ShipNum(e, "LifeSpan");
             shot.ShotFrequency = ShipNum(e, "ShotFrequency");

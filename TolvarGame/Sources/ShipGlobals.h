@@ -63,6 +63,10 @@ public:
         Orn::tString<char> BulletEffect;
         Orn::tString<char> ExplosionEffect;
         Orn::tString<char> SplashEffect;
+        // The effects of those names; null for a name the effects table does not know.
+        Orn::tRefPtr<TvEfxDef> BulletEfx;
+        Orn::tRefPtr<TvEfxDef> ExplosionEfx;
+        Orn::tRefPtr<TvEfxDef> SplashEfx;
     };
     struct FlagStruct
     {
@@ -240,6 +244,8 @@ public:
     // "ColliDolgok"
     float ColliDamageMultiplier = 0.0f;
     Orn::tString<char> CollisionEffectName;
+    // The effect named by "CollisionEffect"; null for an unknown or missing name.
+    Orn::tRefPtr<TvEfxDef> CollisionEffect;
     Orn::tRefPtr<TvEfxDef> BreakUpEffect;
     // Damage and repair, fractions where the key is a percentage
     float FireTickDamage = 0.0f;
@@ -360,6 +366,9 @@ public:
     float FlockLeaderMaxSideMove = 0.0f;
     // Sinking effects
     Orn::tString<char> SinkEffectName;
+    // The effect named by "SinkEffect", and the burning oil ("BurningOil") of a sinking ship.
+    Orn::tRefPtr<TvEfxDef> SinkEffect;
+    Orn::tRefPtr<TvEfxDef> BurningOilEffect;
     float SinkEffectEnnyiMeterenkent = 5.0f;
     int SinkEffectIlyenGyakran = 1000;
     std::vector<FreeCameraShotStruct> FreeCameraShots;

@@ -1,6 +1,9 @@
 #include "TvEfx.h"
 
 #include "3D/c3dNode.h"
+#include "LuaAPI/cLua.h"
+
+#include <strings.h>
 
 #include <map>
 #include <mutex>
@@ -18,6 +21,42 @@ std::map<int, Orn::tRefPtr<TvEfxDef>>& DefCache()
 {
     static std::map<int, Orn::tRefPtr<TvEfxDef>> cache;
     return cache;
+}
+
+struct EfxNameLess
+{
+    bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
+};
+
+std::map<std::string, int, EfxNameLess>& EfxNames()
+{
+    static std::map<std::string, int, EfxNameLess> names;
+    return names;
+}
+
+// Fills the name map from the "Effects" table; false while there is no table to read.
+bool GatherEfxNames(std::map<std::string, int, EfxNameLess>& names)
+{
+    Orn::cLua* lua = TvEfxDef::s_EffectsState != nullptr ? TvEfxDef::s_EffectsState() : nullptr;
+    if (lua == nullptr)
+        return false;
+    const Orn::cLua::cVariable table = lua->GetGlobalTable().GetVariable("Effects");
+    if (!table.IsTable())
+        return false;
+    // Keys in id order, so that a shared name goes to the lower id whatever the walk order.
+    std::map<int, std::string> byId;
+    Orn::cLua::cVariable key, value;
+    for (table.Begin(key, value); !table.End(key); table.Next(key, value))
+    {
+        if (!(key.IsInt() || key.IsFloat()) || !value.IsTable())
+            continue;
+        const Orn::cLua::cVariable name = value.GetVariable("Name");
+        if (name.IsString())
+            byId.emplace(static_cast<int>(key.GetFloat()), name.GetString());
+    }
+    for (const auto& [id, name] : byId)
+        names.emplace(name, id);
+    return true;
 }
 
 struct LogState
@@ -54,11 +93,30 @@ Orn::tRefPtr<TvEfxDef> TvEfxDef::GetEffectDef(int id, bool requireTable)
     return slot;
 }
 
+Orn::tRefPtr<TvEfxDef> TvEfxDef::GetEffectDef(const Orn::tString<char>& name, bool requireTable)
+{
+    if (name.GetLength() == 0)
+        return {};
+    return GetEffectDef(GetEfxId(name), requireTable);
+}
+
+int TvEfxDef::GetEfxId(const Orn::tString<char>& name)
+{
+    std::lock_guard<std::mutex> guard(EfxLock());
+    std::map<std::string, int, EfxNameLess>& names = EfxNames();
+    if (names.empty() && !GatherEfxNames(names))
+        return 0;
+    const auto it = names.find(name.GetText());
+    return it != names.end() ? it->second : 0;
+}
+
 void TvEfxDef::Reset()
 {
     std::lock_guard<std::mutex> guard(EfxLock());
     DefCache().clear();
+    EfxNames().clear();
     s_EntryIsTable = nullptr;
+    s_EffectsState = nullptr;
 }
 
 void TvEfxElement::SetAlpha(float alpha)

@@ -19,6 +19,7 @@ namespace Orn
 {
 class c3dNode;
 class cCamera;
+class cLua;
 class cScene;
 } // namespace Orn
 
@@ -36,9 +37,18 @@ public:
     // The cached definition of entry id; empty for an id below 1 and, with requireTable, for
     // an id that the entry check refuses.
     static Orn::tRefPtr<TvEfxDef> GetEffectDef(int id, bool requireTable = false);
+    // The definition of a named effect: the id of the name, then as the id form; empty for an
+    // empty or unknown name.
+    static Orn::tRefPtr<TvEfxDef> GetEffectDef(const Orn::tString<char>& name, bool requireTable = false);
+    // The id of the "Effects" entry whose "Name" is the name (any letter case), 0 when none.
+    // The names are gathered from the table once, at the first lookup that finds it; where
+    // two entries share a name the lower id keeps it.
+    static int GetEfxId(const Orn::tString<char>& name);
     // Whether the "Effects" entry of an id is a table; unset, every id from 1 is.
     static inline bool (*s_EntryIsTable)(int id) = nullptr;
-    // Drops the cache and the hook (test isolation).
+    // The script state whose global "Effects" table names the effects; unset, no name is known.
+    static inline Orn::cLua* (*s_EffectsState)() = nullptr;
+    // Drops the cache, the name map and the hooks (test isolation).
     static void Reset();
 
     int m_Id;

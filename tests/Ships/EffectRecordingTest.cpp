@@ -1,6 +1,7 @@
 #include "TvEfx.h"
 
 #include "3D/c3dNode.h"
+#include "LuaAPI/cLua.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,34 @@ TEST_F(EffectRecording, DefinitionsAreCachedByIdAndIdsBelowOneGiveNone)
     TvEfxDef::s_EntryIsTable = [](int id) { return id != 74; };
     EXPECT_FALSE(TvEfxDef::GetEffectDef(74, true));
     EXPECT_TRUE(TvEfxDef::GetEffectDef(74, false));
+}
+
+Orn::cLua* g_EffectsLua = nullptr;
+
+TEST_F(EffectRecording, NamesFindTheirEntryInAnyCaseAndTheLowerIdKeepsAShared)
+{
+    Orn::cLua lua;
+    ASSERT_TRUE(lua.InitDataState());
+    ASSERT_TRUE(lua.DoString("Effects = { [3] = { Name = 'Splash' }, [12] = { Name = 'BurningOil' },"
+                             " [7] = { Name = 'splash' }, [9] = { Id = 1 }, Other = { Name = 'Wrong' } }"));
+    // Without the script state no name is known, and a later lookup still finds the table.
+    EXPECT_EQ(TvEfxDef::GetEfxId("BurningOil"), 0);
+    g_EffectsLua = &lua;
+    TvEfxDef::s_EffectsState = [] { return g_EffectsLua; };
+    struct Case
+    {
+        const char* name;
+        int id;
+    };
+    const Case kCases[] = {{"BurningOil", 12}, {"BURNINGOIL", 12}, {"splash", 3}, {"Wrong", 0}, {"Missing", 0}, {"", 0}};
+    for (const Case& c : kCases)
+    {
+        EXPECT_EQ(TvEfxDef::GetEfxId(c.name), c.id) << c.name;
+        const Orn::tRefPtr<TvEfxDef> def = TvEfxDef::GetEffectDef(Orn::tString<char>(c.name), true);
+        EXPECT_EQ(def ? def->m_Id : 0, c.id) << c.name;
+    }
+    EXPECT_EQ(TvEfxDef::GetEffectDef(Orn::tString<char>("burningoil")).Get(), TvEfxDef::GetEffectDef(12).Get());
+    g_EffectsLua = nullptr;
 }
 
 TEST_F(EffectRecording, InstancesRecordTheirLifeAndPlacement)

@@ -3,6 +3,7 @@
 #include "ShipsTestSupport.h"
 
 #include "ShipGlobals.h"
+#include "TvEfx.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,23 @@ TEST_F(ShipGlobalsRead, KeysWithDefaultsTakeOnlyTheirOwnType)
         const ShipGlobals& g = Read(c.script);
         EXPECT_NEAR(g.*c.member, c.expected, 1e-6f) << c.script;
     }
+}
+
+TEST_F(ShipGlobalsRead, EffectNamesAreResolvedAndUnknownNamesGiveNone)
+{
+    // The effects table that names the effects lives in its own script.
+    ShipScript effects("Effects = { [21] = { Name = 'Crash' }, [22] = { Name = 'BurningOil' } }");
+    static ShipScript* s_Effects = nullptr;
+    s_Effects = &effects;
+    TvEfxDef::s_EffectsState = [] { return &s_Effects->Lua(); };
+    ShipGlobals& g = Read("");
+    ASSERT_TRUE(g.CollisionEffect);
+    EXPECT_EQ(g.CollisionEffect->m_Id, 21);
+    EXPECT_FALSE(g.SinkEffect) << "no effect is named Sink";
+    ASSERT_TRUE(g.BurningOilEffect);
+    EXPECT_EQ(g.BurningOilEffect->m_Id, 22);
+    TvEfxDef::Reset();
+    s_Effects = nullptr;
 }
 
 TEST_F(ShipGlobalsRead, IntegersTruncateAndOddSectionCountsAreRefused)

@@ -28,6 +28,7 @@ public:
     explicit ShipScript(const std::string& text);
     Orn::cLua::cVariable Global(const char* name);
     bool Ran() const { return m_Ran; }
+    Orn::cLua& Lua() { return m_Lua; }
 
 private:
     Orn::cLua m_Lua;
