@@ -15,6 +15,7 @@
 #include "Physics/Scene.h"
 
 #include "3D/c3dNode.h"
+#include "System/OrnRandom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -553,9 +554,65 @@ void ShipPhysics::ExplodeToParts()
         }
 }
 
-void ShipPhysics::GenerateOilEffect() {}
+namespace
+{
+// A fire-and-forget effect on the surface above a point: the effect system drops it when over.
+void SurfaceEffect(const Orn::tRefPtr<TvEfxDef>& def, const Orn::cVector3& under)
+{
+    Orn::cMatrix4x4 at = Orn::cMatrix4x4::Identity();
+    at.SetRow(3, Orn::cVector3(under.x, 0.0f, under.z));
+    Orn::tRefPtr<TvEfx> efx = TvEfx::Get(def, static_cast<Orn::cScene*>(nullptr), at, false, nullptr);
+    if (efx)
+        efx->m_ReleaseWhenEnded = 1;
+}
+} // namespace
 
-void ShipPhysics::GenerateBubbleEffect() {}
+void ShipPhysics::GenerateOilEffect()
+{
+    const MShipClass* type = m_Ship != nullptr ? m_Ship->GetShipClass() : nullptr;
+    if (type == nullptr)
+        return;
+    const float w = type->m_Width;
+    const float l = type->m_Length;
+    const float h = type->PressurePoints.empty() ? 0.0f : type->PressurePoints[0].DeckY;
+    // Cells of about ten units over one and a half times the hull; each burns one call in 3000
+    // where the deck above it is under water.
+    const int ni = static_cast<int>(w * 0.10000001f + 1.0f);
+    const int nj = static_cast<int>(l * 0.10000001f + 1.0f);
+    const float cw = (1.0f / static_cast<float>(ni)) * 1.5f * w;
+    const float cl = (1.0f / static_cast<float>(nj)) * 1.5f * l;
+    const Orn::cMatrix4x4& world = m_Ship->ValidateWorld();
+    const Orn::tRefPtr<TvEfxDef>& oil = ShipGlobals::Instance().BurningOilEffect;
+    for (int i = 0; i < ni; ++i)
+    {
+        for (int j = 0; j < nj; ++j)
+        {
+            if (Orn::ThreadRandom::GetInteger(1) % 3000u != 0u)
+                continue;
+            const float x0 = -0.75f * w + static_cast<float>(i) * cw;
+            const float x = Orn::ThreadRandom::GetInRange(1, x0, x0 + cw);
+            const float z0 = static_cast<float>(static_cast<double>(j) * cl + static_cast<double>(1.5f * l) * -0.5);
+            const float z = Orn::ThreadRandom::GetInRange(1, z0, z0 + cl);
+            const Orn::cVector3 p = world.TransformPoint(Orn::cVector3(x, h, z));
+            if (p.y < 0.0f)
+                SurfaceEffect(oil, p);
+        }
+    }
+}
+
+void ShipPhysics::GenerateBubbleEffect()
+{
+    if (Orn::ThreadRandom::GetInteger(1) % 5u != 0u || m_Body == nullptr)
+        return;
+    Dyn::Vector lo;
+    Dyn::Vector hi;
+    m_Body->GetBounding(lo, hi);
+    const float x = Orn::ThreadRandom::GetInRange(1, lo.x, hi.x);
+    const float z = Orn::ThreadRandom::GetInRange(1, lo.z, hi.z);
+    const Dyn::Vector p = m_Body->GetPosition().TransformPoint({x, 0.0f, z});
+    if (p.y < 0.0f)
+        SurfaceEffect(ShipGlobals::Instance().SinkEffect, HullVec(p));
+}
 
 void ShipPhysics::ClearShapes()
 {

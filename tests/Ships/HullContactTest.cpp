@@ -1,6 +1,7 @@
 // The hull's collision shapes and contacts: a convex shape per model collider in the hull's
 // group, the shore bit of its ship type switched with island collision, and the contact report
-// that turns ship-on-ship impacts into damage and land into the ship's land contact.
+// that turns ship-on-ship impacts into damage and land into the ship's land contact. Also what a
+// sinking hull leaves on the surface: bubbles and burning oil above its submerged parts.
 #include "ShipSessionFixture.h"
 
 #include "FloatingHull.h"
@@ -13,6 +14,8 @@
 #include "Collision/Shape.h"
 #include "Physics/Body.h"
 #include "Physics/Scene.h"
+#include "System/OrnRandom.h"
+#include "TvEfx.h"
 
 #include <memory>
 #include <vector>
@@ -67,12 +70,12 @@ protected:
         return c;
     }
     // A floating destroyer at x with `colliders` boxes along its keel, its hull in the scene.
-    MShip* Hull(float x, int colliders)
+    MShip* Hull(float x, int colliders, float y = 0.0f)
     {
         MShip* ship = Make<MDestroyerClass, MDestroyer>(
             "{ Length = 100, Width = 10, Height = 10, MaxSpeed = 10, MaxAccel = 1, HP = 1000, Mass = 100 }");
         Orn::cMatrix4x4 at = Orn::cMatrix4x4::Identity();
-        at.SetRow(3, Orn::cVector3(x, 0.0f, 0.0f));
+        at.SetRow(3, Orn::cVector3(x, y, 0.0f));
         ship->SetLocal(at);
         ship->InvalidateWorld();
         GiveBoxHull(ship);
@@ -176,6 +179,75 @@ TEST_F(HullContactTest, LandLatchesTheContactAndDoesNoDamage)
         EXPECT_EQ(touched, ship);
     EXPECT_TRUE(g_HullHits.empty());
     m_Physics->ReleaseBody(land);
+}
+
+// Runs the effect call n times on a seeded stream; the surface effects of the definition.
+template <class F>
+std::vector<Orn::cVector3> SurfaceEffects(int n, int defId, F call)
+{
+    Orn::ThreadRandom::SetSeed(1, 77);
+    TvEfxLog::Clear();
+    TvEfxLog::Enable(true);
+    for (int i = 0; i < n; ++i)
+        call();
+    TvEfxLog::Enable(false);
+    std::vector<Orn::cVector3> at;
+    for (const TvEfxLog::Entry& e : TvEfxLog::Entries())
+        if (e.m_Op == TvEfxLog::Create && e.m_DefId == defId)
+            at.push_back(e.m_Position);
+    TvEfxLog::Clear();
+    return at;
+}
+
+TEST_F(HullContactTest, ASubmergedHullBubblesOnTheSurfaceAboveItAboutOneCallInFive)
+{
+    ShipGlobals::Instance().SinkEffect = TvEfxDef::GetEffectDef(41);
+    for (const float y : {-20.0f, 20.0f})
+    {
+        MShip* ship = Hull(100.0f, 1, y);
+        const std::vector<Orn::cVector3> at = SurfaceEffects(400, 41, [ship] { ship->GetPhysics()->GenerateBubbleEffect(); });
+        if (y > 0.0f)
+        {
+            EXPECT_TRUE(at.empty()) << "a hull above the water makes no bubbles";
+            continue;
+        }
+        EXPECT_GT(at.size(), 40u);
+        EXPECT_LT(at.size(), 120u);
+        for (const Orn::cVector3& p : at)
+        {
+            EXPECT_EQ(p.y, 0.0f);
+            EXPECT_GE(p.x, 95.0f - 0.1f);
+            EXPECT_LE(p.x, 105.0f + 0.1f);
+            EXPECT_GE(p.z, -10.0f - 0.1f);
+            EXPECT_LE(p.z, 10.0f + 0.1f);
+        }
+    }
+}
+
+TEST_F(HullContactTest, BurningOilSpreadsOverOneAndAHalfTimesTheSunkenDeck)
+{
+    ShipGlobals::Instance().BurningOilEffect = TvEfxDef::GetEffectDef(42);
+    // 10 wide and 100 long: 2 by 11 cells, each one call in 3000.
+    for (const float y : {-20.0f, 0.0f})
+    {
+        MShip* ship = Hull(-300.0f, 1, y);
+        const std::vector<Orn::cVector3> at = SurfaceEffects(6000, 42, [ship] { ship->GetPhysics()->GenerateOilEffect(); });
+        if (y == 0.0f)
+        {
+            EXPECT_TRUE(at.empty()) << "a deck above the water burns no oil";
+            continue;
+        }
+        EXPECT_GT(at.size(), 20u);
+        EXPECT_LT(at.size(), 70u);
+        for (const Orn::cVector3& p : at)
+        {
+            EXPECT_EQ(p.y, 0.0f);
+            EXPECT_GE(p.x, -300.0f - 7.5f - 0.01f);
+            EXPECT_LE(p.x, -300.0f + 7.5f + 0.01f);
+            EXPECT_GE(p.z, -75.0f - 0.01f);
+            EXPECT_LE(p.z, 75.0f + 0.01f);
+        }
+    }
 }
 
 } // namespace
