@@ -732,10 +732,7 @@ void ShipPhysics::OnContact(const Dyn::ContactInfo& info, ShipPhysics* other)
         m_Link.collisionDamage(m_Ship, HullVec(point), speed, otherShip);
 }
 
-void ShipPhysics::CreateWreckModels(float, EntityTypes, const Orn::cMatrix4x4&, Orn::cVector3)
-{
-    m_WreckModelsCreated = true;
-}
+void ShipPhysics::CreateWreckModels(float, EntityTypes, const Orn::cMatrix4x4&, Orn::cVector3) {}
 
 Orn::cVector3 ShipPhysics::GetAngularVelocity() const
 {

@@ -108,7 +108,9 @@ public:
     // null when the other body is not a hull. Every hull body shares one contact report,
     // which hears of every owner group but 2 and 4.
     void OnContact(const Dyn::ContactInfo& info, ShipPhysics* other);
-    void CreateWreckModels(float mass, EntityTypes type, const Orn::cMatrix4x4& body, Orn::cVector3 size);
+    // Floating wreckage around a sunken hull or piece; the pieces belong to the debris manager,
+    // which the game does not have yet, so none is made.
+    static void CreateWreckModels(float mass, EntityTypes type, const Orn::cMatrix4x4& body, Orn::cVector3 size);
     Orn::cVector3 GetVelocity() const;
     Orn::cVector3 GetAngularVelocity() const;
     void EnableIslandCollision(bool on);
@@ -147,7 +149,6 @@ public:
 
     // Effect indices (into the ship's funnel smoke) per damage level.
     std::vector<int> m_LevelEfx[kDamageLevels];
-    bool m_WreckModelsCreated = false;
 
 protected:
     MShip* m_Ship;
