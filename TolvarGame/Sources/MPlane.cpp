@@ -15,6 +15,7 @@
 #include "PlaneGlobals.h"
 #include "SScene.h"
 #include "Tv3DMath.h"
+#include "TvOcean.h"
 
 #include "Collision/BoxShape.h"
 #include "Collision/CollisionSystem.h"
@@ -904,7 +905,7 @@ void MPlane::PlaceToScene()
     {
         StartInState(PLANE_WATER);
         Orn::cVector3 p = mLocal.GetTranslation();
-        const float wave = s_PlaneLink.waveHeight != nullptr ? s_PlaneLink.waveHeight(p.x, p.z) : 0.0f;
+        const float wave = WaveHeightAt(p.x, p.z);
         p.y = wave + (t != nullptr ? t->SwimHeight : 0.0f);
         mLocal.SetRow(3, p);
         SetVelocity(0.0f);
@@ -1774,7 +1775,7 @@ void MPlane::MoveEmits()
             continue;
         }
         const Orn::cVector3 point = pos + forward * item.Pos.x;
-        const float wave = s_PlaneLink.waveHeight != nullptr ? s_PlaneLink.waveHeight(point.x, point.z) : 0.0f;
+        const float wave = WaveHeightAt(point.x, point.z);
         const float h = point.y - wave;
         // The spray runs while the point skims the surface.
         if (h > -4.0f && h < 0.1f)
@@ -1944,4 +1945,9 @@ void MPlane::InitBulletPart()
     ownerId = mId;
     ownerType = GetUnitCategory();
     partyIndex = static_cast<int>(mParty);
+}
+
+float MPlane::WaveHeightAt(float x, float z)
+{
+    return s_PlaneLink.waveHeight != nullptr ? s_PlaneLink.waveHeight(x, z) : TvOcean::CurrentWaveHeight(x, z);
 }

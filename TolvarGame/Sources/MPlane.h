@@ -314,7 +314,7 @@ public:
         int (*sweepSegments)(MPlane& plane, const Orn::cVector3* from, const Orn::cVector3* to, int count) = nullptr;
         // Height of the terrain under a point; false where there is none.
         bool (*terrainHeight)(float x, float z, float& height) = nullptr;
-        // Ocean wave height at a point.
+        // Ocean wave height at a point; unset, the scene's ocean.
         float (*waveHeight)(float x, float z) = nullptr;
         // Whether the local player owns role slot 1 (steering) of the plane.
         bool (*localOwnsSteering)(const MPlane& plane) = nullptr;
@@ -410,6 +410,8 @@ public:
 
     // The network mode: 0 single player, 1 server, 2 client.
     static int NetworkMode();
+    // The sea's height under a point.
+    static float WaveHeightAt(float x, float z);
     // Routes one of the plane's messages (its id filled in) with the DoCmd mode.
     void SendCmd(const MNetEntMsg& msg, int mode);
     // The scene file's properties or the creation message of the plane's environment.

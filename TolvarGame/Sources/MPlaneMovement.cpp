@@ -306,7 +306,7 @@ void MPlane::MoveCalcFlight(float dt)
         return;
     }
     const Orn::cVector3 p = ValidateWorld().GetTranslation();
-    const float wave = s_PlaneLink.waveHeight != nullptr ? s_PlaneLink.waveHeight(p.x, p.z) : 0.0f;
+    const float wave = WaveHeightAt(p.x, p.z);
     if (t != nullptr && p.y < wave + t->SwimHeight + t->KeelDepth)
         TouchWater();
 }

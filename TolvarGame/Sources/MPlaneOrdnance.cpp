@@ -259,7 +259,7 @@ Orn::cVector3 MPlane::GetParatrooperHitPos() const
     const float d = p.y * 0.35714287f;
     const Orn::cVector3 forward = mLocal.GetRow(2);
     Orn::cVector3 r{p.x + d * forward.x, 0.0f, p.z + d * forward.z};
-    r.y = s_PlaneLink.waveHeight != nullptr ? s_PlaneLink.waveHeight(r.x, r.z) : 0.0f;
+    r.y = WaveHeightAt(r.x, r.z);
     r.y = std::max(r.y, TerrainUnder(r.x, r.z));
     return r;
 }

@@ -5,9 +5,11 @@
 #include "MPlaneMsgs.h"
 #include "PlaneGlobals.h"
 #include "PlanesTestSupport.h"
+#include "TvOcean.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -128,6 +130,48 @@ TEST_F(PlaneMovementTest, AZeroLengthTickEstimatesNothingAndTestsNoCollision)
     EXPECT_FLOAT_EQ(p->m_VelocityEstimate.y, 2.0f);
     p->MoveCalcMovement(0.05f);
     EXPECT_EQ(sweeps, 1);
+}
+
+// A sea rising one metre every ten along x.
+class RisingSea : public TvOcean
+{
+public:
+    RisingSea()
+        : TvOcean(nullptr, false)
+    {
+    }
+
+protected:
+    float SurfaceHeight(float x, float) const override { return 0.1f * x; }
+};
+
+TEST_F(PlaneMovementTest, APlaneMeetsTheScenesWavesWithoutAWaveLink)
+{
+    struct Case
+    {
+        bool ocean;
+        bool touches;
+    };
+    // 4 m up at x = 100: above a calm sea, under a wave 10 m high.
+    const Case kCases[] = {{false, false}, {true, true}};
+    for (const Case& c : kCases)
+    {
+        g_StepSent.clear();
+        std::unique_ptr<RisingSea> sea;
+        if (c.ocean)
+        {
+            sea = std::make_unique<RisingSea>();
+            TvOcean::SetCurrent(sea.get());
+        }
+        MPlane* p = Flying<MPlaneFighterClass>("", {0.0f, 1.0f, 0.0f});
+        Orn::cMatrix4x4 m = Orn::cMatrix4x4::Identity();
+        m.SetRow(3, {100.0f, 4.0f, 0.0f});
+        p->SetLocal(m);
+        EXPECT_FLOAT_EQ(MPlane::WaveHeightAt(100.0f, 0.0f), c.ocean ? 10.0f : 0.0f);
+        p->MoveCalcFlight(0.0f);
+        EXPECT_EQ(g_StepSent == std::vector<std::string>{"195:6"}, c.touches) << c.ocean;
+        TvOcean::SetCurrent(nullptr);
+    }
 }
 
 } // namespace
