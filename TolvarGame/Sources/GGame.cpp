@@ -286,6 +286,8 @@ void GGame::OnInitOnce(bool first)
         // The gun kinds answer their "Type" values of the device classes.
         MGunClass::RegisterKinds();
         MGun::CalcWeaponPriorityPoint();
+        // Units mount their guns, bomb bays and launchers as they join the scene.
+        MDeviceClass::InstallEquipmentLink();
         // Guns get their gunner bots from the bot classes.
         InstallGunnerBots();
         // The ordnance rows of "Bullets" build their own types.

@@ -1,6 +1,9 @@
 #include "MDeviceClass.h"
 
 #include "GGame.h"
+#include "MDevice.h"
+#include "MVehicle.h"
+#include "SScene.h"
 
 #include "System/OrnString.h"
 
@@ -94,6 +97,42 @@ bool MDeviceClass::RegisterKind(const char* type, Creator creator)
 void MDeviceClass::ResetKinds()
 {
     DeviceKinds().fill(nullptr);
+}
+
+SEntity* MDeviceClass::Mount(MVehicle& unit, int platform, int deviceClass, const EqPlace* item)
+{
+    MDeviceClass* type = Get(deviceClass, false);
+    SEntity* made = type != nullptr ? type->Generate(0) : nullptr;
+    if (made == nullptr)
+        return nullptr;
+    auto* device = dynamic_cast<MDevice*>(made);
+    if (device == nullptr)
+    {
+        delete made;
+        return nullptr;
+    }
+    device->SetPartyRace(unit.mParty, unit.mRace, SEntity::PartyChangeProps());
+    device->m_PlatformIndex = platform;
+    if (item != nullptr)
+    {
+        device->SetAmmo(item->m_Ammo);
+        device->SetReloadTime(item->m_ReloadTime);
+    }
+    // The place on the platform is the gun's own: it reads the platform's mount matrix.
+    device->SetHierarchy(&unit, unit.mScene, Orn::cMatrix4x4::Identity());
+    return device;
+}
+
+int MDeviceClass::PlatformOf(const SEntity* device)
+{
+    const auto* d = dynamic_cast<const MDevice*>(device);
+    return d != nullptr ? d->m_PlatformIndex : -1;
+}
+
+void MDeviceClass::InstallEquipmentLink()
+{
+    MVehicle::s_EquipmentLink.mount = &Mount;
+    MVehicle::s_EquipmentLink.platformOf = &PlatformOf;
 }
 
 MDeviceClass* MDeviceClass::Create(int index, bool addRef)

@@ -17,7 +17,9 @@
 
 #include <vector>
 
+class MVehicle;
 class SEntity;
+struct EqPlace;
 
 class MDeviceClass : public TvFragileClass
 {
@@ -53,6 +55,15 @@ public:
     static void UnloadLib();
     // Forgets the registered kinds (tests).
     static void ResetKinds();
+
+    // Mounts a device of class deviceClass on the unit's platform: generated locally, given the
+    // unit's party and race and the platform number, the item's ammunition and reload time when
+    // an item is given, and made a child of the unit. Null when the class builds no device.
+    static SEntity* Mount(MVehicle& unit, int platform, int deviceClass, const EqPlace* item);
+    // The platform number of a mounted device; -1 for an entity that is no device.
+    static int PlatformOf(const SEntity* device);
+    // Units mount their equipment through Mount and PlatformOf.
+    static void InstallEquipmentLink();
 
     int32_t m_ClassIndex = -1;
     Orn::tRefPtr<TvEfxDef> m_ExplosionEfx;

@@ -65,7 +65,7 @@ TEST_F(VehicleClassesData, DestroyerCarriesTheCommonKeys)
     EXPECT_GT(c->m_Cost, 0);
     EXPECT_EQ(c->m_NumEngines, 2);
     EXPECT_STRNE(c->m_Icon.GetText(), "gui\\units\\b25.tga");
-    ASSERT_EQ(c->m_Platforms.size(), 3u);
+    ASSERT_EQ(c->m_Platforms.size(), 4u);
     for (const MPlatform* p : c->m_Platforms) {
         ASSERT_NE(p, nullptr);
         EXPECT_FALSE(p->IsFireWindowsEmpty()) << p->platformIndex;

@@ -65,6 +65,13 @@ VehicleClass[1] = {
                 { MinHorzAngle = -2.6, MaxHorzAngle = -0.5, MinVertAngle = 0, MaxVertAngle = 0 },
             },
         },
+        [3] = {
+            Name = "aa gun",
+            Gun = { 21 },
+            Windows = {
+                { MinHorzAngle = -3.1415, MaxHorzAngle = 3.1415, MinVertAngle = 0, MaxVertAngle = 1.5 },
+            },
+        },
     },
     GunDelayGroups = { { 0, 1 } },
     DefaultEquipment = 1,

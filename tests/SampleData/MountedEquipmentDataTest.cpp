@@ -1,0 +1,147 @@
+// Units placed from a scene mount the devices of their class from the staged tables: the
+// sample destroyer carries its turrets, torpedo tubes and anti-aircraft gun as child guns.
+#include "MountedData.h"
+
+#include "GGame.h"
+#include "MDevice.h"
+#include "MDeviceClass.h"
+#include "MGameObject.h"
+#include "MGun.h"
+#include "MGunClass.h"
+#include "MShipClass.h"
+#include "MVehicle.h"
+#include "SScene.h"
+#include "ShipGlobals.h"
+#include "cTvLua.h"
+
+#include "3D/cSceneManager.h"
+#include "System/CPropTree.h"
+
+#include <map>
+#include <memory>
+
+using namespace SampleData;
+
+namespace {
+
+class MountedEquipmentData : public MountedScriptData {
+protected:
+    void SetUp() override
+    {
+        MountedScriptData::SetUp();
+        MVehicleClass::ResetRegistry();
+        MDeviceClass::ResetKinds();
+        MDeviceClass::UnloadLib();
+        MGameObjectTemplate::RegisterHandlers();
+        TvFragileClass::SetModelHooks(
+            [](const Orn::tString<char>& mesh) { return MGameObjectTemplate::CreateFromFile(mesh); },
+            [](MGameObjectTemplate* t) { t->Release(); }, nullptr);
+        m_Game = std::make_unique<GGame>("");
+        ASSERT_TRUE(m_Game->m_TvLua->Init());
+        m_Game->m_Lua.InitState(m_Game->m_TvLua->GetState());
+        ASSERT_TRUE(m_Game->m_TvLua->LoadLib());
+        MVehicleClass::SetScriptState(&m_Game->m_Lua);
+        MShipClass::RegisterKinds();
+        MGunClass::RegisterKinds();
+        MDeviceClass::InstallEquipmentLink();
+    }
+    void TearDown() override
+    {
+        SEntity::mCreatedEntityPtrList.clear();
+        MVehicle::ResetVehicleLink();
+        MVehicleClass::ResetRegistry();
+        MDeviceClass::UnloadLib();
+        MDeviceClass::ResetKinds();
+        TvFragileClass::SetModelHooks(nullptr, nullptr, nullptr);
+        Orn::cSceneManager::ResetInstance();
+        ShipGlobals::ResetInstance();
+        TvEfxDef::Reset();
+        m_Game.reset();
+        MountedScriptData::TearDown();
+    }
+    // A unit of the class placed from a scene entry on party 1, through the scene's init passes.
+    MVehicle* Place(int classId)
+    {
+        MVehicleClass* type = MVehicleClass::Get(classId, true);
+        if (type == nullptr)
+            return nullptr;
+        auto* unit = dynamic_cast<MVehicle*>(type->Generate(0));
+        if (unit == nullptr)
+            return nullptr;
+        CPropTree props;
+        props.AddInt("Type", classId);
+        unit->mInitEnv = new InitEnv(&props);
+        unit->SetPartyRace(SEntity::PARTY_1, 1, SEntity::PartyChangeProps());
+        unit->SetHierarchy(nullptr, &m_Scene, Orn::cMatrix4x4::Identity());
+        SEntity::InitAll(false);
+        return unit;
+    }
+    std::unique_ptr<GGame> m_Game;
+    SScene m_Scene;
+};
+
+TEST_F(MountedEquipmentData, TheSampleDestroyerCarriesItsGunsOnTheirPlatforms)
+{
+    MVehicle* ship = Place(1);
+    ASSERT_NE(ship, nullptr);
+    std::map<int, MGun*> byPlatform;
+    for (SEntity* c = ship->mChildren.mFirst; c != nullptr; c = c->mNextSibling)
+    {
+        auto* gun = dynamic_cast<MGun*>(c);
+        ASSERT_NE(gun, nullptr) << "a child that is no gun";
+        EXPECT_TRUE(byPlatform.emplace(gun->m_PlatformIndex, gun).second) << "two guns on " << gun->m_PlatformIndex;
+    }
+    struct Case {
+        int platform;
+        int deviceClass;
+        int function;
+    };
+    const Case kCases[] = {
+        {0, 10, MGunClass::MEDIUMARTILLERY},
+        {1, 10, MGunClass::MEDIUMARTILLERY},
+        {2, 11, MGunClass::TORPEDO},
+        {3, 21, MGunClass::AAMACHINEGUN},
+    };
+    ASSERT_EQ(byPlatform.size(), std::size(kCases));
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.platform);
+        MGun* gun = byPlatform[c.platform];
+        ASSERT_NE(gun, nullptr);
+        ASSERT_NE(gun->gunClass, nullptr);
+        EXPECT_EQ(gun->gunClass->m_ClassIndex, c.deviceClass);
+        EXPECT_EQ(gun->gunClass->gunFunction, c.function);
+        EXPECT_EQ(gun->vehicle, ship);
+        EXPECT_EQ(gun->mParty, SEntity::PARTY_1);
+        EXPECT_EQ(gun->mRace, 1);
+        EXPECT_EQ(MVehicle::s_EquipmentLink.platformOf(gun), c.platform);
+    }
+    // Mounting again from the defaults adds nothing: every platform already carries its gun.
+    ship->AddEquipment(nullptr, true, nullptr);
+    size_t children = 0;
+    for (SEntity* c = ship->mChildren.mFirst; c != nullptr; c = c->mNextSibling)
+        ++children;
+    EXPECT_EQ(children, std::size(kCases));
+    delete ship;
+}
+
+TEST_F(MountedEquipmentData, AnItemMountsOnItsPlatformAndAClassWithoutAKindMountsNothing)
+{
+    MVehicle* ship = Place(1);
+    ASSERT_NE(ship, nullptr);
+    // A device class no kind builds, and an entity that is no device.
+    EXPECT_EQ(MDeviceClass::Mount(*ship, 0, 9999, nullptr), nullptr);
+    EXPECT_EQ(MDeviceClass::PlatformOf(ship), -1);
+    EqPlace item;
+    item.m_Platform = 3;
+    item.m_DeviceClass = 21;
+    item.m_Ammo = 7;
+    item.m_ReloadTime = 2.0f;
+    SEntity* made = MDeviceClass::Mount(*ship, 3, 21, &item);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->mParent, ship);
+    EXPECT_EQ(MDeviceClass::PlatformOf(made), 3);
+    delete ship;
+}
+
+} // namespace
