@@ -5,6 +5,7 @@
 #include "LoadSaveManager.h"
 #include "MCameraPath.h"
 #include "MGamePath.h"
+#include "MPlaneSquadron.h"
 #include "MVehicleClass.h"
 #include "SScene.h"
 
@@ -201,13 +202,23 @@ SEntity* CameraPathGenerator(int, const char* name, SEntity* parent, const Orn::
     return path;
 }
 
+// A squadron; its planes are made from its properties as it joins the scene.
+SEntity* PlaneSquadronGenerator(int, const char* name, SEntity* parent, const Orn::cMatrix4x4& matrix, CPropTree* props,
+                                void*)
+{
+    auto* squadron = new MPlaneSquadron(0);
+    SetHierarchySafe(squadron, props, parent, matrix);
+    NameEntity(squadron, name);
+    DoCommand(squadron, props);
+    return squadron;
+}
+
 #define SUNDERA_ABSENT_GENERATOR(Function, Row, What)                                                         \
     SEntity* Function(int, const char*, SEntity*, const Orn::cMatrix4x4&, CPropTree*, void*)                  \
     {                                                                                                         \
         return RowNotAvailable(Row, What);                                                                    \
     }
 
-SUNDERA_ABSENT_GENERATOR(PlaneSquadronGenerator, "PlaneSquadronGen", "the plane squadron is")
 SUNDERA_ABSENT_GENERATOR(LandingPointGenerator, "LandingPoint", "the beach landing point is")
 SUNDERA_ABSENT_GENERATOR(LandscapeGenerator, "Landscape", "the landscape is")
 SUNDERA_ABSENT_GENERATOR(LandConvoyGenerator, "LandConvoy", "the land convoy is")

@@ -4,6 +4,8 @@
 #include "MGameUnit.h"
 #include "MPlane.h"
 #include "MPlaneClass.h"
+#include "MGameUnitMsg.h"
+#include "MSquadGameUnit.h"
 #include "TerrainGrid.h"
 
 #include "System/CPropTree.h"
@@ -163,6 +165,56 @@ void MPlaneSquadron::InitParentChildren()
         InitFromScene(*mInitEnv->GetPropTree());
 }
 
+void MPlaneSquadron::Init()
+{
+    MNetEntity::Init();
+    attackRun = 1;
+    RestoreTravelSpeed();
+    const int kind = mInitEnv != nullptr ? mInitEnv->mKind : InitEnv::KIND_NONE;
+    if (kind != InitEnv::KIND_SAVEDATA && gameUnit == nullptr)
+        gameUnit = new MSquadGameUnit(this, this);
+    const CPropTree* props = mInitEnv != nullptr ? mInitEnv->GetPropTree() : nullptr;
+    if (props == nullptr)
+        return;
+    for (int i = 0; i < planeCount; ++i)
+        planes[i]->SetPartyRace(mParty, mRace, PartyChangeProps());
+    MGameUnitCreateMsg msg(gameUnit);
+    if (const CPropValue* stance = props->finditem("FireStance"); stance != nullptr && stance->IsNumber() &&
+                                                                   stance->GetInt() >= 0)
+    {
+        const auto s = stance->GetInt() != 0 ? static_cast<MGameUnit::MFireStance>(1)
+                                             : static_cast<MGameUnit::MFireStance>(0);
+        msg.mFreeFire = gameUnit->StanceIsFreeFire(s);
+        msg.mFreeMove = gameUnit->StanceIsFreeMove(s);
+    }
+    const CPropValue* commands = props->finditem("PlayerCommandsEnabled");
+    msg.mPlayerCommandsEnabled = commands != nullptr && !commands->GetBool() ? 0u : 0x1ffu;
+    if (const CPropValue* reload = props->finditem("ReloadEnabled"); reload != nullptr && reload->GetType() == PROP_BOOL)
+        reloadEnabled = reload->GetBool();
+    gameUnit->OnCreateMsg(msg);
+}
+
+void MPlaneSquadron::PostInit()
+{
+    MNetEntity::PostInit();
+    initialSize = planeCount;
+    if (MPlane* leader = GetLeader())
+        unitCategory = leader->GetUnitCategory();
+    psFormation = 1;
+    UpdatePlaneIndices();
+    const CPropTree* props = mInitEnv != nullptr ? mInitEnv->GetPropTree() : nullptr;
+    if (props == nullptr)
+        return;
+    const CPropValue* state = props->finditem("State");
+    // Below 2 the planes wait inside their home base; without one there is nowhere to wait.
+    const bool inside = state != nullptr && state->IsNumber() && state->GetInt() < 2 && homeBase.Get() != nullptr;
+    if (const CPropValue* v = props->finditem("Vel3D"); v != nullptr && v->GetType() == PROP_VECTOR)
+        for (int i = 0; i < planeCount; ++i)
+            planes[i]->SetVelocity(v->GetVector());
+    if (!inside)
+        ArrangeWing();
+}
+
 bool MPlaneSquadron::InitFromScene(const CPropTree& props)
 {
     const char* name = mName.GetText();
@@ -195,10 +247,12 @@ bool MPlaneSquadron::InitFromScene(const CPropTree& props)
             continue;
         }
         auto* plane = static_cast<MPlane*>(made);
+        // A plane in the air is a scene root at the squadron's place (the squadron has no body to
+        // carry it); ArrangeWing then spreads the wing from there.
         if (parent != nullptr)
             plane->SetHierarchy(parent, mScene, Orn::cMatrix4x4::Identity());
         else
-            plane->SetHierarchy(this, mScene, mLocal);
+            plane->SetHierarchy(nullptr, mScene, mLocal);
         if (mInitEnv != nullptr)
             plane->mInitEnv = new InitEnv(*mInitEnv);
         plane->mName = PlaneName(name, count, i).c_str();

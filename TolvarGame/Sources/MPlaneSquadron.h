@@ -198,6 +198,13 @@ public:
     void ReceiveSync(MNetEntSyncMsg& msg) override;
 
     void InitParentChildren() override;
+    // A new game unit (a restored one comes with the save record); a scene squadron hands its
+    // party and race to its planes and takes "FireStance", "PlayerCommandsEnabled" and
+    // "ReloadEnabled".
+    void Init() override;
+    // A scene squadron: "Vel3D" for every plane, then the wing in formation at the squadron's
+    // place unless "State" below 2 keeps it inside its home base.
+    void PostInit() override;
     // The planes of a scene squadron: "Type" (required; without it, or naming no plane class,
     // no plane is made and a line is logged), "WingCount", "PlaneParentID", "Behaviour".
     // False when no plane was made.

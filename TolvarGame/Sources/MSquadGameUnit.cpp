@@ -1,6 +1,7 @@
 #include "MSquadGameUnit.h"
 
 #include "MCommand.h"
+#include "MGameUnitMsg.h"
 #include "MPlane.h"
 #include "MPlaneClass.h"
 #include "SGameEntity.h"
@@ -137,7 +138,7 @@ bool MSquadGameUnit::CanAddCommand(const MCommand* command)
 
 void MSquadGameUnit::OnCreateMsg(const MGameUnitCreateMsg& msg)
 {
-    MGameUnit::OnCreateMsg(msg);
+    msg.Apply(this);
 }
 
 MGameUnit::eBehaviour MSquadGameUnit::GetBehaviour() const

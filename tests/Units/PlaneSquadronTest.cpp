@@ -1,6 +1,7 @@
 #include "MPlaneSquadron.h"
 
 #include "MPlane.h"
+#include "MSquadGameUnit.h"
 #include "MPlaneClass.h"
 #include "MVehicleClass.h"
 #include "SScene.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -158,6 +160,73 @@ TEST_F(PlaneSquadronTest, ASceneSquadronMakesItsNamedPlanes)
             m_Squad->RemovePlane(p, true);
             delete p;
         }
+    }
+    MVehicleClass::ResetRegistry();
+    MVehicleClass::SetScriptState(nullptr);
+}
+
+TEST_F(PlaneSquadronTest, ASceneSquadronJoinsAirborneInFormationOnItsParty)
+{
+    Orn::cLua lua;
+    ASSERT_TRUE(lua.InitDataState());
+    ASSERT_TRUE(lua.DoString("VehicleClass = { [9] = { Type = 'DiveBomber', Name = 'Nine', Width = 12 } }"));
+    MVehicleClass::ResetRegistry();
+    MVehicleClass::SetScriptState(&lua);
+    MPlaneClass::RegisterKinds();
+    struct Case { int stance; bool freeFire; bool freeMove; };
+    // Without a home base a squadron asked to wait inside ("State" 0) starts airborne as well.
+    const Case kCases[] = {{0, false, true}, {1, true, false}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.stance);
+        auto* squad = new MPlaneSquadron(0);
+        squad->mName = "Hawks";
+        squad->SetPartyRace(SEntity::PARTY_1, 1, SEntity::PartyChangeProps());
+        Orn::cMatrix4x4 at = Orn::cMatrix4x4::Identity();
+        at.m[3][0] = 100.0f;
+        at.m[3][1] = 500.0f;
+        at.m[3][2] = -200.0f;
+        squad->SetHierarchy(nullptr, &m_Scene, at);
+        CPropTree props;
+        props.AddInt("Type", 9);
+        props.AddInt("State", 0);
+        props.AddInt("FireStance", c.stance);
+        props.AddBool("ReloadEnabled", false);
+        squad->mInitEnv = new InitEnv(&props);
+        SEntity::InitAll(false);
+        ASSERT_EQ(squad->planeCount, 3);
+        ASSERT_NE(squad->gameUnit, nullptr);
+        EXPECT_EQ(squad->gameUnit->mFreeFire, c.freeFire);
+        EXPECT_EQ(squad->gameUnit->mFreeMove, c.freeMove);
+        EXPECT_FALSE(squad->reloadEnabled);
+        EXPECT_EQ(squad->initialSize, 3);
+        const Orn::cMatrix4x4 lead = squad->planes[0]->ValidateWorld();
+        EXPECT_FLOAT_EQ(lead.m[3][0], 100.0f);
+        EXPECT_FLOAT_EQ(lead.m[3][1], 500.0f);
+        EXPECT_FLOAT_EQ(lead.m[3][2], -200.0f);
+        for (int i = 0; i < squad->planeCount; ++i)
+        {
+            MPlane* p = squad->planes[i];
+            EXPECT_EQ(p->mParty, SEntity::PARTY_1) << i;
+            EXPECT_EQ(p->mRace, 1) << i;
+            if (i == 0)
+                continue;
+            MPlaneSquadron::FormationPosition slot;
+            squad->GetFormationPosition(p->m_FormationIndex, slot);
+            const Orn::cMatrix4x4 w = p->ValidateWorld();
+            EXPECT_NEAR(w.m[3][0], slot.position.x, 1e-3f) << i;
+            EXPECT_NEAR(w.m[3][2], slot.position.z, 1e-3f) << i;
+            // Wingmen stand apart from their leader.
+            EXPECT_GT(std::fabs(w.m[3][0] - 100.0f) + std::fabs(w.m[3][2] + 200.0f), 1.0f) << i;
+        }
+        while (squad->planeCount > 0)
+        {
+            MPlane* p = squad->planes[squad->planeCount - 1];
+            squad->RemovePlane(p, true);
+            delete p;
+        }
+        delete squad;
+        SEntity::mCreatedEntityPtrList.clear();
     }
     MVehicleClass::ResetRegistry();
     MVehicleClass::SetScriptState(nullptr);
