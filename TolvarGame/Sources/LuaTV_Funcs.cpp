@@ -175,6 +175,7 @@ const LuaTV_Func LuaTV_Funcs[] = {
     {"ForceMultiScoreSend", luaTV_ForceMultiScoreSend, true},
     {"EndSCore", luaTV_EndSCore, true},
     {"TraingingGroundEndScene", luaTV_TraingingGroundEndScene, true},
+    {"EndScene", luaTV_EndScene, true},
     {"GameTime", luaTV_GameTime, true},
     {"GetPrimaryTarget", luaTV_GetPrimaryTarget, true},
     {"Effect", luaTV_Effect, true},

@@ -197,6 +197,14 @@ int luaTV_Pause(lua_State*);
 int luaTV_ForceMultiScoreSend(lua_State*);
 int luaTV_EndSCore(lua_State*);
 int luaTV_TraingingGroundEndScene(lua_State*);
+// A completed mission (or any multiplayer game) ends at once; otherwise the player is asked
+// whether to restart, and the answer arrives at RestartRequestCallback.
+int luaTV_EndScene(lua_State*);
+// The answer to the restart request: 1 restart, 3 restart from the start (the checkpoint is
+// deleted), anything else leaves the scene for the menus. The scene ends in every case.
+void RestartRequestCallback(int result);
+// Installed by the checkpoint store: deletes the active checkpoint. Unset, nothing is deleted.
+void SetRestartCheckpointDeleter(void (*deleteActCheckpoint)());
 
 // Game time, order targets, effects and hidden objects.
 int luaTV_GameTime(lua_State*);

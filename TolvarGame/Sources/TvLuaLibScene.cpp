@@ -4,11 +4,14 @@
 #include "TvLuaLibWorld.h"
 
 #include "GGame.h"
+#include "GIDialogBox.h"
 #include "MMultiPlayer.h"
 #include "MNetTableSyncEntity.h"
 #include "MPlayerInfo.h"
 #include "MSessionEndMsgs.h"
+#include "PlayerSceneScore.h"
 #include "SScene.h"
+#include "Scoring.h"
 
 #include "Input/cInputSystem.h"
 
@@ -20,6 +23,9 @@ namespace
 // Scripts take the controls with the scene-start screen's group: at level 5 only the inputs of
 // level-5 groups stay active.
 constexpr int kScriptInputLevel = 5;
+
+// The checkpoint store's deletion of the active checkpoint, installed by the store.
+void (*g_DeleteActCheckpoint)() = nullptr;
 
 } // namespace
 
@@ -87,4 +93,42 @@ int luaTV_TraingingGroundEndScene(lua_State* L)
         return c.Error();
     Game->EndScene(true);
     return c.Done();
+}
+
+int luaTV_EndScene(lua_State* L)
+{
+    TvLuaCall c(L, "EndScene");
+    if (Game == nullptr)
+        return c.Done();
+    const PlayerSceneScore* own =
+        Game->m_Scoring != nullptr ? Game->m_Scoring->Record(Game->GetMyPlayerSlotIndex()) : nullptr;
+    const bool completed = own != nullptr && own->mission_completed != 0;
+    if (completed || Game->m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_NONE)
+    {
+        Game->EndScene(false);
+        return c.Done();
+    }
+    // No checkpoint store answers yet: the two-button request.
+    GIDialogBox::InstancePtr()->SetMode(GIDialogBox::MODE_YESNO);
+    return c.Done();
+}
+
+void SetRestartCheckpointDeleter(void (*deleteActCheckpoint)())
+{
+    g_DeleteActCheckpoint = deleteActCheckpoint;
+}
+
+void RestartRequestCallback(int result)
+{
+    if (Game == nullptr)
+        return;
+    Game->EndScene(false);
+    if (result == 3)
+    {
+        if (g_DeleteActCheckpoint != nullptr)
+            g_DeleteActCheckpoint();
+        result = 1;
+    }
+    if (result == 1)
+        Game->PushGameState(GGame::GS_SCENE_RELOAD);
 }

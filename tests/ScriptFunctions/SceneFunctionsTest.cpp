@@ -5,11 +5,14 @@
 #include "TestUnits.h"
 
 #include "GGame.h"
+#include "GIDialogBox.h"
 #include "MMultiPlayer.h"
+#include "TvLuaLibFuncs.h"
 
 #include "3D/cCamera.h"
 #include "Input/cInputSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -75,6 +78,52 @@ TEST_F(SceneFunctionsTest, TheTrainingGroundsEndLeavesTheScene)
     ASSERT_EQ(Run("TraingingGroundEndScene()"), "");
     ASSERT_FALSE(game->GetStateQueue().empty());
     EXPECT_EQ(game->GetStateQueue().back(), GGame::GS_LEAVE_BATTLE);
+}
+
+TEST_F(SceneFunctionsTest, EndSceneEndsACompletedMissionAndOtherwiseAsksToRestart)
+{
+    game->SetMyPlayerSlotIndex(0);
+    struct Case { const char* setup; int mode; bool ends; };
+    const Case kCases[] = {
+        {"Scoring_SetMissionCompleted(true)", MMultiPlayer::NM_NONE, true},
+        {"Scoring_SetMissionCompleted(false)", MMultiPlayer::NM_NONE, false},
+        {"Scoring_SetMissionCompleted(false)", MMultiPlayer::NM_CLIENT, true},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(std::string(c.setup) + " mode " + std::to_string(c.mode));
+        game->m_StateQueue.clear();
+        GIDialogBox::InstancePtr()->SetMode(GIDialogBox::MODE_NONE);
+        ASSERT_EQ(Run(c.setup), "");
+        game->m_MultiPlayer.SetNetworkMode(static_cast<MMultiPlayer::eNetworkMode>(c.mode));
+        ASSERT_EQ(Run("EndScene(1, 2)"), "");
+        const bool left = !game->GetStateQueue().empty() && game->GetStateQueue().back() == GGame::GS_LEAVE_BATTLE;
+        EXPECT_EQ(left, c.ends);
+        EXPECT_EQ(GIDialogBox::InstancePtr()->m_Mode == GIDialogBox::MODE_YESNO, !c.ends);
+        game->m_MultiPlayer.SetNetworkMode(MMultiPlayer::NM_NONE);
+    }
+    GIDialogBox::InstancePtr()->SetMode(GIDialogBox::MODE_NONE);
+}
+
+TEST_F(SceneFunctionsTest, TheRestartAnswerEndsTheSceneAndReloadsItOnlyOnYes)
+{
+    static int deleted = 0;
+    SetRestartCheckpointDeleter([] { ++deleted; });
+    struct Case { int answer; bool reloads; int deletes; };
+    const Case kCases[] = {{0, false, 0}, {1, true, 0}, {3, true, 1}, {2, false, 0}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.answer);
+        game->m_StateQueue.clear();
+        deleted = 0;
+        RestartRequestCallback(c.answer);
+        EXPECT_EQ(deleted, c.deletes);
+        const auto& queue = game->GetStateQueue();
+        ASSERT_FALSE(queue.empty());
+        EXPECT_NE(std::find(queue.begin(), queue.end(), GGame::GS_LEAVE_BATTLE), queue.end());
+        EXPECT_EQ(queue.back() == GGame::GS_SCENE_RELOAD, c.reloads);
+    }
+    SetRestartCheckpointDeleter(nullptr);
 }
 
 TEST_F(SceneFunctionsTest, InTheFirstFourMultiplayerStatesRolesTravelInTheirWireWidths)

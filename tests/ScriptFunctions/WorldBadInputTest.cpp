@@ -89,9 +89,9 @@ std::vector<std::string> ArgumentLists()
 TEST_F(WorldBadInputTest, WithoutServicesEveryFunctionAnswersOrFailsByName)
 {
     Sweep(ArgumentLists());
-    // The world functions (118 names) and the silent scoring, objective, input, trigger,
+    // The world functions (118 names) and the silent scoring, objective, input, scene end, trigger,
     // message and presentation functions beside them.
-    EXPECT_EQ(swept, 197) << "every silent name is swept";
+    EXPECT_EQ(swept, 198) << "every silent name is swept";
 }
 
 TEST_F(WorldBadInputTest, WithServicesEveryFunctionAnswersOrFailsByName)
