@@ -118,8 +118,8 @@ TEST_F(VehicleClassesData, EveryEntryBuildsAndNothingIsLogged)
         ASSERT_TRUE(key.IsInt());
         ++count;
     }
-    EXPECT_EQ(count, 11);
-    for (int id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 20})
+    EXPECT_EQ(count, 13);
+    for (int id : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 20})
         EXPECT_NE(MVehicleClass::Get(id, true), nullptr) << id;
     // The lower-case spelling of the path reaches the same file.
     EXPECT_TRUE(m_Host.GetLua().DoFile("scripts/datatables/autoload/vehicleclasses.lua"));

@@ -4,6 +4,12 @@
 
 Weathers = {
     {
+        sceneFile = "universe/scenes/battle01.scn",
+        SubScenes = {
+            { ID = "lose", Descriptor = "universe/scenes/battle01_lose.des" },
+        },
+    },
+    {
         sceneFile = "universe/scenes/sample01.scn",
         SubScenes = {
             {

@@ -364,3 +364,63 @@ VehicleClass[20] = {
     OpenTime = 1.5,
     SlowingFactor = 2,
 }
+
+-- The first battle's convoy: a light cruiser escort and the transport it guards. The transport
+-- stands in on the destroyer kind, unarmed and slow, until the cargo ship kind exists.
+VehicleClass[11] = {
+    Type = "Cruiser",
+    Name = "SampleLightCruiser",
+    Comment = "sample light cruiser",
+    Race = 1,
+    Mesh = "models/sample/sample_ship.omod",
+    HP = 1800,
+    Armour = 5,
+    Width = 11,
+    Length = 114,
+    Height = 10,
+    Mass = 6500,
+    Cost = 220,
+    NumEngines = 4,
+    HeavyCruiser = false,
+    MaxSpeed = 16, MaxAccel = 1.2, Retardation = 2,
+    MaxRotAngle = 0.12, MaxRotAngleChangeRatio = 0.09,
+    Hull = { WaterLineRatio = 0.4, Segments = 7 },
+    DamageThreshold = 100,
+    Platforms = {
+        [0] = {
+            Name = "forward gun",
+            MainPlatform = true,
+            Gun = { 10 },
+            Windows = {
+                { MinHorzAngle = -2.4, MaxHorzAngle = 2.4, MinVertAngle = -0.1, MaxVertAngle = 0.8 },
+            },
+        },
+        [1] = {
+            Name = "aa gun",
+            Gun = { 21 },
+            Windows = {
+                { MinHorzAngle = -3.1415, MaxHorzAngle = 3.1415, MinVertAngle = 0, MaxVertAngle = 1.5 },
+            },
+        },
+    },
+}
+
+VehicleClass[12] = {
+    Type = "Destroyer",
+    Name = "SampleTransport",
+    Comment = "sample transport",
+    Race = 1,
+    Mesh = "models/sample/sample_ship.omod",
+    HP = 900,
+    Armour = 2,
+    Width = 11,
+    Length = 114,
+    Height = 8,
+    TotalHeight = 16,
+    Mass = 5000,
+    Cost = 80,
+    NumEngines = 1,
+    MaxSpeed = 8, MaxAccel = 0.6, Retardation = 1.5,
+    MaxRotAngle = 0.08, MaxRotAngleChangeRatio = 0.06,
+    Hull = { WaterLineRatio = 0.4, Segments = 5 },
+}

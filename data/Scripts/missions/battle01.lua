@@ -1,0 +1,62 @@
+-- The first battle's stage script. Slot 0 (party 0) must sink the transport before it reaches
+-- its harbour; the transport at the harbour loses the battle.
+
+Mission = Mission or {}
+Mission.Objectives = { "sink", "harbour" }
+Mission.Over = false
+
+-- Script errors are logged; the battle goes on.
+function debugtrap(message)
+    print("battle01: " .. tostring(message))
+end
+
+function luaPrecacheUnits()
+end
+
+-- Party 0's destroyers shell the transport and its bombers dive on it.
+local function Attack(unitName, order, target)
+    local unit = FindEntity(unitName)
+    if unit ~= nil then
+        Order(unit, order, target)
+    end
+end
+
+function luaStageInit()
+    Objectives_Add(nil, 0, "sink", "battle01.obj_sink", "primary")
+    Objectives_Add(nil, 0, "harbour", "battle01.obj_harbour", "primary")
+    local transport = FindEntity("Transport")
+    local route = FindEntity("ConvoyRoute")
+    for _, name in ipairs({ "Transport", "EscortCruiser", "EscortDestroyer" }) do
+        NavigatorMoveOnPath(FindEntity(name), route)
+    end
+    Attack("DestroyerA_W_", "artillery", transport)
+    Attack("DestroyerB_W_", "artillery", transport)
+    Attack("Bombers_W_", "divebomb", transport)
+    AddProximityTrigger(transport, "AtHarbour", "luaTransportAtHarbour", FindEntity("Harbour"), 300)
+    -- The harbour watches: a sunk transport thinks no more.
+    Mission.Transport = transport
+    SetThink(FindEntity("Harbour"), "luaWatchTransport")
+end
+
+-- Every beat: a sunk transport wins the battle.
+function luaWatchTransport()
+    if Mission.Over or not TrulyDead(Mission.Transport) then
+        return
+    end
+    Mission.Over = true
+    Objectives_Completed(nil, 0, "sink")
+    Objectives_Completed(nil, 0, "harbour")
+    Scoring_SetMissionCompleted(true)
+    EndScene()
+end
+
+-- The transport made its harbour: the battle is lost, and ends without asking to restart.
+function luaTransportAtHarbour()
+    if Mission.Over then
+        return
+    end
+    Mission.Over = true
+    Objectives_Failed(nil, 0, "sink")
+    Objectives_Failed(nil, 0, "harbour")
+    TraingingGroundEndScene()
+end

@@ -1,0 +1,45 @@
+// The built game on the staged battle data, headless, as scripts/run starts it: the battle
+// scene loads with its units, its stage script sets the objectives and the orders, and a run
+// cut short by its bound ends "unfinished".
+#include "GameRun.h"
+#include "TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+int RunBattle(const std::string& args)
+{
+    std::remove((std::string(std::getenv("XDG_STATE_HOME")) + "/sundera/sundera log.txt").c_str());
+    return GameRun::Run(std::string(TestPaths::BinaryDir()) + "/data", args);
+}
+
+} // namespace
+
+TEST(RunBattle, TheBattleLoadsSetsItsObjectivesAndACutRunEndsUnfinished)
+{
+    struct Case { const char* scene; const char* title; };
+    const Case kCases[] = {{"battle01.scn", "Battle 01"}, {"SubScene:lose battle01.scn", "Battle 01 (convoy unopposed)"}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.scene);
+        ASSERT_EQ(RunBattle(std::string("--ticks 200 -- fixfps auto test LoadWaitQuit:training,1 ") + c.scene), 0);
+        const std::string log = GameRun::ReadLog();
+        GameRun::ExpectInOrder(log, {"scene loaded: universe/scenes/battle01.scn (" + std::string(c.title) + ")",
+                                     "battle started", "run bound reached: 200 ticks", "shutdown complete"});
+        // Both objectives are still open when the bound cuts the battle short.
+        const size_t result =
+            log.find("\nresult: battle01 unfinished, objectives 0 completed 0 failed 2 open, tick 200, ");
+        EXPECT_NE(result, std::string::npos) << log;
+        EXPECT_EQ(log.find("\nresult: "), log.rfind("\nresult: "));
+        // Every entity of the scene is made and the stage script runs without an error.
+        EXPECT_EQ(log.find("scene generator \""), std::string::npos) << log;
+        EXPECT_EQ(log.find("stage script failed"), std::string::npos) << log;
+        EXPECT_EQ(log.find(" failed:"), std::string::npos) << log;
+        EXPECT_EQ(log.find("cannot be read"), std::string::npos) << log;
+    }
+}
