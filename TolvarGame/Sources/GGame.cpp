@@ -20,6 +20,7 @@
 #include "robots.h"
 #include "MBullet.h"
 #include "MGun.h"
+#include "MGameObject.h"
 #include "MGunClass.h"
 #include "MShotSystem.h"
 #include "ResourcePrecache.h"
@@ -288,6 +289,11 @@ void GGame::OnInitOnce(bool first)
         MGun::CalcWeaponPriorityPoint();
         // Units mount their guns, bomb bays and launchers as they join the scene.
         MDeviceClass::InstallEquipmentLink();
+        // Unit and device types read their models as game object templates.
+        MGameObjectTemplate::RegisterHandlers();
+        TvFragileClass::SetModelHooks(
+            [](const Orn::tString<char>& mesh) { return MGameObjectTemplate::CreateFromFile(mesh); },
+            [](MGameObjectTemplate* t) { t->Release(); }, nullptr);
         // Guns get their gunner bots from the bot classes.
         InstallGunnerBots();
         // The ordnance rows of "Bullets" build their own types.

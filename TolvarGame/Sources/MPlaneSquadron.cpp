@@ -6,6 +6,7 @@
 #include "MPlaneClass.h"
 #include "MGameUnitMsg.h"
 #include "MSquadGameUnit.h"
+#include "SScene.h"
 #include "TerrainGrid.h"
 
 #include "System/CPropTree.h"
@@ -156,6 +157,20 @@ void MPlaneSquadron::ServerSendSync(MPlayerData*)
 
 void MPlaneSquadron::ReceiveSync(MNetEntSyncMsg&)
 {
+}
+
+void MPlaneSquadron::Add2TypeList()
+{
+    SGameEntity::Add2TypeList();
+    mScene->TypeList(ET_NETENTITY).AddTail(this);
+    mScene->TypeList(ET_PLANESQUADRON).AddTail(this);
+}
+
+void MPlaneSquadron::RemoveFromTypeList()
+{
+    SGameEntity::RemoveFromTypeList();
+    mScene->TypeList(ET_NETENTITY).Remove(this);
+    mScene->TypeList(ET_PLANESQUADRON).Remove(this);
 }
 
 void MPlaneSquadron::InitParentChildren()

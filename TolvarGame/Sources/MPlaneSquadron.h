@@ -197,6 +197,9 @@ public:
     void ServerSendSync(MPlayerData* data) override;
     void ReceiveSync(MNetEntSyncMsg& msg) override;
 
+    // The squadron joins the networked entities at their tail and the squadrons' list.
+    void Add2TypeList() override;
+    void RemoveFromTypeList() override;
     void InitParentChildren() override;
     // A new game unit (a restored one comes with the save record); a scene squadron hands its
     // party and race to its planes and takes "FireStance", "PlayerCommandsEnabled" and

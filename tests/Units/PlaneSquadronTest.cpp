@@ -90,6 +90,22 @@ TEST_F(PlaneSquadronTest, IsANetworkedSquadronNotAPlane)
     EXPECT_GE(m_Squad->followerRecountTimer, -1.0f);
 }
 
+TEST_F(PlaneSquadronTest, TheSceneListsTheSquadronAmongNetworkedEntitiesAndSquadrons)
+{
+    for (const EntityTypes type : {ET_NETENTITY, ET_PLANESQUADRON, ET_GAMEENTITY})
+    {
+        bool listed = false;
+        for (auto* node = m_Scene.TypeList(type).GetHead(); node != nullptr; node = node->m_Next)
+            listed = listed || node->m_Item == m_Squad;
+        EXPECT_TRUE(listed) << type;
+    }
+    m_Squad->RemoveFromTypeList();
+    for (const EntityTypes type : {ET_NETENTITY, ET_PLANESQUADRON})
+        for (auto* node = m_Scene.TypeList(type).GetHead(); node != nullptr; node = node->m_Next)
+            EXPECT_NE(node->m_Item, m_Squad) << type;
+    m_Squad->Add2TypeList();
+}
+
 TEST_F(PlaneSquadronTest, SceneWingCountsAndPlaneNames)
 {
     struct Case { bool present; int value; int planes; };
