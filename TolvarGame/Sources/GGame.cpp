@@ -22,6 +22,7 @@
 #include "MGun.h"
 #include "MGameObject.h"
 #include "MGunClass.h"
+#include "MWeaponDirector.h"
 #include "MShotSystem.h"
 #include "ResourcePrecache.h"
 #include "SScene.h"
@@ -294,8 +295,10 @@ void GGame::OnInitOnce(bool first)
         TvFragileClass::SetModelHooks(
             [](const Orn::tString<char>& mesh) { return MGameObjectTemplate::CreateFromFile(mesh); },
             [](MGameObjectTemplate* t) { t->Release(); }, nullptr);
-        // Guns get their gunner bots from the bot classes.
+        // Guns get their gunner bots from the bot classes, and their targets from the unit's
+        // weapon director.
         InstallGunnerBots();
+        MWeaponDirector::InstallGameLink();
         // The ordnance rows of "Bullets" build their own types.
         MBombClass::RegisterKinds();
         MBombPlatformClass::RegisterKinds();

@@ -3,10 +3,16 @@
 #include "CmdTarget.h"
 #include "MArtillerySubDirector.h"
 #include "MGun.h"
+#include "MCommand.h"
+#include "MGameUnit.h"
 #include "MGunClass.h"
 #include "MLineOfSightCache.h"
+#include "MNetEntity.h"
+#include "MPlane.h"
+#include "MPlaneSquadron.h"
 #include "MVehicle.h"
 #include "SGameEntity.h"
+#include "SScene.h"
 #include "TvExtrapolated.h"
 #include "TvGlobals.h"
 
@@ -513,4 +519,93 @@ void MWeaponDirector::Think()
         CollectCandidates(f, table);
         AssignGuns(f, table, fire);
     }
+}
+
+namespace
+{
+
+// The vehicle's guns of a function that still work, in child order.
+void DirectorGunsOfFunction(MVehicle& vehicle, int function, std::vector<MGun*>& out)
+{
+    out.clear();
+    for (SEntity* c = vehicle.mChildren.mFirst; c != nullptr; c = c->mNextSibling)
+    {
+        auto* gun = dynamic_cast<MGun*>(c);
+        if (gun != nullptr && !gun->destroyed && !gun->mDeadMeat && gun->gunClass != nullptr &&
+            gun->gunClass->gunFunction == function)
+            out.push_back(gun);
+    }
+}
+
+float DirectorMaxRange(MVehicle& vehicle, int function)
+{
+    std::vector<MGun*> guns;
+    DirectorGunsOfFunction(vehicle, function, guns);
+    float range = 10.0f;
+    for (const MGun* gun : guns)
+        range = std::max(range, gun->gunClass->GetDefaultRange());
+    return range;
+}
+
+// The units of other fighting parties that the vehicle's party has at least spotted.
+void DirectorReconEnemies(MVehicle& vehicle, std::vector<SGameEntity*>& out)
+{
+    out.clear();
+    const int own = vehicle.mParty;
+    if (vehicle.mScene == nullptr || own < SEntity::PARTY_0 || own > SEntity::PARTY_1)
+        return;
+    for (auto* node = vehicle.mScene->TypeList(ET_NETENTITY).GetHead(); node != nullptr; node = node->m_Next)
+    {
+        auto* e = dynamic_cast<MNetEntity*>(node->m_Item);
+        if (e == nullptr || e == &vehicle || e->mDeadMeat || !e->IsA(ET_VEHICLE))
+            continue;
+        if (e->mParty == own || e->mParty == SEntity::PARTY_NEUTRAL)
+            continue;
+        if (e->GetReconLevel(own) > MReconDataParty::LEVEL_NONE)
+            out.push_back(e);
+    }
+}
+
+bool DirectorUnitSettings(MVehicle& vehicle, MWeaponDirector::UnitSettings& out)
+{
+    const MGameUnit* unit = vehicle.GetGameUnitData();
+    if (unit == nullptr)
+        return false;
+    out.freeFire = unit->mFreeFire;
+    out.artillery = unit->mArtilleryEnabled;
+    out.aa = unit->mAAEnabled;
+    out.torpedo = unit->mTorpedoEnabled;
+    out.depthCharge = unit->mDepthChargeEnabled;
+    return true;
+}
+
+// The current order's entity target when the order is an attack.
+bool DirectorAttackTarget(MVehicle& vehicle, CmdTarget& out)
+{
+    const MGameUnit* unit = vehicle.GetGameUnitData();
+    const MCommand* command = unit != nullptr ? unit->GetCurrentCommand() : nullptr;
+    const int category = command != nullptr ? command->GetCategory() : MCommand::CategoryNone;
+    if (category != MCommand::CategoryTarget && category != MCommand::CategoryAttack)
+        return false;
+    out = unit->GetCurrentTarget();
+    return true;
+}
+
+bool DirectorPlaneIsLeader(const SGameEntity& plane)
+{
+    const auto* p = dynamic_cast<const MPlane*>(&plane);
+    const MPlaneSquadron* squadron = p != nullptr ? p->GetSquadron() : nullptr;
+    return squadron != nullptr && squadron->GetLeader() == p;
+}
+
+} // namespace
+
+void MWeaponDirector::InstallGameLink()
+{
+    s_Link.gunsOfFunction = &DirectorGunsOfFunction;
+    s_Link.maxRange = &DirectorMaxRange;
+    s_Link.reconEnemies = &DirectorReconEnemies;
+    s_Link.unitSettings = &DirectorUnitSettings;
+    s_Link.attackTarget = &DirectorAttackTarget;
+    s_Link.planeIsLeader = &DirectorPlaneIsLeader;
 }

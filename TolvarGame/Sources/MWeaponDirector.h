@@ -84,6 +84,9 @@ public:
         void (*setArtilleryError)(MGun& gun, const Orn::cVector3& offset) = nullptr;
     };
     static Link s_Link;
+    // Fills the link from the game: the vehicle's own guns and their ranges, the enemies its
+    // party has spotted, a wing leader, its unit's weapon switches and ordered attack target.
+    static void InstallGameLink();
 
     MWeaponDirector();
     ~MWeaponDirector() override;

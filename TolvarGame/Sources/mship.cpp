@@ -1,4 +1,9 @@
 #include "mship.h"
+#include "MWeaponDirector.h"
+#include "MCommand.h"
+#include "MGameUnit.h"
+#include "MNetEntityMsgs.h"
+#include "PathBaseEntity.h"
 
 #include "AvoidZoneMath.h"
 #include "DamageCategories.h"
@@ -164,6 +169,8 @@ MShip::~MShip()
 {
     delete m_NavigatorBot;
     m_NavigatorBot = nullptr;
+    delete m_WeaponDirector;
+    m_WeaponDirector = nullptr;
     if (m_Physics)
         m_Physics->Release();
     m_Physics.reset();
@@ -226,12 +233,77 @@ MAvoidZoneLayer* MShip::GetAvoidZone() const
     return type != nullptr ? type->GetAvoidZone(0) : nullptr;
 }
 
+void MShip::OrderProcessing(MCmdMsg& msg)
+{
+    MGameUnit* unit = GetGameUnitData();
+    const MCommand* kind = msg.GetCommand();
+    if (unit == nullptr || kind == nullptr)
+        return;
+    CmdTarget target = msg.mTarget;
+    SGameEntity* entity = target.mHasEntity ? target.Resolve() : nullptr;
+    const bool replace = msg.mOrderFlag;
+    if (kind == &Command_SetTarget)
+    {
+        unit->InternalSetFireTarget(entity, true);
+        return;
+    }
+    if (kind == &Command_ClearTarget)
+    {
+        // Back-outs of orders by steps are the interface's; here the fire target goes, and with
+        // nothing to clear a replacing clear takes back the last attack.
+        unit->mTempCmdLockTime = 3.0f;
+        SGameEntity* fire = unit->GetFireTarget();
+        if (fire == nullptr && !replace)
+            return;
+        unit->InternalSetFireTarget(nullptr, true);
+        const int n = unit->GetNumPrimaryCommands();
+        if (n < 1)
+            return;
+        const MGameUnit::CmdEntry& last = unit->mPrimaryCmds[n - 1];
+        const int category = last.mCmd != nullptr ? last.mCmd->GetCategory() : MCommand::CategoryNone;
+        const bool attack = category == MCommand::CategoryTarget || category == MCommand::CategoryAttack;
+        if (attack && (fire == nullptr || last.mTarget.mEntity == fire))
+        {
+            if (n - 1 > 0)
+                unit->RemoveInvalidCommand(n - 1);
+            else
+                unit->ClearAllPrimaryCommands();
+        }
+        return;
+    }
+    if (kind == &Command_ClearOrders)
+    {
+        unit->InternalSetFireTarget(nullptr, true);
+        unit->ClearAllPrimaryCommands();
+        if (unit->mFreeFire && unit->mFreeMove)
+            unit->SetFreeFireStance();
+        return;
+    }
+    if (kind == &Command_MoveTo && EntityToPath(entity) != nullptr)
+        kind = &Command_MoveOnPath;
+    else if (kind == &Command_Land && !IsA(ET_LANDINGSHIP))
+        kind = &Command_AttackMove;
+    else if (kind == &Command_ArtilleryAttack)
+        kind = &Command_AttackMove;
+    if (!replace && !unit->CanAddCommand(kind))
+        return;
+    if (replace)
+        unit->ClearAllPrimaryCommands();
+    unit->AddPrimaryCommand(kind, target);
+}
+
 void MShip::CreateBots()
 {
-    // The weapon director joins once its subsystem provides it; the skill level is reapplied
-    // so that bots made later get the ship's level.
+    // Each bot is made once; the skill level is reapplied so that bots made later get the
+    // ship's level.
     if (m_NavigatorBot == nullptr && s_ShipLink.createNavigator != nullptr)
         m_NavigatorBot = s_ShipLink.createNavigator(*this);
+    // The director runs among the ship's per-tick processes; the ship deletes it.
+    if (m_WeaponDirector == nullptr)
+    {
+        m_WeaponDirector = new MWeaponDirector();
+        m_WeaponDirector->Init(this);
+    }
     SetBotSkillLevel(m_SkillLevel);
 }
 

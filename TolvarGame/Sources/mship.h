@@ -248,6 +248,9 @@ public:
     void MoveCalcMovement(float dt) override;
     int GetGameObjectCloneOptions() override { return 6; }
     bool DoCmdSwitch(const MNetEntMsg& msg) override;
+    // An order message becomes the command unit's order: moves and path moves, artillery
+    // attacks as attack moves, the fire target, and the clearing orders.
+    void OrderProcessing(MCmdMsg& msg) override;
     void ServerSendCreate(MPlayerInfo* player) override;
     void ServerSendSync(MPlayerData* data) override;
     void ServerSendPrioritedSync(MPlayerData* data, int priority) override;

@@ -3,6 +3,7 @@
 #include "MountedData.h"
 
 #include "GGame.h"
+#include "MMultiPlayer.h"
 #include "MDevice.h"
 #include "MDeviceClass.h"
 #include "MGameObject.h"
@@ -10,6 +11,10 @@
 #include "MGunClass.h"
 #include "MShipClass.h"
 #include "MVehicle.h"
+#include "MWeaponDirector.h"
+#include "CmdTarget.h"
+#include "MCommand.h"
+#include "MGameUnit.h"
 #include "SScene.h"
 #include "ShipGlobals.h"
 #include "cTvLua.h"
@@ -19,6 +24,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 using namespace SampleData;
 
@@ -43,12 +49,26 @@ protected:
         MVehicleClass::SetScriptState(&m_Game->m_Lua);
         MShipClass::RegisterKinds();
         MGunClass::RegisterKinds();
+        MGun::CalcWeaponPriorityPoint();
         MDeviceClass::InstallEquipmentLink();
+        MWeaponDirector::InstallGameLink();
+        MWeaponDirector::s_Link.setWeaponTarget = [](MGun& gun, SEntity* target, bool) { Targets()[&gun] = target; };
+        MWeaponDirector::s_Link.clearWeaponTarget = [](MGun& gun) { Targets().erase(&gun); };
+        Targets().clear();
+    }
+    static std::map<MGun*, SEntity*>& Targets()
+    {
+        static std::map<MGun*, SEntity*> targets;
+        return targets;
     }
     void TearDown() override
     {
+        for (MVehicle* unit : m_Units)
+            delete unit;
+        m_Units.clear();
         SEntity::mCreatedEntityPtrList.clear();
         MVehicle::ResetVehicleLink();
+        MWeaponDirector::s_Link = MWeaponDirector::Link();
         MVehicleClass::ResetRegistry();
         MDeviceClass::UnloadLib();
         MDeviceClass::ResetKinds();
@@ -59,8 +79,8 @@ protected:
         m_Game.reset();
         MountedScriptData::TearDown();
     }
-    // A unit of the class placed from a scene entry on party 1, through the scene's init passes.
-    MVehicle* Place(int classId)
+    // A unit of the class placed from a scene entry, through the scene's init passes.
+    MVehicle* Place(int classId, SEntity::_Party party = SEntity::PARTY_1, float z = 0.0f)
     {
         MVehicleClass* type = MVehicleClass::Get(classId, true);
         if (type == nullptr)
@@ -71,13 +91,17 @@ protected:
         CPropTree props;
         props.AddInt("Type", classId);
         unit->mInitEnv = new InitEnv(&props);
-        unit->SetPartyRace(SEntity::PARTY_1, 1, SEntity::PartyChangeProps());
-        unit->SetHierarchy(nullptr, &m_Scene, Orn::cMatrix4x4::Identity());
+        unit->SetPartyRace(party, 1, SEntity::PartyChangeProps());
+        Orn::cMatrix4x4 at = Orn::cMatrix4x4::Identity();
+        at.m[3][2] = z;
+        unit->SetHierarchy(nullptr, &m_Scene, at);
         SEntity::InitAll(false);
         return unit;
     }
     std::unique_ptr<GGame> m_Game;
     SScene m_Scene;
+    // Units a test leaves behind go before the game and its physics scene.
+    std::vector<MVehicle*> m_Units;
 };
 
 TEST_F(MountedEquipmentData, TheSampleDestroyerCarriesItsGunsOnTheirPlatforms)
@@ -142,6 +166,70 @@ TEST_F(MountedEquipmentData, AnItemMountsOnItsPlatformAndAClassWithoutAKindMount
     EXPECT_EQ(made->mParent, ship);
     EXPECT_EQ(MDeviceClass::PlatformOf(made), 3);
     delete ship;
+}
+
+TEST_F(MountedEquipmentData, AnOrderedDestroyersDirectorTurnsItsTurretsOnTheTarget)
+{
+    m_Game->m_State = GGame::GS_BATTLE;
+    MVehicle* ship = Place(1, SEntity::PARTY_0);
+    MVehicle* enemy = Place(1, SEntity::PARTY_1, 3000.0f);
+    m_Units = {ship, enemy};
+    ASSERT_NE(ship, nullptr);
+    ASSERT_NE(enemy, nullptr);
+    ASSERT_NE(ship->m_WeaponDirector, nullptr) << "a ship placed from a scene makes its director";
+    // The gunners decide whether their gun bears; here every gun does.
+    MWeaponDirector::s_Link.canGunFire = [](MGun&, SEntity*) { return true; };
+    std::map<int, MGun*> byPlatform;
+    for (SEntity* c = ship->mChildren.mFirst; c != nullptr; c = c->mNextSibling)
+        if (auto* gun = dynamic_cast<MGun*>(c))
+            byPlatform[gun->m_PlatformIndex] = gun;
+    ASSERT_EQ(byPlatform.size(), 4u);
+    // Nobody ordered and nobody spotted: the guns keep no target.
+    ship->m_WeaponDirector->Move(100.0f);
+    EXPECT_TRUE(Targets().empty());
+    CmdTarget target;
+    target.Init(static_cast<SGameEntity*>(enemy), 0.0f);
+    ship->DispatchOrder(Command_ArtilleryAttack, target, true);
+    // The order travels as the unit's message, applied in the next network step.
+    m_Game->m_MultiPlayer.NetworkProcBeforeInit(0.05f);
+    ASSERT_NE(ship->GetGameUnitData()->GetCurrentCommand(), nullptr);
+    ship->m_WeaponDirector->Move(100.0f);
+    for (const int platform : {0, 1})
+    {
+        ASSERT_EQ(Targets().count(byPlatform[platform]), 1u) << platform;
+        EXPECT_EQ(Targets()[byPlatform[platform]], enemy) << platform;
+    }
+    EXPECT_EQ(Targets().count(byPlatform[3]), 0u) << "the anti-aircraft gun leaves ships alone";
+}
+
+TEST_F(MountedEquipmentData, OrdersBecomeTheShipsCommands)
+{
+    m_Game->m_State = GGame::GS_BATTLE;
+    MVehicle* ship = Place(1, SEntity::PARTY_0);
+    MVehicle* enemy = Place(1, SEntity::PARTY_1, 3000.0f);
+    m_Units = {ship, enemy};
+    ASSERT_NE(ship, nullptr);
+    ASSERT_NE(enemy, nullptr);
+    struct Case { const MCommand* order; bool withTarget; const MCommand* becomes; };
+    const Case kCases[] = {
+        {&Command_ArtilleryAttack, true, &Command_AttackMove},
+        {&Command_Stop, false, &Command_Stop},
+        {&Command_Land, true, &Command_AttackMove},  // only landing ships land
+        {&Command_ClearOrders, false, nullptr},
+    };
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.order->CommandName());
+        CmdTarget target;
+        if (c.withTarget)
+            target.Init(static_cast<SGameEntity*>(enemy), 0.0f);
+        ship->DispatchOrder(*c.order, target, true);
+        m_Game->m_MultiPlayer.NetworkProcBeforeInit(0.05f);
+        const MGameUnit* unit = ship->GetGameUnitData();
+        EXPECT_EQ(unit->GetCurrentCommand(), c.becomes);
+        if (c.becomes != nullptr && c.withTarget)
+            EXPECT_EQ(const_cast<MGameUnit*>(unit)->GetCurrentTarget().mEntity, enemy);
+    }
 }
 
 } // namespace
