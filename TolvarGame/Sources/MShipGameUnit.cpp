@@ -2,10 +2,13 @@
 
 #include "MCommand.h"
 #include "MShipUnitAI.h"
+#include "MShipClass.h"
+#include "MShipNavigatorBot.h"
 #include "System/InputBuffer.h"
 #include "System/OutputBuffer.h"
 #include "mship.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -112,4 +115,46 @@ void MShipGameUnit::OnCreateMsg(const MGameUnitCreateMsg& msg)
         mCruiseThrust = thrust;
 }
 
-void MShipGameUnit::CheckCommandsReady() {}
+void MShipGameUnit::CheckCommandsReady()
+{
+    auto* ship = dynamic_cast<MShip*>(mEntity);
+    const int queued = GetNumPrimaryCommands();
+    if (ship == nullptr || queued == 0)
+        return;
+    // A reached order gives way to the next one queued behind it.
+    if (mPrimaryReadyState == CmdReady && queued > 1)
+    {
+        SetPrimaryCommandReadyState(CmdDone);
+        return;
+    }
+    if (mPrimaryReadyState == CmdDone)
+        return;
+    CmdEntry& head = mPrimaryCmds[0];
+    if (head.mCmd == &Command_MoveOnPath)
+    {
+        MGameUnitPathCursor* cursor = GetPathCursor(0);
+        if (cursor == nullptr || cursor->EmptyPath())
+            return;
+        const Orn::cVector3 at = ship->WPosition();
+        const MShipClass* type = ship->GetShipClass();
+        const float turn = type != nullptr ? 1.2f * type->GetTurnCircle() : FLT_MAX;
+        const float reach = std::min(turn, 2.5f * ship->HullLength);
+        const Orn::cVector3 next = cursor->GetPos(-1);
+        Orn::cVector2 point(next.x, next.z);
+        NavigatorBot::Navigator* navigator = NavigatorBot::Of(*ship);
+        const bool reached = navigator != nullptr && navigator->IsFinalPosReached(point);
+        if (cursor->UpdateCursorPos(Orn::cVector2(at.x, at.z), reach, false, ship->GetHeading(), 0.5f, reached))
+            SetPrimaryCommandReadyState(CmdDone);
+        return;
+    }
+    if (head.mCmd == &Command_AttackMove)
+    {
+        SGameEntity* target = head.mTarget.mHasEntity ? head.mTarget.Resolve() : nullptr;
+        if (target != nullptr && target->IsA(ET_NAVPOINT))
+            return;
+        const bool live = target != nullptr && !target->mDeadMeat && !target->mKilled;
+        const bool enemy = live && target->mParty != ship->mParty && target->mParty != SEntity::PARTY_NEUTRAL;
+        if (!enemy)
+            SetPrimaryCommandReadyState(CmdDone);
+    }
+}

@@ -43,3 +43,20 @@ TEST(RunBattle, TheBattleLoadsSetsItsObjectivesAndACutRunEndsUnfinished)
         EXPECT_EQ(log.find("cannot be read"), std::string::npos) << log;
     }
 }
+
+TEST(RunBattle, UnopposedTheConvoyMakesItsHarbourAndTheBattleIsLostAtItsPinnedTick)
+{
+    std::remove((std::string(std::getenv("XDG_STATE_HOME")) + "/sundera/sundera log.txt").c_str());
+    // The convoy's passage takes about a minute of wall time in a sanitiser build.
+    const pid_t run = GameRun::Start(std::string(TestPaths::BinaryDir()) + "/data",
+                                     "--ticks 36000 -- fixfps auto test LoadWaitQuit:training,1 SubScene:lose battle01.scn");
+    ASSERT_EQ(GameRun::Finish(run, std::chrono::seconds(600)), 0);
+    const std::string log = GameRun::ReadLog();
+    // Pinned: the transport enters the harbour's circle on this tick of the fixed-step run.
+    EXPECT_NE(log.find("\nresult: battle01 failed, objectives 0 completed 2 failed 0 open, tick 14712, "),
+              std::string::npos)
+        << log;
+    GameRun::ExpectInOrder(log, {"scene ended: quit", "shutdown complete"});
+    EXPECT_EQ(log.find("run bound reached"), std::string::npos) << log;
+    EXPECT_EQ(log.find(" failed:"), std::string::npos) << log;
+}

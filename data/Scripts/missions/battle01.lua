@@ -44,8 +44,8 @@ function luaWatchTransport()
         return
     end
     Mission.Over = true
-    Objectives_Completed(nil, 0, "sink")
-    Objectives_Completed(nil, 0, "harbour")
+    Objectives_Completed(0, nil, "sink")
+    Objectives_Completed(0, nil, "harbour")
     Scoring_SetMissionCompleted(true)
     EndScene()
 end
@@ -56,7 +56,7 @@ function luaTransportAtHarbour()
         return
     end
     Mission.Over = true
-    Objectives_Failed(nil, 0, "sink")
-    Objectives_Failed(nil, 0, "harbour")
+    Objectives_Failed(0, nil, "sink")
+    Objectives_Failed(0, nil, "harbour")
     TraingingGroundEndScene()
 end
