@@ -8,6 +8,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -59,4 +62,41 @@ TEST(RunBattle, UnopposedTheConvoyMakesItsHarbourAndTheBattleIsLostAtItsPinnedTi
     GameRun::ExpectInOrder(log, {"scene ended: quit", "shutdown complete"});
     EXPECT_EQ(log.find("run bound reached"), std::string::npos) << log;
     EXPECT_EQ(log.find(" failed:"), std::string::npos) << log;
+}
+
+TEST(RunBattle, AStageScriptCallOfWrongKindsIsTrappedAndTheCutRunEndsUnfinished)
+{
+    namespace fs = std::filesystem;
+    const std::string state = std::getenv("XDG_STATE_HOME");
+    const fs::path data = fs::path(state) / "battle_bad_data";
+    fs::remove_all(data);
+    fs::copy(fs::path(TestPaths::BinaryDir()) / "data", data, fs::copy_options::recursive);
+    const fs::path mission = data / "Scripts" / "missions" / "battle01.lua";
+    std::string text;
+    {
+        std::ifstream in(mission);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // A path order given a number where the route belongs.
+    const std::string anchor = "    local route = FindEntity(\"ConvoyRoute\")\n";
+    const size_t at = text.find(anchor);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + anchor.size(), "    NavigatorMoveOnPath(transport, 5)\n");
+    std::ofstream(mission, std::ios::trunc) << text;
+
+    std::remove((state + "/sundera/sundera log.txt").c_str());
+    const std::string output = state + "/battle_bad_output.txt";
+    ASSERT_EQ(GameRun::Finish(GameRun::Start(data.string(),
+                                             "--ticks 200 -- fixfps auto test LoadWaitQuit:training,1 battle01.scn",
+                                             output)),
+              0);
+    std::ifstream in(output);
+    const std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(printed.find("battle01: NavigatorMoveOnPath failed: argument 2"), std::string::npos) << printed;
+    const std::string log = GameRun::ReadLog();
+    EXPECT_NE(log.find("\nresult: battle01 unfinished, objectives 0 completed 0 failed 2 open, tick 200, "),
+              std::string::npos)
+        << log;
+    GameRun::ExpectInOrder(log, {"run bound reached: 200 ticks", "shutdown complete"});
+    fs::remove_all(data);
 }

@@ -28,9 +28,9 @@ namespace GameRun {
 // the game-run tests (GAME_RUNS in cmake/SunderaArea.cmake).
 constexpr std::chrono::seconds kRunBound{240};
 
-// Starts `sundera --data DATA --headless ARGS` (ARGS split at spaces), output dropped; the
-// process id, -1 when it could not start.
-inline pid_t Start(const std::string& dataDir, const std::string& args)
+// Starts `sundera --data DATA --headless ARGS` (ARGS split at spaces), output dropped or, with
+// an output file, written there; the process id, -1 when it could not start.
+inline pid_t Start(const std::string& dataDir, const std::string& args, const std::string& output = "")
 {
     const std::string program = std::string(TestPaths::BinaryDir()) + "/bin/sundera";
     std::vector<std::string> words = {program, "--data", dataDir, "--headless"};
@@ -44,7 +44,8 @@ inline pid_t Start(const std::string& dataDir, const std::string& args)
     const pid_t child = fork();
     if (child == 0)
     {
-        const int null = open("/dev/null", O_WRONLY);
+        const int null = output.empty() ? open("/dev/null", O_WRONLY)
+                                        : open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(null, 1);
         dup2(null, 2);
         execv(program.c_str(), argv.data());
