@@ -4,6 +4,9 @@
 #include "MGameUnit.h"
 #include "MPlane.h"
 #include "MPlaneClass.h"
+#include "CmdTarget.h"
+#include "MAirBase.h"
+#include "MCommand.h"
 #include "MGameUnitMsg.h"
 #include "MSquadGameUnit.h"
 #include "SScene.h"
@@ -221,13 +224,41 @@ void MPlaneSquadron::PostInit()
     if (props == nullptr)
         return;
     const CPropValue* state = props->finditem("State");
-    // Below 2 the planes wait inside their home base; without one there is nowhere to wait.
-    const bool inside = state != nullptr && state->IsNumber() && state->GetInt() < 2 && homeBase.Get() != nullptr;
+    const bool waitInside = state != nullptr && state->IsNumber() && state->GetInt() < 2;
+    SGameEntity* base = nullptr;
+    if (const CPropValue* path = props->finditem("HomeBase");
+        path != nullptr && path->GetType() == PROP_STRING && path->GetStr()[0] != '\0' && mScene != nullptr)
+        base = dynamic_cast<SGameEntity*>(mScene->FindByPath(path->GetStr()));
+    SetHomeBase(base, waitInside);
     if (const CPropValue* v = props->finditem("Vel3D"); v != nullptr && v->GetType() == PROP_VECTOR)
         for (int i = 0; i < planeCount; ++i)
             planes[i]->SetVelocity(v->GetVector());
-    if (!inside)
+    if (!isInsideHomeBase)
         ArrangeWing();
+    // A squadron without orders floats where it ditched, or flies home.
+    MPlane* leader = GetLeader();
+    const bool client = MGameUnit::IsNetworkClient != nullptr && MGameUnit::IsNetworkClient();
+    if (client || gameUnit == nullptr || gameUnit->GetCurrentCommand() != nullptr || leader == nullptr)
+        return;
+    CmdTarget target;
+    if (leader->GetState() == MPlane::PLANE_WATER)
+        DispatchOrder(Command_Stop, CmdTarget::Point(ValidateWorld().GetTranslation()), true);
+    else if (SGameEntity* home = homeBase.Get())
+    {
+        target.Init(home, 0.0f);
+        DispatchOrder(Command_MoveTo, target, true);
+    }
+}
+
+void MPlaneSquadron::SetHomeBase(SGameEntity* base, bool placeInside)
+{
+    homeBase = base;
+    isInsideHomeBase = false;
+    if (base == nullptr || MAirBase::Find(base, false) == nullptr || !placeInside)
+        return;
+    isInsideHomeBase = true;
+    for (int i = 0; i < planeCount; ++i)
+        planes[i]->SetInside();
 }
 
 bool MPlaneSquadron::InitFromScene(const CPropTree& props)

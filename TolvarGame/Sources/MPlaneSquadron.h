@@ -228,6 +228,10 @@ public:
     int GetPayloadType();
     MPlane* GetLeader() const { return planeCount > 0 ? planes[0] : nullptr; }
 
+    // The squadron's home base (a carrier or an air field); with placeInside its planes wait
+    // inside the base's air base. A base without an air base keeps the planes out.
+    void SetHomeBase(SGameEntity* base, bool placeInside);
+
     void RestoreTravelSpeed();
     void HandleBotCommandChange();
 

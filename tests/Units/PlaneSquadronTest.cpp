@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,7 @@ protected:
     SScene m_Scene;
     SquadPlaneKind* m_Type = nullptr;
     MPlaneSquadron* m_Squad = nullptr;
+    SGameEntity* m_Base = nullptr;
     std::vector<SquadPlane*> m_Planes;
 };
 
@@ -189,6 +191,10 @@ TEST_F(PlaneSquadronTest, ASceneSquadronJoinsAirborneInFormationOnItsParty)
     MVehicleClass::ResetRegistry();
     MVehicleClass::SetScriptState(&lua);
     MPlaneClass::RegisterKinds();
+    auto base = std::make_unique<SGameEntity>(false, 0);
+    base->mName = "Carrier";
+    base->SetHierarchy(nullptr, &m_Scene, Orn::cMatrix4x4::Identity());
+    m_Base = base.get();
     struct Case { int stance; bool freeFire; bool freeMove; };
     // Without a home base a squadron asked to wait inside ("State" 0) starts airborne as well.
     const Case kCases[] = {{0, false, true}, {1, true, false}};
@@ -208,6 +214,7 @@ TEST_F(PlaneSquadronTest, ASceneSquadronJoinsAirborneInFormationOnItsParty)
         props.AddInt("State", 0);
         props.AddInt("FireStance", c.stance);
         props.AddBool("ReloadEnabled", false);
+        props.AddString("HomeBase", SScene::GetPath(m_Base).GetText());
         squad->mInitEnv = new InitEnv(&props);
         SEntity::InitAll(false);
         ASSERT_EQ(squad->planeCount, 3);
@@ -215,6 +222,9 @@ TEST_F(PlaneSquadronTest, ASceneSquadronJoinsAirborneInFormationOnItsParty)
         EXPECT_EQ(squad->gameUnit->mFreeFire, c.freeFire);
         EXPECT_EQ(squad->gameUnit->mFreeMove, c.freeMove);
         EXPECT_FALSE(squad->reloadEnabled);
+        // The home base is found by its scene path; with no air base to wait in, the wing flies.
+        EXPECT_EQ(squad->homeBase.Get(), m_Base);
+        EXPECT_FALSE(squad->isInsideHomeBase);
         EXPECT_EQ(squad->initialSize, 3);
         const Orn::cMatrix4x4 lead = squad->planes[0]->ValidateWorld();
         EXPECT_FLOAT_EQ(lead.m[3][0], 100.0f);
