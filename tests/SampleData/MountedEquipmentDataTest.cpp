@@ -4,6 +4,7 @@
 
 #include "GGame.h"
 #include "MMultiPlayer.h"
+#include "MBotClasses.h"
 #include "MDevice.h"
 #include "MDeviceClass.h"
 #include "MGameObject.h"
@@ -16,6 +17,7 @@
 #include "MCommand.h"
 #include "MGameUnit.h"
 #include "SScene.h"
+#include "mship.h"
 #include "ShipGlobals.h"
 #include "cTvLua.h"
 
@@ -69,6 +71,9 @@ protected:
         SEntity::mCreatedEntityPtrList.clear();
         MVehicle::ResetVehicleLink();
         MWeaponDirector::s_Link = MWeaponDirector::Link();
+        // The game object installs the navigator; later tests read the bot tables without it.
+        MShip::s_ShipLink.createNavigator = nullptr;
+        MBotClass::CreateNavigatorBotClass = nullptr;
         MVehicleClass::ResetRegistry();
         MDeviceClass::UnloadLib();
         MDeviceClass::ResetKinds();

@@ -4,6 +4,7 @@
 #include "TestUnits.h"
 
 #include "GGame.h"
+#include "GIDialogBox.h"
 #include "MNetEntity.h"
 
 #include <memory>
@@ -25,6 +26,8 @@ protected:
     void TearDown() override
     {
         ScriptFixture::TearDown();
+        // A scene end may have left its restart request open.
+        GIDialogBox::ResetInstance();
         game.reset();
         MNetEntity::ResetStatics();
     }
