@@ -149,6 +149,8 @@ public:
 
     // Effect indices (into the ship's funnel smoke) per damage level.
     std::vector<int> m_LevelEfx[kDamageLevels];
+    // The sunken hull's wreck models are made once.
+    bool m_WreckModelsCreated = false;
 
 protected:
     MShip* m_Ship;
