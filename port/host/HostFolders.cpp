@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <fstream>
 
 namespace {
@@ -74,12 +76,21 @@ std::string Desktop() {
 }
 
 std::string DataFolder(const std::string& fromCommandLine, const std::string& bundled) {
-  if (!fromCommandLine.empty())
-    return fromCommandLine;
+  std::string chosen = bundled;
   const char* env = std::getenv("SUNDERA_DATA");
-  if (env && *env)
-    return env;
-  return bundled;
+  if (!fromCommandLine.empty())
+    chosen = fromCommandLine;
+  else if (env && *env)
+    chosen = env;
+  // The mounts resolve their folders on their own: a folder relative to the start-up
+  // directory becomes absolute here, once.
+  std::error_code error;
+  if (!chosen.empty() && chosen[0] != '/') {
+    const std::filesystem::path absolute = std::filesystem::absolute(chosen, error);
+    if (!error)
+      chosen = absolute.lexically_normal().string();
+  }
+  return chosen;
 }
 
 }  // namespace HostFolders

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -68,4 +70,9 @@ TEST(HostFolders, DataFolderChoice) {
   env.Set("SUNDERA_DATA", "/env/data");
   EXPECT_EQ(HostFolders::DataFolder("", "/src/data"), "/env/data");
   EXPECT_EQ(HostFolders::DataFolder("/cli/data", "/src/data"), "/cli/data");
+  // A relative folder is taken from the start-up directory, so every mount finds it.
+  const std::string cwd = std::filesystem::current_path().string();
+  EXPECT_EQ(HostFolders::DataFolder("build/./data", "/src/data"), cwd + "/build/data");
+  env.Set("SUNDERA_DATA", "data");
+  EXPECT_EQ(HostFolders::DataFolder("", "/src/data"), cwd + "/data");
 }
