@@ -6,6 +6,7 @@
 #include "MBulletClass.h"
 #include "MDepthChargeClass.h"
 #include "GenerateParam.h"
+#include "MGameUnit.h"
 #include "MGun.h"
 #include "MGunClass.h"
 #include "MTurningGun.h"
