@@ -42,6 +42,9 @@ TEST_F(ShipGlobalsData, TheSampleFileLoadsWhole)
     EXPECT_GT(g.GetAvoidZoneDepths().At(24), 0);
     EXPECT_FLOAT_EQ(ShipGlobals::s_DepthLevelHeights[3], -g.SubmarineDeepLevel);
     EXPECT_FLOAT_EQ(g.DebrisChances.back(), 1.0f);
+    // A sinking hull and its wreck pieces go once both ends lie below this height: under the
+    // surface, or they would vanish the moment they start to sink.
+    EXPECT_LT(g.KillDepth, -5.0f);
 }
 
 TEST_F(ShipGlobalsData, FormationsFitTheirRecord)

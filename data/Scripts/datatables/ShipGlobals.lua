@@ -117,7 +117,7 @@ ShipGlobals = {
 		{ SectionName = "magazine", FailureName = "MagazineFire", FailureDuration = 10, FireFailure = true },
 	},
 	VizbeomlesDolgok = {
-		KillDepth = 30, PTBoatLeakSize = 2, SinkEffect = "ShipSink",
+		KillDepth = -30, PTBoatLeakSize = 2, SinkEffect = "ShipSink",
 		WaterSectionNum = 6, LeakPerHP = 0.1, MaxLeakPercent = 0.01,
 		EnnyiVizEsKeszPercent = 0.8, DologSzorzo = 4,
 	},
