@@ -48,7 +48,7 @@ MArtilleryGunnerBot::~MArtilleryGunnerBot() = default;
 void MArtilleryGunnerBot::Init(TvExtrapolated* owner)
 {
     MBot::Init(owner);
-    gun = mEntity != nullptr && mEntity->IsA(ET_T_GUN) ? static_cast<M_Turning_Gun*>(mEntity) : nullptr;
+    gun = TurningGunOf(mEntity);
     ErrorOffset = {0.0f, 0.0f, 0.0f};
     calcErrTick = 0.0f;
     errorPeriod = 1.0f;
@@ -269,5 +269,5 @@ void MArtilleryGunnerBot::Init(LoadInterface& l)
     l.LoadValue("delayedFire", delayedFire);
     l.LoadValue("fireDelayTime", fireDelayTime);
     l.LoadValue("ErrorOffset", ErrorOffset);
-    gun = mEntity != nullptr && mEntity->IsA(ET_T_GUN) ? static_cast<M_Turning_Gun*>(mEntity) : nullptr;
+    gun = TurningGunOf(mEntity);
 }

@@ -73,7 +73,7 @@ float MAAGunnerBot::PeriodFactor(MSkillLevel level)
 void MAAGunnerBot::Init(TvExtrapolated* owner)
 {
     MBot::Init(owner);
-    gun = mEntity != nullptr && mEntity->IsA(ET_T_GUN) ? static_cast<M_Turning_Gun*>(mEntity) : nullptr;
+    gun = TurningGunOf(mEntity);
     angleErrTick = 0.0f;
     actAngleErr = {0.0f, 0.0f};
     dAngleErr = {0.0f, 0.0f};
@@ -245,19 +245,13 @@ void MAAGunnerBot::Init(LoadInterface& l)
     l.LoadValue("angleErrTick", angleErrTick);
     l.LoadValue("actAngleErr", actAngleErr);
     l.LoadValue("dAngleErr", dAngleErr);
-    gun = mEntity != nullptr && mEntity->IsA(ET_T_GUN) ? static_cast<M_Turning_Gun*>(mEntity) : nullptr;
+    gun = TurningGunOf(mEntity);
 }
 
 // ---- flak gunner ----
 
 namespace
 {
-
-MAAFlakBotClass::Level FlakLevel(const MBotClass* cls, MSkillLevel level)
-{
-    const auto* c = dynamic_cast<const MAAFlakBotClass*>(cls);
-    return c != nullptr ? c->mLevels[level] : MAAFlakBotClass::Level{};
-}
 
 float FlakSign()
 {
@@ -276,13 +270,13 @@ MAAFlakBot::~MAAFlakBot() = default;
 void MAAFlakBot::Init(TvExtrapolated* owner)
 {
     MBot::Init(owner);
-    gun = mEntity != nullptr && mEntity->IsA(ET_T_GUN) ? static_cast<M_Turning_Gun*>(mEntity) : nullptr;
+    gun = TurningGunOf(mEntity);
     MakeError();
 }
 
 void MAAFlakBot::MakeError()
 {
-    const MAAFlakBotClass::Level p = FlakLevel(mBotClass, mSkillLevel);
+    const MAAFlakBotClass::Level p = SkillLevelOf<MAAFlakBotClass>(mBotClass, mSkillLevel);
     const float r = Orn::ThreadRandom::GetInRange(kBotRandom, 0.0f, 100.0f);
     const bool good = r < 100.0f * p.GoodRatio;
     const float angleLo = good ? p.AngleErrMin : p.AngleErrMax;
@@ -325,7 +319,7 @@ bool MAAFlakBot::CanFireToTarget(const SGameEntity* target)
 
 float MAAFlakBot::GetBulletThrowSkillMul() const
 {
-    return FlakLevel(mBotClass, mSkillLevel).BulletThrowMul;
+    return SkillLevelOf<MAAFlakBotClass>(mBotClass, mSkillLevel).BulletThrowMul;
 }
 
 void MAAFlakBot::ClearTarget()
@@ -408,21 +402,21 @@ void MAAFlakBot::Init(LoadInterface& l)
     l.LoadValue("horzAngleError", horzAngleError);
     l.LoadValue("vertAngleError", vertAngleError);
     l.LoadValue("distError", distError);
-    gun = mEntity != nullptr && mEntity->IsA(ET_T_GUN) ? static_cast<M_Turning_Gun*>(mEntity) : nullptr;
+    gun = TurningGunOf(mEntity);
+}
+
+M_Turning_Gun* TurningGunOf(SGameEntity* entity)
+{
+    return entity != nullptr && entity->IsA(ET_T_GUN) ? static_cast<M_Turning_Gun*>(entity) : nullptr;
+}
+
+MGun* GunOf(SGameEntity* entity)
+{
+    return entity != nullptr && entity->IsA(ET_GUN) ? static_cast<MGun*>(entity) : nullptr;
 }
 
 // ---- tail gunner ----
 
-namespace
-{
-
-MAATailGunnerBotClass::Level TailLevel(const MBotClass* cls, MSkillLevel level)
-{
-    const auto* c = dynamic_cast<const MAATailGunnerBotClass*>(cls);
-    return c != nullptr ? c->mLevels[level] : MAATailGunnerBotClass::Level{};
-}
-
-} // namespace
 
 MTailGunnerBot::MTailGunnerBot()
 {
@@ -435,14 +429,14 @@ void MTailGunnerBot::Init(TvExtrapolated* owner)
 {
     MBot::Init(owner);
     actFireState = false;
-    gun = mEntity != nullptr && mEntity->IsA(ET_T_GUN) ? static_cast<M_Turning_Gun*>(mEntity) : nullptr;
+    gun = TurningGunOf(mEntity);
     aimAngles = {0.0f, 0.0f};
 }
 
 void MTailGunnerBot::SetBotLevel(MSkillLevel level)
 {
     MBot::SetBotLevel(level);
-    const MAATailGunnerBotClass::Level l = TailLevel(mBotClass, mSkillLevel);
+    const MAATailGunnerBotClass::Level l = SkillLevelOf<MAATailGunnerBotClass>(mBotClass, mSkillLevel);
     aimPeriodMin = l.AimPeriodMin;
     aimPeriodMax = l.AimPeriodMax;
     angleError = l.AngleError;
@@ -463,7 +457,7 @@ bool MTailGunnerBot::CanFireToTarget(const SGameEntity* target)
 
 float MTailGunnerBot::GetBulletThrowSkillMul() const
 {
-    return TailLevel(mBotClass, mSkillLevel).BulletThrowMul;
+    return SkillLevelOf<MAATailGunnerBotClass>(mBotClass, mSkillLevel).BulletThrowMul;
 }
 
 void MTailGunnerBot::ClearTarget()
@@ -529,7 +523,7 @@ void MTailGunnerBot::Move(float dt)
     aimTime -= dt;
     if (aimTime < 0.0f)
     {
-        const MAATailGunnerBotClass::Level l = TailLevel(mBotClass, mSkillLevel);
+        const MAATailGunnerBotClass::Level l = SkillLevelOf<MAATailGunnerBotClass>(mBotClass, mSkillLevel);
         aimPoint = target->GetLocalTargetablePoint({0.6f, 0.6f, 0.6f}, {0.0f, 0.0f, 0.0f}, l.SectionTargetChance,
                                                    l.EngineRoomWeight, l.MagazineWeight, l.FueltankWeight);
         p = target->ValidateWorld().TransformPoint(aimPoint);
@@ -588,21 +582,11 @@ void MTailGunnerBot::Init(LoadInterface& l)
     l.LoadValue("aimPeriodMin", aimPeriodMin);
     l.LoadValue("aimPeriodMax", aimPeriodMax);
     l.LoadValue("shootRange", shootRange);
-    gun = mEntity != nullptr && mEntity->IsA(ET_T_GUN) ? static_cast<M_Turning_Gun*>(mEntity) : nullptr;
+    gun = TurningGunOf(mEntity);
 }
 
 // ---- depth-charge gunner ----
 
-namespace
-{
-
-MDepthChargeGunnerBotClass::Level ChargeLevel(const MBotClass* cls, MSkillLevel level)
-{
-    const auto* c = dynamic_cast<const MDepthChargeGunnerBotClass*>(cls);
-    return c != nullptr ? c->mLevels[level] : MDepthChargeGunnerBotClass::Level{};
-}
-
-} // namespace
 
 MDepthChargeGunnerBot::MDepthChargeGunnerBot()
 {
@@ -614,7 +598,7 @@ MDepthChargeGunnerBot::~MDepthChargeGunnerBot() = default;
 void MDepthChargeGunnerBot::Init(TvExtrapolated* owner)
 {
     MBot::Init(owner);
-    gun = mEntity != nullptr && mEntity->IsA(ET_GUN) ? static_cast<MGun*>(mEntity) : nullptr;
+    gun = GunOf(mEntity);
     thinkTimeLeft = 0.0f;
 }
 
@@ -625,7 +609,7 @@ bool MDepthChargeGunnerBot::CanFireToTarget(const SGameEntity* target)
 
 float MDepthChargeGunnerBot::GetBulletThrowSkillMul() const
 {
-    return ChargeLevel(mBotClass, mSkillLevel).BulletThrowMul;
+    return SkillLevelOf<MDepthChargeGunnerBotClass>(mBotClass, mSkillLevel).BulletThrowMul;
 }
 
 void MDepthChargeGunnerBot::ClearTarget()
@@ -670,7 +654,7 @@ void MDepthChargeGunnerBot::Move(float dt)
         gun->SetContFiring(false);
         return;
     }
-    const MDepthChargeGunnerBotClass::Level p = ChargeLevel(mBotClass, mSkillLevel);
+    const MDepthChargeGunnerBotClass::Level p = SkillLevelOf<MDepthChargeGunnerBotClass>(mBotClass, mSkillLevel);
     const MBulletClass* charge = CurrentBulletClass(gun);
     const float dive = charge != nullptr && charge->IsA(ET_DEPTHCHARGE)
                            ? static_cast<const MDepthChargeClass*>(charge)->m_DiveSpeed
@@ -710,7 +694,7 @@ void MDepthChargeGunnerBot::Init(LoadInterface& l)
         MBot::Init(bot);
     }
     l.LoadValue("thinkTimeLeft", thinkTimeLeft);
-    gun = mEntity != nullptr && mEntity->IsA(ET_GUN) ? static_cast<MGun*>(mEntity) : nullptr;
+    gun = GunOf(mEntity);
 }
 
 namespace

@@ -23,6 +23,18 @@ struct GunnerLink
     int (*gunFireDisabled)(const MVehicle& vehicle) = nullptr;
 };
 
+// The gun a gunner bot's entity is, of the kind it aims; null for anything else.
+M_Turning_Gun* TurningGunOf(SGameEntity* entity);
+MGun* GunOf(SGameEntity* entity);
+
+// A gunner class's tuning at a skill level; the defaults when the class is of another kind.
+template <class BotClass>
+typename BotClass::Level SkillLevelOf(const MBotClass* cls, MSkillLevel level)
+{
+    const auto* c = dynamic_cast<const BotClass*>(cls);
+    return c != nullptr ? c->mLevels[level] : typename BotClass::Level{};
+}
+
 // The anti-aircraft machine-gun gunner of a turning gun.
 class MAAGunnerBot : public MBot
 {
