@@ -1,6 +1,6 @@
 // The computer pilot flying the sample fighter through the flight model: level flight held
 // along its path over flat ground.
-#include "MountedData.h"
+#include "MountedPlaneData.h"
 
 #include "3D/cSceneManager.h"
 #include "MGameObject.h"
@@ -67,35 +67,18 @@ public:
     float mSpeed;
 };
 
-class PilotClosedLoop : public MountedScriptData {
+class PilotClosedLoop : public MountedPlaneData {
 protected:
     void SetUp() override
     {
-        MountedScriptData::SetUp();
-        MVehicleClass::ResetRegistry();
-        MGameObjectTemplate::RegisterHandlers();
-        TvFragileClass::SetModelHooks(
-            [](const Orn::tString<char>& mesh) { return MGameObjectTemplate::CreateFromFile(mesh); },
-            [](MGameObjectTemplate* t) { t->Release(); }, nullptr);
-        ASSERT_TRUE(m_Host.Init());
-        ASSERT_TRUE(m_Host.LoadLib());
-        MVehicleClass::SetScriptState(&m_Host.GetLua());
-        MPlaneClass::RegisterKinds();
+        MountedPlaneData::SetUp();
         MPlaneClass::UseGameTuning();
         MPlane::s_PlaneLink.terrainHeight = &LoopGroundHeight;
         m_Layer.Init(256);
     }
     void TearDown() override
     {
-        MPlane::ResetPlaneLink();
-        MVehicleClass::ResetRegistry();
-        TvFragileClass::SetModelHooks(nullptr, nullptr, nullptr);
-        Orn::cSceneManager::ResetInstance();
-        MPlaneClass::ResetLinks();
-        PlaneGlobals::ResetInstance();
-        TvEfxDef::Reset();
-        m_Host.Term();
-        MountedScriptData::TearDown();
+        MountedPlaneData::TearDown();
     }
 
     // The lowest clearance over the ground while the pilot flies the fighter 6 km along +z.
@@ -150,7 +133,6 @@ protected:
         return lowest;
     }
 
-    cTvLua m_Host;
     TerrainGridLayer m_Layer;
 };
 

@@ -1,6 +1,6 @@
 // The sample plane classes built by the plane kinds from the staged VehicleClass table, each
 // with the sample plane model read from the package by the game's template reader.
-#include "MountedData.h"
+#include "MountedPlaneData.h"
 
 #include "3D/cSceneManager.h"
 #include "MGameObject.h"
@@ -15,34 +15,7 @@ using namespace SampleData;
 
 namespace {
 
-class PlaneClassesData : public MountedScriptData {
-protected:
-    void SetUp() override
-    {
-        MountedScriptData::SetUp();
-        MVehicleClass::ResetRegistry();
-        MGameObjectTemplate::RegisterHandlers();
-        TvFragileClass::SetModelHooks(
-            [](const Orn::tString<char>& mesh) { return MGameObjectTemplate::CreateFromFile(mesh); },
-            [](MGameObjectTemplate* t) { t->Release(); }, nullptr);
-        ASSERT_TRUE(m_Host.Init());
-        ASSERT_TRUE(m_Host.LoadLib());
-        MVehicleClass::SetScriptState(&m_Host.GetLua());
-        MPlaneClass::RegisterKinds();
-    }
-    void TearDown() override
-    {
-        MVehicleClass::ResetRegistry();
-        TvFragileClass::SetModelHooks(nullptr, nullptr, nullptr);
-        Orn::cSceneManager::ResetInstance();
-        MPlaneClass::ResetLinks();
-        PlaneGlobals::ResetInstance();
-        TvEfxDef::Reset();
-        m_Host.Term();
-        MountedScriptData::TearDown();
-    }
-    cTvLua m_Host;
-};
+using PlaneClassesData = MountedPlaneData;
 
 TEST_F(PlaneClassesData, EveryPlaneKindIsBuiltAndCheckedWithItsKeys)
 {

@@ -1,6 +1,6 @@
 // A sample plane of the staged VehicleClass table, placed in a scene and moved by the game's
 // fixed tick: it flies on its engines under the control record it is given.
-#include "MountedData.h"
+#include "MountedPlaneData.h"
 
 #include "3D/cSceneManager.h"
 #include "MGameObject.h"
@@ -24,20 +24,11 @@ namespace {
 constexpr int kFighterId = 2;
 constexpr int kTicksPerSecond = 20;
 
-class PlaneFlightData : public MountedScriptData {
+class PlaneFlightData : public MountedPlaneData {
 protected:
     void SetUp() override
     {
-        MountedScriptData::SetUp();
-        MVehicleClass::ResetRegistry();
-        MGameObjectTemplate::RegisterHandlers();
-        TvFragileClass::SetModelHooks(
-            [](const Orn::tString<char>& mesh) { return MGameObjectTemplate::CreateFromFile(mesh); },
-            [](MGameObjectTemplate* t) { t->Release(); }, nullptr);
-        ASSERT_TRUE(m_Host.Init());
-        ASSERT_TRUE(m_Host.LoadLib());
-        MVehicleClass::SetScriptState(&m_Host.GetLua());
-        MPlaneClass::RegisterKinds();
+        MountedPlaneData::SetUp();
         SGameEntity::mEntIdCont.Reset();
         MNetEntity::ResetStatics();
         TvExtrapolated::SetTaskManager(nullptr);
@@ -52,15 +43,7 @@ protected:
         TvExtrapolated::InitTime(0.0f);
         SEntity::mCreatedEntityPtrList.clear();
         MNetEntity::ResetStatics();
-        MPlane::ResetPlaneLink();
-        MVehicleClass::ResetRegistry();
-        TvFragileClass::SetModelHooks(nullptr, nullptr, nullptr);
-        Orn::cSceneManager::ResetInstance();
-        MPlaneClass::ResetLinks();
-        PlaneGlobals::ResetInstance();
-        TvEfxDef::Reset();
-        m_Host.Term();
-        MountedScriptData::TearDown();
+        MountedPlaneData::TearDown();
     }
 
     // The sample fighter, level at `height` with the nose along +z at `speed` (m/s), placed
@@ -93,7 +76,6 @@ protected:
         }
     }
 
-    cTvLua m_Host;
     SScene m_Scene;
     MPlane* m_Plane = nullptr;
 };
