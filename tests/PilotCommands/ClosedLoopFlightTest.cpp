@@ -7,6 +7,7 @@
 #include "LuaAPI/cLua.h"
 #include "MPlaneDynamics.h"
 #include "PilotCommandsSupport.h"
+#include "SourceDataFiles.h"
 #include "PlaneDynamicsDouble.h"
 #include "TestPaths.h"
 
@@ -24,22 +25,6 @@ using namespace PilotCommandsTest;
 namespace
 {
 
-bool ReadDataFile(const char* path, std::string& out)
-{
-    std::string name = std::string(TestPaths::SourceDir()) + "/data/" + path;
-    for (char& c : name)
-        if (c == '\\')
-            c = '/';
-    std::ifstream file(name, std::ios::binary);
-    if (!file)
-        return false;
-    std::ostringstream text;
-    text << file.rdbuf();
-    out = text.str();
-    return true;
-}
-
-void NoContent(const char*, std::vector<std::string>&) {}
 
 class ClosedLoopFlightTest : public PilotFixture
 {
@@ -47,11 +32,7 @@ protected:
     void SetUp() override
     {
         m_SavedFs = Orn::cLua::GetFileSystem();
-        Orn::sLuaFileSystem fs;
-        fs.ReadFile = ReadDataFile;
-        fs.GetContentFileNames = NoContent;
-        fs.ListFolder = NoContent;
-        Orn::cLua::SetFileSystem(fs);
+        Orn::cLua::SetFileSystem(SourceDataFiles::FileSystem());
         Orn::cLua::SetFundamentals(" ", 1);
         PilotFixture::SetUp();
         // The pilots' random phases from a fixed start, whatever ran before.

@@ -6,6 +6,7 @@
 #include "PlaneDynamicsDouble.h"
 #include "PlaneGlobals.h"
 #include "SEntity.h"
+#include "SourceDataFiles.h"
 #include "TestPaths.h"
 #include "Tv3DMath.h"
 
@@ -26,22 +27,6 @@ struct MovingEntity : SEntity
     Orn::cVector3 GetVelocity() const override { return velocity; }
 };
 
-inline bool ReadTreeFile(const char* path, std::string& out)
-{
-    std::string name = std::string(TestPaths::SourceDir()) + "/data/" + path;
-    for (char& c : name)
-        if (c == '\\')
-            c = '/';
-    std::ifstream file(name, std::ios::binary);
-    if (!file)
-        return false;
-    std::ostringstream text;
-    text << file.rdbuf();
-    out = text.str();
-    return true;
-}
-
-inline void NoPackages(const char*, std::vector<std::string>&) {}
 
 class FlightFixture : public ::testing::Test
 {
@@ -49,11 +34,7 @@ protected:
     void SetUp() override
     {
         m_SavedFs = Orn::cLua::GetFileSystem();
-        Orn::sLuaFileSystem fs;
-        fs.ReadFile = ReadTreeFile;
-        fs.GetContentFileNames = NoPackages;
-        fs.ListFolder = NoPackages;
-        Orn::cLua::SetFileSystem(fs);
+        Orn::cLua::SetFileSystem(SourceDataFiles::FileSystem());
         Orn::cLua::SetFundamentals(" ", 1);
         PlaneGlobals::ResetInstance();
         ASSERT_GT(PlaneGlobals::Instance().Dynamics.LevelFlight, 0.0f) << "the data file did not load";
