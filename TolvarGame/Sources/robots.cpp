@@ -1,6 +1,7 @@
 #include "robots.h"
 
 #include "GameHelpers.h"
+#include "AIMap.h"
 #include "MArtilleryGunnerBot.h"
 #include "MBotClasses.h"
 #include "MBulletClass.h"
@@ -9,6 +10,14 @@
 #include "MGameUnit.h"
 #include "MGun.h"
 #include "MGunClass.h"
+#include "TvPhysicalScene.h"
+#include "MShipClass.h"
+#include "MSingleTurningGun.h"
+#include "MTorpedo.h"
+#include "MVehicleClass.h"
+#include "ShipGlobals.h"
+#include "geom2d.h"
+#include "mship.h"
 #include "MTurningGun.h"
 #include "MVehicle.h"
 #include "MWeaponDirector.h"
@@ -697,6 +706,315 @@ void MDepthChargeGunnerBot::Init(LoadInterface& l)
     gun = GunOf(mEntity);
 }
 
+// ---- torpedo gunner ----
+
+TorpedoGunnerLink MTorpedoGunnerBot::s_Link;
+
+namespace
+{
+
+// Below this squared length a vector counts as zero.
+constexpr float kTinySq = 1e-10f;
+// A friendly ship farther than 2000 m from the launcher is not looked at.
+constexpr float kFriendScanSq = 4000000.0f;
+constexpr float kRadToDeg = 57.2957763671875f;
+
+float HorzLength(float x, float z)
+{
+    const float sq = x * x + z * z;
+    return sq > kTinySq ? std::sqrt(sq) : 0.0f;
+}
+
+} // namespace
+
+MTorpedoGunnerBot::MTorpedoGunnerBot()
+{
+    mBotClass = TorpedoGunnerBotClass;
+}
+
+MTorpedoGunnerBot::~MTorpedoGunnerBot() = default;
+
+void MTorpedoGunnerBot::Init(TvExtrapolated* owner)
+{
+    MBot::Init(owner);
+    gun = GunOf(mEntity);
+    thinkTimeLeft = 0.0f;
+}
+
+bool MTorpedoGunnerBot::CanFireToTarget(const SGameEntity* target)
+{
+    if (gun == nullptr || target == nullptr || !target->IsA(ET_SHIP) || target->mDeadMeat)
+        return false;
+    const auto* ship = dynamic_cast<const MShip*>(target);
+    const MShipClass* type = ship != nullptr ? ship->GetShipClass() : nullptr;
+    if (type != nullptr && type->IsSmallAndFast())
+        return false;
+    return gun->IsSafeToFire(const_cast<SGameEntity*>(target));
+}
+
+float MTorpedoGunnerBot::GetTargetAccuracy() const
+{
+    return SkillLevelOf<MTorpedoGunnerBotClass>(mBotClass, mSkillLevel).FireTargetAccuracy;
+}
+
+float MTorpedoGunnerBot::GetBulletThrowSkillMul() const
+{
+    return SkillLevelOf<MTorpedoGunnerBotClass>(mBotClass, mSkillLevel).BulletThrowMul;
+}
+
+void MTorpedoGunnerBot::HoldFire()
+{
+    if (gun != nullptr)
+        gun->SetContFiring(false);
+}
+
+void MTorpedoGunnerBot::ClearTarget()
+{
+    MBot::ClearTarget();
+    if (IsComputerControlled())
+        HoldFire();
+    isFireTarget = false;
+}
+
+void MTorpedoGunnerBot::SetTarget(SGameEntity* target)
+{
+    if (target == GetTarget())
+        return;
+    ClearTarget();
+    if (target != nullptr)
+        MBot::SetTarget(target);
+    UpdateFireDist();
+}
+
+void MTorpedoGunnerBot::SetTargetIsFireTarget(bool fireTarget)
+{
+    if (fireTarget == isFireTarget)
+        return;
+    isFireTarget = fireTarget;
+    UpdateFireDist();
+}
+
+float MTorpedoGunnerBot::CalcFireDist(float size, bool fireTarget)
+{
+    const MGunClass* type = gun != nullptr ? gun->GetGunClass() : nullptr;
+    const float range = type != nullptr ? type->GetDefaultRange() : 0.0f;
+    const MTorpedoGunnerBotClass::Level p = SkillLevelOf<MTorpedoGunnerBotClass>(mBotClass, mSkillLevel);
+    const float accuracy = fireTarget ? p.FireTargetAccuracy : p.AnyTargetAccuracy;
+    return ShipGlobals::Instance().GetDistToAccuracy(MGunClass::TORPEDO, size, range, accuracy);
+}
+
+void MTorpedoGunnerBot::UpdateFireDist()
+{
+    float size = 100.0f;
+    SGameEntity* target = GetTarget();
+    const auto* vehicle = target != nullptr && target->IsA(ET_VEHICLE) ? dynamic_cast<MVehicle*>(target) : nullptr;
+    if (vehicle != nullptr)
+    {
+        size = vehicle->m_Class != nullptr ? vehicle->m_Class->m_Length : size;
+    }
+    else if (target != nullptr && target->GetHitObject() != nullptr)
+    {
+        Orn::cVector3 lo;
+        Orn::cVector3 hi;
+        target->GetHitObject()->GetBoundingBox(lo, hi);
+        size = std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z});
+    }
+    fireDist = CalcFireDist(size, isFireTarget);
+}
+
+bool MTorpedoGunnerBot::InLaunchReach(float dist, float fireDist, float maxRange)
+{
+    return !(dist > std::min(100.0f + fireDist, 1.5f * maxRange));
+}
+
+bool MTorpedoGunnerBot::InAimReach(float horzDist, float fireDist, float maxRange)
+{
+    return !(horzDist > std::min(maxRange, fireDist));
+}
+
+Orn::cVector3 MTorpedoGunnerBot::SpreadAimPoint(const Orn::cVector3& meet, float deviation,
+                                                const Orn::cVector3& forward)
+{
+    return meet + forward * deviation;
+}
+
+bool MTorpedoGunnerBot::FriendlyNearTrack(const Orn::cVector2& from, const Orn::cVector2& to, float speed,
+                                          const Orn::cVector3& pos, const Orn::cVector3& fwd,
+                                          const Orn::cVector3& vel)
+{
+    const Orn::cVector2 bow{pos.x + 1000.0f * fwd.x, pos.z + 1000.0f * fwd.z};
+    const Orn::cVector2 stern{pos.x - 1000.0f * fwd.x, pos.z - 1000.0f * fwd.z};
+    Orn::cVector2 cross;
+    if (!MGeom2::SegmentSegmentCross(from, to, stern, bow, &cross))
+        return false;
+    const float run = HorzLength(cross.x - from.x, cross.y - from.y);
+    const float t = speed > 0.0f ? run / speed : 0.0f;
+    const float gap = HorzLength(pos.x + t * vel.x - cross.x, pos.z + t * vel.z - cross.y);
+    return gap < 200.0f + 0.3f * run;
+}
+
+MVehicle* MTorpedoGunnerBot::CarryingVehicle() const
+{
+    for (SEntity* e = mEntity; e != nullptr; e = e->GetParent(1))
+    {
+        if (e->IsA(ET_VEHICLE))
+            return static_cast<MVehicle*>(e);
+    }
+    return nullptr;
+}
+
+void MTorpedoGunnerBot::Move(float dt)
+{
+    if (!CheckValidGunTarget(mEntity, GetTarget()))
+        SetTarget(static_cast<SGameEntity*>(nullptr));
+    NoTargetMove(dt, gun);
+    SGameEntity* target = GetTarget();
+    if (target != nullptr && target->IsA(ET_SUBMARINE))
+    {
+        // A surface ship's torpedoes never go for a submerged boat.
+        const MVehicle* carrier = CarryingVehicle();
+        const bool surfaced = s_Link.isOnSurface == nullptr || s_Link.isOnSurface(target);
+        if (carrier != nullptr && !carrier->IsA(ET_SUBMARINE) && !surfaced)
+            SetTarget(static_cast<SGameEntity*>(nullptr));
+    }
+    if (!IsComputerControlled())
+        return;
+    const MVehicle* carrier = CarryingVehicle();
+    if (carrier == nullptr || carrier->IsPlayerControlled())
+        return;
+    target = GetTarget();
+    if (gun == nullptr || target == nullptr)
+        return;
+    thinkTimeLeft -= dt;
+    if (thinkTimeLeft > 0.0f)
+        return;
+    thinkTimeLeft = 0.2f;
+    Decide(target);
+}
+
+void MTorpedoGunnerBot::Decide(SGameEntity* target)
+{
+    const Orn::cVector3 g = gun->ValidateWorld().GetTranslation();
+    const Orn::cVector3 t = target->ValidateWorld().GetTranslation();
+    const Orn::cVector3 gt = t - g;
+    const float sq = gt.x * gt.x + gt.y * gt.y + gt.z * gt.z;
+    const float dist = sq > kTinySq ? std::sqrt(sq) : 0.0f;
+    SEntity* mount = gun->GetParent(1);
+    if (mount == nullptr)
+        return HoldFire();
+    const float maxRange = s_Link.maxTorpedoRange != nullptr ? s_Link.maxTorpedoRange(*mount) : 0.0f;
+    if (!InLaunchReach(dist, fireDist, maxRange))
+        return HoldFire();
+
+    Orn::cVector3 vt = target->GetVelocity();
+    vt.y = 0.0f;
+    const float speed = MGun::s_GunLink.torpedoWaterSpeed != nullptr
+                            ? MGun::s_GunLink.torpedoWaterSpeed(CurrentBulletClass(gun))
+                            : 0.0f;
+    Orn::cVector3 meet;
+    if (!(speed > 0.0f) || !CloserCrashPosition(g, t, speed, vt, meet))
+        return HoldFire();
+    MVehicle* mountVehicle = mount->IsA(ET_VEHICLE) ? static_cast<MVehicle*>(mount) : nullptr;
+    const float deviation = mountVehicle != nullptr ? mountVehicle->m_TorpedoDeviation : 0.0f;
+    const Orn::cVector3 aim = SpreadAimPoint(meet, deviation, target->ValidateWorld().GetRow(2));
+    const float horz = HorzLength(aim.x - g.x, aim.z - g.z);
+    if (!InAimReach(horz, fireDist, maxRange))
+        return HoldFire();
+
+    // The wanted traverse in the mount's frame.
+    const float div = std::max(horz, 1e-5f);
+    const Orn::cVector3 u{(aim.x - g.x) / div, 0.0f, (aim.z - g.z) / div};
+    const Orn::cMatrix4x4& inv = mount->IXFWorld();
+    Orn::cVector3 l{u.x * inv.m[0][0] + u.z * inv.m[2][0], u.x * inv.m[0][1] + u.z * inv.m[2][1],
+                    u.x * inv.m[0][2] + u.z * inv.m[2][2]};
+    const float lsq = l.x * l.x + l.y * l.y + l.z * l.z;
+    const float llen = lsq > kTinySq ? std::sqrt(lsq) : 1e-5f;
+    l = l * (1.0f / llen);
+    const float wanted = -std::atan2(l.x, l.z);
+
+    auto* turning = TurningGunOf(gun);
+    if (turning == nullptr)
+        return HoldFire();
+    targetAngle = turning->CanTurnToHorzInterval(wanted, MTorpedo::sTorpedoTurnMax);
+    if (targetAngle == kRested)
+        return HoldFire();
+    turning->TurnTo(targetAngle, 0.0f);
+    if (!(std::fabs(AngleSub(targetAngle, turning->horzAngle)) < kDegToRad) || !gun->CanFire(true))
+        return HoldFire();
+
+    // The torpedo turns the rest of the way after it leaves the tube, 2 m of run per degree.
+    const float k = std::fabs(AngleSub(targetAngle, wanted)) * kRadToDeg;
+    const Orn::cVector3 barrel =
+        gun->gunNode != nullptr ? gun->gunNode->GetWorldMatrix().GetRow(2) : gun->ValidateWorld().GetRow(2);
+    const Orn::cVector2 launch{g.x + 2.0f * k * barrel.x, g.z + 2.0f * k * barrel.z};
+    Orn::cVector2 d{aim.x - launch.x, aim.z - launch.y};
+    const float dlen = std::max(HorzLength(d.x, d.y), 1e-5f);
+    d = Orn::cVector2{d.x / dlen, d.y / dlen};
+    const float heading = std::atan2(d.x, d.y);
+    const Orn::cVector2 trackEnd{launch.x + 1000.0f * d.x, launch.y + 1000.0f * d.y};
+
+    if (s_Link.ownUnits != nullptr)
+    {
+        std::vector<SGameEntity*> own;
+        s_Link.ownUnits(static_cast<int>(mount->mParty), own);
+        for (SGameEntity* ship : own)
+        {
+            if (ship == nullptr || !ship->IsA(ET_SHIP) || ship == mount)
+                continue;
+            const Orn::cVector3 p = ship->WPosition();
+            const Orn::cVector3 pg = p - g;
+            if (pg.x * pg.x + pg.y * pg.y + pg.z * pg.z > kFriendScanSq)
+                continue;
+            if (FriendlyNearTrack(launch, trackEnd, speed, p, ship->mLocal.GetRow(2), ship->GetVelocity()))
+                return HoldFire();
+        }
+    }
+
+    const MTorpedoGunnerBotClass::Level p = SkillLevelOf<MTorpedoGunnerBotClass>(mBotClass, mSkillLevel);
+    const float err = Orn::ThreadRandom::GetInRange(kBotRandom, p.AngleErrMin, p.AngleErrMax);
+    const float sign = (Orn::ThreadRandom::GetInteger(kBotRandom) & 1u) != 0 ? 1.0f : -1.0f;
+    const float runHeading = heading + sign * err * kDegToRad;
+
+    MVehicle* owner = gun->GetVehicle();
+    if (owner != nullptr && MAAGunnerBot::s_Link.gunFireDisabled != nullptr &&
+        (MAAGunnerBot::s_Link.gunFireDisabled(*owner) & 4) != 0)
+        return HoldFire();
+
+    // Torpedoes run at depth 5: shallow water and land block the track.
+    MAvoidZoneLayer* layer = AIMap::Instance().GetAvoidLayer(5);
+    if (layer != nullptr && !layer->CheckVisibility(Orn::cVector2{g.x, g.z}, Orn::cVector2{aim.x, aim.z}))
+        return HoldFire();
+
+    const float depth = gun->GetTorpedoSwimDepth();
+    delete gun->genParam;
+    gun->genParam = new TorpedoGenerateParam(runHeading, depth, mount->IsA(ET_NETENTITY) ? static_cast<MNetEntity*>(mount) : nullptr);
+    if (gun->IsA(ET_ST_GUN))
+        static_cast<MSingle_Turning_Gun*>(gun)->SingleFire();
+    if (mountVehicle != nullptr)
+        mountVehicle->CalcNextTorpedoDeviation();
+}
+
+void MTorpedoGunnerBot::Save(SaveInterface& s)
+{
+    {
+        SaveInterfaceSubTable bot = s.CreateTable("_bot");
+        MBot::Save(bot);
+    }
+    s.SaveValue("thinkTimeLeft", thinkTimeLeft);
+    s.SaveValue("targetAngle", targetAngle);
+}
+
+void MTorpedoGunnerBot::Init(LoadInterface& l)
+{
+    {
+        LoadInterfaceSubTable bot = l.GetTable("_bot");
+        MBot::Init(bot);
+    }
+    l.LoadValue("thinkTimeLeft", thinkTimeLeft);
+    l.LoadValue("targetAngle", targetAngle);
+    gun = GunOf(mEntity);
+}
+
 namespace
 {
 
@@ -728,6 +1046,8 @@ void InstallGunnerBots()
             bot = new MAAFlakBot;
         else if (kind == MGun::BK_ARTILLERY)
             bot = new MArtilleryGunnerBot;
+        else if (kind == MGun::BK_TORPEDO)
+            bot = new MTorpedoGunnerBot;
         if (bot != nullptr)
             bot->Init(static_cast<TvExtrapolated*>(&gun));
         return bot;

@@ -9,11 +9,14 @@
 #include "Math/cMatrix4x4.h"
 #include "Math/cVector2.h"
 
+#include <vector>
+
 class LoadInterface;
 class MGun;
 class M_Turning_Gun;
 class MVehicle;
 class SaveInterface;
+class SEntity;
 
 // What the gunners need of their carrier that the vehicle does not answer yet.
 struct GunnerLink
@@ -184,6 +187,73 @@ public:
     MGun* gun = nullptr;
     float thinkTimeLeft = 0.0f;
     float fireTimer = -1.0f;
+};
+
+// What the torpedo gunner needs of the units and the parties that they do not answer yet.
+struct TorpedoGunnerLink
+{
+    // The unit's greatest torpedo range, metres; unset, 0: nothing is launched.
+    float (*maxTorpedoRange)(SEntity& unit) = nullptr;
+    // Whether a submarine is on the surface; unset, it is.
+    bool (*isOnSurface)(SGameEntity* submarine) = nullptr;
+    // The own units of a party as its reconnaissance lists them, in list order; unset, none.
+    void (*ownUnits)(int party, std::vector<SGameEntity*>& out) = nullptr;
+};
+
+// The operator of a torpedo launcher: five times a second it decides whether to launch one
+// torpedo at its ship target and on which heading. It launches only within a fire distance
+// set by the target's size and its skill, when the launcher turns (within the torpedo's own
+// turn) towards the meeting point, when the track endangers no friendly ship and crosses no
+// shallow water, and when the carrier's torpedo fire is not disabled. Successive torpedoes of
+// one carrier are aimed along the target's length.
+class MTorpedoGunnerBot : public MBot
+{
+public:
+    static TorpedoGunnerLink s_Link;
+
+    MTorpedoGunnerBot();
+    ~MTorpedoGunnerBot() override;
+
+    void Init(TvExtrapolated* owner) override;
+    void Move(float dt) override;
+    bool CanFireToTarget(const SGameEntity* target) override;
+    float GetTargetAccuracy() const override;
+    float GetBulletThrowSkillMul() const override;
+    void ClearTarget() override;
+    void SetTarget(SGameEntity* target) override;
+    using MBot::SetTarget;
+    void SetTargetIsFireTarget(bool fireTarget) override;
+    virtual void Init(LoadInterface& l);
+    virtual void Save(SaveInterface& s);
+
+    // The distance at which the bot's accuracy against a target of that size is reached.
+    float CalcFireDist(float size, bool fireTarget);
+    void UpdateFireDist();
+
+    // The target's 3D distance against min(100 + fire distance, 1.5 maximum range).
+    static bool InLaunchReach(float dist, float fireDist, float maxRange);
+    // The horizontal distance to the aim point against min(maximum range, fire distance).
+    static bool InAimReach(float horzDist, float fireDist, float maxRange);
+    // The meeting point moved along the target's forward axis by the carrier's deviation.
+    static Orn::cVector3 SpreadAimPoint(const Orn::cVector3& meet, float deviation, const Orn::cVector3& forward);
+    // Whether a friendly ship at pos (forward axis fwd, moving at vel) lies across the track
+    // from..to (x and z) and will be near the crossing when a torpedo running at speed passes.
+    static bool FriendlyNearTrack(const Orn::cVector2& from, const Orn::cVector2& to, float speed,
+                                  const Orn::cVector3& pos, const Orn::cVector3& fwd, const Orn::cVector3& vel);
+
+    MGun* gun = nullptr;
+    float thinkTimeLeft = 0.0f;
+    float targetAngle = 0.0f;
+    float fireDist = 10000.0f;
+    bool isFireTarget = false;
+
+private:
+    // The first vehicle up the parent chain from the own entity; null when there is none.
+    MVehicle* CarryingVehicle() const;
+    // Stops continuous fire of the launcher.
+    void HoldFire();
+    // One decision with the launcher under computer control.
+    void Decide(SGameEntity* target);
 };
 
 // Connects the guns to their gunner bots: the gun asks these to make, direct and query its

@@ -205,7 +205,9 @@ TEST_F(AAGunnerBotTest, TurningGunsGetAnAAGunnerThroughTheGunLink)
     TvExtrapolatedProcess* made = MGun::s_GunLink.createBot(MGun::BK_AAGUNNER, *m_Gun);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->mOwner, static_cast<TvExtrapolated*>(m_Gun));
-    EXPECT_EQ(MGun::s_GunLink.createBot(MGun::BK_TORPEDO, *m_Gun), nullptr);
+    TvExtrapolatedProcess* torpedo = MGun::s_GunLink.createBot(MGun::BK_TORPEDO, *m_Gun);
+    EXPECT_NE(dynamic_cast<MTorpedoGunnerBot*>(static_cast<MBot*>(torpedo)), nullptr) << "torpedo tubes get their gunner";
+    MGun::s_GunLink.deleteBot(torpedo);
     MGun::s_GunLink.botSetTarget(made, m_Plane);
     EXPECT_EQ(MGun::s_GunLink.botTarget(made), m_Plane);
     MGun::s_GunLink.deleteBot(made);
