@@ -14,6 +14,7 @@
 #include "MShipClass.h"
 #include "MSingleTurningGun.h"
 #include "MTorpedo.h"
+#include "MTorpedoClass.h"
 #include "MVehicleClass.h"
 #include "ShipGlobals.h"
 #include "geom2d.h"
@@ -22,6 +23,7 @@
 #include "MVehicle.h"
 #include "MWeaponDirector.h"
 #include "SGameEntity.h"
+#include "SScene.h"
 #include "TvExtrapolated.h"
 #include "TvFragile.h"
 #include "TvFragileClass.h"
@@ -902,7 +904,10 @@ void MTorpedoGunnerBot::Decide(SGameEntity* target)
     SEntity* mount = gun->GetParent(1);
     if (mount == nullptr)
         return HoldFire();
-    const float maxRange = s_Link.maxTorpedoRange != nullptr ? s_Link.maxTorpedoRange(*mount) : 0.0f;
+    const MGunClass* type = gun->GetGunClass();
+    const float maxRange = s_Link.maxTorpedoRange != nullptr ? s_Link.maxTorpedoRange(*mount)
+                           : type != nullptr                 ? type->GetDefaultRange()
+                                                             : 0.0f;
     if (!InLaunchReach(dist, fireDist, maxRange))
         return HoldFire();
 
@@ -953,21 +958,27 @@ void MTorpedoGunnerBot::Decide(SGameEntity* target)
     const float heading = std::atan2(d.x, d.y);
     const Orn::cVector2 trackEnd{launch.x + 1000.0f * d.x, launch.y + 1000.0f * d.y};
 
+    std::vector<SGameEntity*> own;
     if (s_Link.ownUnits != nullptr)
-    {
-        std::vector<SGameEntity*> own;
         s_Link.ownUnits(static_cast<int>(mount->mParty), own);
-        for (SGameEntity* ship : own)
+    else if (mount->mScene != nullptr)
+    {
+        for (SEntity* e = mount->mScene->Entities().mFirst; e != nullptr; e = e->mNextInScene)
         {
-            if (ship == nullptr || !ship->IsA(ET_SHIP) || ship == mount)
-                continue;
-            const Orn::cVector3 p = ship->WPosition();
-            const Orn::cVector3 pg = p - g;
-            if (pg.x * pg.x + pg.y * pg.y + pg.z * pg.z > kFriendScanSq)
-                continue;
-            if (FriendlyNearTrack(launch, trackEnd, speed, p, ship->mLocal.GetRow(2), ship->GetVelocity()))
-                return HoldFire();
+            if (e->mParty == mount->mParty && e->IsA(ET_GAMEENTITY))
+                own.push_back(static_cast<SGameEntity*>(e));
         }
+    }
+    for (SGameEntity* ship : own)
+    {
+        if (ship == nullptr || !ship->IsA(ET_SHIP) || ship == mount)
+            continue;
+        const Orn::cVector3 p = ship->WPosition();
+        const Orn::cVector3 pg = p - g;
+        if (pg.x * pg.x + pg.y * pg.y + pg.z * pg.z > kFriendScanSq)
+            continue;
+        if (FriendlyNearTrack(launch, trackEnd, speed, p, ship->mLocal.GetRow(2), ship->GetVelocity()))
+            return HoldFire();
     }
 
     const MTorpedoGunnerBotClass::Level p = SkillLevelOf<MTorpedoGunnerBotClass>(mBotClass, mSkillLevel);
@@ -1053,6 +1064,10 @@ void InstallGunnerBots()
         return bot;
     };
     link.deleteBot = [](TvExtrapolatedProcess* bot) { delete AsBot(bot); };
+    link.torpedoWaterSpeed = [](const MBulletClass* type) {
+        return type != nullptr && type->IsA(ET_TORPEDO) ? static_cast<const MTorpedoClass*>(type)->m_WaterTravelSpeed
+                                                        : 0.0f;
+    };
     link.botSetTarget = [](TvExtrapolatedProcess* bot, SEntity* target) {
         AsBot(bot)->SetTarget(target != nullptr && target->IsA(ET_GAMEENTITY) ? static_cast<SGameEntity*>(target)
                                                                                 : nullptr);

@@ -192,11 +192,12 @@ public:
 // What the torpedo gunner needs of the units and the parties that they do not answer yet.
 struct TorpedoGunnerLink
 {
-    // The unit's greatest torpedo range, metres; unset, 0: nothing is launched.
+    // The unit's greatest torpedo range, metres; unset, the launcher's own range.
     float (*maxTorpedoRange)(SEntity& unit) = nullptr;
     // Whether a submarine is on the surface; unset, it is.
     bool (*isOnSurface)(SGameEntity* submarine) = nullptr;
-    // The own units of a party as its reconnaissance lists them, in list order; unset, none.
+    // The own units of a party as its reconnaissance lists them, in list order; unset, the
+    // party's units in the mount's scene.
     void (*ownUnits)(int party, std::vector<SGameEntity*>& out) = nullptr;
 };
 
