@@ -9,6 +9,8 @@
 #include "MPlatform.h"
 #include "MSingleTurningGun.h"
 #include "MVehicle.h"
+#include "ShipGlobals.h"
+#include "MBotClasses.h"
 #include "robots.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +78,7 @@ protected:
     {
         g_TorpedoFriends.clear();
         MTorpedoGunnerBot::s_Link = TorpedoGunnerLink();
+        MAAGunnerBot::s_Link = GunnerLink();
         MGun::ResetGunLink();
         MBot::TurnGunToRest = nullptr;
     }
@@ -193,6 +196,74 @@ TEST_F(TorpedoGunnerTest, AFriendlyShipNearTheTrackHoldsFire)
         m_Bot->Move(0.05f);
         EXPECT_EQ(Launched() == nullptr, c.hold) << c.what;
         g_TorpedoFriends.clear();
+        m_Bot->SetTarget(static_cast<SGameEntity*>(nullptr));
+    }
+}
+
+TEST_F(TorpedoGunnerTest, TheFireTargetFlagRecomputesTheFireDistance)
+{
+    // Accuracy falls by 0.08 per tenth of the range from 0.9: 0.4 is met at 0.725 of it, 0.2
+    // at 0.975.
+    ShipGlobals::HitAccuracy& table = ShipGlobals::Instance().Accuracy[ShipGlobals::ACC_TORPEDO];
+    for (auto& column : table.m_Points)
+        for (int k = 0; k < ShipGlobals::HitAccuracy::kPoints; ++k)
+            column[k] = 0.9f - 0.08f * static_cast<float>(k);
+    MTorpedoGunnerBotClass type;
+    type.mLevels[m_Bot->mSkillLevel].FireTargetAccuracy = 0.4f;
+    type.mLevels[m_Bot->mSkillLevel].AnyTargetAccuracy = 0.2f;
+    MBotClass* const kept = m_Bot->mBotClass;
+    m_Bot->mBotClass = &type;
+
+    auto ship = std::make_unique<HitTarget>(ET_DESTROYER, Orn::cVector3{0, 0, 800}, Orn::cVector3{6, 5, 50});
+    ship->mParty = static_cast<SEntity::_Party>(1);
+    m_Bot->SetTarget(ship.get());
+    EXPECT_NEAR(m_Bot->fireDist, 2925.0f, 0.5f) << "any target";
+    m_Bot->SetTargetIsFireTarget(true);
+    EXPECT_NEAR(m_Bot->fireDist, 2175.0f, 0.5f) << "the designated fire target, same ship";
+    m_Bot->SetTarget(static_cast<SGameEntity*>(nullptr));
+    EXPECT_FALSE(m_Bot->isFireTarget);
+    EXPECT_NEAR(m_Bot->fireDist, 2925.0f, 0.5f) << "no target: any-target accuracy";
+
+    m_Bot->mBotClass = kept;
+    ShipGlobals::ResetInstance();
+}
+
+TEST_F(TorpedoGunnerTest, DisabledTorpedoFireAimsButNeverLaunches)
+{
+    MAAGunnerBot::s_Link.gunFireDisabled = [](const MVehicle&) { return 4; };
+    m_Bed.Unit().m_TorpedoDeviation = 0.0f;
+    m_Tube->singleShot = false;
+    auto ship = Enemy(800.0f, 1000.0f);
+    m_Bot->Move(0.05f);
+    EXPECT_EQ(Launched(), nullptr);
+    EXPECT_EQ(m_Bed.Unit().m_TorpedoDeviation, 0.0f) << "no torpedo, no spread step";
+
+    MAAGunnerBot::s_Link.gunFireDisabled = [](const MVehicle&) { return 1 | 2 | 8; };
+    m_Bot->thinkTimeLeft = 0.0f;
+    m_Bot->Move(0.05f);
+    EXPECT_NE(Launched(), nullptr) << "other weapons disabled leave the torpedoes free";
+}
+
+TEST_F(TorpedoGunnerTest, ASurfaceShipDropsASubmergedSubmarine)
+{
+    struct Case
+    {
+        const char* what;
+        bool (*onSurface)(SGameEntity*);
+        bool kept;
+    };
+    const Case kCases[] = {
+        {"surfaced", [](SGameEntity*) { return true; }, true},
+        {"submerged", [](SGameEntity*) { return false; }, false},
+    };
+    for (const Case& c : kCases)
+    {
+        MTorpedoGunnerBot::s_Link.isOnSurface = c.onSurface;
+        auto boat = std::make_unique<HitTarget>(ET_SUBMARINE, Orn::cVector3{0, 0, 600}, Orn::cVector3{4, 3, 40});
+        boat->mParty = static_cast<SEntity::_Party>(1);
+        m_Bot->SetTarget(boat.get());
+        m_Bot->Move(0.05f);
+        EXPECT_EQ(m_Bot->GetTarget() == boat.get(), c.kept) << c.what;
         m_Bot->SetTarget(static_cast<SGameEntity*>(nullptr));
     }
 }
