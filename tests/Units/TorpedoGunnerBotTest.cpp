@@ -3,6 +3,7 @@
 #include "robots.h"
 
 #include "LuaLoadInterface.h"
+#include "MBotClasses.h"
 #include "MVehicle.h"
 #include "SGameEntity.h"
 
