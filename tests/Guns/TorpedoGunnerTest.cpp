@@ -3,7 +3,9 @@
 // near the track.
 #include "GunsTestSupport.h"
 
+#include "AIMap.h"
 #include "GenerateParam.h"
+#include "MAvoidZone.h"
 #include "MBulletClass.h"
 #include "MGun.h"
 #include "MPlatform.h"
@@ -79,6 +81,7 @@ protected:
         g_TorpedoFriends.clear();
         MTorpedoGunnerBot::s_Link = TorpedoGunnerLink();
         MAAGunnerBot::s_Link = GunnerLink();
+        AIMap::ResetInstance();
         MGun::ResetGunLink();
         MBot::TurnGunToRest = nullptr;
     }
@@ -265,6 +268,35 @@ TEST_F(TorpedoGunnerTest, ASurfaceShipDropsASubmergedSubmarine)
         m_Bot->Move(0.05f);
         EXPECT_EQ(m_Bot->GetTarget() == boat.get(), c.kept) << c.what;
         m_Bot->SetTarget(static_cast<SGameEntity*>(nullptr));
+    }
+}
+
+TEST_F(TorpedoGunnerTest, ShallowWaterAcrossTheTrackHoldsFire)
+{
+    struct Case
+    {
+        const char* what;
+        float x;
+        bool launch;
+    };
+    const Case kCases[] = {
+        {"a shoal across the track", 0.0f, false},
+        {"a shoal 300 m aside", 300.0f, true},
+    };
+    for (const Case& c : kCases)
+    {
+        MAvoidZoneLayer* layer = AIMap::Instance().AddAvoidLayer(5, "torpedo test");
+        ASSERT_NE(layer, nullptr);
+        const std::vector<Orn::cVector2> shoal = {
+            {c.x - 50.0f, 350.0f}, {c.x + 50.0f, 350.0f}, {c.x + 50.0f, 450.0f}, {c.x - 50.0f, 450.0f}};
+        layer->AddZone(std::make_unique<MAvoidZone>(shoal, 5, nullptr));
+        m_Tube->singleShot = false;
+        m_Bed.Unit().m_TorpedoDeviation = 0.0f;
+        auto ship = Enemy(800.0f, 1000.0f);
+        m_Bot->Move(0.05f);
+        EXPECT_EQ(Launched() != nullptr, c.launch) << c.what;
+        m_Bot->SetTarget(static_cast<SGameEntity*>(nullptr));
+        AIMap::ResetInstance();
     }
 }
 
