@@ -716,15 +716,15 @@ namespace
 {
 
 // Below this squared length a vector counts as zero.
-constexpr float kTinySq = 1e-10f;
+constexpr float kTorpedoTinySq = 1e-10f;
 // A friendly ship farther than 2000 m from the launcher is not looked at.
 constexpr float kFriendScanSq = 4000000.0f;
-constexpr float kRadToDeg = 57.2957763671875f;
+constexpr float kTorpedoRadToDeg = 57.2957763671875f;
 
-float HorzLength(float x, float z)
+float TorpedoHorzLength(float x, float z)
 {
     const float sq = x * x + z * z;
-    return sq > kTinySq ? std::sqrt(sq) : 0.0f;
+    return sq > kTorpedoTinySq ? std::sqrt(sq) : 0.0f;
 }
 
 } // namespace
@@ -849,9 +849,9 @@ bool MTorpedoGunnerBot::FriendlyNearTrack(const Orn::cVector2& from, const Orn::
     Orn::cVector2 cross;
     if (!MGeom2::SegmentSegmentCross(from, to, stern, bow, &cross))
         return false;
-    const float run = HorzLength(cross.x - from.x, cross.y - from.y);
+    const float run = TorpedoHorzLength(cross.x - from.x, cross.y - from.y);
     const float t = speed > 0.0f ? run / speed : 0.0f;
-    const float gap = HorzLength(pos.x + t * vel.x - cross.x, pos.z + t * vel.z - cross.y);
+    const float gap = TorpedoHorzLength(pos.x + t * vel.x - cross.x, pos.z + t * vel.z - cross.y);
     return gap < 200.0f + 0.3f * run;
 }
 
@@ -900,7 +900,7 @@ void MTorpedoGunnerBot::Decide(SGameEntity* target)
     const Orn::cVector3 t = target->ValidateWorld().GetTranslation();
     const Orn::cVector3 gt = t - g;
     const float sq = gt.x * gt.x + gt.y * gt.y + gt.z * gt.z;
-    const float dist = sq > kTinySq ? std::sqrt(sq) : 0.0f;
+    const float dist = sq > kTorpedoTinySq ? std::sqrt(sq) : 0.0f;
     SEntity* mount = gun->GetParent(1);
     if (mount == nullptr)
         return HoldFire();
@@ -922,7 +922,7 @@ void MTorpedoGunnerBot::Decide(SGameEntity* target)
     MVehicle* mountVehicle = mount->IsA(ET_VEHICLE) ? static_cast<MVehicle*>(mount) : nullptr;
     const float deviation = mountVehicle != nullptr ? mountVehicle->m_TorpedoDeviation : 0.0f;
     const Orn::cVector3 aim = SpreadAimPoint(meet, deviation, target->ValidateWorld().GetRow(2));
-    const float horz = HorzLength(aim.x - g.x, aim.z - g.z);
+    const float horz = TorpedoHorzLength(aim.x - g.x, aim.z - g.z);
     if (!InAimReach(horz, fireDist, maxRange))
         return HoldFire();
 
@@ -933,7 +933,7 @@ void MTorpedoGunnerBot::Decide(SGameEntity* target)
     Orn::cVector3 l{u.x * inv.m[0][0] + u.z * inv.m[2][0], u.x * inv.m[0][1] + u.z * inv.m[2][1],
                     u.x * inv.m[0][2] + u.z * inv.m[2][2]};
     const float lsq = l.x * l.x + l.y * l.y + l.z * l.z;
-    const float llen = lsq > kTinySq ? std::sqrt(lsq) : 1e-5f;
+    const float llen = lsq > kTorpedoTinySq ? std::sqrt(lsq) : 1e-5f;
     l = l * (1.0f / llen);
     const float wanted = -std::atan2(l.x, l.z);
 
@@ -948,12 +948,12 @@ void MTorpedoGunnerBot::Decide(SGameEntity* target)
         return HoldFire();
 
     // The torpedo turns the rest of the way after it leaves the tube, 2 m of run per degree.
-    const float k = std::fabs(AngleSub(targetAngle, wanted)) * kRadToDeg;
+    const float k = std::fabs(AngleSub(targetAngle, wanted)) * kTorpedoRadToDeg;
     const Orn::cVector3 barrel =
         gun->gunNode != nullptr ? gun->gunNode->GetWorldMatrix().GetRow(2) : gun->ValidateWorld().GetRow(2);
     const Orn::cVector2 launch{g.x + 2.0f * k * barrel.x, g.z + 2.0f * k * barrel.z};
     Orn::cVector2 d{aim.x - launch.x, aim.z - launch.y};
-    const float dlen = std::max(HorzLength(d.x, d.y), 1e-5f);
+    const float dlen = std::max(TorpedoHorzLength(d.x, d.y), 1e-5f);
     d = Orn::cVector2{d.x / dlen, d.y / dlen};
     const float heading = std::atan2(d.x, d.y);
     const Orn::cVector2 trackEnd{launch.x + 1000.0f * d.x, launch.y + 1000.0f * d.y};
