@@ -10,6 +10,9 @@
 #include "GVMainMenu.h"
 #include "GVSpace.h"
 #include "MPilotBot.h"
+#include "MPlane.h"
+#include "MPlaneSquadron.h"
+#include "MSquadGameUnit.h"
 #include "MPlaneClass.h"
 #include "PilotFlightCommands.h"
 #include "PilotAttackCommands.h"
@@ -89,6 +92,57 @@ bool IsFrontEndScreenState(GGame::GameStateEnum state)
 void RunLog(const std::string& line)
 {
     CDebugLog::GetDebugLog().LogLine(line);
+}
+
+// The squadrons' view of the mission area: the border rectangle, its middle and the zones
+// their planes leave through.
+bool SquadBorderRect(float rect[4])
+{
+    if (Game == nullptr)
+        return false;
+    rect[0] = Game->m_BorderNW.x;
+    rect[1] = Game->m_BorderSE.z;
+    rect[2] = Game->m_BorderSE.x;
+    rect[3] = Game->m_BorderNW.z;
+    return rect[0] <= rect[2] && rect[1] <= rect[3];
+}
+
+bool SquadBorderMiddle(Orn::cVector3& middle)
+{
+    if (Game == nullptr)
+        return false;
+    middle = Game->GetBorderMiddlePos();
+    return true;
+}
+
+bool SquadBorderZoneCentre(const Orn::cVector3& from, int party, Orn::cVector3& centre)
+{
+    const GGame::MBorderZone* zone = Game != nullptr ? Game->GetClosestBorderZone(from, party) : nullptr;
+    if (zone == nullptr)
+        return false;
+    centre = Orn::cVector3{0.0f, 0.0f, 0.0f};
+    for (const Orn::cVector3& corner : zone->corners)
+    {
+        centre.x += 0.25f * corner.x;
+        centre.z += 0.25f * corner.z;
+    }
+    return true;
+}
+
+void SquadPlaneTryExit(MPlaneSquadron*, MPlane* plane)
+{
+    if (Game == nullptr || plane == nullptr)
+        return;
+    const GGame::MBorderZone* zone = Game->GetBorderZone(plane->ValidateWorld().GetTranslation());
+    MPlaneSquadron::TryExit(plane, zone != nullptr ? zone->party : 2);
+}
+
+void InstallSquadronBorderLinks()
+{
+    MSquadGameUnit::s_SquadLink.mapBorder = &SquadBorderRect;
+    MPlaneSquadron::s_Link.borderMiddle = &SquadBorderMiddle;
+    MPlaneSquadron::s_Link.borderZoneCentre = &SquadBorderZoneCentre;
+    MPlane::s_PlaneLink.squadronTryExit = &SquadPlaneTryExit;
 }
 
 // The in-game precache's loaders: samples through the sound system, model templates through
@@ -283,6 +337,10 @@ void GGame::OnInitOnce(bool first)
         MPlaneClass::UseGameTuning();
         // Planes get their computer pilots; the manoeuvres' creators are registered.
         RegisterPilotBot();
+        // The pilots fly the attack their squadron picks for a target, and its retreat;
+        // squadrons leave through the border zones.
+        RegisterSquadronOrders();
+        InstallSquadronBorderLinks();
         // The computer pilots' flight commands and their save creators.
         RegisterPilotFlightCommands();
         // The gun kinds answer their "Type" values of the device classes.

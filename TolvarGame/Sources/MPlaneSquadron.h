@@ -17,10 +17,13 @@
 
 #include "Math/cVector3.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 class CPropTree;
+class CmdTarget;
+class MCommand;
 class LoadInterface;
 class MGameUnit;
 class MPlane;
@@ -103,6 +106,25 @@ public:
         int (*equipmentNum)(const MPlane& plane) = nullptr;
         // The plane scored as a suicide plane; unset, never.
         bool (*suicideHit)(const MPlane& plane) = nullptr;
+        // The plane carries a gun its pilot fires; unset, yes.
+        bool (*hasPilotGun)(const MPlane& plane) = nullptr;
+        // The plane carries heavy rockets; unset, any rocket counts.
+        bool (*hasHeavyRocket)(const MPlane& plane, bool withReload) = nullptr;
+        // The plane's ordnance is a torpedo that homes; unset, none does.
+        bool (*homingTorpedo)(const MPlane& plane) = nullptr;
+        // The target is above water (ships surfaced, land units); unset, anything that is not
+        // a plane or a submarine.
+        bool (*isOnSurface)(SGameEntity* target) = nullptr;
+        // The target is a small ship (and, asked so, also fast); unset, its ship class answers.
+        bool (*isSmallShip)(SGameEntity* target, bool andFast) = nullptr;
+        // The centre of the nearest border zone a party may leave through; false for none.
+        bool (*borderZoneCentre)(const Orn::cVector3& from, int party, Orn::cVector3& centre) = nullptr;
+        // The middle of the mission area; unset, the middle of the border rectangle.
+        bool (*borderMiddle)(Orn::cVector3& middle) = nullptr;
+        // Exits wait (the game is between battles); unset, never.
+        bool (*exitsPaused)() = nullptr;
+        // Stores the exit zone's party under "ExitZoneParty" of the script table.
+        void (*storeExitZoneParty)(MPlaneSquadron& squadron, int party) = nullptr;
     };
     static Link s_Link;
 
@@ -193,6 +215,33 @@ public:
     // How far the wingmen lag: 1 all in their slots, lower as they fall behind.
     float WingmenLagBehind() const;
     bool DoCmdSwitch(const MNetEntMsg& msg) override;
+
+    // Orders: generic ones become the attack, landing or retreat that fits the payload and the
+    // target; an order without a fitting translation is dropped.
+    void OrderProcessing(MCmdMsg& msg) override;
+    // Whether the squadron can fly this attack kind against the target.
+    bool AcceptsAttack(const MCommand* kind, SGameEntity* target, bool onSurface, bool withReload) const;
+    // The attack kind to fly against the target; null for none. Without a leader, a move.
+    const MCommand* SelectAttackCommand(SGameEntity* target, bool allowSurface, bool allowAir) const;
+    // A primary order to attack the entity (a plane's squadron stands for the plane).
+    void SetAutoAttackTarget(SGameEntity* entity);
+    // Landing at the home base or the nearest runway when reloading is on, else out through
+    // the nearest border zone; false (kind null) when the squadron cannot retreat.
+    bool GetRetreatCommand(const MCommand*& kind, CmdTarget& target);
+    void SetAttackRunState(int state) { attackRun = state; }
+    void AdvanceAttackRunState(int state) { attackRun = std::max(attackRun, state); }
+
+    // Leaving the mission area.
+    bool IsRetreated() const;
+    bool SeemsToRetreat(bool includePlayerControl) const;
+    void HandleExit(int party) override;
+    void HandlePlaneExit(MPlane* plane, int party);
+    static void TryExit(MPlane* plane, int party);
+    void ForceAllPlaneExited();
+    // The mission area (min x, min z, max x, max z); false when there is none.
+    static bool BorderRect(float rect[4]);
+    static bool OutsideBorder(const Orn::cVector3& p);
+
     void ServerSendCreate(MPlayerInfo* player) override;
     void ServerSendSync(MPlayerData* data) override;
     void ReceiveSync(MNetEntSyncMsg& msg) override;
@@ -289,6 +338,10 @@ private:
 
 // Registers 187, 188 and 190 with the message factory and declares who may send them.
 void RegisterPlaneSquadronMsgs();
+
+// The pilots fly the squadron's attack choice and retreat; planes report their exits and ask
+// whether the squadron is leaving.
+void RegisterSquadronOrders();
 
 // Launches a squadron's planes from its carrier or air field one by one, a send interval
 // apart, while the base's traffic control is ready; ends when every plane is sent or the base

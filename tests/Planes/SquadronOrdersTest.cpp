@@ -1,0 +1,425 @@
+// A squadron's orders: which attack it flies against a target, how generic orders become
+// attacks, how clearing the target takes back a path, leaving the mission area, and the pilot
+// flying the attack its squadron was ordered.
+
+#include "MCommand.h"
+#include "MDevice.h"
+#include "MNetEntityMsgs.h"
+#include "MPilotBotCmdPrecisionBomb.h"
+#include "MPlaneBomber.h"
+#include "MPlaneDiveBomber.h"
+#include "MPlaneFighter.h"
+#include "MPlaneKamikaze.h"
+#include "MSquadGameUnit.h"
+#include "PilotTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace
+{
+
+using PilotTest::KindEntity;
+
+enum class Kind
+{
+    Fighter,
+    DiveBomber,
+    LevelBomber,
+    Kamikaze,
+};
+
+// The fake platforms name their ordnance kind by their address.
+MBombPlatform* OrdnancePlatform(EntityTypes kind)
+{
+    return reinterpret_cast<MBombPlatform*>(static_cast<uintptr_t>(kind));
+}
+
+bool g_OrdersLeaderGun = true;
+bool g_OrdersStoredParty = false;
+int g_OrdersExitParty = -1;
+
+class SquadronOrdersTest : public PilotTest::PilotFixture
+{
+protected:
+    void SetUp() override
+    {
+        PilotFixture::SetUp();
+        g_OrdersLeaderGun = true;
+        g_OrdersStoredParty = false;
+        g_OrdersExitParty = -1;
+        MPlane::s_PlaneLink.platformClassIs = [](MBombPlatform* p, EntityTypes t, bool) {
+            return reinterpret_cast<uintptr_t>(p) == static_cast<uintptr_t>(t);
+        };
+        MPlaneSquadron::s_Link.hasPilotGun = [](const MPlane&) { return g_OrdersLeaderGun; };
+        // The ship classes answer small for torpedo boats.
+        MPlaneSquadron::s_Link.isSmallShip = [](SGameEntity* e, bool) { return e->IsA(ET_TORPEDOBOAT); };
+        MSquadGameUnit::s_SquadLink.mapBorder = [](float rect[4]) {
+            rect[0] = -1000.0f;
+            rect[1] = -1000.0f;
+            rect[2] = 1000.0f;
+            rect[3] = 1000.0f;
+            return true;
+        };
+        squadron = new MPlaneSquadron(900);
+        squadron->mParty = SEntity::_Party(0);
+        squadUnit = std::make_unique<MSquadGameUnit>(squadron, squadron);
+        squadron->gameUnit = squadUnit.get();
+    }
+
+    void TearDown() override
+    {
+        for (MPlane* p : planes)
+            p->m_NumBombPlatforms = 0;
+        squadron->gameUnit = nullptr;
+        squadUnit.reset();
+        MPlaneSquadron::s_Link = MPlaneSquadron::Link();
+        MSquadGameUnit::ResetSquadLink();
+        PilotFixture::TearDown();
+    }
+
+    MPlane* Add(Kind kind, EntityTypes ordnance = ET_NULL)
+    {
+        const std::string keys = PilotTest::kSteeringKeys;
+        MPlane* p = nullptr;
+        switch (kind)
+        {
+        case Kind::Fighter: p = NewPlane<MPlaneFighterClass>(keys); break;
+        case Kind::DiveBomber: p = NewPlane<MPlaneDiveBomberClass>(keys); break;
+        case Kind::LevelBomber: p = NewPlane<MPlaneBomberClass>(keys); break;
+        case Kind::Kamikaze: p = NewPlane<MPlaneKamikazeClass>(keys); break;
+        }
+        p->Init();
+        p->StartInState(MPlane::PLANE_FLYING);
+        p->m_LaunchTimer = -1.0f;
+        if (ordnance != ET_NULL)
+        {
+            p->m_BombPlatforms[0] = OrdnancePlatform(ordnance);
+            p->m_NumBombPlatforms = 1;
+        }
+        p->m_Squadron = squadron;
+        p->m_SquadronIndex = squadron->planeCount;
+        squadron->planes[squadron->planeCount++] = p;
+        return p;
+    }
+
+    KindEntity* Target(std::vector<EntityTypes> kinds, int party = 1)
+    {
+        targets.push_back(std::make_unique<KindEntity>(std::move(kinds)));
+        targets.back()->mParty = SEntity::_Party(party);
+        return targets.back().get();
+    }
+
+    void Order(const MCommand& kind, SGameEntity* target, bool replace = true)
+    {
+        MNetEntity::MCmdMsg msg;
+        msg.mCommand = static_cast<uint32_t>(kind.GetId());
+        msg.mOrderFlag = replace;
+        msg.mTarget.Init(target, 0.0f);
+        squadron->OrderProcessing(msg);
+        squadUnit->ProcessCmds();
+    }
+
+    void OrderTo(const MCommand& kind, const Orn::cVector3& point)
+    {
+        MNetEntity::MCmdMsg msg;
+        msg.mCommand = static_cast<uint32_t>(kind.GetId());
+        msg.mOrderFlag = true;
+        msg.mTarget = CmdTarget::Point(point);
+        squadron->OrderProcessing(msg);
+        squadUnit->ProcessCmds();
+    }
+
+    std::unique_ptr<MSquadGameUnit> squadUnit;
+    std::vector<std::unique_ptr<KindEntity>> targets;
+};
+
+struct AttackCase
+{
+    const char* name;
+    Kind leader;
+    EntityTypes ordnance;
+    bool leaderGun;
+    std::vector<EntityTypes> target;
+    int party;
+    bool allowSurface;
+    bool allowAir;
+    const MCommand* expected;
+};
+
+TEST_F(SquadronOrdersTest, TheAttackFitsPayloadLeaderAndTarget)
+{
+    const std::vector<EntityTypes> destroyer{ET_SHIP};
+    const std::vector<EntityTypes> torpedoBoat{ET_SHIP, ET_TORPEDOBOAT};
+    const std::vector<EntityTypes> commandBuilding{ET_COMMANDBUILDING};
+    const AttackCase cases[] = {
+        {"dive bombs on a destroyer", Kind::DiveBomber, ET_BOMB, true, destroyer, 1, true, true, &Command_DiveBombAttack},
+        {"no bombs on a torpedo boat: strafe", Kind::DiveBomber, ET_BOMB, true, torpedoBoat, 1, true, true,
+         &Command_StrafeAttack},
+        {"torpedo boat, no air attack", Kind::DiveBomber, ET_BOMB, true, torpedoBoat, 1, true, false, nullptr},
+        {"torpedo boat, no gun", Kind::DiveBomber, ET_BOMB, false, torpedoBoat, 1, true, true, nullptr},
+        {"surface attack not allowed: strafe", Kind::DiveBomber, ET_BOMB, true, destroyer, 1, false, true,
+         &Command_StrafeAttack},
+        {"paratroopers on a command building", Kind::LevelBomber, ET_PARATROOPER, true, commandBuilding, 1, true, true,
+         &Command_LevelBombAttack},
+        {"paratroopers on a destroyer", Kind::LevelBomber, ET_PARATROOPER, true, destroyer, 1, true, true, nullptr},
+        {"level bombs on a destroyer", Kind::LevelBomber, ET_BOMB, true, destroyer, 1, true, true,
+         &Command_LevelBombAttack},
+        {"gunned kamikaze, small ship", Kind::Kamikaze, ET_NULL, true, torpedoBoat, 1, true, false, nullptr},
+        {"gunned kamikaze, large ship", Kind::Kamikaze, ET_NULL, true, destroyer, 1, true, false,
+         &Command_KamikazeAttack},
+        {"rocket-like kamikaze, small ship", Kind::Kamikaze, ET_NULL, false, torpedoBoat, 1, true, false,
+         &Command_KamikazeAttack},
+        {"neutral destroyer", Kind::DiveBomber, ET_BOMB, true, destroyer, 2, true, true, nullptr},
+        {"neutral command building", Kind::LevelBomber, ET_PARATROOPER, true, commandBuilding, 2, true, true,
+         &Command_LevelBombAttack},
+        {"own command building", Kind::LevelBomber, ET_PARATROOPER, true, commandBuilding, 0, true, true, nullptr},
+        {"own destroyer", Kind::DiveBomber, ET_BOMB, true, destroyer, 0, true, true, nullptr},
+        {"fighter on a plane", Kind::Fighter, ET_NULL, true, {ET_PLANE}, 1, true, true, &Command_DogfightAttack},
+        {"torpedoes on a destroyer", Kind::Fighter, ET_TORPEDO, true, destroyer, 1, true, false,
+         &Command_TorpedoAttack},
+        {"torpedoes on a torpedo boat", Kind::Fighter, ET_TORPEDO, true, torpedoBoat, 1, true, false, nullptr},
+        {"depth charges on a submarine", Kind::Fighter, ET_DEPTHCHARGE, true, {ET_SHIP, ET_SUBMARINE}, 1, true, false,
+         &Command_DepthChargeAttack},
+    };
+    for (const AttackCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        for (MPlane* p : planes)
+            p->m_NumBombPlatforms = 0;
+        squadron->planeCount = 0;
+        g_OrdersLeaderGun = c.leaderGun;
+        Add(c.leader, c.ordnance);
+        Add(c.leader, c.ordnance);
+        KindEntity* target = Target(c.target, c.party);
+        EXPECT_EQ(squadron->SelectAttackCommand(target, c.allowSurface, c.allowAir), c.expected);
+    }
+}
+
+TEST_F(SquadronOrdersTest, WithoutPlanesItMovesWithoutATargetNothing)
+{
+    EXPECT_EQ(squadron->SelectAttackCommand(Target({ET_SHIP}), true, true), &Command_MoveTo);
+    Add(Kind::DiveBomber, ET_BOMB);
+    EXPECT_EQ(squadron->SelectAttackCommand(nullptr, true, true), nullptr);
+}
+
+TEST_F(SquadronOrdersTest, ReloadableBombsCountOnlyWhereReloadingIsOn)
+{
+    Add(Kind::DiveBomber);
+    MPlane::s_PlaneLink.platformClassIs = [](MBombPlatform*, EntityTypes t, bool withReload) {
+        return withReload && t == ET_BOMB;
+    };
+    planes.back()->m_BombPlatforms[0] = OrdnancePlatform(ET_BOMB);
+    planes.back()->m_NumBombPlatforms = 1;
+    KindEntity* ship = Target({ET_SHIP});
+    const bool device = MDevice::sReloadEnabled;
+    MDevice::sReloadEnabled = false;
+    EXPECT_EQ(squadron->SelectAttackCommand(ship, true, false), nullptr);
+    MDevice::sReloadEnabled = true;
+    EXPECT_EQ(squadron->SelectAttackCommand(ship, true, false), &Command_DiveBombAttack);
+    squadron->reloadEnabled = false;
+    EXPECT_EQ(squadron->SelectAttackCommand(ship, true, false), nullptr);
+    MDevice::sReloadEnabled = device;
+}
+
+TEST_F(SquadronOrdersTest, GenericOrdersBecomeTheAttackAndUnfitOnesAreDropped)
+{
+    Add(Kind::DiveBomber, ET_BOMB);
+    KindEntity* ship = Target({ET_SHIP});
+    Order(Command_AttackMove, ship);
+    ASSERT_EQ(squadUnit->GetNumPrimaryCommands(), 1);
+    EXPECT_EQ(squadUnit->mPrimaryCmds[0].mCmd, &Command_DiveBombAttack);
+    EXPECT_EQ(squadUnit->mPrimaryCmds[0].mTarget.Resolve(), ship);
+    // An own ship fits no attack: the queue stays as it was.
+    Order(Command_SetTarget, Target({ET_SHIP}, 0));
+    ASSERT_EQ(squadUnit->GetNumPrimaryCommands(), 1);
+    EXPECT_EQ(squadUnit->mPrimaryCmds[0].mCmd, &Command_DiveBombAttack);
+    Order(Command_ClearOrders, nullptr);
+    EXPECT_EQ(squadUnit->GetNumPrimaryCommands(), 0);
+}
+
+TEST_F(SquadronOrdersTest, ADeadOrEmptySquadronTakesNoMoves)
+{
+    Order(Command_MoveTo, Target({ET_SHIP}, 0));
+    EXPECT_EQ(squadUnit->GetNumPrimaryCommands(), 0);
+    Add(Kind::Fighter);
+    squadron->mKilled = true;
+    Order(Command_MoveTo, Target({ET_SHIP}, 0));
+    EXPECT_EQ(squadUnit->GetNumPrimaryCommands(), 0);
+    squadron->mKilled = false;
+    Order(Command_MoveTo, Target({ET_SHIP}, 0));
+    EXPECT_EQ(squadUnit->GetNumPrimaryCommands(), 1);
+}
+
+TEST_F(SquadronOrdersTest, ClearTargetOnAPathTakesBackPointsThenTheOrder)
+{
+    Add(Kind::Fighter);
+    OrderTo(Command_MoveOnPath, {100.0f, 0.0f, 0.0f});
+    ASSERT_EQ(squadUnit->GetNumPrimaryCommands(), 1);
+    ASSERT_EQ(squadUnit->mPrimaryCmds[0].mCmd, &Command_MoveOnPath);
+    MGameUnit::MPathHandler* path = squadUnit->GetUserPathHandler(0);
+    ASSERT_NE(path, nullptr);
+    path->mUserPath.assign({{100.0f, 0.0f, 0.0f}, {200.0f, 0.0f, 0.0f}, {300.0f, 0.0f, 0.0f}});
+    ASSERT_EQ(path->GetUserPathCursorIndex(), 0);
+
+    const size_t expectedPoints[] = {2, 1};
+    for (size_t points : expectedPoints)
+    {
+        Order(Command_ClearTarget, nullptr);
+        ASSERT_EQ(squadUnit->GetNumPrimaryCommands(), 1);
+        EXPECT_EQ(path->mUserPath.size(), points);
+    }
+    // One point from the current one on: the whole order goes.
+    Order(Command_ClearTarget, nullptr);
+    EXPECT_EQ(squadUnit->GetNumPrimaryCommands(), 0);
+    EXPECT_FLOAT_EQ(squadUnit->mTempCmdLockTime, 3.0f);
+}
+
+TEST_F(SquadronOrdersTest, ClearTargetRemovesOnlyTheLastAttack)
+{
+    Add(Kind::DiveBomber, ET_BOMB);
+    OrderTo(Command_MoveTo, {300.0f, 0.0f, 200.0f});
+    Order(Command_AttackMove, Target({ET_SHIP}), false);
+    ASSERT_EQ(squadUnit->GetNumPrimaryCommands(), 2);
+    Order(Command_ClearTarget, nullptr);
+    ASSERT_EQ(squadUnit->GetNumPrimaryCommands(), 1);
+    EXPECT_EQ(squadUnit->mPrimaryCmds[0].mCmd, &Command_MoveTo);
+}
+
+TEST_F(SquadronOrdersTest, RetreatLeavesThroughTheNearestBorderZone)
+{
+    Add(Kind::Fighter);
+    const MCommand* kind = &Command_Stop;
+    CmdTarget target;
+    // No plane class: no retreat at all.
+    EXPECT_FALSE(squadron->GetRetreatCommand(kind, target));
+    EXPECT_EQ(kind, nullptr);
+    squadron->planeClass = planes.back()->GetPlaneClass();
+    EXPECT_FALSE(squadron->GetRetreatCommand(kind, target));
+    MPlaneSquadron::s_Link.borderZoneCentre = [](const Orn::cVector3&, int party, Orn::cVector3& c) {
+        c = {1200.0f, 50.0f, -300.0f + static_cast<float>(party)};
+        return true;
+    };
+    squadron->mParty = SEntity::_Party(1);
+    ASSERT_TRUE(squadron->GetRetreatCommand(kind, target));
+    EXPECT_EQ(kind, &Command_Retreat);
+    EXPECT_TRUE(target.mHasPoint);
+    EXPECT_FALSE(target.mHasEntity);
+    EXPECT_FLOAT_EQ(target.mPoint.x, 1200.0f);
+    EXPECT_FLOAT_EQ(target.mPoint.y, 0.0f);
+    EXPECT_FLOAT_EQ(target.mPoint.z, -299.0f);
+    // A kamikaze without a gun cannot come back.
+    g_OrdersLeaderGun = false;
+    squadron->planeCount = 0;
+    Add(Kind::Kamikaze);
+    EXPECT_FALSE(squadron->GetRetreatCommand(kind, target));
+}
+
+TEST_F(SquadronOrdersTest, ALeaderLeavingTakesTheWingmenAlreadyOutAndTheSquadronTurnsAway)
+{
+    MPlane* leader = Add(Kind::Fighter);
+    MPlane* outside = Add(Kind::Fighter);
+    MPlane* inside = Add(Kind::Fighter);
+    Place(leader, {1100.0f, 500.0f, 0.0f}, 0.0f, 0.0f, 0.0f);
+    Place(outside, {1050.0f, 500.0f, -40.0f}, 0.0f, 0.0f, 0.0f);
+    Place(inside, {900.0f, 500.0f, -40.0f}, 0.0f, 0.0f, 0.0f);
+    squadron->Move(0.0f);
+    Order(Command_Retreat, nullptr);
+    ASSERT_EQ(squadUnit->GetCurrentCommand(), &Command_Retreat);
+    ASSERT_TRUE(squadron->SeemsToRetreat(false));
+    EXPECT_FALSE(squadron->IsRetreated());
+
+    squadron->HandlePlaneExit(leader, 1);
+    EXPECT_TRUE(squadron->retreatInProgress);
+    EXPECT_EQ(squadron->attackRun, 0);
+    EXPECT_TRUE(leader->mKillRequested);
+    EXPECT_EQ(leader->mKillReason, SEntity::KR_EXITZONE);
+    EXPECT_FALSE(inside->mKillRequested);
+    EXPECT_FALSE(squadron->mKillRequested);
+    // The squadron stands where its leader was: outside and retreating.
+    EXPECT_TRUE(squadron->IsRetreated());
+}
+
+TEST_F(SquadronOrdersTest, TheLastPlaneOutTakesTheSquadronAndRecordsTheZoneParty)
+{
+    MPlane* last = Add(Kind::Fighter);
+    MPlaneSquadron::s_Link.storeExitZoneParty = [](MPlaneSquadron&, int party) {
+        g_OrdersStoredParty = true;
+        g_OrdersExitParty = party;
+    };
+    squadron->HandlePlaneExit(last, 1);
+    EXPECT_TRUE(g_OrdersStoredParty);
+    EXPECT_EQ(g_OrdersExitParty, 1);
+    EXPECT_TRUE(squadron->mKillRequested);
+    EXPECT_EQ(squadron->mKillReason, SEntity::KR_EXITZONE);
+}
+
+TEST_F(SquadronOrdersTest, ASquadronThatStaysDoesNotTurnAway)
+{
+    MPlane* leader = Add(Kind::Fighter);
+    Add(Kind::Fighter);
+    Order(Command_MoveTo, nullptr);
+    EXPECT_FALSE(squadron->SeemsToRetreat(false));
+    squadron->HandlePlaneExit(leader, 1);
+    EXPECT_FALSE(squadron->retreatInProgress);
+    EXPECT_EQ(squadron->attackRun, 1);
+    EXPECT_TRUE(leader->mKillRequested);
+}
+
+TEST_F(SquadronOrdersTest, MovesBeyondTheBorderLookLikeARetreat)
+{
+    Add(Kind::Fighter);
+    struct Case
+    {
+        Orn::cVector3 point;
+        bool retreats;
+    } cases[] = {
+        {{999.0f, 0.0f, 0.0f}, false},
+        {{1000.0f, 0.0f, -1000.0f}, false},
+        {{1000.5f, 0.0f, 0.0f}, true},
+        {{0.0f, 0.0f, -1001.0f}, true},
+    };
+    for (const Case& c : cases)
+    {
+        OrderTo(Command_MoveTo, c.point);
+        EXPECT_EQ(squadron->SeemsToRetreat(false), c.retreats) << c.point.x << " " << c.point.z;
+    }
+}
+
+TEST_F(SquadronOrdersTest, ADiveBombOrderOnAShipMakesTheLeaderFlyADiveBombing)
+{
+    RegisterSquadronOrders();
+    PilotBotCmd::PrecisionBomb::RegisterFactory();
+    MPlane* leader = Add(Kind::DiveBomber, ET_BOMB);
+    auto* leaderBot = new MPilotBot;
+    leaderBot->Init(leader->GetExtrapolated());
+    leader->m_PilotBot = leaderBot;
+    KindEntity* ship = Target({ET_SHIP});
+    MCommand* divebomb = MCommand::FindByName("divebomb");
+    ASSERT_NE(divebomb, nullptr);
+    Order(*divebomb, ship);
+    ASSERT_EQ(squadUnit->GetCurrentCommand(), &Command_DiveBombAttack);
+
+    leaderBot->SetUnitCommand();
+    MPilotBotCmd* cmd = leaderBot->GetActiveCmd();
+    ASSERT_NE(cmd, nullptr);
+    EXPECT_NE(dynamic_cast<PilotBotCmd::PrecisionBomb::PrecisionBombCmd*>(cmd), nullptr);
+    EXPECT_EQ(cmd->GetUnitCommand(), &Command_DiveBombAttack);
+}
+
+TEST_F(SquadronOrdersTest, ThePilotAsksItsSquadronWhichAttackAnAttackMoveIs)
+{
+    RegisterSquadronOrders();
+    MPlane* leader = Add(Kind::DiveBomber, ET_BOMB);
+    const MCommand* picked = MPilotBot::s_Link.selectAttackCommand(squadron, Target({ET_SHIP}));
+    EXPECT_EQ(picked, &Command_DiveBombAttack);
+    EXPECT_EQ(MPilotBot::s_Link.selectAttackCommand(squadron, Target({ET_SHIP, ET_TORPEDOBOAT}, 0)), nullptr);
+    MPilotBot::s_Link.setAttackRunState(squadron, 2);
+    EXPECT_EQ(squadron->attackRun, 2);
+    // The plane asks its squadron whether it is leaving.
+    EXPECT_FALSE(MPlane::s_PlaneLink.squadronSeemsToRetreat(squadron));
+}
+
+} // namespace
