@@ -8,6 +8,8 @@
 #include "MAirBase.h"
 #include "MCommand.h"
 #include "MGameUnitMsg.h"
+#include "MNetEntityMsgs.h"
+#include "MVehicleMsgs.h"
 #include "MSquadGameUnit.h"
 #include "SScene.h"
 #include "TerrainGrid.h"
@@ -115,6 +117,39 @@ void MPlaneSquadron::OnSetKill()
 
 bool MPlaneSquadron::DoCmdSwitch(const MNetEntMsg& msg)
 {
+    // Party, race and roles belong to the squadron and every plane alike.
+    switch (msg.GetType())
+    {
+    case MMultiMsg::MT_VEHICLE_SET_PARTY:
+    {
+        const auto party = static_cast<_Party>(static_cast<const MVehicle::MSetPartyMsg&>(msg).mParty);
+        SetPartyRace(party, mRace, PartyChangeProps());
+        for (int i = 0; i < planeCount; ++i)
+            planes[i]->SetPartyRace(party, mRace, PartyChangeProps());
+        return true;
+    }
+    case MMultiMsg::MT_VEHICLE_SET_RACE:
+    {
+        const int race = static_cast<const MVehicle::MSetRaceMsg&>(msg).mRace;
+        SetPartyRace(mParty, race, PartyChangeProps());
+        for (int i = 0; i < planeCount; ++i)
+            planes[i]->SetPartyRace(mParty, race, PartyChangeProps());
+        return true;
+    }
+    case MMultiMsg::MT_ROLEOWNER:
+        for (int i = 0; i < planeCount; ++i)
+            planes[i]->ForceRoleOwner(msg);
+        return true;
+    case MMultiMsg::MT_ROLEAVAILABLE:
+    {
+        const auto& roles = static_cast<const MRoleAvailableCmdMsg&>(msg);
+        for (int i = 0; i < planeCount; ++i)
+            planes[i]->SetRoleAvailableFlags(roles.mRoleMask, static_cast<int>(roles.mPlayer));
+        return true;
+    }
+    default:
+        break;
+    }
     if (const auto* run = dynamic_cast<const MAttackRunCmdMsg*>(&msg))
     {
         attackRun = run->mAttack ? 2 : 0;

@@ -11,6 +11,7 @@
 #include "MPlaneFighter.h"
 #include "MPlaneKamikaze.h"
 #include "MSquadGameUnit.h"
+#include "MVehicleMsgs.h"
 #include "PilotTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -420,6 +421,34 @@ TEST_F(SquadronOrdersTest, ThePilotAsksItsSquadronWhichAttackAnAttackMoveIs)
     EXPECT_EQ(squadron->attackRun, 2);
     // The plane asks its squadron whether it is leaving.
     EXPECT_FALSE(MPlane::s_PlaneLink.squadronSeemsToRetreat(squadron));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(SquadronOrdersTest, PartyRaceAndRolesReachEveryPlane)
+{
+    Add(Kind::Fighter);
+    Add(Kind::Fighter);
+    EXPECT_TRUE(squadron->DoCmdSwitch(MVehicle::MSetPartyMsg(1)));
+    EXPECT_TRUE(squadron->DoCmdSwitch(MVehicle::MSetRaceMsg(2)));
+    EXPECT_EQ(squadron->mParty, 1);
+    EXPECT_EQ(squadron->mRace, 2);
+    for (MPlane* p : planes)
+    {
+        EXPECT_EQ(p->mParty, 1);
+        EXPECT_EQ(p->mRace, 2);
+    }
+    MRoleAvailableCmdMsg roles;
+    roles.mRoleMask = 1u << 1;
+    roles.mPlayer = 3;
+    EXPECT_TRUE(squadron->DoCmdSwitch(roles));
+    for (MPlane* p : planes)
+        EXPECT_EQ(p->mRoleAvailable[1], 3);
+    MNetEntity::MCmdMsg other;
+    EXPECT_FALSE(squadron->DoCmdSwitch(other));
 }
 
 } // namespace
