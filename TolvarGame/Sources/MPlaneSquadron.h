@@ -219,6 +219,10 @@ public:
     // Orders: generic ones become the attack, landing or retreat that fits the payload and the
     // target; an order without a fitting translation is dropped.
     void OrderProcessing(MCmdMsg& msg) override;
+    // The order names the squadron takes (compared without case; "bomb" and "torpedo" ask for
+    // loaded ordnance), and those it takes against a target.
+    bool Accepts(const char* command) override;
+    bool Accepts(const char* command, const SEntity* target) override;
     // Whether the squadron can fly this attack kind against the target.
     bool AcceptsAttack(const MCommand* kind, SGameEntity* target, bool onSurface, bool withReload) const;
     // The attack kind to fly against the target; null for none. Without a leader, a move.
@@ -333,6 +337,7 @@ public:
 
 private:
     float ClassTravelSpeed() const;
+    bool AnyPlaneHas(bool (MPlane::*has)(bool) const, bool withReload) const;
     mutable std::string mGuiNameText;
 };
 

@@ -12,11 +12,13 @@
 #include "MNetEntityMsgs.h"
 #include "MPilotBot.h"
 #include "MPlane.h"
+#include "MPlaneClass.h"
 #include "MShipClass.h"
 #include "MSquadGameUnit.h"
 #include "mship.h"
 
 #include <cmath>
+#include <strings.h>
 
 namespace
 {
@@ -198,7 +200,7 @@ bool MPlaneSquadron::GetRetreatCommand(const MCommand*& kind, CmdTarget& target)
     kind = nullptr;
     target = CmdTarget();
     MPlane* leader = GetLeader();
-    if (planeClass == nullptr || (leader != nullptr && RocketLikeKamikaze(*leader)))
+    if (planeClass == nullptr || planeClass->MinWaterSpd == 0.0f || (leader != nullptr && RocketLikeKamikaze(*leader)))
         return false;
     // Home to a live air base of the home base; the base's own checks (support, failures,
     // runways elsewhere) are the air base's to answer.
@@ -287,6 +289,89 @@ void MPlaneSquadron::OrderProcessing(MCmdMsg& msg)
     }
     else if (unit.CanAddCommand(kind))
         unit.AddPrimaryCommand(kind, target);
+}
+
+bool MPlaneSquadron::AnyPlaneHas(bool (MPlane::*has)(bool) const, bool withReload) const
+{
+    for (int i = 0; i < planeCount; ++i)
+        if ((planes[i]->*has)(withReload))
+            return true;
+    return false;
+}
+
+bool MPlaneSquadron::Accepts(const char* command)
+{
+    if (landed || command == nullptr)
+        return false;
+    static const char* const kAlways[] = {"clearorders", "returntobase", "settarget", "moveto",
+                                          "strafe",      "dogfight",     "land"};
+    for (const char* name : kAlways)
+        if (strcasecmp(command, name) == 0)
+            return true;
+    if (strcasecmp(command, "cleartarget") == 0)
+    {
+        if (gameUnit == nullptr)
+            return false;
+        CmdTarget current = gameUnit->GetCurrentTarget();
+        return current.mHasEntity && current.Resolve() != nullptr;
+    }
+    // Reloadable ordnance not loaded yet is not there to drop.
+    if (strcasecmp(command, "bomb") == 0)
+        return AnyPlaneHas(&MPlane::Has_Bomb, false);
+    if (strcasecmp(command, "torpedo") == 0)
+        return AnyPlaneHas(&MPlane::Has_Torpedo, false);
+    return false;
+}
+
+bool MPlaneSquadron::Accepts(const char* command, const SEntity* target)
+{
+    if (landed || command == nullptr)
+        return false;
+    if (MNetEntity::Accepts(command, target))
+        return true;
+    if (!Accepts(command))
+        return false;
+    auto is = [command](const char* name) { return strcasecmp(command, name) == 0; };
+    if (target == nullptr)
+        return is("moveto") || is("cleartarget");
+    const bool friendly = target->mParty == mParty;
+    const bool dead = target->mKilled || target->mDeadMeat;
+    const MPlane* leader = GetLeader();
+    if (is("land"))
+    {
+        if (planeClass == nullptr)
+            return false;
+        if (planeClass->MinWaterSpd == 0.0f)
+            return target->IsA(ET_SHIP) && friendly;
+        return MAirBase::Find(const_cast<SEntity*>(target), true) != nullptr && friendly &&
+               (planeClass->CarrierBased || target->IsA(ET_AIRFIELD));
+    }
+    if (is("moveto"))
+    {
+        if (target->IsA(ET_SHIP) && friendly)
+            return true;
+        return EntityHelpers::IsPlane(target) && leader != nullptr && !leader->IsA(ET_LEVELBOMBER) &&
+               !leader->IsA(ET_LARGERECONPLANE);
+    }
+    if (is("settarget"))
+        return target->IsA(ET_GAMEENTITY) &&
+               SelectAttackCommand(static_cast<SGameEntity*>(const_cast<SEntity*>(target)), true, true) != nullptr;
+    if (target->IsA(ET_SHIP))
+    {
+        if (dead)
+            return false;
+        return is("strafe") || (is("bomb") && AnyPlaneHas(&MPlane::Has_Bomb, false)) ||
+               (is("torpedo") && AnyPlaneHas(&MPlane::Has_Torpedo, false));
+    }
+    if (target->IsA(ET_LANDFORT) || target->IsA(ET_LANDCONVOY) || target->IsA(ET_SHIPYARD))
+    {
+        if (dead)
+            return false;
+        return is("strafe") || (is("bomb") && AnyPlaneHas(&MPlane::Has_Bomb, false));
+    }
+    if (target->IsA(ET_PLANESQUADRON))
+        return (is("strafe") || is("dogfight")) && leader != nullptr && !leader->IsA(ET_LEVELBOMBER);
+    return false;
 }
 
 bool MPlaneSquadron::IsRetreated() const

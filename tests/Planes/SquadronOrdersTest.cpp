@@ -298,6 +298,8 @@ TEST_F(SquadronOrdersTest, RetreatLeavesThroughTheNearestBorderZone)
     EXPECT_FALSE(squadron->GetRetreatCommand(kind, target));
     EXPECT_EQ(kind, nullptr);
     squadron->planeClass = planes.back()->GetPlaneClass();
+    squadron->planeClass->MinWaterSpd = 8.0f;
+    // No border zone either.
     EXPECT_FALSE(squadron->GetRetreatCommand(kind, target));
     MPlaneSquadron::s_Link.borderZoneCentre = [](const Orn::cVector3&, int party, Orn::cVector3& c) {
         c = {1200.0f, 50.0f, -300.0f + static_cast<float>(party)};
@@ -311,6 +313,10 @@ TEST_F(SquadronOrdersTest, RetreatLeavesThroughTheNearestBorderZone)
     EXPECT_FLOAT_EQ(target.mPoint.x, 1200.0f);
     EXPECT_FLOAT_EQ(target.mPoint.y, 0.0f);
     EXPECT_FLOAT_EQ(target.mPoint.z, -299.0f);
+    // A class that cannot stand on water has no retreat.
+    squadron->planeClass->MinWaterSpd = 0.0f;
+    EXPECT_FALSE(squadron->GetRetreatCommand(kind, target));
+    squadron->planeClass->MinWaterSpd = 8.0f;
     // A kamikaze without a gun cannot come back.
     g_OrdersLeaderGun = false;
     squadron->planeCount = 0;
@@ -449,6 +455,51 @@ TEST_F(SquadronOrdersTest, PartyRaceAndRolesReachEveryPlane)
         EXPECT_EQ(p->mRoleAvailable[1], 3);
     MNetEntity::MCmdMsg other;
     EXPECT_FALSE(squadron->DoCmdSwitch(other));
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(SquadronOrdersTest, OrderNamesTheSquadronTakes)
+{
+    MPlane* p = Add(Kind::DiveBomber);
+    // Bombs that only a reload would bring are not there to drop.
+    MPlane::s_PlaneLink.platformClassIs = [](MBombPlatform*, EntityTypes t, bool withReload) {
+        return withReload && t == ET_BOMB;
+    };
+    p->m_BombPlatforms[0] = OrdnancePlatform(ET_BOMB);
+    p->m_NumBombPlatforms = 1;
+    EXPECT_FALSE(squadron->Accepts("bomb"));
+    EXPECT_TRUE(squadron->Accepts("MoveTo"));
+    EXPECT_TRUE(squadron->Accepts("DOGFIGHT"));
+    EXPECT_FALSE(squadron->Accepts("artillery"));
+    EXPECT_FALSE(squadron->Accepts("cleartarget"));
+    KindEntity* enemy = Target({ET_SHIP});
+    MPlane::s_PlaneLink.platformClassIs = [](MBombPlatform*, EntityTypes t, bool) { return t == ET_BOMB; };
+    EXPECT_TRUE(squadron->Accepts("bomb"));
+    Order(Command_AttackMove, enemy);
+    EXPECT_TRUE(squadron->Accepts("cleartarget"));
+
+    EXPECT_TRUE(squadron->Accepts("settarget", enemy));
+    EXPECT_FALSE(squadron->Accepts("settarget", Target({ET_SHIP}, 0)));
+    EXPECT_TRUE(squadron->Accepts("bomb", enemy));
+    EXPECT_FALSE(squadron->Accepts("torpedo", enemy));
+    EXPECT_TRUE(squadron->Accepts("moveto", nullptr));
+    EXPECT_FALSE(squadron->Accepts("strafe", nullptr));
+    enemy->mDeadMeat = true;
+    EXPECT_FALSE(squadron->Accepts("strafe", enemy));
+    enemy->mDeadMeat = false;
+
+    // A class that cannot stand on water lands on its own party's ships only.
+    squadron->planeClass = p->GetPlaneClass();
+    squadron->planeClass->MinWaterSpd = 0.0f;
+    EXPECT_TRUE(squadron->Accepts("land", Target({ET_SHIP}, 0)));
+    EXPECT_FALSE(squadron->Accepts("land", enemy));
+    squadron->landed = true;
+    EXPECT_FALSE(squadron->Accepts("moveto"));
+    EXPECT_FALSE(squadron->Accepts("moveto", nullptr));
 }
 
 } // namespace
