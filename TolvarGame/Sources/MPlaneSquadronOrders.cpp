@@ -269,6 +269,9 @@ void MPlaneSquadron::OrderProcessing(MCmdMsg& msg)
     if (kind == &Command_ClearOrders)
     {
         unit.ClearAllPrimaryCommands();
+        // Aimed at an entity, the order also hands the leader's role 2 back.
+        if (target.mHasEntity && GetLeader() != nullptr)
+            GetLeader()->DoRoleCmd(2, 1);
         return;
     }
     if (kind == &Command_SetTarget || kind == &Command_AttackMove)
