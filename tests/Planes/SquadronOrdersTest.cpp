@@ -113,25 +113,24 @@ protected:
         return targets.back().get();
     }
 
-    void Order(const MCommand& kind, SGameEntity* target, bool replace = true)
+    void Send(const MCommand& kind, const CmdTarget& target, bool replace)
     {
         MNetEntity::MCmdMsg msg;
         msg.mCommand = static_cast<uint32_t>(kind.GetId());
         msg.mOrderFlag = replace;
-        msg.mTarget.Init(target, 0.0f);
+        msg.mTarget = target;
         squadron->OrderProcessing(msg);
         squadUnit->ProcessCmds();
     }
 
-    void OrderTo(const MCommand& kind, const Orn::cVector3& point)
+    void Order(const MCommand& kind, SGameEntity* target, bool replace = true)
     {
-        MNetEntity::MCmdMsg msg;
-        msg.mCommand = static_cast<uint32_t>(kind.GetId());
-        msg.mOrderFlag = true;
-        msg.mTarget = CmdTarget::Point(point);
-        squadron->OrderProcessing(msg);
-        squadUnit->ProcessCmds();
+        CmdTarget t;
+        t.Init(target, 0.0f);
+        Send(kind, t, replace);
     }
+
+    void OrderTo(const MCommand& kind, const Orn::cVector3& point) { Send(kind, CmdTarget::Point(point), true); }
 
     std::unique_ptr<MSquadGameUnit> squadUnit;
     std::vector<std::unique_ptr<KindEntity>> targets;
