@@ -102,12 +102,7 @@ bool MAAGunnerBot::CanFireToTarget(const SGameEntity* target)
         if (bullet == nullptr || !(std::max(bullet->DamageMax, bullet->BlastDamageMax) > armour))
             return false;
     }
-    Orn::cVector3 direction;
-    float bearing = 0.0f;
-    float elevation = 0.0f;
-    if (!gun->CanTurnToTarget(target, direction, bearing, elevation))
-        return false;
-    return gun->IsSafeToFire(const_cast<SGameEntity*>(target));
+    return TurningGunCanFireAt(gun, target);
 }
 
 float MAAGunnerBot::GetBulletThrowSkillMul() const
@@ -321,11 +316,7 @@ bool MAAFlakBot::CanFireToTarget(const SGameEntity* target)
 {
     if (target == nullptr || gun == nullptr)
         return false;
-    Orn::cVector3 direction;
-    float bearing = 0.0f;
-    float elevation = 0.0f;
-    return gun->CanTurnToTarget(target, direction, bearing, elevation) &&
-           gun->IsSafeToFire(const_cast<SGameEntity*>(target));
+    return TurningGunCanFireAt(gun, target);
 }
 
 float MAAFlakBot::GetBulletThrowSkillMul() const
@@ -426,6 +417,15 @@ MGun* GunOf(SGameEntity* entity)
     return entity != nullptr && entity->IsA(ET_GUN) ? static_cast<MGun*>(entity) : nullptr;
 }
 
+bool TurningGunCanFireAt(M_Turning_Gun* gun, const SGameEntity* target)
+{
+    Orn::cVector3 direction;
+    float bearing = 0.0f;
+    float elevation = 0.0f;
+    return gun->CanTurnToTarget(target, direction, bearing, elevation) &&
+           gun->IsSafeToFire(const_cast<SGameEntity*>(target));
+}
+
 // ---- tail gunner ----
 
 
@@ -459,11 +459,7 @@ bool MTailGunnerBot::CanFireToTarget(const SGameEntity* target)
 {
     if (target == nullptr || gun == nullptr)
         return false;
-    Orn::cVector3 direction;
-    float bearing = 0.0f;
-    float elevation = 0.0f;
-    return gun->CanTurnToTarget(target, direction, bearing, elevation) &&
-           gun->IsSafeToFire(const_cast<SGameEntity*>(target));
+    return TurningGunCanFireAt(gun, target);
 }
 
 float MTailGunnerBot::GetBulletThrowSkillMul() const

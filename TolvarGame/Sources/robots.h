@@ -29,6 +29,8 @@ struct GunnerLink
 // The gun a gunner bot's entity is, of the kind it aims; null for anything else.
 M_Turning_Gun* TurningGunOf(SGameEntity* entity);
 MGun* GunOf(SGameEntity* entity);
+// The gun can turn onto the target and fire at it without endangering its own side.
+bool TurningGunCanFireAt(M_Turning_Gun* gun, const SGameEntity* target);
 
 // A gunner class's tuning at a skill level; the defaults when the class is of another kind.
 template <class BotClass>
