@@ -27,6 +27,10 @@ protected:
     void SetUp() override
     {
         g_HaveRobots = true;
+        // An earlier test in this process may have started a game, which installs the navigator's
+        // class factory; these tests count the classes built without it.
+        m_NavigatorFactory = MBotClass::CreateNavigatorBotClass;
+        MBotClass::CreateNavigatorBotClass = nullptr;
         Orn::sLuaFileSystem fs;
         fs.ReadFile = ReadRobots;
         Orn::cLua::SetFileSystem(fs);
@@ -34,8 +38,10 @@ protected:
     void TearDown() override
     {
         MBotClass::UnloadLib();
+        MBotClass::CreateNavigatorBotClass = m_NavigatorFactory;
         Orn::cLua::SetFileSystem(Orn::sLuaFileSystem());
     }
+    MBotClass* (*m_NavigatorFactory)() = nullptr;
     static const MAATailGunnerBotClass* Tail() { return static_cast<const MAATailGunnerBotClass*>(TailGunnerBotClass); }
 };
 
