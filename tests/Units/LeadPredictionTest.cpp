@@ -156,7 +156,9 @@ TEST_F(LeadPredictionTest, CrashTimesOfStillAndEquallyFastTargets)
         float t2 = 0.0f;
         EXPECT_EQ(CrashTime(m_Origin, c.q, c.s, c.v, t1, t2), c.n) << c.what;
         if (c.n > 0)
+        {
             EXPECT_NEAR(t1, c.t1, 1e-3f) << c.what;
+        }
     }
     Orn::cVector3 meet{9, 9, 9};
     EXPECT_TRUE(CloserCrashPosition(m_Origin, {0, 0, 100}, 20.0f, {0, 0, 0}, meet));
