@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <sys/stat.h>
@@ -86,6 +87,8 @@ protected:
     void SetUp() override
     {
         m_Data = std::string(TestPaths::HomeDir()) + "/contentdata/";
+        // Packages an earlier test of this process left would mount beside this test's own.
+        std::filesystem::remove_all(m_Data);
         mkdir(m_Data.c_str(), 0700);
         mkdir((m_Data + "dlc").c_str(), 0700);
         m_Fs = new Orn::cFileSystemX86();
