@@ -89,10 +89,11 @@ void SEntity::ForgetQueued()
         EraseAll(DeadMeatEntities, this);
         EraseAll(KilledEntities, this);
     }
-    if (!mInitialised)
     {
+        // Also an entity initialised by hand before the list's pass: the pass must not meet it.
         Orn::cCriticalSectionLocker lock(SEntityLockHolder::Instance().m_Lock);
-        EraseAll(mCreatedEntityPtrList, this);
+        if (!mCreatedEntityPtrList.empty())
+            EraseAll(mCreatedEntityPtrList, this);
     }
     if (!m_OnHitList.empty())
     {

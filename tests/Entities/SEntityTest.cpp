@@ -339,6 +339,27 @@ TEST_F(SEntityTest, InitAllRunsThreePassesInCreationOrder)
     EXPECT_EQ(SEntity::mCreatedEntityPtrList, (std::vector<SEntity*>{waiting[0], waiting[1], waiting[2]}));
 }
 
+TEST_F(SEntityTest, AnEntityFreedBeforeTheInitPassLeavesThePass)
+{
+    // Freed while waiting, and freed after being initialised by hand while still listed.
+    for (const bool initialisedByHand : {false, true})
+    {
+        auto* gone = new TestEntity("gone");
+        auto* kept = new TestEntity("kept");
+        gone->SetHierarchy(nullptr, &scene, Orn::cMatrix4x4::Identity());
+        kept->SetHierarchy(nullptr, &scene, Orn::cMatrix4x4::Identity());
+        gone->CreatedListPushBack();
+        kept->CreatedListPushBack();
+        if (initialisedByHand)
+            gone->Init();
+        delete gone;
+        g_Log.clear();
+        SEntity::InitAll(false);
+        EXPECT_EQ(g_Log, "kept:ipc kept:init kept:post ") << initialisedByHand;
+        EXPECT_TRUE(SEntity::mCreatedEntityPtrList.empty());
+    }
+}
+
 TEST_F(SEntityTest, PropertyTreeEnvironmentSetsRacePartyAndGuiName)
 {
     CPropTree tree;
