@@ -271,6 +271,9 @@ TEST_F(ManeuverTest, CreatorsAreListedInStartUpOrder)
     std::vector<std::string> names;
     for (MPilotBotCmdCreator* c = MPilotBotCmdCreator::msFirst; c != nullptr; c = c->mNext)
         names.insert(names.begin(), c->mName.GetText());
+    // Attack commands an earlier test of this process registered stand before them.
+    ASSERT_GE(names.size(), 8u);
+    names.erase(names.begin(), names.end() - 8);
     EXPECT_EQ(names, (std::vector<std::string>{"BarrelRollCmd", "SplitSCmd", "LeaveAloneCmd", "TightTurnCmd",
                                                "FlikFlakCmd", "GainAltitudeCmd", "ImmelmannCmd", "StopCmd"}));
     ASSERT_NE(MPilotBotCmdCreator::Find("tightturncmd"), nullptr);
