@@ -1,5 +1,7 @@
 #include "DamageRangeTable.h"
 
+#include "MBulletClass.h"
+
 #include <algorithm>
 
 void DamageRangeTable::Clear()
@@ -49,4 +51,15 @@ float ProjectileDamage::MeanDamageAboveArmour(float armour) const
     const float lo = std::max(m_DamageMin, m_BlastDamageMin);
     const float hi = std::max(m_DamageMax, m_BlastDamageMax);
     return armour >= lo ? (hi - armour) * 0.5f : (lo + hi) * 0.5f - armour;
+}
+
+ProjectileDamage ProjectileDamage::Of(const MBulletClass& b)
+{
+    ProjectileDamage d;
+    d.m_DamageMin = b.DamageMin;
+    d.m_DamageMax = b.DamageMax;
+    d.m_BlastDamageMin = b.BlastDamageMin;
+    d.m_BlastDamageMax = b.BlastDamageMax;
+    d.m_WaterDamage = b.WaterDamage;
+    return d;
 }

@@ -20,9 +20,13 @@ public:
     float m_Entries[kCount];
 };
 
+class MBulletClass;
+
 // A projectile's damage figures as the estimate reads them.
 struct ProjectileDamage
 {
+    static ProjectileDamage Of(const MBulletClass& projectile);
+
     float m_DamageMin = 0.0f;
     float m_DamageMax = 0.0f;
     float m_BlastDamageMin = 0.0f;

@@ -195,6 +195,46 @@ public:
     // message built here or taken from the server, else only a holder of the role's slot.
     bool SenderHoldsRole(const MNetEntMsg& msg) const;
 
+    using DamageRangeTable = ::DamageRangeTable;
+
+    // The question an estimate answers: the target, the bearing towards it and the engagement;
+    // the four per-kind outputs are written by CalcDamage.
+    struct DamageCalculationParams
+    {
+        float distance = 0.0f;
+        float targetSize = 100.0f;
+        float targetHP = 10000.0f;
+        float armour = 0.0f;
+        float underwaterArmour = 0.0f;
+        float bearing = 0.0f;
+        float timeWindow = 20.0f;
+        float loadTime = 30.0f;
+        float damageThreshold = 10000.0f;
+        float artilleryDamage = 0.0f;
+        float gunDamage = 0.0f;
+        float torpedoDamage = 0.0f;
+        float depthChargeDamage = 0.0f;
+        bool countAAGuns = true;
+        bool countArtillery = true;
+        bool countTorpedoes = true;
+        bool countDepthCharges = true;
+        bool checkFireDirection = false;
+        bool countLoadedBarrels = false;
+        // Carried for the ship navigator's torpedo choice; the estimate does not read them.
+        float torpedoTerm = 0.0f;
+        float torpedoDistance = 0.0f;
+    };
+
+    // Damage the unit's working guns could deal to the target within the time window, capped
+    // at max(1, window / 5) times the target's hit points; fills the four outputs.
+    float CalcDamage(DamageCalculationParams& params) const;
+    // The estimate at 50, 100, ... 3000 m; penaliseNear takes 60 - k off entry k.
+    void FillDamageRangeTable(DamageCalculationParams params, DamageRangeTable& table, bool penaliseNear) const;
+    // Longest default range of the working guns of a function (0..11), and of all of them;
+    // 10 m when there is none.
+    float GetGroupRange(int function) const;
+    float GetWeaponRange() const;
+
     // Hits of a projectile needed to destroy the unit after the damage already expected; the
     // largest float when the projectile cannot harm it, 0 when nothing is left to destroy.
     // underwater: torpedoes and depth charges meet the underwater armour.
