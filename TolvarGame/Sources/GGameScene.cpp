@@ -19,6 +19,7 @@
 #include "MBulletClass.h"
 #include "MDeviceClass.h"
 #include "MSessionMsgs.h"
+#include "NavigatorController.h"
 #include "MMetricsSystem.h"
 #include "SScene.h"
 #include "Scoring.h"
@@ -329,6 +330,8 @@ void GGame::SceneLoad()
     playersLeftMulti.clear();
     surrenderRequested = false;
     MDevice::sReloadTimeMultiplier = 1.0f;
+    // Ships attacking land targets keep firing unless the mission says otherwise.
+    NavigatorBot::Controller::sDontStopFiring = 1;
     SetPaused(true, false, true);
 
     const Orn::tString<char> shortName = ShortSceneName(def->mPath, true);

@@ -8,6 +8,7 @@
 #include "MGameUnit.h"
 #include "MShipClass.h"
 #include "MShipGameUnit.h"
+#include "NavigatorAttackMove.h"
 #include "ShipPhysics.h"
 #include "TvExtrapolated.h"
 #include "mship.h"
@@ -349,7 +350,7 @@ Navigator::Navigator(MShip* ship)
     , mLand(&mData, &Command_Land, false)
     , mMoveToPos(&mData)
     , mMoveOnPath(&mData)
-    , mAttackMove(&mData, &Command_AttackMove, false)
+    , mAttackMove(std::make_unique<NS_AttackMove>(&mData))
     , mSubAttack(&mData, &Command_AttackMove, true)
     , mKamikaze(&mData, &Command_AttackMove, true)
 {
@@ -359,7 +360,7 @@ Navigator::Navigator(MShip* ship)
         .add("land", &mLand)
         .add("movetopos", &mMoveToPos)
         .add("moveonpath", &mMoveOnPath)
-        .add("attackmove", &mAttackMove)
+        .add("attackmove", mAttackMove.get())
         .add("sub_attack", &mSubAttack)
         .add("kamikaze_attack", &mKamikaze);
     mFsm.changeState(&mCruise);
@@ -384,7 +385,7 @@ bool Navigator::IsFinalPosReached(cVector2& pos)
 NavigatorState* Navigator::FindState(const char* name)
 {
     NavigatorState* all[] = {&mCruise,     &mStop,       &mFollow,     &mLand,    &mMoveToPos,
-                             &mMoveOnPath, &mAttackMove, &mSubAttack, &mKamikaze};
+                             &mMoveOnPath, mAttackMove.get(), &mSubAttack, &mKamikaze};
     for (NavigatorState* s : all)
         if (std::string_view(mStates.getStateName(s) != nullptr ? mStates.getStateName(s) : "") == name)
             return s;
@@ -406,7 +407,7 @@ NavigatorState* Navigator::ChooseState(const MCommand* order)
     if (order == &Command_ArtilleryAttack || order == &Command_AttackMove)
     {
         if (mData.submarine == nullptr)
-            return &mAttackMove;
+            return mAttackMove.get();
         const MShipClass* type = mData.shipClass;
         const bool kamikaze = type != nullptr && (type->KamikazeDamage > 0.0f || type->KamikazeBlastDamage > 0.0f);
         return kamikaze ? static_cast<NavigatorState*>(&mKamikaze) : &mSubAttack;

@@ -13,6 +13,8 @@
 #include "Math/cVector2.h"
 #include "Math/cVector3.h"
 
+#include <memory>
+
 class MCommand;
 class MShip;
 class MShipClass;
@@ -23,6 +25,7 @@ namespace NavigatorBot
 {
 
 class Navigator;
+class NS_AttackMove;
 
 // The navigator's per-level tuning ("NavigatorBot" of the "Robots" table).
 class MNavigatorBotClass : public MBotClass
@@ -70,6 +73,8 @@ public:
     float thrustLimit = 1.0f;
     bool freeOfFormationLimits = false;
     SGameEntity* targetEntity = nullptr;
+    // Whether the ship's party sees the target; until the party's sighting is asked, always.
+    bool targetKnown = true;
     Orn::cVector3 lastKnownTargetPos{0.0f, 0.0f, 0.0f};
     // The speed a script wished (m/s) and the logic time it was set at; -1: none in force.
     float scriptSpeed = 0.0f;
@@ -213,7 +218,7 @@ public:
     NS_HeadingHold mLand;
     NS_MoveToPos mMoveToPos;
     NS_MoveOnPath mMoveOnPath;
-    NS_HeadingHold mAttackMove;
+    std::unique_ptr<NS_AttackMove> mAttackMove;
     NS_HeadingHold mSubAttack;
     NS_HeadingHold mKamikaze;
     AI::FSM mFsm;

@@ -1027,6 +1027,35 @@ void Controller::SetWayState(float dt)
         wayState = 1;
 }
 
+float Controller::GetPathFinderDir(const cVector2& from, bool& hasStarboardCorner, bool& hasPortCorner)
+{
+    PathFinder& path = ActivePathFinder();
+    if (path.GetState() == PathFinder::EMPTY)
+    {
+        MShipGameUnit* unit = ship != nullptr ? ship->GetShipGameUnit() : nullptr;
+        if (unit == nullptr)
+            return 0.0f;
+        const Orn::cVector3 t = unit->GetCurrentTarget().Where();
+        const cVector2 d = cVector2(t.x, t.z) - from;
+        return d.LengthSq() > 0.1f ? AngleSub(AvoidMath::Heading(d), 0.0f) : 0.0f;
+    }
+    hasStarboardCorner = hasPortCorner = false;
+    // The chosen chain is finite, but a corner is never visited twice however it is linked.
+    size_t guard = path.GetArenaSize() + 1;
+    for (PathPosition* n = path.GetRoot(); n != nullptr && n != path.GetEnd() && guard-- > 0; n = n->Chosen())
+    {
+        if (n->side > 0)
+            hasStarboardCorner = true;
+        else if (n->side < 0)
+            hasPortCorner = true;
+    }
+    PathFinder::MovePosStruct s;
+    s.pos = from;
+    path.GetTargetMovePos(s);
+    const cVector2 d = s.steerPoint - from;
+    return d.LengthSq() < 0.1f ? 0.0f : AngleSub(AvoidMath::Heading(d), 0.0f);
+}
+
 float Controller::CalcSteer(float e) const
 {
     const MShipClass* type = ship != nullptr ? ship->GetShipClass() : nullptr;

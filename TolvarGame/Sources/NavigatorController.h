@@ -168,6 +168,9 @@ public:
     void CollectNearbyLandObstacles(float dt);
     void FillHitDetectors();
     void SetWayState(float dt);
+    // The heading along the planned path from a point, and which sides the path detours to;
+    // with no path, the heading to the unit's order target (the flags kept).
+    float GetPathFinderDir(const Orn::cVector2& from, bool& hasStarboardCorner, bool& hasPortCorner);
 
     // How far short of the target the ship stops for ships lying on it; ends after a bounded
     // number of moves of the stop point, and at a distance that is not a number.
