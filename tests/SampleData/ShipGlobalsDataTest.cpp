@@ -59,4 +59,19 @@ TEST_F(ShipGlobalsData, FormationsFitTheirRecord)
     EXPECT_GT(g.FormationUpdateInterval, 0.0f);
 }
 
+TEST_F(ShipGlobalsData, AttackWeightsLeaveEveryTermItsPlace)
+{
+    ShipGlobals::ResetInstance();
+    ShipGlobals& g = ShipGlobals::Instance();
+    ASSERT_TRUE(g.Load());
+    // Gun damage leads, then the range to keep, then threats; heading and habit only break ties.
+    EXPECT_GT(g.MyDamageWeight, g.IdealDistWeight);
+    EXPECT_GT(g.IdealDistWeight, g.NearestMoveDirWeight);
+    EXPECT_GT(g.NearbyEnemyWeight, 0.0f);
+    EXPECT_GT(g.NearbyEnemyReference, 0.0f);
+    EXPECT_GT(g.NearestMoveDirWeight, g.PrevMoveDirWeight);
+    EXPECT_GT(g.PrevMoveDirRange, 0.0f);
+    EXPECT_LE(g.PrevMoveDirRange, 3.1415927f);
+}
+
 } // namespace

@@ -80,7 +80,11 @@ ShipGlobals = {
 			Accuracy_100percent_Range = { 0.25, 0.35 },
 		},
 	},
-	AttackMoveDirector = {},
+	AttackMoveDirector = {
+		MyDamageWeight = 10, IdealDistWeight = 4,
+		NearbyEnemyWeight = 3, NearbyEnemyReference = 1000,
+		NearestMoveDirWeight = 1, PrevMoveDirWeight = 0.25, PrevMoveDirRange = 1.047198,
+	},
 	Navigator = {
 		AutoThrust = {
 			SteerValueMin_Slow = 0.2, SteerValueMax_Slow = 0.8,
