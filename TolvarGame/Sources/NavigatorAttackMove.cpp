@@ -388,7 +388,7 @@ void NS_AttackMoveSubState_Wander::move(float dt)
     if (searchTime > lost && mData->gameUnit != nullptr)
     {
         // A primary order gets five seconds more than a temporary one.
-        const bool temporary = mData->gameUnit->IsTemporaryCommandEnabled();
+        const bool temporary = mData->gameUnit->mCmdMode == 2;
         if (temporary || searchTime > lost + 5.0f)
             ReportDone();
     }

@@ -121,7 +121,7 @@ struct AttackMoveTest : ::testing::Test, ShipsTest::ShipStore
         return ship;
     }
     // One turret that turns and fires all round, on the type's first platform.
-    void Arm(MShip* ship)
+    MGun* Arm(MShip* ship, const char* entry = kAttackTurret)
     {
         auto* platform = new MPlatform();
         FireWindow all;
@@ -134,9 +134,9 @@ struct AttackMoveTest : ::testing::Test, ShipsTest::ShipStore
         ship->m_Class->m_Platforms.push_back(platform);
         auto* type = new MSingle_Turning_GunClass();
         Orn::cLua lua;
-        ASSERT_TRUE(lua.InitDataState() && lua.DoString((std::string("G = ") + kAttackTurret).c_str()));
-        Orn::cLua::cVariable entry = lua.GetGlobalTable().GetVariable("G");
-        type->ProcessParams(entry);
+        EXPECT_TRUE(lua.InitDataState() && lua.DoString((std::string("G = ") + entry).c_str()));
+        Orn::cLua::cVariable table = lua.GetGlobalTable().GetVariable("G");
+        type->ProcessParams(table);
         type->Prepare(false);
         m_GunTypes.push_back(type);
         auto* gun = static_cast<MGun*>(type->Generate(0));
@@ -144,6 +144,7 @@ struct AttackMoveTest : ::testing::Test, ShipsTest::ShipStore
         gun->InitParentChildren();
         gun->Init();
         gun->PostInit();
+        return gun;
     }
     static Navigator* Nav(MShip* ship) { return static_cast<Navigator*>(ship->GetNavigatorBot()); }
     static NS_AttackMove& Attack(MShip* ship) { return *Nav(ship)->mAttackMove; }
@@ -221,6 +222,39 @@ TEST_F(AttackMoveTest, IdealDistanceWeighsOwnDamageAgainstTheTargets)
     d.attackDistOverride = 700.0f;
     d.CalcIdealDist();
     EXPECT_FLOAT_EQ(d.idealDist, 700.0f);
+}
+
+TEST_F(AttackMoveTest, LoadedTubesBringTheShipInToTorpedoRange)
+{
+    MShip* ship = Make({0, 0}, 0, false);
+    MGun* tube = Arm(ship, "{Function='TORPEDO', HorzRotSpeed=0.5, VertRotSpeed=0.5, Bullet={{Bullet=4}}}");
+    AttackMoveDirector& d = Director(ship);
+    d.mode = 0;
+    d.targetDist = 3000.0f;
+    d.attackDistOverride = 2000.0f;
+    const float b = std::max(1.5f * ship->GetTurnRadius(1.0f), 250.0f);
+    struct Case
+    {
+        bool enabled;
+        float tubeReload;
+        float torpedoDist;
+        float ideal;
+    };
+    const Case kCases[] = {
+        {true, 0.0f, 1200.0f, 1200.0f - b}, // loaded: in to the torpedo distance less the turn
+        {true, 50.0f, 1200.0f, 2000.0f},    // the tube is reloading
+        {false, 0.0f, 1200.0f, 2000.0f},    // torpedoes not allowed
+        {true, 0.0f, 0.0f, 2000.0f},        // no torpedo distance
+        {true, 0.0f, 4000.0f, 2000.0f},     // the gun range is nearer anyway
+    };
+    for (const Case& c : kCases)
+    {
+        tube->loadTime[0] = c.tubeReload;
+        d.attackParams.countTorpedoes = c.enabled;
+        d.attackParams.torpedoDistance = c.torpedoDist;
+        d.CalcIdealDist();
+        EXPECT_FLOAT_EQ(d.idealDist, c.ideal) << c.enabled << " " << c.tubeReload << " " << c.torpedoDist;
+    }
 }
 
 TEST_F(AttackMoveTest, RangeTermHeadsInAcrossOrAway)
@@ -472,6 +506,128 @@ TEST_F(AttackMoveTest, KamikazeBoatsRunOnlyAtTargetsAfloatWithin2000Metres)
         a.move(0.25f);
         EXPECT_EQ(a.activeSubState() == &a.kamikazeSubState, c.run) << c.last.y;
     }
+}
+
+TEST_F(AttackMoveTest, KamikazeRunGoesStraightOnlyOnTheFinalApproach)
+{
+    MShip* boat = Make({0, 0}, 0, false);
+    MShip* prey = Make({0, 200}, 1, false);
+    NS_AttackMove& a = Attack(boat);
+    auto& run = a.kamikazeSubState;
+    NavigatorBot::Controller& c = Nav(boat)->mData.controller;
+    run.enter();
+    EXPECT_FLOAT_EQ(c.pathFinders[0].targetMoveSq, 1225.0f);
+    Aim(boat, prey, Orn::cVector3(0, 0, 200));
+    struct Case
+    {
+        float preyZ;
+        bool finalApproach;
+        bool finalRun;
+    };
+    // Straight on only once the path's last leg is reached within 250 m; dropped beyond 300 m.
+    const Case kCases[] = {{200.0f, false, false}, {260.0f, true, false}, {200.0f, true, true},
+                           {290.0f, true, true},   {320.0f, true, false}};
+    for (const Case& k : kCases)
+    {
+        prey->Relocate(Orn::cVector3(0, 0, k.preyZ));
+        c.cmd.moveTarget = cVector2(0, k.preyZ);
+        c.finalApproach = k.finalApproach;
+        run.move(0.25f);
+        EXPECT_EQ(run.finalRun, k.finalRun) << k.preyZ;
+        EXPECT_EQ(c.avoidedParties, boat->mParty); // only its own side is avoided
+    }
+    // On the final run: a heading, no land avoidance, the thrust limit lifted.
+    prey->Relocate(Orn::cVector3(100, 0, 100));
+    run.finalRun = true;
+    Nav(boat)->mData.thrustLimit = 0.3f;
+    run.move(0.25f);
+    EXPECT_EQ(c.cmd.wayMode, 1);
+    EXPECT_FALSE(c.landAvoidance);
+    EXPECT_NEAR(c.cmd.commandHeading, 0.7853982f, 1e-3f);
+    EXPECT_FLOAT_EQ(Nav(boat)->mData.thrustLimit, 1.0f);
+}
+
+TEST_F(AttackMoveTest, RunsOverADivedBoatWidenEachTime)
+{
+    MShip* ship = Make({0, 0}, 0, false);
+    std::unique_ptr<AttackDummy> boat(new AttackDummy(ET_SUBMARINE));
+    Orn::cMatrix4x4 m = Orn::cMatrix4x4::Identity();
+    m.SetRow(3, Orn::cVector3(0, -40, 150));
+    boat->SetLocal(m);
+    Aim(ship, boat.get(), Orn::cVector3(0, -40, 150));
+    auto& s = Attack(ship).submergedSubState;
+    NavigatorBot::Controller& c = Nav(ship)->mData.controller;
+    s.enter();
+    EXPECT_TRUE(s.attackRun);
+    EXPECT_FLOAT_EQ(s.rangeFactor, 2.5f);
+    // Ahead and close: straight over it by heading.
+    s.move(0.25f);
+    EXPECT_EQ(c.cmd.wayMode, 1);
+    EXPECT_NEAR(c.cmd.commandHeading, 0.0f, 1e-4f);
+    // A full turn since the run began ends it.
+    s.turnedAngle = 6.3f;
+    s.move(0.25f);
+    EXPECT_FALSE(s.attackRun);
+    // The next run starts only beyond 2.5, then 3.75 turn circles.
+    const float circle = ship->GetShipClass()->GetTurnCircle();
+    ASSERT_GT(circle, 0.0f);
+    const float factors[] = {2.5f, 3.75f};
+    for (float f : factors)
+    {
+        s.attackRun = false;
+        m.SetRow(3, Orn::cVector3(0, -40, circle * f - 5.0f));
+        boat->SetLocal(m);
+        s.move(0.25f);
+        EXPECT_FALSE(s.attackRun) << f;
+        m.SetRow(3, Orn::cVector3(0, -40, circle * f + 5.0f));
+        boat->SetLocal(m);
+        s.move(0.25f);
+        EXPECT_TRUE(s.attackRun) << f;
+        EXPECT_FLOAT_EQ(s.rangeFactor, f * 1.5f);
+        EXPECT_EQ(s.turnedAngle, 0.0f);
+    }
+}
+
+TEST_F(AttackMoveTest, SearchForALostBoatGivesUpAfterItsTime)
+{
+    ShipGlobals::Instance().SubmarineLostTime = 60.0f;
+    MShip* ship = Make({0, 0}, 0, false);
+    std::unique_ptr<AttackDummy> boat(new AttackDummy(ET_SUBMARINE));
+    auto& w = Attack(ship).wanderSubState;
+    MShipGameUnit* unit = ship->GetShipGameUnit();
+    struct Case
+    {
+        float lastZ;
+        float chargeTimeMin;
+        float chargeTimeMax;
+    };
+    // 30 to 40 s of depth charges within 500 m, none from 1000 m.
+    const Case kCases[] = {{100.0f, 30.0f, 40.0f}, {500.0f, 30.0f, 40.0f}, {750.0f, 15.0f, 20.0f},
+                           {1000.0f, 0.0f, 0.0f}, {3000.0f, 0.0f, 0.0f}};
+    for (const Case& k : kCases)
+    {
+        Aim(ship, boat.get(), Orn::cVector3(0, 0, k.lastZ));
+        w.enter();
+        EXPECT_FLOAT_EQ(w.startDist, k.lastZ);
+        EXPECT_GE(w.depthChargeTime, k.chargeTimeMin) << k.lastZ;
+        EXPECT_LE(w.depthChargeTime, k.chargeTimeMax) << k.lastZ;
+    }
+    // A primary order is given up five seconds after the search time.
+    CmdTarget t;
+    t.Init(boat.get(), 0.0f);
+    unit->InternalAddPrimaryCommand(&Command_AttackMove, t);
+    ASSERT_EQ(unit->GetCurrentCommand(), &Command_AttackMove);
+    Aim(ship, boat.get(), Orn::cVector3(0, 0, 3000));
+    w.enter();
+    w.searchTime = 60.5f;
+    w.move(0.25f);
+    EXPECT_NE(unit->mPrimaryReadyState, MGameUnit::CmdDone);
+    w.searchTime = 65.0f;
+    w.move(0.25f);
+    EXPECT_EQ(unit->mPrimaryReadyState, MGameUnit::CmdDone);
+    // Leaving resets the clock.
+    w.leave();
+    EXPECT_EQ(w.searchTime, 0.0f);
 }
 
 TEST_F(AttackMoveTest, PathDirectionFollowsThePlannedPathOrTheOrder)
