@@ -8,6 +8,7 @@
 #include "MBulletClass.h"
 #include "MCommand.h"
 #include "MDestroyer.h"
+#include "MFormation.h"
 #include "MGunClass.h"
 #include "MPlatform.h"
 #include "MShipGameUnit.h"
@@ -63,6 +64,25 @@ public:
     EntityTypes m_Kind;
 };
 
+// A destroyer hull standing in for an aircraft carrier.
+class AttackCarrier : public MDestroyer
+{
+public:
+    using MDestroyer::MDestroyer;
+    bool IsA(EntityTypes type) const override { return type == ET_MOTHERSHIP || MDestroyer::IsA(type); }
+};
+
+class AttackCarrierClass : public MDestroyerClass
+{
+public:
+    SGameEntity* Generate(unsigned short id) override
+    {
+        auto* unit = new AttackCarrier(id);
+        unit->SetClass(this);
+        return unit;
+    }
+};
+
 bool g_Submerged = false;
 
 struct AttackMoveTest : ::testing::Test, ShipsTest::ShipStore
@@ -88,6 +108,9 @@ struct AttackMoveTest : ::testing::Test, ShipsTest::ShipStore
     }
     void TearDown() override
     {
+        for (MShip* s : ships)
+            if (s->mFormation != nullptr)
+                s->mFormation->RemoveUnit(s, false);
         FreeShips();
         for (MGunClass* t : m_GunTypes)
             t->Release();
@@ -105,10 +128,10 @@ struct AttackMoveTest : ::testing::Test, ShipsTest::ShipStore
         SScene::GameScene = nullptr;
         TvEfxDef::Reset();
     }
+    template <class K = MDestroyerClass>
     MDestroyer* Make(const cVector2& at, int party, bool armed)
     {
-        MDestroyer* ship =
-            NewShip<MDestroyerClass, MDestroyer>(kAttackDestroyer, static_cast<unsigned short>(ships.size() + 1));
+        MDestroyer* ship = NewShip<K, MDestroyer>(kAttackDestroyer, static_cast<unsigned short>(ships.size() + 1));
         Orn::cMatrix4x4 m = Orn::cMatrix4x4::Identity();
         m.SetRow(3, Orn::cVector3(at.x, 0.0f, at.y));
         ship->mParty = static_cast<SEntity::_Party>(party);
@@ -480,6 +503,44 @@ TEST_F(AttackMoveTest, SubStatesFollowTheTarget)
     EXPECT_EQ(a.subStateTimer.mTime, 0.0f);
     a.move(0.25f);
     EXPECT_EQ(a.activeSubState(), &a.moveSubState);
+}
+
+TEST_F(AttackMoveTest, ACarrierAttacksOnlyInCompanyOfAnotherCarrier)
+{
+    MShip* enemy = Make({0, 3000}, 1, false);
+    struct Case
+    {
+        const char* what;
+        int carriers; // in the formation besides the ship
+        int others;
+        bool moves;
+    };
+    const Case kCases[] = {
+        {"alone", 0, 0, false}, {"with a destroyer", 0, 1, false}, {"with a second carrier", 1, 0, true},
+    };
+    for (const Case& c : kCases)
+    {
+        MShip* carrier = Make<AttackCarrierClass>({0, 0}, 0, false);
+        ASSERT_TRUE(carrier->IsA(ET_MOTHERSHIP));
+        if (c.carriers + c.others > 0)
+        {
+            MFormation* f = MFormation::CreateFormation(carrier);
+            for (int i = 0; i < c.carriers; ++i)
+                f->AddUnit(Make<AttackCarrierClass>({300.0f * (i + 1), 0}, 0, false));
+            for (int i = 0; i < c.others; ++i)
+                f->AddUnit(Make({-300.0f * (i + 1), 0}, 0, false));
+        }
+        CmdTarget t;
+        t.Init(enemy, 0.0f);
+        MShipGameUnit* unit = carrier->GetShipGameUnit();
+        unit->InternalAddPrimaryCommand(&Command_AttackMove, t);
+        NS_AttackMove& a = Attack(carrier);
+        Nav(carrier)->mFsm.changeState(&a);
+        Aim(carrier, enemy, Orn::cVector3(0, 0, 3000));
+        a.move(0.25f);
+        EXPECT_EQ(a.activeSubState() == &a.moveSubState, c.moves) << c.what;
+        EXPECT_EQ(unit->mPrimaryReadyState == MGameUnit::CmdDone, !c.moves) << c.what;
+    }
 }
 
 TEST_F(AttackMoveTest, KamikazeBoatsRunOnlyAtTargetsAfloatWithin2000Metres)
