@@ -12,6 +12,7 @@
 #include "MSingleTurningGun.h"
 #include "MWeaponDirector.h"
 #include "ShipGlobals.h"
+#include "TvCompatibility.h"
 #include "ShipPhysics.h"
 #include "mship.h"
 
@@ -533,6 +534,8 @@ void NS_AttackMove::renderDebug(int x, int y) const
                   mData->targetKnown ? "" : " (target lost)");
     if (Game != nullptr)
         Game->Screen_Print_xy(x, y, "%s", text);
+    if (mData->targetKnown && mData->ship != nullptr)
+        DebugLines::AddArrow(mData->ship->ValidateWorld().GetRow(3), mData->lastKnownTargetPos, Orn::COL_ORANGE());
 }
 
 } // namespace NavigatorBot
