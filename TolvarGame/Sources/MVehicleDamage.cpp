@@ -14,11 +14,11 @@
 namespace
 {
 
-constexpr int kGunFunctions = 12;
+constexpr int kEstimateFunctions = 12;
 // Ranges never fall below this, so a unit without guns still has a reach.
-constexpr float kMinGunRange = 10.0f;
+constexpr float kEstimateMinRange = 10.0f;
 
-MGun* WorkingGun(SEntity* child)
+MGun* EstimateGun(SEntity* child)
 {
     if (child == nullptr || child->mDeadMeat || !child->IsA(ET_GUN))
         return nullptr;
@@ -26,13 +26,13 @@ MGun* WorkingGun(SEntity* child)
     return gun->gunClass != nullptr && gun->Operate() ? gun : nullptr;
 }
 
-const MBulletClass* ModeProjectile(const MGunClass& type, int mode)
+const MBulletClass* EstimateProjectile(const MGunClass& type, int mode)
 {
     const MGunClass::MFireModeClass* fireMode = mode < type.GetFireModeCount() ? type.GetFireMode(mode) : nullptr;
     return fireMode != nullptr ? fireMode->bulletClass.Get() : nullptr;
 }
 
-bool GroupCounted(int function, const MVehicle::DamageCalculationParams& p)
+bool EstimateCounted(int function, const MVehicle::DamageCalculationParams& p)
 {
     switch (function)
     {
@@ -56,7 +56,7 @@ bool GroupCounted(int function, const MVehicle::DamageCalculationParams& p)
 }
 
 // Where one gun's expected damage is booked besides the total.
-void BookByKind(int bulletType, float damage, MVehicle::DamageCalculationParams& p)
+void EstimateBook(int bulletType, float damage, MVehicle::DamageCalculationParams& p)
 {
     switch (bulletType)
     {
@@ -87,16 +87,16 @@ void BookByKind(int bulletType, float damage, MVehicle::DamageCalculationParams&
 
 float MVehicle::GetGroupRange(int function) const
 {
-    float range = kMinGunRange;
+    float range = kEstimateMinRange;
     for (SEntity* c = mChildren.mFirst; c != nullptr; c = c->mNextSibling)
     {
-        const MGun* gun = WorkingGun(c);
+        const MGun* gun = EstimateGun(c);
         if (gun == nullptr || gun->gunClass->gunFunction != function)
             continue;
         range = std::max(range, gun->gunClass->GetDefaultRange());
         // A dual-purpose gun reaches as far as its flak mode carries.
         if (function == MGunClass::LIGHTARTILLERYFLAK)
-            if (const MBulletClass* flak = ModeProjectile(*gun->gunClass, 1))
+            if (const MBulletClass* flak = EstimateProjectile(*gun->gunClass, 1))
                 range = std::max(range, flak->MaxRange);
     }
     return range;
@@ -104,9 +104,9 @@ float MVehicle::GetGroupRange(int function) const
 
 float MVehicle::GetWeaponRange() const
 {
-    float range = kMinGunRange;
+    float range = kEstimateMinRange;
     for (SEntity* c = mChildren.mFirst; c != nullptr; c = c->mNextSibling)
-        if (const MGun* gun = WorkingGun(c))
+        if (const MGun* gun = EstimateGun(c))
             range = std::max(range, gun->gunClass->GetDefaultRange());
     return range;
 }
@@ -119,13 +119,13 @@ float MVehicle::CalcDamage(DamageCalculationParams& p) const
     const float bearing = AngleSub(p.bearing, 0.0f);
     const ShipGlobals& globals = ShipGlobals::Instance();
     float total = 0.0f;
-    for (int g = 0; g < kGunFunctions; ++g)
+    for (int g = 0; g < kEstimateFunctions; ++g)
     {
-        if (!GroupCounted(g, p) || GetGroupRange(g) < p.distance)
+        if (!EstimateCounted(g, p) || GetGroupRange(g) < p.distance)
             continue;
         for (SEntity* c = mChildren.mFirst; c != nullptr; c = c->mNextSibling)
         {
-            MGun* gun = WorkingGun(c);
+            MGun* gun = EstimateGun(c);
             if (gun == nullptr || gun->gunClass->gunFunction != g || !gun->IsA(ET_T_GUN))
                 continue;
             int barrels = 0;
@@ -169,7 +169,7 @@ float MVehicle::CalcDamage(DamageCalculationParams& p) const
                 std::min(direct * projectile->FireChance * projectile->FireDamage / threshold, p.timeWindow);
             const float damage = direct + water * globals.WaterTickDamage + fire * globals.FireTickDamage;
             total += damage;
-            BookByKind(projectile->ClassType, damage, p);
+            EstimateBook(projectile->ClassType, damage, p);
         }
     }
     const float cap = std::max(1.0f, 0.2f * p.timeWindow) * p.targetHP;

@@ -35,19 +35,19 @@ constexpr float kSubPi = 3.14159265f;
 // Kamikaze runs start within this squared distance of the target (2000 m).
 constexpr float kKamikazeStartSq = 4000000.0f;
 
-cVector2 FlatPos(const SEntity* e)
+cVector2 AmFlatPos(const SEntity* e)
 {
     const cVector3 p = e->ValidateWorld().GetRow(3);
     return cVector2(p.x, p.z);
 }
 
-float FlatHeading(const cVector2& v)
+float AmFlatHeading(const cVector2& v)
 {
     return v.LengthSq() > 1e-10f ? AngleSub(AvoidMath::Heading(v), 0.0f) : 0.0f;
 }
 
 // Keeps a steering point 10 m inside the playing area.
-cVector2 InsideArea(cVector2 p)
+cVector2 AmInsideArea(cVector2 p)
 {
     if (Game == nullptr)
         return p;
@@ -62,13 +62,13 @@ cVector2 InsideArea(cVector2 p)
     return p;
 }
 
-bool IsSubmerged(SGameEntity* e)
+bool AmSubmerged(SGameEntity* e)
 {
     const auto fn = AttackMoveDirector::s_Link.isSubmerged;
     return fn != nullptr && fn(e);
 }
 
-float ShipSpeedOf(const MShip* ship)
+float AmShipSpeed(const MShip* ship)
 {
     const ShipPhysics* physics = ship->GetPhysics();
     const float v = physics != nullptr ? physics->GetSpd() : 0.0f;
@@ -78,7 +78,7 @@ float ShipSpeedOf(const MShip* ship)
 // The point of the circle (centre, radius) to steer for when circling it with the centre to
 // starboard: the tangent point seen from p, or, inside the circle, the point a quarter turn on;
 // brought nearer along the circle when the ship is closer than `near` to it.
-cVector2 CirclePoint(const cVector2& centre, float radius, const cVector2& p, float near)
+cVector2 AmCirclePoint(const cVector2& centre, float radius, const cVector2& p, float near)
 {
     const cVector2 d = p - centre;
     const float dist = std::sqrt(d.LengthSq());
@@ -213,9 +213,9 @@ void NS_AttackMoveSubState_Move::move(float dt)
         const auto landing = AttackMoveDirector::s_Link.isLanding;
         const MShipClass* type = mData->shipClass;
         if (start != nullptr && type != nullptr && type->CapableOfLanding() && ship->GetMaxSpeed() > 0.0f &&
-            ShipSpeedOf(ship) / ship->GetMaxSpeed() < 0.4f && (landing == nullptr || !landing(*ship)))
+            AmShipSpeed(ship) / ship->GetMaxSpeed() < 0.4f && (landing == nullptr || !landing(*ship)))
         {
-            const cVector2 gap = FlatPos(target) - FlatPos(ship);
+            const cVector2 gap = AmFlatPos(target) - AmFlatPos(ship);
             const float range = AttackMoveDirector::s_Link.landingRange != nullptr
                                     ? static_cast<float>(AttackMoveDirector::s_Link.landingRange(target))
                                     : 500.0f;
@@ -248,8 +248,8 @@ void NS_AttackMoveSubState_Kamikaze::move(float)
         HoldCourse();
         return;
     }
-    const cVector2 p = FlatPos(ship);
-    const cVector2 q = FlatPos(target);
+    const cVector2 p = AmFlatPos(ship);
+    const cVector2 q = AmFlatPos(target);
     const float d = std::sqrt((q - p).LengthSq());
     if (finalRun && d > 300.0f)
         finalRun = false;
@@ -276,7 +276,7 @@ void NS_AttackMoveSubState_Kamikaze::move(float)
         return;
     }
     c.landAvoidance = false;
-    SteerToHeading(FlatHeading(aim - p));
+    SteerToHeading(AmFlatHeading(aim - p));
     c.cmd.wantedMoveDir = 0;
     mData->thrustLimit = 1.0f;
 }
@@ -299,13 +299,13 @@ void NS_AttackMoveSubState_TargetSubmerged::move(float dt)
         HoldCourse();
         return;
     }
-    const cVector2 p = FlatPos(ship);
+    const cVector2 p = AmFlatPos(ship);
     const cVector3 s = target->ValidateWorld().GetRow(3);
     const cVector3 v = target->GetVelocity();
     const float lead = std::max(-0.1f * s.y, 3.0f);
-    const cVector2 aim = InsideArea(cVector2(s.x + lead * v.x, s.z + lead * v.z));
+    const cVector2 aim = AmInsideArea(cVector2(s.x + lead * v.x, s.z + lead * v.z));
     const cVector2 d = aim - p;
-    const float b = FlatHeading(d);
+    const float b = AmFlatHeading(d);
     const float heading = ship->GetHeading();
     const MShipClass* type = mData->shipClass;
     const float turnCircle = type != nullptr ? type->GetTurnCircle() : 0.0f;
@@ -330,7 +330,7 @@ void NS_AttackMoveSubState_TargetSubmerged::move(float dt)
     if (attackRun)
     {
         if (type != nullptr)
-            turnedAngle += std::fabs(type->CalcRelRotSpeed(ship->GetControlManager().ToTurn, std::fabs(ShipSpeedOf(ship)), 1.0f) * dt);
+            turnedAngle += std::fabs(type->CalcRelRotSpeed(ship->GetControlManager().ToTurn, std::fabs(AmShipSpeed(ship)), 1.0f) * dt);
         // A full turn since the run began: the ship has passed over and come back.
         if (turnedAngle > 2.0f * kSubPi)
             attackRun = false;
@@ -363,7 +363,7 @@ void NS_AttackMoveSubState_Wander::enter()
 {
     MShip* ship = mData->ship;
     const cVector2 last(mData->lastKnownTargetPos.x, mData->lastKnownTargetPos.z);
-    startDist = ship != nullptr ? std::sqrt((last - FlatPos(ship)).LengthSq()) : 0.0f;
+    startDist = ship != nullptr ? std::sqrt((last - AmFlatPos(ship)).LengthSq()) : 0.0f;
     if (ship != nullptr && startDist < 200.0f)
         DropDepthCharges();
     const float r = Orn::ThreadRandom::GetInRange(1, 30.0f, 40.0f);
@@ -397,13 +397,13 @@ void NS_AttackMoveSubState_Wander::move(float dt)
     const MShipClass* type = mData->shipClass;
     const float turnCircle = type != nullptr ? type->GetTurnCircle() : 0.0f;
     const float radius = Orn::ThreadRandom::GetInRange(1, 1.2f, 1.5f) * std::max(turnCircle, 500.0f);
-    const cVector2 p = FlatPos(ship);
-    const cVector2 w = InsideArea(CirclePoint(last, radius, p, std::min(radius, 300.0f)));
+    const cVector2 p = AmFlatPos(ship);
+    const cVector2 w = AmInsideArea(AmCirclePoint(last, radius, p, std::min(radius, 300.0f)));
     const float length = type != nullptr ? type->m_Length : 0.0f;
     Controller& c = mData->controller;
     if ((w - p).LengthSq() <= std::min(2.25f * length * length, 80000.0f))
     {
-        SteerToHeading((w - p).LengthSq() > 1.0f ? FlatHeading(w - p) : ship->GetHeading());
+        SteerToHeading((w - p).LengthSq() > 1.0f ? AmFlatHeading(w - p) : ship->GetHeading());
         mData->thrustLimit = 0.5f;
     }
     else
@@ -490,7 +490,7 @@ void NS_AttackMove::ChooseSubState()
     const bool moving = active == &moveSubState || active == &kamikazeSubState;
     if (target == nullptr)
         Switch(&moveSubState);
-    else if (target->IsA(ET_SUBMARINE) && IsSubmerged(target))
+    else if (target->IsA(ET_SUBMARINE) && AmSubmerged(target))
         Switch(mData->targetKnown ? static_cast<NS_AttackMoveSubState*>(&submergedSubState) : &wanderSubState);
     else if (target->IsA(ET_SUBMARINE))
         Switch(active == &kamikazeSubState ? active : &moveSubState);
@@ -519,7 +519,7 @@ void NS_AttackMove::move(float dt)
             const cVector2 last(mData->lastKnownTargetPos.x, mData->lastKnownTargetPos.z);
             MAvoidZoneLayer* wall = type->GetWallZone();
             const bool onLand = wall != nullptr && wall->IsInside(last) != nullptr;
-            if (!onLand && (last - FlatPos(ship)).LengthSq() < kKamikazeStartSq)
+            if (!onLand && (last - AmFlatPos(ship)).LengthSq() < kKamikazeStartSq)
                 Switch(&kamikazeSubState);
         }
     }

@@ -36,7 +36,7 @@ constexpr float kHalfSector = 0.05235988f;
 constexpr float kUnsetThrust = 9999.0f;
 constexpr int kDefaultBuildingRange = 500;
 
-float Draw(float lo, float hi)
+float AmDraw(float lo, float hi)
 {
     return Orn::ThreadRandom::GetInRange(1, lo, hi);
 }
@@ -46,41 +46,41 @@ float AmClamp(float v, float lo, float hi)
     return std::min(std::max(v, lo), hi);
 }
 
-cVector2 Planar(const cVector3& v)
+cVector2 AmPlanar(const cVector3& v)
 {
     return cVector2(v.x, v.z);
 }
 
-cVector2 PlanarPos(const SEntity* e)
+cVector2 AmPlanarPos(const SEntity* e)
 {
-    return Planar(e->ValidateWorld().GetRow(3));
+    return AmPlanar(e->ValidateWorld().GetRow(3));
 }
 
 // Distance and heading of a planar vector; a vector of squared length 1e-10 or less has both 0.
-float PlanarLength(const cVector2& v)
+float AmLength(const cVector2& v)
 {
     const float sq = v.LengthSq();
     return sq > 1e-10f ? std::sqrt(sq) : 0.0f;
 }
 
-float PlanarHeading(const cVector2& v)
+float AmHeading(const cVector2& v)
 {
     return v.LengthSq() > 1e-10f ? AngleSub(AvoidMath::Heading(v), 0.0f) : 0.0f;
 }
 
-bool ShipCanLand(const MShip* ship)
+bool AmCanLand(const MShip* ship)
 {
     const MShipClass* type = ship != nullptr ? ship->GetShipClass() : nullptr;
     return type != nullptr && type->CapableOfLanding();
 }
 
-int BuildingRange(int (*range)(SGameEntity*), SGameEntity* building)
+int AmBuildingRange(int (*range)(SGameEntity*), SGameEntity* building)
 {
     return range != nullptr && building != nullptr ? range(building) : kDefaultBuildingRange;
 }
 
 // The first working gun of a function on the ship, in child order.
-MGun* FirstGun(const MShip* ship, int function)
+MGun* AmFirstGun(const MShip* ship, int function)
 {
     for (SEntity* c = ship->mChildren.mFirst; c != nullptr; c = c->mNextSibling)
     {
@@ -93,7 +93,7 @@ MGun* FirstGun(const MShip* ship, int function)
     return nullptr;
 }
 
-int LoadedTubes(const MShip* ship)
+int AmLoadedTubes(const MShip* ship)
 {
     int n = 0;
     for (SEntity* c = ship->mChildren.mFirst; c != nullptr; c = c->mNextSibling)
@@ -107,7 +107,7 @@ int LoadedTubes(const MShip* ship)
     return n;
 }
 
-bool IsLive(const SEntity* e)
+bool AmIsLive(const SEntity* e)
 {
     return e != nullptr && !e->mDeadMeat && !e->mKilled;
 }
@@ -153,7 +153,7 @@ void AttackMoveDirector::ResetEntries()
         std::fill(e.damageParts, e.damageParts + 4, 0.0f);
         e.blocked = false;
         e.clearDist = 1000.0f;
-        e.probeTimer = Draw(0.0f, 2.0f);
+        e.probeTimer = AmDraw(0.0f, 2.0f);
     }
 }
 
@@ -181,9 +181,9 @@ void AttackMoveDirector::SetParams(float dt)
     ownTableTimer -= dt;
     enemyTableTimer -= dt;
     heading = ship->GetHeading();
-    const cVector2 pos = PlanarPos(ship);
-    const cVector2 targetPos = Planar(data->lastKnownTargetPos);
-    const float dist = PlanarLength(targetPos - pos);
+    const cVector2 pos = AmPlanarPos(ship);
+    const cVector2 targetPos = AmPlanar(data->lastKnownTargetPos);
+    const float dist = AmLength(targetPos - pos);
     targetDist = dist;
     const float turnRadius = TurnRadius();
     const float maxSpeed = type != nullptr ? type->MaxSpeed : 0.0f;
@@ -192,7 +192,7 @@ void AttackMoveDirector::SetParams(float dt)
     if (aimTimer < 0.0f)
     {
         aimComputed = false;
-        aimTimer = Draw(2.0f, 3.0f);
+        aimTimer = AmDraw(2.0f, 3.0f);
     }
     SGameEntity* target = data->targetEntity;
     const bool shipTarget = target != nullptr && target->IsA(ET_SHIP);
@@ -231,11 +231,11 @@ void AttackMoveDirector::SetParams(float dt)
         {
             if (target->mParty == ship->mParty)
                 mode = 2;
-            else if (ShipCanLand(ship))
+            else if (AmCanLand(ship))
             {
                 const float r = std::max(2.0f * turnRadius, 300.0f);
                 const bool free = s_Link.hasEmptyLandingPoint != nullptr && s_Link.hasEmptyLandingPoint(target);
-                const float reach = r + static_cast<float>(BuildingRange(s_Link.landingRange, target));
+                const float reach = r + static_cast<float>(AmBuildingRange(s_Link.landingRange, target));
                 mode = ship->IsA(ET_LANDINGSHIP) && free && dist <= reach ? 3 : 4;
                 if (landingTimer < 0.0f)
                 {
@@ -273,7 +273,7 @@ void AttackMoveDirector::SetParams(float dt)
         inRocketBand = a - 400.0f < dist && dist < a;
     }
     if (mode == 2 && building && !hasStarboardCorner && !hasPortCorner)
-        pathDir = PlanarHeading(PlanarPos(target) - pos);
+        pathDir = AmHeading(AmPlanarPos(target) - pos);
     headingSector = Sector(heading);
 
     // The ship as the victim of the target or of a nearby enemy.
@@ -363,7 +363,7 @@ void AttackMoveDirector::AimAtNonShip(SGameEntity* target)
     const cVector3 targetPos = data->lastKnownTargetPos;
     aimPoint = targetPos;
     MAvoidZoneLayer* wall = type != nullptr ? type->GetWallZone() : nullptr;
-    MAvoidZone* zone = wall != nullptr ? wall->IsInside(Planar(targetPos)) : nullptr;
+    MAvoidZone* zone = wall != nullptr ? wall->IsInside(AmPlanar(targetPos)) : nullptr;
     if (zone == nullptr)
         return;
     // A target on land: look for open water from which it can be seen and reached.
@@ -374,14 +374,14 @@ void AttackMoveDirector::AimAtNonShip(SGameEntity* target)
     const cVector3 eye(targetPos.x, targetPos.y + raise, targetPos.z);
     float search = 0.0f;
     if (mode == 2 && target != nullptr && target->IsA(ET_COMMANDBUILDING))
-        search = static_cast<float>(BuildingRange(s_Link.captureRange, target)) - 600.0f;
+        search = static_cast<float>(AmBuildingRange(s_Link.captureRange, target)) - 600.0f;
     else
     {
         const float a = ArtilleryRange();
         search = std::max(0.6f * a, a - 600.0f);
     }
-    const cVector2 t = Planar(targetPos);
-    const cVector2 s = Planar(shipPos);
+    const cVector2 t = AmPlanar(targetPos);
+    const cVector2 s = AmPlanar(shipPos);
     float best = AvoidMath::kFar;
     for (const Entry& e : entries)
     {
@@ -419,7 +419,7 @@ void AttackMoveDirector::SetTargetParams(SGameEntity* target, float dist)
     const bool artilleryOk = unit == nullptr || unit->mArtilleryEnabled;
     const bool dcOk = unit == nullptr || unit->mDepthChargeEnabled;
     const bool torpedoOk = unit == nullptr || unit->mTorpedoEnabled;
-    MGun* tube = FirstGun(ship, MGunClass::TORPEDO);
+    MGun* tube = AmFirstGun(ship, MGunClass::TORPEDO);
     const float torpedoRange = tube != nullptr ? tube->gunClass->GetDefaultRange() : 0.0f;
     if (target != nullptr && target->IsA(ET_VEHICLE))
     {
@@ -451,7 +451,7 @@ void AttackMoveDirector::SetTargetParams(SGameEntity* target, float dist)
                 const ProjectileDamage figures = ProjectileDamage::Of(*torpedo);
                 a.torpedoTerm = victim->GetNumHitsToDie(&figures, true, 0.0f, ShipGlobals::Instance().WaterTickDamage) *
                                 health;
-                if (LoadedTubes(ship) > 0)
+                if (AmLoadedTubes(ship) > 0)
                 {
                     // Torpedoes already running at the target count against the need.
                     float running = 0.0f;
@@ -565,7 +565,7 @@ void AttackMoveDirector::CalcIdealDist()
     const MShipClass* type = data->shipClass;
     auto keepWithin = [this](float lo, float hi) {
         if (idealDist < lo || idealDist > hi)
-            idealDist = Draw(lo, hi);
+            idealDist = AmDraw(lo, hi);
     };
     if (hasStarboardCorner && hasPortCorner)
         idealDist = -1000.0f;
@@ -578,7 +578,7 @@ void AttackMoveDirector::CalcIdealDist()
     else if (mode == 4)
     {
         const bool building = target != nullptr && target->IsA(ET_COMMANDBUILDING);
-        float lo = building ? static_cast<float>(BuildingRange(s_Link.landingRange, target)) - 300.0f : 1000.0f;
+        float lo = building ? static_cast<float>(AmBuildingRange(s_Link.landingRange, target)) - 300.0f : 1000.0f;
         if (ship->IsFormationLeader())
             lo -= 200.0f;
         keepWithin(lo, lo + 250.0f);
@@ -589,7 +589,7 @@ void AttackMoveDirector::CalcIdealDist()
         float hi = 1200.0f;
         if (target != nullptr && target->IsA(ET_COMMANDBUILDING))
         {
-            const float r = static_cast<float>(BuildingRange(s_Link.captureRange, target));
+            const float r = static_cast<float>(AmBuildingRange(s_Link.captureRange, target));
             const float length = type != nullptr ? type->m_Length : 0.0f;
             lo = r * AmClamp(0.5f + (length - 100.0f) * 0.00125f, 0.5f, 0.75f);
             hi = 0.85f * r;
@@ -632,7 +632,7 @@ void AttackMoveDirector::CalcIdealDist()
     }
 
     const float b = std::max(1.5f * TurnRadius(), 250.0f);
-    if (attackParams.countTorpedoes && attackParams.torpedoDistance > 0.0f && LoadedTubes(ship) > 0)
+    if (attackParams.countTorpedoes && attackParams.torpedoDistance > 0.0f && AmLoadedTubes(ship) > 0)
         idealDist = std::min(idealDist, attackParams.torpedoDistance - b);
 
     // How many b the ship is too far (negative: too close).
@@ -684,11 +684,11 @@ void AttackMoveDirector::CalcNearbyEnemiesDamage(float dt)
         return;
     }
     MShip* ship = data->ship;
-    const cVector2 pos = PlanarPos(ship);
+    const cVector2 pos = AmPlanarPos(ship);
     enemyScanTimer -= dt;
     if (enemyScanTimer < 0.0f)
     {
-        enemyScanTimer = Draw(2.0f, 3.0f);
+        enemyScanTimer = AmDraw(2.0f, 3.0f);
         std::vector<SGameEntity*> known;
         if (MWeaponDirector::s_Link.reconEnemies != nullptr)
             MWeaponDirector::s_Link.reconEnemies(*ship, known);
@@ -697,7 +697,7 @@ void AttackMoveDirector::CalcNearbyEnemiesDamage(float dt)
             if (e == nullptr || e == data->targetEntity || !e->IsA(ET_VEHICLE))
                 continue;
             const float reach = static_cast<MVehicle*>(e)->GetWeaponRange() + 200.0f;
-            if (!((PlanarPos(e) - pos).LengthSq() < reach * reach))
+            if (!((AmPlanarPos(e) - pos).LengthSq() < reach * reach))
                 continue;
             const bool listed = std::any_of(nearbyEnemies.begin(), nearbyEnemies.end(),
                                             [e](const std::unique_ptr<NearbyEnemy>& n) { return n->vehicle.Get() == e; });
@@ -716,7 +716,7 @@ void AttackMoveDirector::CalcNearbyEnemiesDamage(float dt)
         NearbyEnemy& n = *nearbyEnemies[i];
         SGameEntity* e = n.vehicle.Get();
         const float reach = e != nullptr && e->IsA(ET_VEHICLE) ? static_cast<MVehicle*>(e)->GetWeaponRange() + 300.0f : 0.0f;
-        if (!IsLive(e) || !((PlanarPos(e) - pos).LengthSq() < reach * reach))
+        if (!AmIsLive(e) || !((AmPlanarPos(e) - pos).LengthSq() < reach * reach))
         {
             nearbyEnemies.erase(nearbyEnemies.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
@@ -724,15 +724,15 @@ void AttackMoveDirector::CalcNearbyEnemiesDamage(float dt)
         n.updateTimer -= dt;
         if (n.updateTimer < 0.0f)
         {
-            const cVector2 away = pos - PlanarPos(e);
-            n.enemyDist = PlanarLength(away);
+            const cVector2 away = pos - AmPlanarPos(e);
+            n.enemyDist = AmLength(away);
             n.awayDir = n.enemyDist > 0.0f ? away * (1.0f / n.enemyDist) : cVector2(0.0f, 0.0f);
             MVehicle::DamageCalculationParams p = exposureParams;
-            p.bearing = PlanarHeading(away);
+            p.bearing = AmHeading(away);
             p.checkFireDirection = true;
             p.distance = n.enemyDist;
             n.enemyDamage = std::max(1.0f, static_cast<MVehicle*>(e)->CalcDamage(p));
-            n.updateTimer = Draw(2.0f, 3.0f);
+            n.updateTimer = AmDraw(2.0f, 3.0f);
         }
         sum += n.awayDir * n.enemyDamage;
         ++i;
@@ -744,9 +744,9 @@ void AttackMoveDirector::CalcNearbyEnemiesDamage(float dt)
             e.threatScore = 0.0f;
         return;
     }
-    const float away = PlanarHeading(sum);
+    const float away = AmHeading(sum);
     const float w = g.NearbyEnemyWeight;
-    const float b = AmClamp(PlanarLength(sum) / g.NearbyEnemyReference * w, std::min(0.0f, w), std::max(0.0f, w));
+    const float b = AmClamp(AmLength(sum) / g.NearbyEnemyReference * w, std::min(0.0f, w), std::max(0.0f, w));
     for (Entry& e : entries)
         e.threatScore = AmClamp(b * (1.0f - AngleSub(e.angle, away) / kAmPi), std::min(0.0f, b), std::max(0.0f, b));
 }
@@ -800,7 +800,7 @@ void AttackMoveDirector::SetBestMoveDir(float dt)
     else
     {
         MAvoidZoneLayer* layer = ship->GetAvoidZone();
-        const cVector2 pos = PlanarPos(ship);
+        const cVector2 pos = AmPlanarPos(ship);
         const cVector2 start = layer != nullptr ? layer->GetOutsidePos(pos, 3.0f, true) : pos;
         float q[kDirections];
         float most = 0.0f;
@@ -824,7 +824,7 @@ void AttackMoveDirector::SetBestMoveDir(float dt)
                 if (layer != nullptr && c > 0.0f && layer->CheckHit(start, end, hit))
                 {
                     e.blocked = true;
-                    e.clearDist = PlanarLength(hit - start);
+                    e.clearDist = AmLength(hit - start);
                 }
             }
             q[i] = !free || e.blocked ? (probeLength > 0.0f ? e.clearDist / probeLength : 0.0f) : 1.0f;
@@ -855,8 +855,8 @@ void AttackMoveDirector::SetBestMoveDir(float dt)
 
     if (inRocketBand && !hasStarboardCorner && !hasPortCorner)
     {
-        const cVector2 pos = PlanarPos(ship);
-        float b = PlanarHeading(Planar(data->lastKnownTargetPos) - pos);
+        const cVector2 pos = AmPlanarPos(ship);
+        float b = AmHeading(AmPlanar(data->lastKnownTargetPos) - pos);
         const float margin = AmClamp(400.0f - (std::fabs(AngleSub(heading, b)) - 0.2f) * 350.0f, 50.0f, 400.0f);
         if (ArtilleryRange() - margin > targetDist)
             b = AngleAdd(b, kAmPi);
@@ -925,7 +925,7 @@ void AttackMoveDirector::SetThrust()
             limit = 1.0f;
         else
         {
-            const float stand = building ? static_cast<float>(BuildingRange(s_Link.landingRange, target)) - 300.0f : ideal;
+            const float stand = building ? static_cast<float>(AmBuildingRange(s_Link.landingRange, target)) - 300.0f : ideal;
             if (dist - stand < 50.0f)
             {
                 thrust = 0.0f;

@@ -83,7 +83,7 @@ public:
     }
 };
 
-bool g_Submerged = false;
+bool g_AttackSubmerged = false;
 
 struct AttackMoveTest : ::testing::Test, ShipsTest::ShipStore
 {
@@ -97,8 +97,8 @@ struct AttackMoveTest : ::testing::Test, ShipsTest::ShipStore
         AIMap::ResetInstance();
         ShipGlobals::ResetInstance();
         AttackMoveDirector::ResetLink();
-        g_Submerged = false;
-        AttackMoveDirector::s_Link.isSubmerged = [](SGameEntity*) { return g_Submerged; };
+        g_AttackSubmerged = false;
+        AttackMoveDirector::s_Link.isSubmerged = [](SGameEntity*) { return g_AttackSubmerged; };
         Orn::ThreadRandom::SetSeed(1, 77);
         NavigatorBot::Install();
         // The game derives the weapon priorities at start; the weapon director reads them.
@@ -484,7 +484,7 @@ TEST_F(AttackMoveTest, SubStatesFollowTheTarget)
     {
         a.subStateMachine.changeState(c.from);
         Aim(ship, c.target, Orn::cVector3(0, 0, 1000));
-        g_Submerged = c.submerged;
+        g_AttackSubmerged = c.submerged;
         Nav(ship)->mData.targetKnown = c.known;
         a.subStateTimer.mTime = 0.0f;
         a.move(0.25f);
