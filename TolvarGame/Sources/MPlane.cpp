@@ -827,9 +827,10 @@ void MPlane::CalcPosParams(float dt)
     if (axis.LengthSq() > 1e-10f && axis.Length() > 0.001f)
     {
         axis = axis * (1.0f / axis.Length());
-        // The frame rotated about the axis by the pitch: the nose levelled.
+        // The frame turned about the axis until the nose is level: about Z x up a positive
+        // angle lifts the nose, so the turn is by minus the pitch.
         const float c = std::cos(m_Pitch);
-        const float s = std::sin(m_Pitch);
+        const float s = -std::sin(m_Pitch);
         auto rotate = [&axis, c, s](const Orn::cVector3& v) {
             return v * c + axis.Cross(v) * s + axis * (axis.Dot(v) * (1.0f - c));
         };
