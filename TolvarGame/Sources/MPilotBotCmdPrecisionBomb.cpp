@@ -988,7 +988,7 @@ void AimGlide::move(float dt)
     in.fwd = getForwardDir();
     in.pitch = plane->m_Pitch;
     in.releaseAlt = b.releaseAlt;
-    in.safeClimb = b.mPlaneClass != nullptr ? b.mPlaneClass->SafeClimbAngle : 0.0f;
+    in.safeClimb = b.mPlaneClass != nullptr ? b.mPlaneClass->GentleClimbAngle : 0.0f;
     in.stickSpacing = stickSpacing;
     in.releaseTimer = releaseTimer;
     in.skill = AimSkillOf(DiveSkill(b));
@@ -1054,7 +1054,7 @@ void GoAway::move(float dt)
     if (b.timeSinceHit < 1.0f && weaveClock > weaveLength + 6.0f)
         weaveTimer = -1.0f;
 
-    const float climb = b.mPlaneClass != nullptr ? b.mPlaneClass->SafeClimbAngle : 0.0f;
+    const float climb = b.mPlaneClass != nullptr ? b.mPlaneClass->GentleClimbAngle : 0.0f;
     const float maxAttack = b.mSquadron != nullptr ? b.mSquadron->pilotSettings.maxattackalt : b.attackAlt + t.y;
     d.mTrgPitch = GoAwayClimbPitch(climb, std::min(b.attackAlt + t.y, maxAttack), p.y);
     d.mPitchMode = 1;

@@ -875,7 +875,7 @@ void GoAway::move(float dt)
     if (run.mGunShooter != nullptr)
     {
         run.mGunShooter->mAimCone = angles.Angle_GoAway;
-        const float climb = run.mPlaneClass != nullptr ? run.mPlaneClass->SafeClimbAngle : 0.0f;
+        const float climb = run.mPlaneClass != nullptr ? run.mPlaneClass->GentleClimbAngle : 0.0f;
         run.mGunShooter->setIdealHeadingPitch(awayHdg, climb);
     }
 }

@@ -1,6 +1,7 @@
 #include "MPilotBotCmdPrecisionBomb.h"
 
 #include "BombRunFixture.h"
+#include "MPlaneClass.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,25 @@ TEST_F(DiveCommand, RunInOnceTheSquadronDecides)
     cmd->Process(0.05f);
     EXPECT_EQ(cmd->Current(), State::FlyAbove);
     EXPECT_EQ(cmd->WantedBayDoorState(), 0);
+    cmd->Leave();
+}
+
+TEST_F(DiveCommand, GoingAwayLowClimbsAtTheGentleClimbAngleNotTheSteepest)
+{
+    auto cmd = Create(0);
+    cmd->Enter();
+    MPlaneClass* type = leader->GetPlaneClass();
+    type->SafeClimbAngle = 0.5f;
+    type->GentleClimbAngle = 0.3f;
+    // 40 m up, nose level: the whole climb angle, in pitch mode 1.
+    Orn::cMatrix4x4 m = Orn::cMatrix4x4::Identity();
+    m.SetRow(3, {0.0f, 40.0f, -2000.0f});
+    leader->SetLocal(m);
+    leader->CalcPosParams(0.0f);
+    cmd->changeTo(State::GoAway);
+    cmd->goAway.move(0.05f);
+    EXPECT_FLOAT_EQ(cmd->mTrgPitch, 0.3f);
+    EXPECT_EQ(cmd->mPitchMode, 1);
     cmd->Leave();
 }
 
