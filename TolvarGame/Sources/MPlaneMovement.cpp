@@ -40,6 +40,7 @@ void MPlane::SetDynInputsFromPlane()
     in.airBrakeF = m_AirBrakeF;
     in.controlLimit = ControlLimit();
     in.state = m_State;
+    in.timeInState = m_PlaneFlown;
     in.timeSinceDeath = m_DeadTime;
     in.deadMeat = mDeadMeat;
     in.wingLost = m_LeftWingLost || m_RightWingLost;

@@ -108,6 +108,30 @@ TEST_F(PlaneMovementTest, TheFirstLoadedPlatformDecidesTheSlowDown)
     }
 }
 
+TEST_F(PlaneMovementTest, TheFlightModelSeesHowLongThePlaneHasFlown)
+{
+    // Long airborne, slower than the stall: the controls keep their floor of a plane that has
+    // flown for a while; a plane that has just taken off has none yet.
+    struct Case
+    {
+        float flown;
+        float factor;
+    };
+    for (const Case& c : {Case{3600.0f, 0.0625f}, Case{0.0f, 0.0f}})
+    {
+        MPlane* p = Flying<MPlaneFighterClass>("StallSpd = 40", {0, 1, 0});
+        p->SetLocal([] {
+            Orn::cMatrix4x4 m = Orn::cMatrix4x4::Identity();
+            m.SetRow(3, {0.0f, 500.0f, 0.0f});
+            return m;
+        }());
+        p->m_PlaneFlown = c.flown;
+        p->m_Dynamics.SetVelocity(Orn::cVector3{0.0f, 0.0f, 10.0f});
+        p->MoveCalcMovement(0.05f);
+        EXPECT_NEAR(p->GetDynamics()->CalcControlFactor(), c.factor, 1e-4f) << c.flown;
+    }
+}
+
 TEST_F(PlaneMovementTest, AZeroLengthTickEstimatesNothingAndTestsNoCollision)
 {
     int sweeps = 0;
