@@ -66,7 +66,7 @@ protected:
             return bytes;
         }
         const std::string out = ScratchDir() + "/made";
-        const ToolRun run = RunTool("chunktool", {"write", SourceDataDir() + "/" + source.path, out});
+        const SampleData::ToolRun run = RunTool("chunktool", {"write", SourceDataDir() + "/" + source.path, out});
         EXPECT_EQ(run.exitCode, 0) << run.err;
         ReadFile(out, bytes);
         return bytes;
