@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace DiveLoop {
@@ -88,7 +89,7 @@ struct DiveOutcome {
     bool killed = false;
     int released = 0;
     std::vector<BombSplash> splashes;
-    std::vector<const char*> states;
+    std::vector<std::string> states;
 };
 
 class DiveBombLoop : public MountedPlaneData {
@@ -99,6 +100,7 @@ protected:
         MPlaneClass::UseGameTuning();
         ASSERT_TRUE(MBotClass::LoadLib());
         SScene::GameScene = &m_Scene;
+        TvExtrapolated::CalcTimeTick = 0;
         MBomb::ResetLink();
         m_BombType = Orn::tRefPtr<MBombClass>(new MBombClass());
         m_BombType->Release();
@@ -126,7 +128,7 @@ protected:
 
     // The sample dive bomber with its bombs, 4 km from the ship and at its attack height,
     // flies its dive-bombing order until the bombs are gone and it has climbed away.
-    DiveOutcome Attack(const Orn::cVector3& shipVelocity, int bombs, MSkillLevel skill)
+    DiveOutcome Attack(const Orn::cVector3& shipVelocity, int bombs, MSkillLevel skill, bool steep = false)
     {
         DiveOutcome out;
         auto* type = static_cast<MPlaneClass*>(MVehicleClass::Get(7, true));
@@ -159,6 +161,8 @@ protected:
         squadron.gameUnit = unit.get();
         squadron.avoidGridLayer = &m_Layer;
         squadron.attackRun = 1;
+        // The old-style run flies over the target and rolls into a steep dive behind it.
+        squadron.pilotSettings.oldStyleBombing = steep;
         plane->m_Squadron = &squadron;
         plane->m_SquadronIndex = 0;
         squadron.planes[0] = plane;
@@ -205,7 +209,7 @@ protected:
             auto* dive = dynamic_cast<PilotBotCmd::PrecisionBomb::PrecisionBombCmd*>(cmd);
             const char* now = dive != nullptr ? PilotBotCmd::PrecisionBomb::StateName(dive->Current()) : "other";
             if (now != state)
-                out.states.push_back(now);
+                out.states.emplace_back(now);
             state = now;
             if (plane->mKilled || plane->GetState() != MPlane::PLANE_FLYING)
                 break;
@@ -228,8 +232,8 @@ protected:
     std::string Trace(const DiveOutcome& o) const
     {
         std::string s;
-        for (const char* n : o.states)
-            s += std::string(n) + " > ";
+        for (const std::string& n : o.states)
+            s += n + " > ";
         return s;
     }
 
@@ -241,25 +245,33 @@ protected:
 // Half the sample transport's length: a bomb closer to mid-ship along and across meets the hull.
 constexpr float kHalfShip = 57.0f;
 
-TEST_F(DiveBombLoop, TheDivePullsOutAboveTheSeaAndTheBombsFallOnTheShip)
+TEST_F(DiveBombLoop, TheRunPullsOutAboveTheSeaAndTheBombsFallOnTheShip)
 {
-    // A still ship and ships crossing the run, slowly and at the transport's full speed, each
-    // with a few draws of a good pilot's aiming errors.
+    // The glide of a straight run-in and the steep dive of an old-style run over the target,
+    // against a still ship and ships crossing the run, slowly and at the transport's full
+    // speed, each with a few draws of a good pilot's aiming errors.
     const Orn::cVector3 kShipVelocities[] = {{0.0f, 0.0f, 0.0f}, {4.0f, 0.0f, 0.0f}, {-8.0f, 0.0f, 0.0f}};
-    for (unsigned long seed : {7ul, 11ul, 23ul}) {
-        for (const Orn::cVector3& v : kShipVelocities) {
-            Orn::ThreadRandom::SetSeed(1, seed);
-            const DiveOutcome o = Attack(v, 2, SKILL_ELITE);
-            const std::string at = "seed " + std::to_string(seed) + ", ship velocity " + std::to_string(v.x) + "," +
-                                   std::to_string(v.z) + ": " + Trace(o);
-            EXPECT_FALSE(o.killed) << at;
-            EXPECT_GT(o.lowest, 40.0f) << at;
-            EXPECT_EQ(o.released, 2) << at;
-            ASSERT_EQ(o.splashes.size(), static_cast<size_t>(o.released)) << at;
-            for (const BombSplash& s : o.splashes) {
-                const float miss = std::hypot(s.where.x - s.shipAt.x, s.where.z - s.shipAt.z);
-                EXPECT_LT(miss, kHalfShip) << at << " bomb at " << s.where.x << "," << s.where.z << " ship at "
-                                           << s.shipAt.x << "," << s.shipAt.z;
+    for (bool steep : {false, true}) {
+        for (unsigned long seed : {7ul, 11ul, 23ul}) {
+            for (const Orn::cVector3& v : kShipVelocities) {
+                Orn::ThreadRandom::SetSeed(1, seed);
+                const DiveOutcome o = Attack(v, 2, SKILL_ELITE, steep);
+                const std::string at = std::string(steep ? "dive" : "glide") + ", seed " + std::to_string(seed) +
+                                       ", ship velocity " + std::to_string(v.x) + "," + std::to_string(v.z) + ": " +
+                                       Trace(o);
+                EXPECT_FALSE(o.killed) << at;
+                EXPECT_GT(o.lowest, 40.0f) << at;
+                EXPECT_EQ(o.released, 2) << at;
+                if (steep)
+                    EXPECT_NE(std::find(o.states.begin(), o.states.end(), std::string("DiveBomb/aimdive")),
+                              o.states.end())
+                        << at;
+                ASSERT_EQ(o.splashes.size(), static_cast<size_t>(o.released)) << at;
+                for (const BombSplash& s : o.splashes) {
+                    const float miss = std::hypot(s.where.x - s.shipAt.x, s.where.z - s.shipAt.z);
+                    EXPECT_LT(miss, kHalfShip) << at << " bomb at " << s.where.x << "," << s.where.z
+                                               << " ship at " << s.shipAt.x << "," << s.shipAt.z;
+                }
             }
         }
     }
