@@ -17,6 +17,7 @@
 #include "PilotFlightCommands.h"
 #include "PilotAttackCommands.h"
 #include "MBombClass.h"
+#include "MBombPlatform.h"
 #include "MBombPlatformClass.h"
 #include "BombRunLink.h"
 #include "MShipClass.h"
@@ -360,6 +361,7 @@ void GGame::OnInitOnce(bool first)
         // The ordnance rows of "Bullets" build their own types.
         MBombClass::RegisterKinds();
         MBombPlatformClass::RegisterKinds();
+        MBombPlatform::InstallPlaneLink();
         // The computer pilots' attack commands and their save creators.
         RegisterPilotAttackCommands();
         // The bombing, torpedo and depth-charge attacks answer their orders and saved records.

@@ -7,6 +7,7 @@
 #include "MBulletClass.h"
 #include "MGunMsgs.h"
 #include "MParatrooper.h"
+#include "MPlane.h"
 #include "MPlatform.h"
 #include "MRocketClass.h"
 #include "MVehicle.h"
@@ -112,6 +113,28 @@ MBulletClass* MBombPlatform::GetOriginalOrdnanceClass() const
 {
     MBulletClass* bullet = FireModeBullet();
     return bullet != nullptr && bullet->IsA(ET_BOMB) ? bullet : nullptr;
+}
+
+void MBombPlatform::InstallPlaneLink()
+{
+    MPlane::PlaneLink& l = MPlane::s_PlaneLink;
+    l.platformHasOrdnance = [](MBombPlatform* p, EntityTypes type, bool withReload) {
+        return p != nullptr && p->HasOrdnance(type, withReload);
+    };
+    l.platformOrdnancePercent = [](MBombPlatform* p) { return p != nullptr ? p->GetOrdnancePercent() : 0.0f; };
+    l.platformIsBombing = [](MBombPlatform* p) { return p != nullptr && p->IsBombing(); };
+    l.platformClassIs = [](MBombPlatform* p, EntityTypes type, bool withReload) {
+        MBulletClass* c = p != nullptr ? p->GetOrdnanceClass(withReload) : nullptr;
+        return c != nullptr && c->IsA(type);
+    };
+    l.platformAmmo = [](MBombPlatform* p, int& ammo, int& origAmmo) {
+        ammo = p != nullptr ? p->GetAmmo() : 0;
+        origAmmo = p != nullptr ? p->GetOrigAmmo() : 0;
+    };
+    l.platformDrop = [](MBombPlatform* p, float delay) {
+        if (p != nullptr)
+            p->DropBombs(delay);
+    };
 }
 
 int MBombPlatform::GetAmmo() const

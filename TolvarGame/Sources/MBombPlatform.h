@@ -53,6 +53,8 @@ public:
     using Link = MBombPlatformLink;
     static inline Link s_Link;
     static void ResetLink() { s_Link = Link(); }
+    // Lets planes ask their bays what they carry and order their drops.
+    static void InstallPlaneLink();
 
     explicit MBombPlatform(unsigned short id);
     ~MBombPlatform() override;

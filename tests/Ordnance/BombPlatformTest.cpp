@@ -7,6 +7,7 @@
 #include "MBombPlatformMsgs.h"
 #include "MBombMsgs.h"
 #include "MGunClass.h"
+#include "MPlane.h"
 #include "MRocketClass.h"
 #include "OrdnanceTestSupport.h"
 #include "../Units/FlatSaveStore.h"
@@ -75,6 +76,7 @@ protected:
         m_UnitType->Release();
         m_Bomb = Orn::tRefPtr<MBombClass>();
         MBombPlatform::ResetLink();
+        MPlane::ResetPlaneLink();
         OrdnanceFixture::TearDown();
     }
     // A bay of n items on a unit of the kind, with its first item hung.
@@ -146,6 +148,34 @@ TEST_F(BombPlatformTest, DropOrderReleasesOneItemEachRepeatTimeThenReloads)
         bay->MoveCalcMovement(0.05f);
     EXPECT_EQ(bay->GetAmmo(), 4);
     EXPECT_NE(bay->HungBomb(), nullptr);
+}
+
+TEST_F(BombPlatformTest, PlanesAskTheirBaysWhatTheyCarryAndOrderTheirDrops)
+{
+    MBombPlatform::InstallPlaneLink();
+    const MPlane::PlaneLink& l = MPlane::s_PlaneLink;
+    TestBay* bay = MakeBay(ET_PLANE, 2);
+    EXPECT_TRUE(l.platformHasOrdnance(bay, ET_BOMB, false));
+    EXPECT_TRUE(l.platformClassIs(bay, ET_BOMB, false));
+    EXPECT_FALSE(l.platformClassIs(bay, ET_TORPEDO, false));
+    int ammo = -1;
+    int orig = -1;
+    l.platformAmmo(bay, ammo, orig);
+    EXPECT_EQ(ammo, 2);
+    EXPECT_EQ(orig, 2);
+    EXPECT_FALSE(l.platformIsBombing(bay));
+    l.platformDrop(bay, 0.0f);
+    EXPECT_TRUE(l.platformIsBombing(bay));
+    bay->MoveCalcMovement(0.05f);
+    EXPECT_EQ(bay->GetAmmo(), 1) << "the ordered drop released one item";
+    EXPECT_FLOAT_EQ(l.platformOrdnancePercent(bay), 0.5f);
+    // An empty bay answers nothing, a reloading one its type when reloads count.
+    TestBay* empty = MakeBay(ET_PLANE, 0, Orn::cVector3{50.0f, 0.0f, 0.0f}, false);
+    EXPECT_FALSE(l.platformHasOrdnance(empty, ET_BOMB, false));
+    EXPECT_FALSE(l.platformClassIs(empty, ET_BOMB, false));
+    EXPECT_TRUE(l.platformClassIs(empty, ET_BOMB, true));
+    m_Unit->m_Reload = false;
+    EXPECT_FALSE(l.platformClassIs(empty, ET_BOMB, true));
 }
 
 TEST_F(BombPlatformTest, ReloadTimeAndCounts)
