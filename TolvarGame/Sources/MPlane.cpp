@@ -277,11 +277,32 @@ void MPlane::RemoveFromTypeList()
 void MPlane::InitParentChildren()
 {
     MVehicle::InitParentChildren();
+    MountSceneEquipment();
     SetFrameData();
     m_NumBombPlatforms = 0;
     for (SEntity* child = mChildren.mFirst; child != nullptr; child = child->mNextSibling)
         if (child->mType == ET_BOMBPLATFORM && m_NumBombPlatforms < kMaxBombPlatforms)
             m_BombPlatforms[m_NumBombPlatforms++] = reinterpret_cast<MBombPlatform*>(child);
+}
+
+void MPlane::MountSceneEquipment()
+{
+    // A scene plane mounts the list its "Equipment" property names (0 or less, or no
+    // property: none) and the default devices of the platforms still empty.
+    const CPropTree* tree = mInitEnv != nullptr ? mInitEnv->GetPropTree() : nullptr;
+    if (tree == nullptr)
+        return;
+    const CLIST<EqPlace>* list = nullptr;
+    if (const CPropValue* equipment = tree->finditem("Equipment"))
+    {
+        const CPropValue* type = tree->finditem("Type");
+        const int index = equipment->GetInt();
+        m_OriginalEquipmentIndex = index;
+        const MVehicleClass* cls = type != nullptr ? MVehicleClass::Get(type->GetInt(), false) : nullptr;
+        if (index > 0 && cls != nullptr)
+            list = cls->GetEquipment(index);
+    }
+    AddEquipment(list, true, nullptr);
 }
 
 void MPlane::Init()

@@ -416,6 +416,8 @@ public:
     void SendCmd(const MNetEntMsg& msg, int mode);
     // The scene file's properties or the creation message of the plane's environment.
     void InitFromEnvironment();
+    // Mounts the devices of the scene entry's "Equipment" list.
+    void MountSceneEquipment();
     // The scene file's placement: a "State" (flying without one) and a speed in km/h.
     void InitFromScene(int state, bool hasState, float velocityKmh, bool hasVelocity);
     // A state taken from data: flown 3600 s when flying, not landed, dry.

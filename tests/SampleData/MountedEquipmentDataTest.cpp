@@ -10,6 +10,11 @@
 #include "MGameObject.h"
 #include "MGun.h"
 #include "MGunClass.h"
+#include "MBombClass.h"
+#include "MBombPlatform.h"
+#include "MBombPlatformClass.h"
+#include "MPlane.h"
+#include "MPlaneClass.h"
 #include "MShipClass.h"
 #include "MVehicle.h"
 #include "MWeaponDirector.h"
@@ -85,7 +90,7 @@ protected:
         MountedScriptData::TearDown();
     }
     // A unit of the class placed from a scene entry, through the scene's init passes.
-    MVehicle* Place(int classId, SEntity::_Party party = SEntity::PARTY_1, float z = 0.0f)
+    MVehicle* Place(int classId, SEntity::_Party party = SEntity::PARTY_1, float z = 0.0f, int equipment = -1)
     {
         MVehicleClass* type = MVehicleClass::Get(classId, true);
         if (type == nullptr)
@@ -95,6 +100,8 @@ protected:
             return nullptr;
         CPropTree props;
         props.AddInt("Type", classId);
+        if (equipment >= 0)
+            props.AddInt("Equipment", equipment);
         unit->mInitEnv = new InitEnv(&props);
         unit->SetPartyRace(party, 1, SEntity::PartyChangeProps());
         Orn::cMatrix4x4 at = Orn::cMatrix4x4::Identity();
@@ -235,6 +242,31 @@ TEST_F(MountedEquipmentData, OrdersBecomeTheShipsCommands)
         if (c.becomes != nullptr && c.withTarget)
             EXPECT_EQ(const_cast<MGameUnit*>(unit)->GetCurrentTarget().mEntity, enemy);
     }
+}
+
+TEST_F(MountedEquipmentData, TheSampleDiveBomberCarriesALoadedBombBay)
+{
+    MPlaneClass::RegisterKinds();
+    MBombClass::RegisterKinds();
+    MBombPlatformClass::RegisterKinds();
+    MBombPlatform::InstallPlaneLink();
+    auto* plane = dynamic_cast<MPlane*>(Place(7, SEntity::PARTY_1, 0.0f, 1));
+    ASSERT_NE(plane, nullptr);
+    m_Units.push_back(plane);
+    ASSERT_EQ(plane->m_NumBombPlatforms, 1);
+    MBombPlatform* bay = plane->m_BombPlatforms[0];
+    EXPECT_EQ(bay->GetAmmo(), 2);
+    EXPECT_NE(bay->HungBomb(), nullptr);
+    EXPECT_TRUE(plane->Has_Bomb(false));
+    EXPECT_FALSE(plane->Has_Torpedo(false));
+    // Without an equipment list the bay is the platform's default device with a single bomb.
+    auto* bare = dynamic_cast<MPlane*>(Place(7, SEntity::PARTY_1, 500.0f));
+    ASSERT_NE(bare, nullptr);
+    m_Units.push_back(bare);
+    ASSERT_EQ(bare->m_NumBombPlatforms, 1);
+    EXPECT_EQ(bare->m_BombPlatforms[0]->GetAmmo(), 1);
+    EXPECT_TRUE(bare->Has_Bomb(false));
+    MPlane::ResetPlaneLink();
 }
 
 } // namespace

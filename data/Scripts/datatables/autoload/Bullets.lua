@@ -57,3 +57,10 @@ Bullets[8] = {
     DamageMin = 400, DamageMax = 500, Blast = { BlastRange = 20, BlastDamageMin = 150 },
     ExplWaterEfx = 15, ExplGroundEfx = 16, ExplArmorEfx = 17, ExplLightArmorEfx = 14,
 }
+
+-- A dive bomber's bomb: it leaves the bay with its carrier's velocity and bursts where it hits.
+Bullets[45] = {
+    Type = "Bomb", Name = "Bomb250", V0 = 0, FlyTime = 60,
+    DamageMin = 300, DamageMax = 400, Blast = { BlastRange = 15, BlastDamageMin = 120, BlastDamageMax = 200 },
+    ExplWaterEfx = 15, ExplGroundEfx = 16, ExplArmorEfx = 17, ExplLightArmorEfx = 14,
+}

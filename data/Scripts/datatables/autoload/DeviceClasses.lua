@@ -69,3 +69,9 @@ DeviceClass[28] = {
     Bullet = { { Bullet = 41, ReloadTime = 10 } },
     OverHeat = { HeatUpTime = 10, CoolDownTime = 20 },
 }
+
+-- The sample dive bomber's bay: one bomb hangs at a time, the next as soon as it falls.
+DeviceClass[30] = {
+    Type = "BombPlatform", Name = "BombBay", Function = "BOMBPLATFORM", HP = 50,
+    Bullet = { { Bullet = 45, ReloadTime = 60 } },
+}

@@ -274,6 +274,13 @@ VehicleClass[7] = {
     AirBrakeDrag = 1.5, WheelBrake = 4, BombControlLimit = 0.6, BombDelay = 0.4,
     KamikazeBulletClass = 3, GlideRate = 0.2,
     DropAngle = 1.2,
+    Platforms = {
+        [0] = { Name = "bomb bay", Gun = { 30 } },
+    },
+    DefaultEquipment = 1,
+    Equipments = {
+        { [0] = { Platform = 30, Ammo = 2, ReloadTime = 60 } },
+    },
 }
 
 VehicleClass[8] = {
