@@ -63,6 +63,8 @@ void MMultiMsg::RegisterGameMsgs()
     RegisterVoiceMsgs();
     // Guns: 104, 105, 171-176.
     RegisterGunMsgs();
+    // Bombs, torpedoes, depth charges, mines, paratroopers and their platforms: 113, 177-179, 181-186.
+    RegisterOrdnanceMsgs();
     // Sent by mission scripts: 131, 211, 212, 215, 226, 231.
     RegisterScriptSentMsgs();
     // Squadrons and networked paths: 187, 188, 190, 216-220.

@@ -71,6 +71,22 @@ TEST_F(MsgRegistryTest, EveryRegisteredClassRoundTripsItsDefaultFields)
     EXPECT_GE(registered, 17);
 }
 
+TEST_F(MsgRegistryTest, TheGameBuildsItsOrdnanceMessages)
+{
+    // A bomb bay's reload is handed to the entity as a local copy built from its bits.
+    for (const T id : {MMultiMsg::MT_WATERMINE_ARM, MMultiMsg::MT_BOMB_CREATE, MMultiMsg::MT_DEPTHCHARGE_CREATE,
+                       MMultiMsg::MT_PARATROOPER_LANDINGPOS, MMultiMsg::MT_PARATROOPER_CREATE,
+                       MMultiMsg::MT_TORPEDO_CREATE, MMultiMsg::MT_KILL_BULLET, MMultiMsg::MT_BOMBPLATFORM_FIRE,
+                       MMultiMsg::MT_BOMBPLATFORM_RELOAD, MMultiMsg::MT_MULTIBOMBPLATFORM_GENERATE})
+    {
+        const uint8_t probe[512] = {static_cast<uint8_t>(id)};
+        InputBuffer in(probe, sizeof probe);
+        std::unique_ptr<MMultiMsg> msg(MMultiMsg::Create(in));
+        ASSERT_NE(msg, nullptr) << MMultiMsg::TypeName(id);
+        EXPECT_EQ(msg->GetType(), id);
+    }
+}
+
 TEST_F(MsgRegistryTest, FilledMessagesRoundTripBitExactly)
 {
     using Maker = std::function<MMultiMsg*()>;
