@@ -13,6 +13,7 @@
 #include "MPlane.h"
 #include "MPlaneSquadron.h"
 #include "MSquadGameUnit.h"
+#include "MSquadronUnitAI.h"
 #include "MPlaneClass.h"
 #include "PilotFlightCommands.h"
 #include "PilotAttackCommands.h"
@@ -342,6 +343,8 @@ void GGame::OnInitOnce(bool first)
         // squadrons leave through the border zones.
         RegisterSquadronOrders();
         InstallSquadronBorderLinks();
+        // Squadrons pick their own targets from what their party has found.
+        MSquadronUnitAI::InstallGameLink();
         // The computer pilots' flight commands and their save creators.
         RegisterPilotFlightCommands();
         // The gun kinds answer their "Type" values of the device classes.

@@ -280,6 +280,23 @@ public:
     void KillAllPlanes(SEntity::KillReason reason);
     int GetPayloadType();
     MPlane* GetLeader() const { return planeCount > 0 ? planes[0] : nullptr; }
+    // Whether any plane carries the ordnance.
+    bool Has_Ordnance(bool withReload) const;
+    bool Has_Bomb(bool withReload) const;
+    bool Has_Kamikaze(bool withReload) const;
+    bool Has_Torpedo(bool withReload) const;
+    bool Has_AnyRocket(bool withReload) const;
+    bool Has_DepthCharge(bool withReload) const;
+    // The leader's own gun; false without a leader.
+    bool HasPilotGun() const;
+    // A kamikaze leader without a gun: it flies like a rocket and cannot come back.
+    bool IsRocketLikeKamikaze() const;
+    // No plane's pilot is in the middle of something an ended attack would tear apart.
+    bool SafeToFinishAttack() const;
+    bool SafeToCancelAttack() const;
+    // The target stands above water (surfaced ships, land units); planes and submerged boats
+    // do not.
+    static bool TargetOnSurface(SGameEntity* target);
 
     // The squadron's home base (a carrier or an air field); with placeInside its planes wait
     // inside the base's air base. A base without an air base keeps the planes out.

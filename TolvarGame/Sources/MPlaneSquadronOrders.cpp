@@ -11,6 +11,7 @@
 #include "MGameUnit.h"
 #include "MNetEntityMsgs.h"
 #include "MPilotBot.h"
+#include "MPilotBotCmd.h"
 #include "MPlane.h"
 #include "MPlaneClass.h"
 #include "MShipClass.h"
@@ -300,6 +301,77 @@ bool MPlaneSquadron::AnyPlaneHas(bool (MPlane::*has)(bool) const, bool withReloa
         if ((planes[i]->*has)(withReload))
             return true;
     return false;
+}
+
+bool MPlaneSquadron::Has_Ordnance(bool withReload) const
+{
+    return AnyPlaneHas(&MPlane::HasOrdnance, withReload);
+}
+
+bool MPlaneSquadron::Has_Bomb(bool withReload) const
+{
+    return AnyPlaneHas(&MPlane::Has_Bomb, withReload);
+}
+
+bool MPlaneSquadron::Has_Kamikaze(bool withReload) const
+{
+    return AnyPlaneHas(&MPlane::Has_Kamikaze, withReload);
+}
+
+bool MPlaneSquadron::Has_Torpedo(bool withReload) const
+{
+    return AnyPlaneHas(&MPlane::Has_Torpedo, withReload);
+}
+
+bool MPlaneSquadron::Has_AnyRocket(bool withReload) const
+{
+    return AnyPlaneHas(&MPlane::Has_AnyRocket, withReload);
+}
+
+bool MPlaneSquadron::Has_DepthCharge(bool withReload) const
+{
+    return AnyPlaneHas(&MPlane::Has_DepthCharge, withReload);
+}
+
+bool MPlaneSquadron::HasPilotGun() const
+{
+    const MPlane* leader = GetLeader();
+    return leader != nullptr && SquadPilotGun(*leader);
+}
+
+bool MPlaneSquadron::IsRocketLikeKamikaze() const
+{
+    const MPlane* leader = GetLeader();
+    return leader != nullptr && RocketLikeKamikaze(*leader);
+}
+
+bool MPlaneSquadron::SafeToFinishAttack() const
+{
+    for (int i = 0; i < planeCount; ++i)
+    {
+        MPilotBot* bot = planes[i]->GetPilotBot();
+        MPilotBotCmd* cmd = bot != nullptr ? bot->GetActiveCmd() : nullptr;
+        if (cmd != nullptr && !cmd->SafeToFinishAttack())
+            return false;
+    }
+    return true;
+}
+
+bool MPlaneSquadron::SafeToCancelAttack() const
+{
+    for (int i = 0; i < planeCount; ++i)
+    {
+        MPilotBot* bot = planes[i]->GetPilotBot();
+        MPilotBotCmd* cmd = bot != nullptr ? bot->GetActiveCmd() : nullptr;
+        if (cmd != nullptr && !cmd->SafeToCancelAttack())
+            return false;
+    }
+    return true;
+}
+
+bool MPlaneSquadron::TargetOnSurface(SGameEntity* target)
+{
+    return target != nullptr && SquadOnSurface(target);
 }
 
 bool MPlaneSquadron::Accepts(const char* command)

@@ -4,6 +4,7 @@
 #include "MGameUnitMsg.h"
 #include "MPlane.h"
 #include "MPlaneClass.h"
+#include "MSquadronUnitAI.h"
 #include "SGameEntity.h"
 
 #include "System/OrnRandom.h"
@@ -54,9 +55,15 @@ MSquadGameUnit::MSquadGameUnit(MPlaneSquadron* squadron, TvExtrapolated* extrapo
         mFreeFire = fighters;
         mFreeMove = !fighters;
     }
+    mUnitAI = new MSquadronUnitAI(this, squadron);
 }
 
 MSquadGameUnit::~MSquadGameUnit() = default;
+
+MSquadronUnitAI* MSquadGameUnit::GetSquadronAI() const
+{
+    return dynamic_cast<MSquadronUnitAI*>(mUnitAI);
+}
 
 MPlane* MSquadGameUnit::Leader() const
 {
@@ -172,8 +179,8 @@ void MSquadGameUnit::ActCommandChanged(bool primary)
     MGameUnit::ActCommandChanged(primary);
     if (mPrevPrimaryCmd.mCmd == &Command_Land && s_SquadLink.resetLand != nullptr)
         s_SquadLink.resetLand(mSquadron);
-    if (s_SquadLink.aiCommandChanged != nullptr)
-        s_SquadLink.aiCommandChanged(mSquadron, primary);
+    if (MSquadronUnitAI* ai = GetSquadronAI())
+        ai->ActCommandChanged(primary);
     if (s_SquadLink.setAttackRunState != nullptr)
         s_SquadLink.setAttackRunState(mSquadron, 1);
 }
@@ -188,8 +195,9 @@ bool MSquadGameUnit::HandleTargetInvalidation(CmdTarget* target, bool primary)
     if (!same)
         return true;
     // The unit AI picks a new target for the running order instead of ending it.
-    if (!SquadClientSide() && s_SquadLink.setTargetInvalidated != nullptr)
-        s_SquadLink.setTargetInvalidated(mSquadron);
+    MSquadronUnitAI* ai = GetSquadronAI();
+    if (!SquadClientSide() && ai != nullptr)
+        ai->targetLost = true;
     return false;
 }
 
@@ -299,7 +307,8 @@ void MSquadGameUnit::CheckCommandsReady()
         SetPrimaryCommandReadyState(CmdDone);
     if (mTempReadyState == CmdReady)
         SetTemporaryCommandReadyState(CmdDone);
-    const bool disengage = s_SquadLink.disengage != nullptr && s_SquadLink.disengage(mSquadron);
+    const MSquadronUnitAI* ai = GetSquadronAI();
+    const bool disengage = ai != nullptr && ai->finishRequested;
     bool done = false;
     if (mPrimaryReadyState == CmdDone && n <= 1)
     {

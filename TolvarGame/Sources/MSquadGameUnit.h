@@ -19,6 +19,7 @@
 class MGameUnitCreateMsg;
 class MPlaneSquadron;
 class MPlane;
+class MSquadronUnitAI;
 
 class MSquadGameUnit : public MGameUnit
 {
@@ -46,10 +47,6 @@ public:
         bool (*retreatCommand)(MPlaneSquadron* squadron, const MCommand** command, CmdTarget* target) = nullptr;
         void (*resetLand)(MPlaneSquadron* squadron) = nullptr;
         void (*setAttackRunState)(MPlaneSquadron* squadron, int state) = nullptr;
-        // The unit AI's flags and its order-changed notice.
-        bool (*disengage)(MPlaneSquadron* squadron) = nullptr;
-        void (*setTargetInvalidated)(MPlaneSquadron* squadron) = nullptr;
-        void (*aiCommandChanged)(MPlaneSquadron* squadron, bool primary) = nullptr;
         // The leader goes back to computer control (role bits 2 cleared, message 87 sent).
         void (*resumeAIControl)(MPlane* leader) = nullptr;
         // Pilot tuning: "GuardDist" and "CruisingAlt" of "General", "ClosingDist" of "MoveTo".
@@ -86,6 +83,8 @@ public:
     virtual bool IsInitialCommand(const MCommand* command, CmdTarget& target);
 
     MPlaneSquadron* GetSquadron() const { return mSquadron; }
+    // The unit's own AI, made with the unit.
+    MSquadronUnitAI* GetSquadronAI() const;
 
     MPlaneSquadron* mSquadron;
     bool mRetreatOrdered = false;

@@ -6,13 +6,8 @@
 #include "MDevice.h"
 #include "MNetEntityMsgs.h"
 #include "MPilotBotCmdPrecisionBomb.h"
-#include "MPlaneBomber.h"
-#include "MPlaneDiveBomber.h"
-#include "MPlaneFighter.h"
-#include "MPlaneKamikaze.h"
-#include "MSquadGameUnit.h"
 #include "MVehicleMsgs.h"
-#include "PilotTestSupport.h"
+#include "SquadronFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,117 +18,21 @@ namespace
 {
 
 using PilotTest::KindEntity;
+using SquadronTest::Kind;
+using SquadronTest::OrdnancePlatform;
 
-enum class Kind
-{
-    Fighter,
-    DiveBomber,
-    LevelBomber,
-    Kamikaze,
-};
-
-// The fake platforms name their ordnance kind by their address.
-MBombPlatform* OrdnancePlatform(EntityTypes kind)
-{
-    return reinterpret_cast<MBombPlatform*>(static_cast<uintptr_t>(kind));
-}
-
-bool g_OrdersLeaderGun = true;
 bool g_OrdersStoredParty = false;
 int g_OrdersExitParty = -1;
 
-class SquadronOrdersTest : public PilotTest::PilotFixture
+class SquadronOrdersTest : public SquadronTest::SquadronFixture
 {
 protected:
     void SetUp() override
     {
-        PilotFixture::SetUp();
-        g_OrdersLeaderGun = true;
+        SquadronFixture::SetUp();
         g_OrdersStoredParty = false;
         g_OrdersExitParty = -1;
-        MPlane::s_PlaneLink.platformClassIs = [](MBombPlatform* p, EntityTypes t, bool) {
-            return reinterpret_cast<uintptr_t>(p) == static_cast<uintptr_t>(t);
-        };
-        MPlaneSquadron::s_Link.hasPilotGun = [](const MPlane&) { return g_OrdersLeaderGun; };
-        // The ship classes answer small for torpedo boats.
-        MPlaneSquadron::s_Link.isSmallShip = [](SGameEntity* e, bool) { return e->IsA(ET_TORPEDOBOAT); };
-        MSquadGameUnit::s_SquadLink.mapBorder = [](float rect[4]) {
-            rect[0] = -1000.0f;
-            rect[1] = -1000.0f;
-            rect[2] = 1000.0f;
-            rect[3] = 1000.0f;
-            return true;
-        };
-        squadron = new MPlaneSquadron(900);
-        squadron->mParty = SEntity::_Party(0);
-        squadUnit = std::make_unique<MSquadGameUnit>(squadron, squadron);
-        squadron->gameUnit = squadUnit.get();
     }
-
-    void TearDown() override
-    {
-        for (MPlane* p : planes)
-            p->m_NumBombPlatforms = 0;
-        squadron->gameUnit = nullptr;
-        squadUnit.reset();
-        MPlaneSquadron::s_Link = MPlaneSquadron::Link();
-        MSquadGameUnit::ResetSquadLink();
-        PilotFixture::TearDown();
-    }
-
-    MPlane* Add(Kind kind, EntityTypes ordnance = ET_NULL)
-    {
-        const std::string keys = PilotTest::kSteeringKeys;
-        MPlane* p = nullptr;
-        switch (kind)
-        {
-        case Kind::Fighter: p = NewPlane<MPlaneFighterClass>(keys); break;
-        case Kind::DiveBomber: p = NewPlane<MPlaneDiveBomberClass>(keys); break;
-        case Kind::LevelBomber: p = NewPlane<MPlaneBomberClass>(keys); break;
-        case Kind::Kamikaze: p = NewPlane<MPlaneKamikazeClass>(keys); break;
-        }
-        p->Init();
-        p->StartInState(MPlane::PLANE_FLYING);
-        p->m_LaunchTimer = -1.0f;
-        if (ordnance != ET_NULL)
-        {
-            p->m_BombPlatforms[0] = OrdnancePlatform(ordnance);
-            p->m_NumBombPlatforms = 1;
-        }
-        p->m_Squadron = squadron;
-        p->m_SquadronIndex = squadron->planeCount;
-        squadron->planes[squadron->planeCount++] = p;
-        return p;
-    }
-
-    KindEntity* Target(std::vector<EntityTypes> kinds, int party = 1)
-    {
-        targets.push_back(std::make_unique<KindEntity>(std::move(kinds)));
-        targets.back()->mParty = SEntity::_Party(party);
-        return targets.back().get();
-    }
-
-    void Send(const MCommand& kind, const CmdTarget& target, bool replace)
-    {
-        MNetEntity::MCmdMsg msg;
-        msg.mCommand = static_cast<uint32_t>(kind.GetId());
-        msg.mOrderFlag = replace;
-        msg.mTarget = target;
-        squadron->OrderProcessing(msg);
-        squadUnit->ProcessCmds();
-    }
-
-    void Order(const MCommand& kind, SGameEntity* target, bool replace = true)
-    {
-        CmdTarget t;
-        t.Init(target, 0.0f);
-        Send(kind, t, replace);
-    }
-
-    void OrderTo(const MCommand& kind, const Orn::cVector3& point) { Send(kind, CmdTarget::Point(point), true); }
-
-    std::unique_ptr<MSquadGameUnit> squadUnit;
-    std::vector<std::unique_ptr<KindEntity>> targets;
 };
 
 struct AttackCase
@@ -190,7 +89,7 @@ TEST_F(SquadronOrdersTest, TheAttackFitsPayloadLeaderAndTarget)
         for (MPlane* p : planes)
             p->m_NumBombPlatforms = 0;
         squadron->planeCount = 0;
-        g_OrdersLeaderGun = c.leaderGun;
+        s_LeaderGun = c.leaderGun;
         Add(c.leader, c.ordnance);
         Add(c.leader, c.ordnance);
         KindEntity* target = Target(c.target, c.party);
@@ -317,7 +216,7 @@ TEST_F(SquadronOrdersTest, RetreatLeavesThroughTheNearestBorderZone)
     EXPECT_FALSE(squadron->GetRetreatCommand(kind, target));
     squadron->planeClass->MinWaterSpd = 8.0f;
     // A kamikaze without a gun cannot come back.
-    g_OrdersLeaderGun = false;
+    s_LeaderGun = false;
     squadron->planeCount = 0;
     Add(Kind::Kamikaze);
     EXPECT_FALSE(squadron->GetRetreatCommand(kind, target));
