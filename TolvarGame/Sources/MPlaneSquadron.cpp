@@ -16,6 +16,7 @@
 
 #include "System/CPropTree.h"
 #include "System/CPropValue.h"
+#include "System/LoadInterface.h"
 
 #include "LuaAPI/cLua.h"
 #include "System/OrnRandom.h"
@@ -211,11 +212,46 @@ void MPlaneSquadron::RemoveFromTypeList()
     mScene->TypeList(ET_PLANESQUADRON).Remove(this);
 }
 
+const MPlaneSquadron::MCreateMsg* MPlaneSquadron::CreationMsg() const
+{
+    return mInitEnv != nullptr ? dynamic_cast<const MCreateMsg*>(mInitEnv->GetCreateMsg()) : nullptr;
+}
+
+LoadInterface* MPlaneSquadron::SavedRecord()
+{
+    if (mInitEnv == nullptr || mInitEnv->mKind != InitEnv::KIND_SAVEDATA || s_Link.saveReader == nullptr)
+        return nullptr;
+    return s_Link.saveReader(*this);
+}
+
 void MPlaneSquadron::InitParentChildren()
 {
     MNetEntity::InitParentChildren();
     if (mInitEnv != nullptr && mInitEnv->GetPropTree() != nullptr)
+    {
         InitFromScene(*mInitEnv->GetPropTree());
+        return;
+    }
+    // From a creation message the planes come by their own messages and join through AddPlane.
+    if (const MCreateMsg* msg = CreationMsg())
+    {
+        if (planeClass == nullptr)
+            planeClass = MPlaneClass::Get(msg->mPlaneClassIndex);
+        SetAvoidanceClimbAngle(msg->mClimbTangent, false);
+        behaviour = msg->mBehaviour;
+        return;
+    }
+    if (LoadInterface* l = SavedRecord())
+    {
+        l->EnterTable("_planeSquadron");
+        int classIndex = -1;
+        l->LoadValue("classIndex", classIndex);
+        planeClass = classIndex >= 0 ? MPlaneClass::Get(classIndex) : nullptr;
+        float climb = 0.0f;
+        if (l->LoadValue("climbAngleTangent", climb))
+            SetAvoidanceClimbAngle(climb, false);
+        l->ExitTable();
+    }
 }
 
 void MPlaneSquadron::Init()
@@ -226,6 +262,17 @@ void MPlaneSquadron::Init()
     const int kind = mInitEnv != nullptr ? mInitEnv->mKind : InitEnv::KIND_NONE;
     if (kind != InitEnv::KIND_SAVEDATA && gameUnit == nullptr)
         gameUnit = new MSquadGameUnit(this, this);
+    if (const MCreateMsg* msg = CreationMsg())
+    {
+        mRace = msg->mRace;
+        SGameEntity* base = msg->mHomeBaseId != 0 ? SGameEntity::FromId(msg->mHomeBaseId) : nullptr;
+        // A client's squadron waits inside any home base it has.
+        if (base != nullptr)
+            SetHomeBase(base, true);
+        gameUnit->OnCreateMsg(msg->mSquadUnit);
+        reloadEnabled = msg->mReloadEnabled;
+        return;
+    }
     const CPropTree* props = mInitEnv != nullptr ? mInitEnv->GetPropTree() : nullptr;
     if (props == nullptr)
         return;
@@ -257,13 +304,29 @@ void MPlaneSquadron::PostInit()
     UpdatePlaneIndices();
     const CPropTree* props = mInitEnv != nullptr ? mInitEnv->GetPropTree() : nullptr;
     if (props == nullptr)
+    {
+        PostInitRestored();
         return;
+    }
     const CPropValue* state = props->finditem("State");
-    const bool waitInside = state != nullptr && state->IsNumber() && state->GetInt() < 2;
+    bool waitInside = state != nullptr && state->IsNumber() && state->GetInt() < 2;
     SGameEntity* base = nullptr;
     if (const CPropValue* path = props->finditem("HomeBase");
         path != nullptr && path->GetType() == PROP_STRING && path->GetStr()[0] != '\0' && mScene != nullptr)
         base = dynamic_cast<SGameEntity*>(mScene->FindByPath(path->GetStr()));
+    // A spawn point on a carrier or an air field makes that base home, and the planes start
+    // inside it.
+    if (const CPropValue* path = props->finditem("SpawnPoint");
+        path != nullptr && path->GetType() == PROP_STRING && path->GetStr()[0] != '\0' && mScene != nullptr)
+    {
+        SEntity* point = mScene->FindByPath(path->GetStr());
+        SEntity* owner = point != nullptr ? point->mParent : nullptr;
+        if (HasAirBase(owner))
+        {
+            base = dynamic_cast<SGameEntity*>(owner);
+            waitInside = true;
+        }
+    }
     SetHomeBase(base, waitInside);
     if (const CPropValue* v = props->finditem("Vel3D"); v != nullptr && v->GetType() == PROP_VECTOR)
         for (int i = 0; i < planeCount; ++i)
@@ -285,11 +348,37 @@ void MPlaneSquadron::PostInit()
     }
 }
 
+void MPlaneSquadron::PostInitRestored()
+{
+    if (LoadInterface* l = SavedRecord())
+    {
+        LoadSquadronRecord(*l);
+        UpdatePlaneIndices();
+        if (MPlane* leader = GetLeader())
+            unitCategory = leader->GetUnitCategory();
+    }
+    if (gameUnit == nullptr)
+        gameUnit = new MSquadGameUnit(this, this);
+    if (!isInsideHomeBase)
+        return;
+    for (int i = 0; i < planeCount; ++i)
+        planes[i]->SetInside();
+}
+
+bool MPlaneSquadron::HasAirBase(SEntity* entity)
+{
+    if (entity == nullptr)
+        return false;
+    if (s_Link.hasAirBase != nullptr)
+        return s_Link.hasAirBase(*entity);
+    return MAirBase::Find(entity, false) != nullptr;
+}
+
 void MPlaneSquadron::SetHomeBase(SGameEntity* base, bool placeInside)
 {
     homeBase = base;
     isInsideHomeBase = false;
-    if (base == nullptr || MAirBase::Find(base, false) == nullptr || !placeInside)
+    if (!HasAirBase(base) || !placeInside)
         return;
     isInsideHomeBase = true;
     for (int i = 0; i < planeCount; ++i)

@@ -125,6 +125,11 @@ public:
         bool (*exitsPaused)() = nullptr;
         // Stores the exit zone's party under "ExitZoneParty" of the script table.
         void (*storeExitZoneParty)(MPlaneSquadron& squadron, int party) = nullptr;
+        // The saved record of a squadron being restored, positioned at its entity table;
+        // unset, none.
+        LoadInterface* (*saveReader)(SEntity& entity) = nullptr;
+        // The entity has an air base its planes wait in; unset, the air bases answer.
+        bool (*hasAirBase)(SEntity& entity) = nullptr;
     };
     static Link s_Link;
 
@@ -353,6 +358,11 @@ public:
     float pCollectedDamage = 0.0f;
 
 private:
+    static bool HasAirBase(SEntity* entity);
+    const MCreateMsg* CreationMsg() const;
+    LoadInterface* SavedRecord();
+    // A restored squadron: its record, its game unit, its planes inside the home base.
+    void PostInitRestored();
     float ClassTravelSpeed() const;
     bool AnyPlaneHas(bool (MPlane::*has)(bool) const, bool withReload) const;
     mutable std::string mGuiNameText;

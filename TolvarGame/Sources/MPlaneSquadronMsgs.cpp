@@ -253,7 +253,12 @@ void MPlaneSquadron::LoadSquadronRecord(LoadInterface& l)
         SGameEntity* entity = nullptr;
         l.LoadEntity(k, entity);
         if (entity != nullptr && entity->IsA(ET_PLANE))
-            planes[planeCount++] = static_cast<MPlane*>(entity);
+        {
+            auto* plane = static_cast<MPlane*>(entity);
+            plane->m_Squadron = this;
+            plane->m_SquadronIndex = planeCount;
+            planes[planeCount++] = plane;
+        }
     }
     int extra = 0;
     for (; l.KeyExists(k); ++k)
@@ -279,6 +284,8 @@ void MPlaneSquadron::LoadSquadronRecord(LoadInterface& l)
     planeClass = classIndex >= 0 ? MPlaneClass::Get(classIndex) : nullptr;
     float climb = 0.0f;
     if (l.LoadValue("climbAngleTangent", climb))
+        SetAvoidanceClimbAngle(climb, false);
+    if (l.LoadValue("avoidGridTanClimbAngle", climb))
         SetAvoidanceClimbAngle(climb, false);
     l.EnterTable("PilotBotSettings");
     PilotBotSettings& p = pilotSettings;

@@ -2,10 +2,12 @@
 #include "MPlaneSquadron.h"
 
 #include "LuaLoadInterface.h"
+#include "MGameUnit.h"
 #include "MMultiPlayer.h"
 #include "MPlane.h"
 #include "MPlaneClass.h"
 #include "SScene.h"
+#include "TerrainGrid.h"
 #include "UnitsTestSupport.h"
 #include "WireBits.h"
 
@@ -48,6 +50,7 @@ protected:
     }
     void TearDown() override
     {
+        MPlaneSquadron::s_Link = MPlaneSquadron::Link();
         for (SquadMsgPlane* p : planes)
             delete p;
         for (MPlaneSquadron* s : squads)
@@ -272,6 +275,107 @@ TEST_F(PlaneSquadronMsgTest, TheSaveRecordKeepsPlanesInOrderAndScriptFlags)
     load(seven, cut);
     EXPECT_EQ(cut->planeCount, MPlaneSquadron::kMaxPlanes);
     EXPECT_TRUE(log.Has("beyond 5"));
+}
+
+LoadInterface* g_SquadMsgReader = nullptr;
+
+TEST_F(PlaneSquadronMsgTest, ARestoredSquadronReadsItsRecordAfterItsInitialisation)
+{
+    Fill(squad, 3);
+    squad->attackRun = 2;
+    squad->reloadEnabled = false;
+    squad->initialSize = 4;
+    squad->isInsideHomeBase = true;
+    std::string text;
+    DirectSaveInterface out(&text);
+    out.PushTable("S");
+    squad->Save(out);
+    out.ExitTable();
+    Orn::cLua lua;
+    ASSERT_TRUE(lua.InitDataState());
+    ASSERT_TRUE(lua.DoString(text.c_str())) << text;
+    LuaLoadInterface in(lua.GetGlobalTable());
+    ASSERT_TRUE(in.EnterTable("S"));
+    g_SquadMsgReader = &in;
+    MPlaneSquadron::s_Link.saveReader = [](SEntity&) { return g_SquadMsgReader; };
+
+    MPlaneSquadron* back = MakeSquadron();
+    back->mInitEnv = new InitEnv(1);
+    back->InitParentChildren();
+    back->Init();
+    ASSERT_EQ(back->gameUnit, nullptr) << "a restored squadron's unit comes with its record";
+    back->PostInit();
+    ASSERT_EQ(back->planeCount, 3);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(back->planes[i], squad->planes[i]) << i;
+        EXPECT_EQ(back->planes[i]->GetSquadron(), back) << i;
+        EXPECT_EQ(back->planes[i]->m_SquadronIndex, i) << i;
+    }
+    EXPECT_TRUE(back->isInsideHomeBase);
+    // Read after Init's own defaults.
+    EXPECT_EQ(back->attackRun, 2);
+    EXPECT_EQ(back->initialSize, 4);
+    EXPECT_FALSE(back->reloadEnabled);
+    ASSERT_NE(back->gameUnit, nullptr);
+    EXPECT_EQ(back->GetGameUnitData(), back->gameUnit);
+    in.ExitTable();
+
+    // Without a record to read the squadron still gets its unit.
+    MPlaneSquadron::s_Link.saveReader = nullptr;
+    MPlaneSquadron* bare = MakeSquadron();
+    bare->mInitEnv = new InitEnv(2);
+    bare->InitParentChildren();
+    bare->Init();
+    bare->PostInit();
+    EXPECT_NE(bare->gameUnit, nullptr);
+    EXPECT_EQ(bare->planeCount, 0);
+    EXPECT_EQ(bare->attackRun, 1);
+}
+
+TEST_F(PlaneSquadronMsgTest, ASquadronFromItsCreationMessageTakesItsFields)
+{
+    MPlaneSquadron* home = MakeSquadron();
+    struct Case
+    {
+        uint16_t homeId;
+        bool homeFound;
+        int behaviour;
+        bool reload;
+        bool freeFire;
+        float climb;
+        size_t climbLayer;  // of the default 10, 20 and 70 degree layers
+    };
+    const Case kCases[] = {{home->mId, true, 5, false, true, 0.25f, 0}, {4000, false, -1, true, false, 1.5f, 1},
+                           {0, false, 0, true, true, 3.0f, 2}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.homeId);
+        auto* msg = new MPlaneSquadron::MCreateMsg();
+        msg->mParty = 1;
+        msg->mRace = 3;
+        msg->mHomeBaseId = c.homeId;
+        msg->mBehaviour = c.behaviour;
+        msg->mReloadEnabled = c.reload;
+        msg->mClimbTangent = c.climb;
+        msg->mSquadUnit.mFreeFire = c.freeFire;
+        msg->mSquadUnit.mFreeMove = !c.freeFire;
+        MPlaneSquadron* made = MakeSquadron();
+        made->mInitEnv = new InitEnv(static_cast<InitEnv::CreateMsg*>(msg));
+        made->InitParentChildren();
+        made->Init();
+        made->PostInit();
+        EXPECT_EQ(made->behaviour, c.behaviour);
+        ASSERT_NE(made->climbAngleLayer, nullptr);
+        EXPECT_EQ(made->climbAngleLayer, TerrainGrid::Instance().GetLayerAt(c.climbLayer));
+        EXPECT_EQ(made->mParty, 1);
+        EXPECT_EQ(made->mRace, 3);
+        EXPECT_EQ(made->homeBase.Get(), c.homeFound ? home : nullptr);
+        EXPECT_EQ(made->reloadEnabled, c.reload);
+        ASSERT_NE(made->gameUnit, nullptr);
+        EXPECT_EQ(made->gameUnit->mFreeFire, c.freeFire);
+        EXPECT_EQ(made->gameUnit->mFreeMove, !c.freeFire);
+    }
 }
 
 TEST_F(PlaneSquadronMsgTest, DisplayNamesCountThePlanesAndRenamingKeepsTheirNumerals)

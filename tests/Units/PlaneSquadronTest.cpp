@@ -479,6 +479,64 @@ int g_Sent = 0;
 std::vector<float> g_SentAt;
 float g_Clock = 0.0f;
 
+TEST_F(PlaneSquadronTest, ASpawnPointOnABaseMakesItHomeAndStartsThePlanesInside)
+{
+    Orn::cLua lua;
+    ASSERT_TRUE(lua.InitDataState());
+    ASSERT_TRUE(lua.DoString("VehicleClass = { [9] = { Type = 'DiveBomber', Name = 'Nine', Width = 12 } }"));
+    MVehicleClass::ResetRegistry();
+    MVehicleClass::SetScriptState(&lua);
+    MPlaneClass::RegisterKinds();
+    // Only the carrier has an air base.
+    MPlaneSquadron::s_Link.hasAirBase = [](SEntity& e) { return std::string(e.mName.GetText()) == "Carrier"; };
+    auto carrier = std::make_unique<SGameEntity>(false, 0);
+    carrier->mName = "Carrier";
+    carrier->SetHierarchy(nullptr, &m_Scene, Orn::cMatrix4x4::Identity());
+    auto deck = std::make_unique<SGameEntity>(false, 0);
+    deck->mName = "Deck";
+    deck->SetHierarchy(carrier.get(), &m_Scene, Orn::cMatrix4x4::Identity());
+    auto field = std::make_unique<SGameEntity>(false, 0);
+    field->mName = "Field";
+    field->SetHierarchy(nullptr, &m_Scene, Orn::cMatrix4x4::Identity());
+    auto buoy = std::make_unique<SGameEntity>(false, 0);
+    buoy->mName = "Buoy";
+    buoy->SetHierarchy(field.get(), &m_Scene, Orn::cMatrix4x4::Identity());
+    struct Case
+    {
+        SGameEntity* spawnPoint;
+        SGameEntity* home;
+        bool inside;
+    };
+    // A spawn point whose owner has no air base leaves "HomeBase" and "State" to decide.
+    const Case kCases[] = {{deck.get(), carrier.get(), true}, {buoy.get(), field.get(), false}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(c.spawnPoint->mName.GetText());
+        auto* squad = new MPlaneSquadron(0);
+        squad->mName = "Hawks";
+        squad->SetHierarchy(nullptr, &m_Scene, Orn::cMatrix4x4::Identity());
+        CPropTree props;
+        props.AddInt("Type", 9);
+        props.AddString("HomeBase", SScene::GetPath(field.get()).GetText());
+        props.AddString("SpawnPoint", SScene::GetPath(c.spawnPoint).GetText());
+        squad->mInitEnv = new InitEnv(&props);
+        SEntity::InitAll(false);
+        ASSERT_EQ(squad->planeCount, 3);
+        EXPECT_EQ(squad->homeBase.Get(), c.home);
+        EXPECT_EQ(squad->isInsideHomeBase, c.inside);
+        while (squad->planeCount > 0)
+        {
+            MPlane* p = squad->planes[squad->planeCount - 1];
+            squad->RemovePlane(p, true);
+            delete p;
+        }
+        delete squad;
+        SEntity::mCreatedEntityPtrList.clear();
+    }
+    MVehicleClass::ResetRegistry();
+    MVehicleClass::SetScriptState(nullptr);
+}
+
 TEST_F(PlaneSquadronTest, ACarrierLaunchesAPlaneEveryFiveSeconds)
 {
     g_Sent = 0;
