@@ -28,6 +28,7 @@ class LoadInterface;
 class MGameUnit;
 class MPlane;
 class MPlaneClass;
+class MPilotBotCmd;
 class TerrainGridLayer;
 
 class MPlaneSquadron : public MNetEntity, public TvExtrapolated
@@ -365,6 +366,7 @@ private:
     void PostInitRestored();
     float ClassTravelSpeed() const;
     bool AnyPlaneHas(bool (MPlane::*has)(bool) const, bool withReload) const;
+    bool PilotsAllow(bool (MPilotBotCmd::*safe)()) const;
     mutable std::string mGuiNameText;
 };
 

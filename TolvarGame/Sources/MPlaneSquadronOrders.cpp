@@ -345,28 +345,27 @@ bool MPlaneSquadron::IsRocketLikeKamikaze() const
     return leader != nullptr && RocketLikeKamikaze(*leader);
 }
 
-bool MPlaneSquadron::SafeToFinishAttack() const
+bool MPlaneSquadron::PilotsAllow(bool (MPilotBotCmd::*safe)()) const
 {
+    // Planes without a pilot or without a command have nothing to tear apart.
     for (int i = 0; i < planeCount; ++i)
     {
         MPilotBot* bot = planes[i]->GetPilotBot();
         MPilotBotCmd* cmd = bot != nullptr ? bot->GetActiveCmd() : nullptr;
-        if (cmd != nullptr && !cmd->SafeToFinishAttack())
+        if (cmd != nullptr && !(cmd->*safe)())
             return false;
     }
     return true;
 }
 
+bool MPlaneSquadron::SafeToFinishAttack() const
+{
+    return PilotsAllow(&MPilotBotCmd::SafeToFinishAttack);
+}
+
 bool MPlaneSquadron::SafeToCancelAttack() const
 {
-    for (int i = 0; i < planeCount; ++i)
-    {
-        MPilotBot* bot = planes[i]->GetPilotBot();
-        MPilotBotCmd* cmd = bot != nullptr ? bot->GetActiveCmd() : nullptr;
-        if (cmd != nullptr && !cmd->SafeToCancelAttack())
-            return false;
-    }
-    return true;
+    return PilotsAllow(&MPilotBotCmd::SafeToCancelAttack);
 }
 
 bool MPlaneSquadron::TargetOnSurface(SGameEntity* target)

@@ -7,6 +7,7 @@
 #include "MGameUnit.h"
 #include "MNetEntity.h"
 #include "MPlane.h"
+#include "MPlaneClass.h"
 #include "MPlaneSquadron.h"
 #include "MSquadGameUnit.h"
 #include "PlaneGlobals.h"
@@ -45,6 +46,11 @@ bool AllPlanesOutside(const MPlaneSquadron& squadron)
         if (!MPlaneSquadron::OutsideBorder(squadron.planes[i]->ValidateWorld().GetTranslation()))
             return false;
     return true;
+}
+
+bool FighterSquadron(const MPlaneSquadron& squadron)
+{
+    return squadron.planeClass != nullptr && squadron.planeClass->IsA(ET_FIGHTER);
 }
 
 bool SquadronRetreating(const MPlaneSquadron* squadron)
@@ -203,8 +209,7 @@ void MSquadronUnitAI::moveTargetInvalidation()
     {
         if (!reload && !squadron->Has_Ordnance(false))
         {
-            const bool fighters = squadron->planeClass != nullptr && squadron->planeClass->IsA(ET_FIGHTER);
-            (fighters ? cancelRequested : finishRequested) = true;
+            (FighterSquadron(*squadron) ? cancelRequested : finishRequested) = true;
             return;
         }
         if (cancelRequested)
@@ -264,8 +269,7 @@ void MSquadronUnitAI::moveTargetInvalidation()
 
 void MSquadronUnitAI::moveDisengage()
 {
-    const bool fighters = squadron->planeClass != nullptr && squadron->planeClass->IsA(ET_FIGHTER);
-    if (!fighters)
+    if (!FighterSquadron(*squadron))
     {
         const bool rockets = squadron->Has_AnyRocket(false);
         if (hadRockets && !rockets && !ReloadPossible())

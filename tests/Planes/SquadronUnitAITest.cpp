@@ -573,6 +573,52 @@ TEST_F(SquadronUnitAITest, ANonFighterThatFiredItsLastRocketFinishes)
     EXPECT_EQ(squadUnit->GetNumPrimaryCommands(), 0);
 }
 
+TEST_F(SquadronUnitAITest, ALandingEndsWhenTheBaseChangesSidesWhileAPlayerMayTakeOver)
+{
+    Add(SquadronTest::Kind::Fighter);
+    PilotTest::KindEntity* carrier = At({ET_SHIP, ET_MOTHERSHIP}, {0.0f, 0.0f, 800.0f}, 0);
+    struct Case
+    {
+        SGameEntity::_Players roleZero;
+        bool ends;
+    };
+    for (const Case& c : {Case{SGameEntity::PLAYER_NONE, false}, Case{SGameEntity::PLAYER_ANY, true}})
+    {
+        SCOPED_TRACE(static_cast<int>(c.roleZero));
+        carrier->mParty = squadron->mParty;
+        squadron->mRoleAvailable[0] = c.roleZero;
+        Order(Command_Land, carrier);
+        ASSERT_EQ(squadUnit->GetCurrentCommand(), &Command_Land);
+        Step();
+        EXPECT_EQ(squadUnit->GetCurrentCommand(), &Command_Land);
+        carrier->mParty = SEntity::_Party(1);
+        Step();
+        EXPECT_EQ(squadUnit->GetCurrentCommand() == nullptr, c.ends);
+    }
+}
+
+TEST_F(SquadronUnitAITest, ADogfightEndsWhenTheRetreatingEnemyIsAllOutside)
+{
+    Add(SquadronTest::Kind::Fighter);
+    MPlaneSquadron* enemy = EnemySquadron(SquadronTest::Kind::Fighter, {0.0f, 500.0f, 900.0f});
+    auto enemyUnit = std::make_unique<MSquadGameUnit>(enemy, enemy);
+    enemy->gameUnit = enemyUnit.get();
+    enemyUnit->AddPrimaryCommand(&Command_Retreat, CmdTarget::Point({0.0f, 0.0f, 5000.0f}));
+    enemyUnit->ProcessCmds();
+    ASSERT_EQ(enemyUnit->GetCurrentCommand(), &Command_Retreat);
+    CmdTarget t;
+    t.Init(enemy, 0.0f);
+    squadUnit->AddPrimaryCommand(&Command_DogfightAttack, t);
+    squadUnit->ProcessCmds();
+    // Still inside the border (1000 m): the dogfight goes on; beyond it, it ends.
+    Step();
+    EXPECT_EQ(squadUnit->GetCurrentCommand(), &Command_DogfightAttack);
+    UnitAIPut(enemy->planes[0], {0.0f, 500.0f, 1200.0f});
+    Step();
+    EXPECT_EQ(squadUnit->GetCurrentCommand(), nullptr);
+    enemy->gameUnit = nullptr;
+}
+
 TEST_F(SquadronUnitAITest, ALostTargetCancelsAndAChangedOrderForgetsIt)
 {
     Add(SquadronTest::Kind::Fighter);
