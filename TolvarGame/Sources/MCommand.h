@@ -33,6 +33,12 @@ public:
     virtual int Order() const;
 
     int GetId() const { return m_Id; }
+    // An order against a target: of category target or attack; false for null.
+    static bool IsTargetOrAttack(const MCommand* kind)
+    {
+        return kind != nullptr &&
+               (kind->GetCategory() == CategoryTarget || kind->GetCategory() == CategoryAttack);
+    }
 
     // Both do nothing: the kinds exist before the entry point runs.
     static void InitLib();

@@ -17,11 +17,6 @@ namespace
 // The target read in mode 0 and when no attack order is queued; never changed.
 const CmdTarget kNoTarget;
 
-bool IsAttack(const MCommand* c)
-{
-    return c != nullptr && (c->GetCategory() == MCommand::CategoryTarget || c->GetCategory() == MCommand::CategoryAttack);
-}
-
 float DistSq(const Orn::cVector3& a, const Orn::cVector3& b)
 {
     const Orn::cVector3 d = a - b;
@@ -215,7 +210,7 @@ const CmdTarget& MGameUnit::GetAttackTarget() const
         return mTempCmd.mTarget;
     if (mCmdMode == 1)
         for (int i = GetNumPrimaryCommands() - 1; i >= 0; --i)
-            if (IsAttack(mPrimaryCmds[i].mCmd))
+            if (MCommand::IsTargetOrAttack(mPrimaryCmds[i].mCmd))
                 return mPrimaryCmds[i].mTarget;
     return kNoTarget;
 }
@@ -231,14 +226,14 @@ bool MGameUnit::IsTemporaryCommandEnabled() const
         return false;
     const int n = GetNumPrimaryCommands();
     for (int i = 0; i < n; ++i)
-        if (IsAttack(mPrimaryCmds[i].mCmd))
+        if (MCommand::IsTargetOrAttack(mPrimaryCmds[i].mCmd))
             return false;
     return true;
 }
 
 bool MGameUnit::CanInvalidCommandRemove(const MCommand* command, int index)
 {
-    return IsAttack(command) && index > 0;
+    return MCommand::IsTargetOrAttack(command) && index > 0;
 }
 
 bool MGameUnit::IsInitialCommand(const MCommand*, const CmdTarget&)
@@ -251,7 +246,7 @@ bool MGameUnit::CheckValidCommand(const MCommand* command, CmdTarget target) con
     if (command == nullptr)
         return false;
     SGameEntity* entity = nullptr;
-    if (command->HasTarget() && (!target.mHasPoint || IsAttack(command)))
+    if (command->HasTarget() && (!target.mHasPoint || MCommand::IsTargetOrAttack(command)))
     {
         entity = target.mHasEntity ? target.Resolve() : nullptr;
         if (entity == nullptr || entity->mDeadMeat)
@@ -454,7 +449,7 @@ void MGameUnit::SetTemporaryCommandReadyState(MCmdReadyState state)
 void MGameUnit::SetCommandReady(const MCommand* command, bool done)
 {
     const MCmdReadyState state = done ? CmdDone : CmdReady;
-    if ((command != nullptr && !IsAttack(command)) || mCmdMode == 1)
+    if ((command != nullptr && !MCommand::IsTargetOrAttack(command)) || mCmdMode == 1)
         SetPrimaryCommandReadyState(state);
     else if (mCmdMode == 2)
         SetTemporaryCommandReadyState(state);
@@ -469,7 +464,7 @@ void MGameUnit::SetCommandReady(const MCommand* command, bool done)
 bool MGameUnit::CheckRemoveLastBeforeAddNew(const MCommand* command, const CmdTarget&)
 {
     const int n = GetNumPrimaryCommands();
-    if (IsAttack(command) && n > 0 && IsAttack(mPrimaryCmds[n - 1].mCmd))
+    if (MCommand::IsTargetOrAttack(command) && n > 0 && MCommand::IsTargetOrAttack(mPrimaryCmds[n - 1].mCmd))
     {
         RemoveInvalidCommand(n - 1);
         return true;
@@ -570,7 +565,7 @@ bool MGameUnit::InternalAddPrimaryCommand(const MCommand* command, const CmdTarg
     Watch(entry.mTarget);
     if (mCmdMode == 0)
         mCmdMode = 1;
-    if (IsAttack(command) && mTempCmd.mCmd != nullptr && !IsClient())
+    if (MCommand::IsTargetOrAttack(command) && mTempCmd.mCmd != nullptr && !IsClient())
         SetTemporaryCommandReadyState(CmdDone);
     return true;
 }
@@ -589,7 +584,7 @@ void MGameUnit::InternalSetTemporaryCommand(const MCommand* command, const CmdTa
         if (a.Resolve() != b.Resolve())
             return;
     }
-    else if (IsAttack(front))
+    else if (MCommand::IsTargetOrAttack(front))
         return;
     Unwatch(mTempCmd.mTarget);
     mTempCmd.mCmd = command;
@@ -812,7 +807,7 @@ bool MGameUnit::InitCurrentCommand(bool primary)
     }
     SGameEntity* e = front.mTarget.Resolve();
     if (e != nullptr && e->IsA(ET_COMMANDBUILDING) && mEntity != nullptr && e->mParty == mEntity->mParty &&
-        IsAttack(front.mCmd))
+        MCommand::IsTargetOrAttack(front.mCmd))
         front.mCmd = &Command_MoveTo;  // an attack on one's own building turns into going there
     mPrimaryCmdValid = CheckValidCommand(front.mCmd, front.mTarget);
     if (mPrimaryCmdValid && front.mCmd == &Command_MoveOnPath)

@@ -15,11 +15,6 @@ MSquadGameUnit::SquadLink MSquadGameUnit::s_SquadLink;
 
 namespace
 {
-bool SquadIsAttack(const MCommand* c)
-{
-    return c != nullptr && (c->GetCategory() == MCommand::CategoryTarget || c->GetCategory() == MCommand::CategoryAttack);
-}
-
 bool SquadClientSide()
 {
     return MGameUnit::IsNetworkClient != nullptr && MGameUnit::IsNetworkClient();
@@ -111,7 +106,7 @@ bool MSquadGameUnit::CheckRemoveLastBeforeAddNew(const MCommand* command, const 
 {
     if (MGameUnit::CheckRemoveLastBeforeAddNew(command, target))
         return true;
-    const bool replaces = SquadIsAttack(command) || (command == &Command_MoveTo && target.mHasEntity);
+    const bool replaces = MCommand::IsTargetOrAttack(command) || (command == &Command_MoveTo && target.mHasEntity);
     if (!replaces)
         return false;
     const int n = GetNumPrimaryCommands();
@@ -137,9 +132,9 @@ bool MSquadGameUnit::CanAddCommand(const MCommand* command)
     if (last.mCmd == &Command_Land || last.mCmd == &Command_ReturnToBase || last.mCmd == &Command_Retreat)
         return false;
     if (last.mCmd == &Command_MoveTo && last.mTarget.mHasEntity)
-        return SquadIsAttack(command) || command == &Command_MoveTo || command == &Command_MoveOnPath;
-    if (SquadIsAttack(last.mCmd))
-        return SquadIsAttack(command);
+        return MCommand::IsTargetOrAttack(command) || command == &Command_MoveTo || command == &Command_MoveOnPath;
+    if (MCommand::IsTargetOrAttack(last.mCmd))
+        return MCommand::IsTargetOrAttack(command);
     return true;
 }
 
@@ -281,14 +276,14 @@ void MSquadGameUnit::CheckCommandsReady()
         SetPrimaryCommandReadyState(CmdReady);
     if (p == &Command_Stop)
         SetPrimaryCommandReadyState(CmdReady);
-    if (n > 1 && mPrimaryReadyState == CmdNotReady && !SquadIsAttack(p) && leader != nullptr)
+    if (n > 1 && mPrimaryReadyState == CmdNotReady && !MCommand::IsTargetOrAttack(p) && leader != nullptr)
     {
         CmdEntry& q = mPrimaryCmds[n - 1];
         SGameEntity* e = q.mTarget.Resolve();
-        if (e != nullptr && (SquadIsAttack(q.mCmd) || q.mCmd == &Command_MoveTo))
+        if (e != nullptr && (MCommand::IsTargetOrAttack(q.mCmd) || q.mCmd == &Command_MoveTo))
         {
             const float guard = s_SquadLink.guardDist != nullptr ? s_SquadLink.guardDist() : 0.0f;
-            const float d = SquadIsAttack(q.mCmd) ? guard : 0.7f * guard;
+            const float d = MCommand::IsTargetOrAttack(q.mCmd) ? guard : 0.7f * guard;
             if (SquadFlatDistSq(leader->WPosition(), e->WPosition()) < d * d)
                 SetPrimaryCommandReadyState(CmdDone);
         }
@@ -336,7 +331,7 @@ void MSquadGameUnit::CheckCommandsReady()
         else if (noOrders)
             decision = HOLD;
     }
-    else if (done || noOrders || !SquadIsAttack(p))
+    else if (done || noOrders || !MCommand::IsTargetOrAttack(p))
     {
         decision = retreatAllowed ? RETREAT : HOLD;
     }

@@ -33,12 +33,6 @@ bool IsOrdnanceAttack(const MCommand* kind)
     return false;
 }
 
-bool IsTargetOrAttack(const MCommand* kind)
-{
-    return kind != nullptr &&
-           (kind->GetCategory() == MCommand::CategoryTarget || kind->GetCategory() == MCommand::CategoryAttack);
-}
-
 // Every plane of the squadron is beyond the border (true for an empty squadron).
 bool AllPlanesOutside(const MPlaneSquadron& squadron)
 {
@@ -236,7 +230,7 @@ void MSquadronUnitAI::moveTargetInvalidation()
             finishRequested = true;
         return;
     }
-    if (IsTargetOrAttack(c))
+    if (MCommand::IsTargetOrAttack(c))
     {
         if (e == nullptr || !squadron->AcceptsAttack(c, e, MPlaneSquadron::TargetOnSurface(e), reload))
         {
@@ -257,7 +251,7 @@ void MSquadronUnitAI::moveTargetInvalidation()
             unit->SetCommandReady(&Command_DogfightAttack, true);
     }
     // The leash of an automatic attack while the squadron is not free to roam.
-    if (IsTargetOrAttack(c) && unit->mCmdMode == 2 && !(unit->mFreeFire && unit->mFreeMove) &&
+    if (MCommand::IsTargetOrAttack(c) && unit->mCmdMode == 2 && !(unit->mFreeFire && unit->mFreeMove) &&
         !checkGuardDistance(unit->mTempCmd.mTarget, kLeashFactor))
     {
         unit->SetTemporaryCommandReadyState(MGameUnit::CmdDone);
@@ -283,8 +277,8 @@ void MSquadronUnitAI::moveDisengage()
         CmdTarget first = unit->mPrimaryCmds[0].mTarget;
         SGameEntity* building = first.mHasEntity ? first.Resolve() : nullptr;
         // The squadron flies on to the building instead of turning back.
-        if (building != nullptr && building->IsA(ET_COMMANDBUILDING) && IsTargetOrAttack(unit->GetCurrentCommand()) &&
-            unit->GetNumPrimaryCommands() == 1)
+        if (building != nullptr && building->IsA(ET_COMMANDBUILDING) &&
+            MCommand::IsTargetOrAttack(unit->GetCurrentCommand()) && unit->GetNumPrimaryCommands() == 1)
         {
             CmdTarget to;
             to.Init(building, 0.0f);

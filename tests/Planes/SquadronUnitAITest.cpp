@@ -222,7 +222,8 @@ TEST_F(SquadronUnitAITest, GuardAcceptsOnlyTargetsInsideTheGuardCircle)
         bool valid;
     };
     // The circle is flat: height does not count.
-    const Case cases[] = {{2999.0f, 0.0f, true}, {2999.0f, 5000.0f, true}, {3001.0f, 0.0f, false}, {-1001.0f, 0.0f, false}};
+    const Case cases[] = {
+        {2999.0f, 0.0f, true}, {2999.0f, 5000.0f, true}, {3001.0f, 0.0f, false}, {-1001.0f, 0.0f, false}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.x);
