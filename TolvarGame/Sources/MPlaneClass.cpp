@@ -49,23 +49,6 @@ Orn::cVector3 AuxFirstPoint(const MAux* aux)
     return aux->m_Points[0];
 }
 
-// The frame of a record's first three points: origin P0, forward P2 - P0, up (P2 - P0) x
-// (P1 - P0), made orthonormal forward first. False for a record with fewer points.
-bool FrameOfRecord(const MAux* aux, Orn::cMatrix4x4& m)
-{
-    if (aux == nullptr || aux->m_Points.size() < 3)
-        return false;
-    const Orn::cVector3& p0 = aux->m_Points[0];
-    const Orn::cVector3 forward = aux->m_Points[2] - p0;
-    const Orn::cVector3 side = aux->m_Points[1] - p0;
-    m = Orn::cMatrix4x4::Identity();
-    m.SetRow(3, p0);
-    m.SetRow(2, forward);
-    m.SetRow(1, forward.Cross(side));
-    NormalMatrix_zy(m);
-    return true;
-}
-
 // Reduces an angle into (-pi, pi].
 float IntoHalfTurn(float a)
 {
@@ -390,12 +373,12 @@ void MPlaneClass::PrepareFromTemplate(MGameObjectTemplate* model)
     for (int i = 1; model->HasAux("shell", i); ++i)
     {
         Orn::cMatrix4x4 frame;
-        if (FrameOfRecord(model->FindAux("shell", i), frame))
+        if (MVehicleClass::FrameOfRecord(model->FindAux("shell", i), frame))
             ShellFrames.push_back(frame);
     }
 
     for (size_t i = 0; i < EngineEfxes.size(); ++i)
-        FrameOfRecord(model->FindAux("jet", static_cast<int32_t>(i) + 1), EngineEfxes[i].Matrix);
+        MVehicleClass::FrameOfRecord(model->FindAux("jet", static_cast<int32_t>(i) + 1), EngineEfxes[i].Matrix);
 
     ContrailCount = 0;
     WingTipItems.clear();

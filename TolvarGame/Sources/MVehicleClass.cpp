@@ -1,5 +1,7 @@
 #include "MVehicleClass.h"
 
+#include "MGameObject.h"
+#include "Tv3DMath.h"
 #include "TvDataRead.h"
 
 #include <cmath>
@@ -483,6 +485,30 @@ EntityTypes MVehicleClass::GetType() const
 void MVehicleClass::PrepareGameObjectTemplate()
 {
     TvFragileClass::PrepareGameObjectTemplate();
+    if (m_Template == nullptr)
+        return;
+    for (MPlatform* platform : m_Platforms)
+        if (platform != nullptr)
+        {
+            Orn::cMatrix4x4 mount;
+            if (FrameOfRecord(m_Template->FindSingleAux("slot", platform->platformIndex), mount))
+                platform->transform = mount;
+        }
+}
+
+bool MVehicleClass::FrameOfRecord(const MAux* aux, Orn::cMatrix4x4& m)
+{
+    if (aux == nullptr || aux->m_Points.size() < 3)
+        return false;
+    const Orn::cVector3& p0 = aux->m_Points[0];
+    const Orn::cVector3 forward = aux->m_Points[2] - p0;
+    const Orn::cVector3 side = aux->m_Points[1] - p0;
+    m = Orn::cMatrix4x4::Identity();
+    m.SetRow(3, p0);
+    m.SetRow(2, forward);
+    m.SetRow(1, forward.Cross(side));
+    NormalMatrix_zy(m);
+    return true;
 }
 
 SGameEntity* MVehicleClass::Generate(unsigned short)

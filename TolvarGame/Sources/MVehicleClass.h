@@ -24,6 +24,7 @@
 #include <map>
 #include <vector>
 
+class MAux;
 class SGameEntity;
 
 // One item of an equipment variant: a device mounted on a platform.
@@ -94,7 +95,12 @@ public:
     bool Check() override;
     bool IsA(EntityTypes type) const override;
     EntityTypes GetType() const override;
+    // Every platform with a "slot" record of its number in the model gets the record's frame as
+    // its mount matrix; the others keep theirs.
     void PrepareGameObjectTemplate() override;
+    // The frame of a record's first three points: origin P0, ahead P2 - P0, up (P2 - P0) x
+    // (P1 - P0), made orthonormal ahead first. False for a record with fewer points.
+    static bool FrameOfRecord(const MAux* aux, Orn::cMatrix4x4& m);
     // Builds a unit of this class; kinds that can be generated override it.
     virtual SGameEntity* Generate(unsigned short id);
 

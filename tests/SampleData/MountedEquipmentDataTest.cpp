@@ -1,5 +1,6 @@
 // Units placed from a scene mount the devices of their class from the staged tables: the
-// sample destroyer carries its turrets, torpedo tubes and anti-aircraft gun as child guns.
+// sample destroyer carries its turrets, torpedo tubes and anti-aircraft gun as child guns, each
+// on its platform's mount in the hull model.
 #include "MountedData.h"
 
 #include "GGame.h"
@@ -127,16 +128,18 @@ TEST_F(MountedEquipmentData, TheSampleDestroyerCarriesItsGunsOnTheirPlatforms)
         ASSERT_NE(gun, nullptr) << "a child that is no gun";
         EXPECT_TRUE(byPlatform.emplace(gun->m_PlatformIndex, gun).second) << "two guns on " << gun->m_PlatformIndex;
     }
+    // Each gun stands where the hull model's mount record of its platform puts it, facing ahead.
     struct Case {
         int platform;
         int deviceClass;
         int function;
+        Orn::cVector3 mount;
     };
     const Case kCases[] = {
-        {0, 10, MGunClass::MEDIUMARTILLERY},
-        {1, 10, MGunClass::MEDIUMARTILLERY},
-        {2, 11, MGunClass::TORPEDO},
-        {3, 21, MGunClass::AAMACHINEGUN},
+        {0, 10, MGunClass::MEDIUMARTILLERY, {0.0f, 7.5f, 35.0f}},
+        {1, 10, MGunClass::MEDIUMARTILLERY, {0.0f, 7.0f, -40.0f}},
+        {2, 11, MGunClass::TORPEDO, {0.0f, 7.0f, -10.0f}},
+        {3, 21, MGunClass::AAMACHINEGUN, {0.0f, 9.0f, 5.0f}},
     };
     ASSERT_EQ(byPlatform.size(), std::size(kCases));
     for (const Case& c : kCases)
@@ -151,6 +154,12 @@ TEST_F(MountedEquipmentData, TheSampleDestroyerCarriesItsGunsOnTheirPlatforms)
         EXPECT_EQ(gun->mParty, SEntity::PARTY_1);
         EXPECT_EQ(gun->mRace, 1);
         EXPECT_EQ(MVehicle::s_EquipmentLink.platformOf(gun), c.platform);
+        const Orn::cVector3 at = gun->mLocal.GetTranslation();
+        EXPECT_NEAR(at.x, c.mount.x, 1e-4f);
+        EXPECT_NEAR(at.y, c.mount.y, 1e-4f);
+        EXPECT_NEAR(at.z, c.mount.z, 1e-4f);
+        EXPECT_NEAR(gun->mLocal.GetRow(2).z, 1.0f, 1e-5f);
+        EXPECT_NEAR(gun->mLocal.GetRow(1).y, 1.0f, 1e-5f);
     }
     // Mounting again from the defaults adds nothing: every platform already carries its gun.
     ship->AddEquipment(nullptr, true, nullptr);
