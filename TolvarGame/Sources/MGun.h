@@ -174,7 +174,8 @@ public:
         bool (*cameraExists)() = nullptr;
         Orn::cVector3 (*cameraPosition)() = nullptr;
         void (*cameraShake)(float strength) = nullptr;
-        // Game time, seconds; "SafeToFireCacheTimeOut" of the global settings.
+        // Game time, seconds (unset, the simulation clock); "SafeToFireCacheTimeOut" of the
+        // global settings.
         float (*gameTime)() = nullptr;
         float (*safeToFireTimeOut)() = nullptr;
         // The local matrix of a vehicle's equipment place; unset, identity.

@@ -12,6 +12,7 @@
 #include "MVehicle.h"
 #include "SGameEntity.h"
 #include "Tv3DMath.h"
+#include "TvExtrapolated.h"
 
 #include "3D/c3dNode.h"
 #include "Math/cMatrix4x4.h"
@@ -399,7 +400,7 @@ MBulletBase* MGun::GenerateBullet(const Orn::cVector3& position, const Orn::cVec
         entity->mRace = mRace;
     }
     SetDebugCameraParams(projectile);
-    lastShotTime = s_GunLink.gameTime != nullptr ? s_GunLink.gameTime() : 0.0f;
+    lastShotTime = s_GunLink.gameTime != nullptr ? s_GunLink.gameTime() : TvExtrapolated::CalcTimeSum;
     if (gunClass->addsSpeed && vehicle != nullptr)
     {
         projectile->ownerVelocity = vehicle->GetVelocity();

@@ -17,6 +17,7 @@
 #include "MSingleTurningGun.h"
 #include "MVehicle.h"
 #include "SScene.h"
+#include "TvExtrapolated.h"
 
 #include "3D/c3dNode.h"
 
@@ -240,6 +241,31 @@ TEST_F(GunFixture, TheBarrelSearchAndTheTorpedoFan)
     EXPECT_NEAR(std::fabs(angles[0]), 0.1f, 1e-4f);
     EXPECT_NEAR(angles[1], 0.0f, 1e-4f);
     EXPECT_NEAR(angles[2], -angles[0], 1e-4f);
+}
+
+// The fire control of a ship learns from each salvo by comparing shot times with its own
+// clock, the simulation's: a gun stamps its shots with that clock unless told otherwise.
+TEST_F(GunFixture, AShotIsStampedWithTheSimulationClock)
+{
+    MGunClass* type = m_Bed.Type("RFS", "{Function='MEDIUMARTILLERY', Bullet={{Bullet=2, ReloadTime=1}}}");
+    MGun& gun = m_Bed.Mount<MGun>(type);
+    const float saved = TvExtrapolated::CalcTimeSum;
+    for (float now : {12.5f, 40.25f})
+    {
+        TvExtrapolated::CalcTimeSum = now;
+        gun.loadTime.assign(gun.loadTime.size(), 0.0f);
+        gun.barrelDelayTime = 0.0f;
+        const size_t before = Projectiles().size();
+        gun.ForceFire(false, 0.0f, 0.0f);
+        ASSERT_EQ(Projectiles().size(), before + 1);
+        EXPECT_EQ(gun.lastShotTime, now);
+    }
+    MGun::s_GunLink.gameTime = [] { return 3.0f; };
+    gun.loadTime.assign(gun.loadTime.size(), 0.0f);
+    gun.barrelDelayTime = 0.0f;
+    gun.ForceFire(false, 0.0f, 0.0f);
+    EXPECT_EQ(gun.lastShotTime, 3.0f) << "a wired game clock wins";
+    TvExtrapolated::CalcTimeSum = saved;
 }
 
 TEST_F(GunFixture, AFixedGunPointsAtTheConvergencePoint)
