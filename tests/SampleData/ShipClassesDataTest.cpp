@@ -105,7 +105,7 @@ TEST_F(ShipClassesData, TheSampleHullGivesTheShipGeometry)
     EXPECT_EQ(type->ShipCenter.y, 2.0f);
     EXPECT_FLOAT_EQ(type->BowWaveFrames[0].GetTranslation().x, 3.0f);
     EXPECT_EQ(type->DebarkationPoints.size(), 12u);  // no "debarkation" record: the box
-    EXPECT_EQ(type->m_Template->GetAuxes().size(), 16u);
+    EXPECT_EQ(type->m_Template->GetAuxes().size(), 20u);  // four of them the gun mounts
 
     // A ship of the type floats its hull on the sample geometry and moves.
     MShip* ship = static_cast<MShip*>(type->Generate(7));
