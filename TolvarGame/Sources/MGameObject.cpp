@@ -3,6 +3,7 @@
 #include "DamageCategories.h"
 #include "EntityHit.h"
 #include "MConvex.h"
+#include "MGeomMesh.h"
 
 #include "3D/cSceneManager.h"
 #include "System/OrnString.h"
@@ -175,6 +176,7 @@ void MGameObjectTemplate::RegisterHandlers()
     manager.RegisterHandler(MZoneDescHandler::InstancePtr());
     manager.RegisterHandler(MNoteHandler::InstancePtr());
     manager.RegisterHandler(MConvexObjectHandler::InstancePtr());
+    manager.RegisterHandler(MGeomMeshHandler::InstancePtr());
 }
 
 MGameObjectTemplate* MGameObjectTemplate::CreateFromFile(const Orn::tString<char>& name)
@@ -243,6 +245,8 @@ void MGameObject::AddResourceInstance(Orn::cSceneResource* resource, Orn::c3dNod
         return;
     if (resource->IsKindOf(MConvexObject::TypeID()))
         m_ConvexObjects.push_back({static_cast<MConvexObject*>(resource), node});
+    if (resource->IsKindOf(MGeomMesh::TypeID()))
+        m_GeomMeshes.push_back({static_cast<MGeomMesh*>(resource), node});
     if (resource->IsKindOf(MZoneDesc::TypeID()))
         m_Zones.push_back({static_cast<MZoneDesc*>(resource), node});
     if (resource->IsKindOf(MAux::TypeID()))

@@ -6,6 +6,7 @@
 //              "Identifier" (string name, int index), "Category" (string),
 //              "Points" (x y z floats to the end of the sub-chunk; repeated ones append)
 //   "Note"     one string tagging the node it hangs on
+//   "GeomMesh" the hit-test shape (MGeomMesh)
 //   "ZoneDesc" damage zones: "Name" (string; its position in the damage category table is the
 //              category), "Index" (int), "Armor" (int), "Sphere" (centre x y z, radius)
 // The template collects aux records and convex hulls by kind as they are read; an instance
@@ -23,6 +24,7 @@
 
 class cEntityHit;
 class MConvexObject;
+class MGeomMesh;
 
 namespace Orn
 {
@@ -151,6 +153,7 @@ public:
     std::vector<Orn::c3dNode*> GetAllByNote(const char* text) const;
 
     std::vector<tPair<MConvexObject>> m_ConvexObjects;
+    std::vector<tPair<MGeomMesh>> m_GeomMeshes;
     std::vector<tPair<MZoneDesc>> m_Zones;
     std::vector<tPair<MAux>> m_Auxes;
     std::vector<tPair<MNote>> m_Notes;

@@ -3,6 +3,8 @@
 #include "DamageCategories.h"
 #include "EntityHit.h"
 #include "GGame.h"
+#include "MGameMesh.h"
+#include "MGameObject.h"
 #include "PowerupManager.h"
 #include "SScene.h"
 #include "TvFragileMsgs.h"
@@ -40,7 +42,10 @@ TvFragile::TvFragile(unsigned short id)
     mType = ET_FRAGILE;
 }
 
-TvFragile::~TvFragile() = default;
+TvFragile::~TvFragile()
+{
+    delete m_GameMesh;
+}
 
 int TvFragile::NetworkMode() const
 {
@@ -192,6 +197,8 @@ void TvFragile::ForceDamagedGFXLevel(int level)
         s_GameLink.createShipPartGroup(WPosition(), m_FragileClass->m_ExplosionType);
     }
     m_DamagedGFXLevel = level;
+    if (m_GameMesh != nullptr)
+        m_GameMesh->SetDamagedGFXLevel(level);
 }
 
 void TvFragile::SetDamagedGFXLevel(int level)
@@ -267,7 +274,7 @@ MGameMesh* TvFragile::GameMesh()
 
 MHitObject* TvFragile::GetHitObject()
 {
-    return reinterpret_cast<MHitObject*>(m_GameMesh);
+    return m_GameMesh;
 }
 
 bool TvFragile::IsA(EntityTypes type) const
@@ -321,6 +328,17 @@ void TvFragile::Init()
     // Without a model there is nothing to number or to show damaged.
     if (m_FragileClass->m_Template == nullptr)
         return;
+    // The model instance the unit is hit-tested with.
+    if (m_GameMesh == nullptr)
+    {
+        Orn::cSceneObject* instance =
+            m_FragileClass->m_Template->CreateInstance(static_cast<unsigned long>(GetGameObjectCloneOptions()),
+                                                      IsA(ET_LANDFORT) ? 0.95f : 1.0f);
+        if (auto* object = dynamic_cast<MGameObject*>(instance))
+            m_GameMesh = new MGameMesh(this, object);
+        else if (instance != nullptr)
+            instance->Release();
+    }
     ForceDamagedGFXLevel(0);
     int numbering = 1;
     if (mInitEnv != nullptr)

@@ -1,11 +1,18 @@
-// The game's model records ("Aux", "Note", "ZoneDesc", "ConvexObject") read through the scene
-// manager into game templates and instances, the lookups on them, the zone hit tests, and
-// damaged records refusing their model.
+// The game's model records ("Aux", "Note", "ZoneDesc", "ConvexObject", "GeomMesh") read through
+// the scene manager into game templates and instances, the lookups on them, the zone and
+// geometry hit tests, a unit's game mesh in the hit-test scene, and damaged records refusing
+// their model.
 #include "ModelFixture.h"
 
+#include "DamageCategories.h"
+#include "DamageSection.h"
 #include "EntityHit.h"
 #include "MConvex.h"
+#include "MGameMesh.h"
 #include "MGameObject.h"
+#include "MGeomMesh.h"
+#include "SEntity.h"
+#include "TvPhysicalScene.h"
 #include "TestPaths.h"
 
 #include "3D/c3dNode.h"
@@ -15,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
 
 using namespace ModelTest;
@@ -49,6 +57,41 @@ std::string Convex(bool extra, const std::vector<const char*>& vertices)
         text += std::string("float ") + v + "\nint 0\nint 0\nint 0\n";
     return text + "int 0\nint 0\nint 0\nend\n";
 }
+
+
+// A geometry mesh record: sections by name, vertices "x y z", faces {section, a, b, c}.
+struct GeomFace {
+    int section, a, b, c;
+};
+std::string Geom(const std::vector<const char*>& sections, const std::vector<const char*>& vertices,
+                 const std::vector<GeomFace>& faces, bool extraWord)
+{
+    std::string text = "chunk GeomMesh\nint " + std::to_string(sections.size()) + "\n";
+    for (const char* name : sections)
+        text += "string \"" + std::string(name) + "\"\nint 3\n";
+    text += "int " + std::to_string(vertices.size()) + "\n";
+    for (const char* v : vertices)
+        text += std::string("float ") + v + "\n";
+    text += "int 1\nint 0 0\nint " + std::to_string(faces.size()) + "\n";
+    for (const GeomFace& f : faces)
+        text += "int " + std::to_string(f.section) + (extraWord ? " 9 " : " ") + std::to_string(f.a) + " " +
+                std::to_string(f.b) + " " + std::to_string(f.c) + " 0 0 0\n";
+    return text + "end\n";
+}
+
+// One model item holding every resource of the list.
+std::string HoldingAll(size_t resources)
+{
+    std::string text = "chunk Hierarchy\nchunk Item\nchunk Name\nstring \"hull\"\nend\n";
+    for (size_t i = 0; i < resources; ++i)
+        text += "chunk Resource\nint " + std::to_string(i) + "\nend\n";
+    return text + "end\nend\n";
+}
+
+struct GeomUnit : SEntity
+{
+    GeomUnit() { mType = ET_SHIP; }
+};
 
 class GameTemplates : public ModelFiles
 {
@@ -315,4 +358,182 @@ TEST_F(GameTemplates, SampleHullHasItsRecords)
         EXPECT_GT(zone.resource->m_Radius, 0.0f);
     }
     EXPECT_EQ(o->m_ConvexObjects.size(), 1u);
+}
+
+TEST_F(GameTemplates, GeometrySectionsMergeByCategoryExceptHullPartsAndBullets)
+{
+    // Four triangles side by side along x; each record names its section.
+    const std::vector<const char*> v = {"0 0 0", "1 0 0", "0 1 0", "2 0 0", "3 0 0", "2 1 0",
+                                        "4 0 0", "5 0 0", "4 1 0", "6 0 0", "7 0 0", "6 1 0"};
+    const std::vector<GeomFace> f = {{0, 0, 1, 2}, {1, 3, 4, 5}, {2, 6, 7, 8}, {3, 9, 10, 11}, {4, 0, 1, 2}, {5, 3, 4, 5}};
+    for (bool extra : {false, true}) {
+        SCOPED_TRACE(extra ? "version 7" : "version 6");
+        const std::string name = extra ? "geom7.omod" : "geom6.omod";
+        MGameObjectTemplate* t = Make(name, Resources(Geom({"Engine", "engine", "fizika", "FIZIKA", "steering", "body"}, v, f, extra)) +
+                                                HoldingAll(1), extra ? 7 : 6);
+        ASSERT_NE(t, nullptr);
+        MGameObject* o = Instance(t);
+        ASSERT_EQ(o->m_GeomMeshes.size(), 1u);
+        const MGeomMesh& mesh = *o->m_GeomMeshes[0].resource;
+        std::vector<std::pair<int, size_t>> seen;
+        for (const auto& section : mesh.sections)
+            seen.emplace_back(section->category, section->faces.size());
+        const std::vector<std::pair<int, size_t>> expected = {{DamageCategories::DC_ENGINE, 2},
+                                                              {DamageCategories::DC_BODY, 2},
+                                                              {DamageCategories::DC_FIZIKA, 1},
+                                                              {DamageCategories::DC_FIZIKA, 1}};
+        EXPECT_EQ(seen, expected);
+        Orn::cVector3 lo, hi;
+        mesh.GetBoundingBox(lo, hi);
+        EXPECT_EQ(lo, Orn::cVector3(0, 0, 0));
+        EXPECT_EQ(hi, Orn::cVector3(7, 1, 0));
+    }
+    // Before version 4 the record is skipped whole and the mesh stays empty.
+    MGameObjectTemplate* old = Make("geom3.omod", Resources(Geom({"body"}, v, f, false)) + HoldingAll(1), 3);
+    ASSERT_NE(old, nullptr);
+    MGameObject* o = Instance(old);
+    ASSERT_EQ(o->m_GeomMeshes.size(), 1u);
+    EXPECT_TRUE(o->m_GeomMeshes[0].resource->sections.empty());
+}
+
+TEST_F(GameTemplates, GeometryTreesSplitAboveTwentyFacesAndASegmentFindsTheNearestTriangle)
+{
+    MGeomMesh mesh;
+    // Twenty-one small triangles along x in one section: a root over two leaves of 10 and 11.
+    auto section = std::make_unique<DamageSection>(DamageCategories::DC_BODY, 0, &mesh);
+    for (int i = 0; i < 21; ++i) {
+        const float x = static_cast<float>(20 - i) * 2.0f;
+        const uint16_t base = static_cast<uint16_t>(mesh.vertices.size());
+        mesh.vertices.push_back({x, -1, 0});
+        mesh.vertices.push_back({x + 1, -1, 0});
+        mesh.vertices.push_back({x, 1, 0});
+        section->faces.push_back(static_cast<uint16_t>(mesh.faces.size()));
+        mesh.faces.push_back({base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2)});
+    }
+    mesh.sections.push_back(std::move(section));
+    // A wall in another section, crossed first by a segment coming from +z.
+    auto wall = std::make_unique<DamageSection>(DamageCategories::DC_ENGINEROOM, 4, &mesh);
+    const uint16_t w = static_cast<uint16_t>(mesh.vertices.size());
+    mesh.vertices.push_back({-10, -10, 5});
+    mesh.vertices.push_back({60, -10, 5});
+    mesh.vertices.push_back({-10, 60, 5});
+    wall->faces.push_back(static_cast<uint16_t>(mesh.faces.size()));
+    mesh.faces.push_back({w, static_cast<uint16_t>(w + 1), static_cast<uint16_t>(w + 2)});
+    mesh.sections.push_back(std::move(wall));
+    mesh.CalcBoundingBox();
+
+    const DamageSection& row = *mesh.sections[0];
+    ASSERT_EQ(row.nodeCount, 5);
+    EXPECT_EQ(row.nodeMin[1].x, 0.0f) << "the first half holds the ten lowest in x";
+    EXPECT_EQ(row.nodeMax[1].x, 19.0f);
+    EXPECT_EQ(row.nodeMin[2].x, 20.0f);
+    EXPECT_EQ(row.nodeMax[2].x, 41.0f);
+    EXPECT_GT(row.nodeMin[3].x, row.nodeMax[3].x) << "leaves have no children";
+    EXPECT_EQ(row.GetMiddlePos(), Orn::cVector3(20.5f, 0, 0));
+
+    struct Case {
+        const char* what;
+        Orn::cVector3 start, end;
+        int category;  // -1: no hit
+        Orn::cVector3 point;
+    };
+    const Case kCases[] = {
+        {"the wall before the row", {10.2f, 0, 10}, {10.2f, 0, -10}, DamageCategories::DC_ENGINEROOM, {10.2f, 0, 5}},
+        {"from behind: the row first", {10.2f, 0, -10}, {10.2f, 0, 10}, DamageCategories::DC_BODY, {10.2f, 0, 0}},
+        {"between two triangles", {11.5f, 0, -1}, {11.5f, 0, 1}, -1, {}},
+        {"short of the row", {30.2f, 0, -10}, {30.2f, 0, -1}, -1, {}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Orn::cVector3 point;
+        const DamageSection* hit = mesh.Hit(c.start, c.end, point);
+        if (c.category < 0) {
+            EXPECT_EQ(hit, nullptr);
+            continue;
+        }
+        ASSERT_NE(hit, nullptr);
+        EXPECT_EQ(hit->category, c.category);
+        EXPECT_NEAR((point - c.point).Length(), 0.0f, 1e-4f);
+    }
+    // In the world: the mesh's frame moved 100 along x; the hit record names the section.
+    Orn::cMatrix4x4 world = Orn::cMatrix4x4::Identity();
+    world.SetRow(3, {100, 0, 0});
+    const Orn::cMatrix4x4 inverse = Orn::LinearInvert(world);
+    cEntityHit hit;
+    ASSERT_TRUE(mesh.HitLine(&world, &inverse, {110.2f, 0, -10}, {110.2f, 0, 10}, hit));
+    EXPECT_NEAR((hit.pos - Orn::cVector3(110.2f, 0, 0)).Length(), 0.0f, 1e-4f);
+    EXPECT_EQ(hit.section, mesh.sections[0].get());
+    EXPECT_EQ(hit.zoneCategory, DamageCategories::DC_BODY);
+    // A sphere reaching both sections adds a contact for each, in section order.
+    cEntityHit blast;
+    ASSERT_TRUE(mesh.SphereIntersect(&world, &inverse, {100.2f, 0, 3}, 4.0f, blast));
+    ASSERT_EQ(blast.contacts.Count(), 2);
+    EXPECT_EQ(blast.contacts[0].category, DamageCategories::DC_BODY);
+    EXPECT_NEAR(blast.contacts[0].distance, 3.0f, 1e-4f);
+    EXPECT_EQ(blast.contacts[1].index, 4);
+    EXPECT_NEAR(blast.contacts[1].distance, 2.0f, 1e-4f);
+    cEntityHit far;
+    EXPECT_FALSE(mesh.SphereIntersect(&world, &inverse, {100.2f, 0, 30}, 4.0f, far));
+}
+
+TEST_F(GameTemplates, AUnitsGameMeshPutsItsGeometryIntoTheHitScene)
+{
+    const std::vector<const char*> v = {"-5 -3 -50", "5 -3 -50", "0 6 -50", "-5 -3 50", "5 -3 50", "0 6 50"};
+    // Two triangles closing the hull's ends, the aft one only on a "damage2" node.
+    const std::string items =
+        "chunk Hierarchy\nchunk Item\nchunk Name\nstring \"hull\"\nend\nchunk Resource\nint 0\nend\nend\n"
+        "chunk Item\nchunk Name\nstring \"stern\"\nend\nchunk Parent\nint 0\nend\nchunk Resource\nint 1\nend\n"
+        "chunk Resource\nint 2\nend\nend\nend\n";
+    MGameObjectTemplate* t = Make("unit.omod", Resources(Geom({"body"}, v, {{0, 3, 4, 5}}, true) +
+                                                         Geom({"underwater"}, v, {{0, 0, 1, 2}}, true) +
+                                                         "chunk Note\nstring \"damage2\"\nend\n") +
+                                                   items);
+    ASSERT_NE(t, nullptr);
+    auto* object = static_cast<MGameObject*>(t->CreateInstance(0, 1.0f));
+    ASSERT_EQ(object->m_GeomMeshes.size(), 2u);
+    // Entities are zero-filled by their own allocation.
+    std::unique_ptr<GeomUnit> owner(new GeomUnit);
+    GeomUnit& unit = *owner;
+    Orn::cMatrix4x4 at = Orn::cMatrix4x4::Identity();
+    at.SetRow(3, {1000, 0, 2000});
+    unit.mLocal = at;
+    unit.InvalidateWorld();
+    {
+        MGameMesh mesh(&unit, object);
+        EXPECT_TRUE(mesh.IsHitInserted());
+        EXPECT_EQ(mesh.GetMainPrimCount(), 1u) << "the damage-level mesh takes part in no test";
+        cEntityHit hit;
+        ASSERT_TRUE(TvPhysicalScene::Instance().HitLine({1000, 0, 2100}, {1000, 0, 1900}, nullptr, hit));
+        EXPECT_EQ(hit.entity, &unit);
+        EXPECT_NEAR(hit.pos.z, 2050.0f, 1e-3f);
+        EXPECT_EQ(hit.zoneCategory, DamageCategories::DC_BODY);
+        cEntityHit ignored;
+        EXPECT_FALSE(TvPhysicalScene::Instance().HitLine({1000, 0, 2100}, {1000, 0, 1900}, &mesh, ignored));
+    }
+    cEntityHit gone;
+    EXPECT_FALSE(TvPhysicalScene::Instance().HitLine({1000, 0, 2100}, {1000, 0, 1900}, nullptr, gone))
+        << "a game mesh leaves the scene with its unit";
+}
+
+TEST_F(GameTemplates, AGeometryRecordNamingAMissingSectionOrVertexHoldsNothing)
+{
+    const std::vector<const char*> v = {"0 0 0", "1 0 0", "0 1 0"};
+    struct Case {
+        const char* what;
+        GeomFace face;
+    };
+    const Case kCases[] = {{"section past the list", {1, 0, 1, 2}}, {"vertex past the list", {0, 0, 1, 3}},
+                           {"negative vertex", {0, -1, 1, 2}}};
+    int n = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "badgeom" + std::to_string(n++) + ".omod";
+        MGameObjectTemplate* t = Make(name, Resources(Geom({"body"}, v, {{0, 0, 1, 2}, c.face}, true)) + HoldingAll(1));
+        ASSERT_NE(t, nullptr);
+        MGameObject* o = Instance(t);
+        ASSERT_EQ(o->m_GeomMeshes.size(), 1u);
+        const MGeomMesh& mesh = *o->m_GeomMeshes[0].resource;
+        EXPECT_TRUE(mesh.faces.empty());
+        EXPECT_TRUE(mesh.sections.empty());
+    }
 }
