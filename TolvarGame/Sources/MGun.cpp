@@ -569,8 +569,8 @@ void MGun::DropRound(MGameObject*& round)
 
 void MGun::SetBarrelReload(int barrel, bool start)
 {
-    const bool ammo = vehicle == nullptr || s_GunLink.vehicleHasAmmo == nullptr ||
-                      s_GunLink.vehicleHasAmmo(*vehicle, gunClass);
+    const bool ammo = vehicle == nullptr || (s_GunLink.vehicleHasAmmo != nullptr ? s_GunLink.vehicleHasAmmo(*vehicle, gunClass)
+                                                                                : vehicle->HasAmmo(gunClass));
     if (!ammo)
     {
         SetBarrelReloadTime(barrel, kNoAmmo, false);
@@ -578,6 +578,8 @@ void MGun::SetBarrelReload(int barrel, bool start)
     }
     if (vehicle != nullptr && s_GunLink.vehicleGetAmmo != nullptr)
         s_GunLink.vehicleGetAmmo(*vehicle, gunClass);
+    else if (vehicle != nullptr)
+        vehicle->GetAmmo(gunClass);
     if (!start)
         return;
     const MGunClass::MFireModeClass* mode = curFireModeClass;

@@ -151,7 +151,8 @@ public:
         // The pilot bot's throw factor of a plane's gun; unset, 1.
         float (*planeThrowSkillMul)(MVehicle& plane) = nullptr;
         // Vehicle: ammunition for a gun type (a ship's torpedo stock), one round taken; the
-        // regrouping of its guns; dropping a gun; a shot's record; its fire moments.
+        // regrouping of its guns; dropping a gun; a shot's record; its fire moments. Unset,
+        // ammunition and fire moments go to the vehicle itself.
         bool (*vehicleHasAmmo)(MVehicle& vehicle, MGunClass* type) = nullptr;
         void (*vehicleGetAmmo)(MVehicle& vehicle, MGunClass* type) = nullptr;
         void (*vehicleCollectGuns)(MVehicle& vehicle) = nullptr;

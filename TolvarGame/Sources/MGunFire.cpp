@@ -270,6 +270,8 @@ void MGun::Fire_Inside(const Orn::cVector3& position, const Orn::cVector3& barre
             }
             if (vehicle != nullptr && s_GunLink.vehicleIsFireNow != nullptr)
                 s_GunLink.vehicleIsFireNow(*vehicle, this, nullptr);
+            else if (vehicle != nullptr)
+                vehicle->IsFireNow(this, nullptr);
         }
         if (mode->contFireRumble.Get() != nullptr)
         {
@@ -298,6 +300,8 @@ void MGun::Fire_Inside(const Orn::cVector3& position, const Orn::cVector3& barre
         }
         if (vehicle != nullptr && s_GunLink.vehicleIsFireNow != nullptr)
             s_GunLink.vehicleIsFireNow(*vehicle, this, flash.Get());
+        else if (vehicle != nullptr)
+            vehicle->IsFireNow(this, flash.Get());
     }
     const int f = gunClass->gunFunction;
     if (vehicle != nullptr)

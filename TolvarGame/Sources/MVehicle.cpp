@@ -3,6 +3,8 @@
 #include "GGame.h"
 #include "GameHelpers.h"
 #include "InnerComm.h"
+#include "MGun.h"
+#include "MGunClass.h"
 #include "MNetEntityMsgs.h"
 #include "MRelocateMsg.h"
 #include "MVehicleMsgs.h"
@@ -172,6 +174,22 @@ void MVehicle::MoveExit(float)
 bool MVehicle::IsReloadEnabled() const
 {
     return true;
+}
+
+bool MVehicle::HasAmmo(MGunClass*)
+{
+    return true;
+}
+
+void MVehicle::GetAmmo(MGunClass*)
+{
+}
+
+void MVehicle::IsFireNow(MGun* gun, TvEfx*)
+{
+    m_LastFireTime = TvExtrapolated::CalcTimeSum;
+    if (gun != nullptr && gun->gunClass != nullptr && MGunClass::IsArtilleryFunction(gun->gunClass->gunFunction))
+        m_LastHeavyGunFireTime = m_LastFireTime;
 }
 
 void MVehicle::ManageDamage(float)

@@ -24,7 +24,10 @@
 
 class CPropTree;
 class LoadInterface;
+class MGun;
+class MGunClass;
 class MWeaponDirector;
+class TvEfx;
 
 class MVehicle : public TvFragile, public MBotLevelHandler
 {
@@ -131,6 +134,13 @@ public:
     void ActualizePrePhase() override;
     // The dispersion multiplier of the local player's artillery, every tick.
     virtual void ManagePlayerArtilleryThrowMul(float dt);
+    // Ammunition the unit itself holds for a gun type, asked by a gun reloading a barrel, and
+    // one round taken; the base unit has plenty.
+    virtual bool HasAmmo(MGunClass* type);
+    virtual void GetAmmo(MGunClass* type);
+    // A gun fired (either may be null): the simulation time becomes the last fire time and,
+    // for an artillery gun, the last heavy-gun fire time.
+    virtual void IsFireNow(MGun* gun, TvEfx* efx);
     // The superior's figures, answered by command buildings; zeros here.
     virtual SuperiorInfo GetSuperiorInfo() const;
     // A gun control message (121) whose sender holds the role: the role's guns turn and fire.

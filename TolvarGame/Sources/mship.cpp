@@ -14,6 +14,8 @@
 #include "MExplosionHelper.h"
 #include "MFormation.h"
 #include "MGameObject.h"
+#include "MGun.h"
+#include "MGunClass.h"
 #include "MLeakManager.h"
 #include "MNetEntityMsgs.h"
 #include "MPlaneClass.h"
@@ -24,6 +26,7 @@
 #include "MShotSystem.h"
 #include "MTorpedo.h"
 #include "MTorpedoClass.h"
+#include "MTurningGun.h"
 #include "MVehicleMsgs.h"
 #include "SScene.h"
 #include "ShipGlobals.h"
@@ -1011,10 +1014,57 @@ void MShip::PostInit()
 
 namespace
 {
+// The gun functions of each firepower group, in group order.
+const std::vector<int>& GroupFunctions(int group)
+{
+    static const std::vector<int> kGroups[MShip::GG_COUNT] = {
+        {MGunClass::AAMACHINEGUN, MGunClass::LIGHTARTILLERY, MGunClass::MEDIUMARTILLERY, MGunClass::HEAVYARTILLERY,
+         MGunClass::LIGHTARTILLERYFLAK},
+        {MGunClass::AAMACHINEGUN, MGunClass::FLAK, MGunClass::LIGHTARTILLERYFLAK},
+        {MGunClass::TORPEDO},
+        {MGunClass::DEPTHCHARGE, MGunClass::DEPTHCHARGELAUNCHER}};
+    return kGroups[group];
+}
+
+// The ship's child guns, with or without their type's function.
+template <class Visit>
+void ForEachShipGun(const MShip& ship, Visit visit)
+{
+    for (SEntity* c = ship.mChildren.mFirst; c != nullptr; c = c->mNextSibling)
+        if (auto* gun = dynamic_cast<MGun*>(c); gun != nullptr && gun->gunClass != nullptr)
+            visit(*gun);
+}
+
+// The guns of a function that the ship can fight with: operating and not going down.
+bool ServingGun(const MGun& gun, int function)
+{
+    return gun.gunClass->gunFunction == function && gun.Operate() && !gun.mDeadMeat;
+}
+
 float GroupBarrels(const MShip& ship, int group, bool intactOnly)
 {
-    const auto count = MShip::s_ShipLink.groupBarrels;
-    return count != nullptr ? static_cast<float>(std::max(count(ship, group, intactOnly), 0)) : 0.0f;
+    if (const auto count = MShip::s_ShipLink.groupBarrels)
+        return static_cast<float>(std::max(count(ship, group, intactOnly), 0));
+    int barrels = 0;
+    for (int function : GroupFunctions(group))
+        ForEachShipGun(ship, [&](const MGun& gun) {
+            if (ServingGun(gun, function) && !(intactOnly && gun.destroyed))
+                barrels += std::max(gun.barrelNum, 0);
+        });
+    return static_cast<float>(barrels);
+}
+
+// Tubes of the serving torpedo guns that hold a torpedo, loaded or reloading.
+int FilledTubes(const MShip& ship)
+{
+    int filled = 0;
+    ForEachShipGun(ship, [&](const MGun& gun) {
+        if (!ServingGun(gun, MGunClass::TORPEDO))
+            return;
+        for (float t : gun.loadTime)
+            filled += t < MGun::kNoAmmo ? 1 : 0;
+    });
+    return filled;
 }
 } // namespace
 
@@ -1041,7 +1091,7 @@ namespace
 int LoadedTubes(const MShip& ship)
 {
     const auto count = MShip::s_ShipLink.loadedTorpedoBarrels;
-    return count != nullptr ? std::max(count(ship), 0) : 0;
+    return count != nullptr ? std::max(count(ship), 0) : FilledTubes(ship);
 }
 } // namespace
 
@@ -1058,9 +1108,12 @@ void MShip::SetTorpedoStock(int total)
         TorpedoStock = 0;
         total = std::max(total, 0);
         // Each call empties one tube; stop when the guns report no progress.
-        for (int n = loaded; n > total && s_ShipLink.unloadRandomTorpedoTube != nullptr;)
+        for (int n = loaded; n > total;)
         {
-            s_ShipLink.unloadRandomTorpedoTube(*this);
+            if (s_ShipLink.unloadRandomTorpedoTube != nullptr)
+                s_ShipLink.unloadRandomTorpedoTube(*this);
+            else
+                UnloadRandomTorpedoTube();
             const int now = LoadedTubes(*this);
             if (now >= n)
                 break;
@@ -1070,7 +1123,106 @@ void MShip::SetTorpedoStock(int total)
     else
         TorpedoStock = total - loaded;
     if (s_ShipLink.reloadEmptyTorpedoTubes != nullptr)
+    {
         s_ShipLink.reloadEmptyTorpedoTubes(*this);
+        return;
+    }
+    // Every tube of every torpedo gun, working or not, that is empty starts reloading.
+    ForEachShipGun(*this, [](MGun& gun) {
+        if (gun.gunClass->gunFunction != MGunClass::TORPEDO)
+            return;
+        for (size_t b = 0; b < gun.loadTime.size(); ++b)
+            if (!(gun.loadTime[b] < MGun::kNoAmmo))
+                gun.SetBarrelReload(static_cast<int>(b), true);
+    });
+}
+
+void MShip::UnloadRandomTorpedoTube()
+{
+    std::vector<std::pair<MGun*, int>> filled;
+    ForEachShipGun(*this, [&](MGun& gun) {
+        if (!ServingGun(gun, MGunClass::TORPEDO))
+            return;
+        for (size_t b = 0; b < gun.loadTime.size(); ++b)
+            if (gun.loadTime[b] < MGun::kNoAmmo)
+                filled.emplace_back(&gun, static_cast<int>(b));
+    });
+    if (filled.empty())
+        return;
+    const float x = Orn::ThreadRandom::GetInRange(1, 0.0f, static_cast<float>(filled.size()));
+    const size_t pick = std::min(static_cast<size_t>(std::max(x, 0.0f)), filled.size() - 1);
+    filled[pick].first->SetBarrelReloadTime(filled[pick].second, MGun::kNoAmmo, false);
+}
+
+int MShip::GetNumTorpTubesLoaded() const
+{
+    int loaded = 0;
+    ForEachShipGun(*this, [&](const MGun& gun) {
+        if (ServingGun(gun, MGunClass::TORPEDO))
+            loaded += gun.GetNumLoadedBarrels(0.0f);
+    });
+    return loaded;
+}
+
+int MShip::GetNumTorpTubes() const
+{
+    int tubes = 0;
+    ForEachShipGun(*this, [&](const MGun& gun) {
+        if (gun.gunClass->gunFunction == MGunClass::TORPEDO)
+            tubes += std::max(gun.barrelNum, 0);
+    });
+    return tubes;
+}
+
+int MShip::GetNumLaunchedTorpedos(MVehicle* vehicle) const
+{
+    if (mScene == nullptr)
+        return 0;
+    auto* ship = dynamic_cast<MShip*>(vehicle);
+    int running = 0;
+    for (auto* node = mScene->TypeList(ET_TORPEDO).GetHead(); node != nullptr; node = node->m_Next)
+    {
+        auto* torpedo = dynamic_cast<MTorpedo*>(node->m_Item);
+        if (torpedo == nullptr || !torpedo->IsFlying() || torpedo->owner.Get() != this)
+            continue;
+        // Only a ship judges a torpedo dangerous to itself.
+        if (vehicle == nullptr || (ship != nullptr && ship->IsDangerousForMe(torpedo)))
+            ++running;
+    }
+    return running;
+}
+
+MBulletClass* MShip::GetBulletClass(int function) const
+{
+    MBulletClass* type = nullptr;
+    bool found = false;
+    ForEachShipGun(*this, [&](const MGun& gun) {
+        if (found || !ServingGun(gun, function))
+            return;
+        found = true;
+        const MGunClass::MFireModeClass* mode = gun.gunClass->GetFireModeCount() > 0 ? gun.gunClass->GetFireMode(0) : nullptr;
+        type = mode != nullptr ? mode->bulletClass.Get() : nullptr;
+    });
+    return type;
+}
+
+void MShip::TurnAllGunsToRest()
+{
+    for (SEntity* c = mChildren.mFirst; c != nullptr; c = c->mNextSibling)
+        if (c->IsA(ET_T_GUN))
+            static_cast<M_Turning_Gun*>(c)->TurnToRest();
+}
+
+void MShip::IsFireNow(MGun* gun, TvEfx* efx)
+{
+    MVehicle::IsFireNow(gun, efx);
+    if (gun == nullptr || efx == nullptr || gun->gunClass == nullptr)
+        return;
+    const int f = gun->gunClass->gunFunction;
+    if (f != MGunClass::LIGHTARTILLERY && f != MGunClass::MEDIUMARTILLERY && f != MGunClass::HEAVYARTILLERY)
+        return;
+    SetEffectAlpha(efx, BinocularView ? 0.0f : 1.0f);
+    ArtilleryMuzzles.push_back(Orn::tRefPtr<TvEfx>(efx));
 }
 
 bool MShip::HasAmmo(bool torpedoGun) const
@@ -1082,6 +1234,16 @@ void MShip::GetAmmo(bool torpedoGun)
 {
     if (torpedoGun && TorpedoStock > 0)
         --TorpedoStock;
+}
+
+bool MShip::HasAmmo(MGunClass* type)
+{
+    return HasAmmo(type != nullptr && type->gunFunction == MGunClass::TORPEDO);
+}
+
+void MShip::GetAmmo(MGunClass* type)
+{
+    GetAmmo(type != nullptr && type->gunFunction == MGunClass::TORPEDO);
 }
 
 // ---- repair teams and zones --------------------------------------------------------------

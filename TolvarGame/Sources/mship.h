@@ -30,6 +30,9 @@
 class MBot;
 class MCommandBuilding;
 class MTorpedo;
+class MBulletClass;
+class MGun;
+class MGunClass;
 class MGameObject;
 class MLeakManager;
 class MNetEntMsg;
@@ -313,6 +316,21 @@ public:
     // The ammunition rule asked by a gun when it reloads a barrel: only torpedoes count.
     virtual bool HasAmmo(bool torpedoGun) const;
     void GetAmmo(bool torpedoGun);
+    bool HasAmmo(MGunClass* type) override;
+    void GetAmmo(MGunClass* type) override;
+    // A gun fired: the vehicle's fire times, and a light, medium or heavy gun's muzzle flash
+    // kept (hidden while the binocular view is on) so the view can follow it.
+    void IsFireNow(MGun* gun, TvEfx* efx) override;
+    // Tubes of the torpedo guns: loaded ones of the guns that can operate, and all of them.
+    int GetNumTorpTubesLoaded() const;
+    int GetNumTorpTubes() const;
+    // Torpedoes of this ship still running; with a vehicle, only those dangerous to it.
+    int GetNumLaunchedTorpedos(MVehicle* vehicle) const;
+    // The projectile type of the first operating gun of a function; null without one.
+    MBulletClass* GetBulletClass(int function) const;
+    void TurnAllGunsToRest();
+    // Empties one loaded torpedo tube drawn at random (channel 1).
+    void UnloadRandomTorpedoTube();
     // Scripted sinking: a ship that is not yet dead meat nor invincible becomes dead meat.
     void Sink(const Orn::cVector3& point);
 

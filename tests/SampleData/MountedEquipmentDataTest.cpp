@@ -26,6 +26,8 @@
 #include "mship.h"
 #include "ShipGlobals.h"
 #include "cTvLua.h"
+#include "TvExtrapolated.h"
+#include "MBulletClass.h"
 
 #include "3D/cSceneManager.h"
 #include "System/CPropTree.h"
@@ -279,3 +281,68 @@ TEST_F(MountedEquipmentData, TheSampleDiveBomberCarriesALoadedBombBay)
 }
 
 } // namespace
+
+// The destroyer's own view of its guns: firepower by barrels, the torpedoes aboard (tubes
+// included), the projectile of a gun function and the firing notice.
+TEST_F(MountedEquipmentData, TheDestroyerCountsItsGunsForFirepowerTorpedoesAndFiring)
+{
+    auto* ship = dynamic_cast<MShip*>(Place(1));
+    ASSERT_NE(ship, nullptr);
+    m_Units = {ship};
+    std::map<int, MGun*> byPlatform;
+    for (SEntity* c = ship->mChildren.mFirst; c != nullptr; c = c->mNextSibling)
+        if (auto* gun = dynamic_cast<MGun*>(c))
+            byPlatform[gun->m_PlatformIndex] = gun;
+    ASSERT_EQ(byPlatform.size(), 4u);
+    MGun* fore = byPlatform[0];
+    MGun* tubes = byPlatform[2];
+    ASSERT_EQ(tubes->loadTime.size(), 1u);
+    // Two turrets and the anti-aircraft gun count as artillery, one barrel each; one tube.
+    EXPECT_FLOAT_EQ(ship->PowerBasic[MShip::GG_ARTILLERY], 3.0f);
+    EXPECT_FLOAT_EQ(ship->PowerBasic[MShip::GG_AA], 1.0f);
+    EXPECT_FLOAT_EQ(ship->PowerBasic[MShip::GG_TORPEDO], 1.0f);
+    EXPECT_FLOAT_EQ(ship->PowerBasic[MShip::GG_DEPTHCHARGE], 0.0f);
+    EXPECT_FLOAT_EQ(ship->FirePowerRatio[MShip::GG_ARTILLERY], 1.0f);
+    fore->destroyed = true;
+    ship->UpdateFirepowers();
+    EXPECT_FLOAT_EQ(ship->FirePowerRatio[MShip::GG_ARTILLERY], 2.0f / 3.0f);
+    fore->destroyed = false;
+
+    // Placed from the scene, the ship takes its class's eight torpedoes: one in the tube.
+    EXPECT_EQ(ship->GetNumTorpTubes(), 1);
+    EXPECT_EQ(ship->GetTorpedoStock(), 8);
+    EXPECT_EQ(ship->TorpedoStock, 7);
+    EXPECT_LT(tubes->loadTime[0], MGun::kNoAmmo) << "the tube reloads from the reserve";
+    tubes->loadTime[0] = 0.0f;
+    EXPECT_EQ(ship->GetNumTorpTubesLoaded(), 1);
+    ship->SetTorpedoStock(0);
+    EXPECT_EQ(tubes->loadTime[0], MGun::kNoAmmo) << "no torpedo aboard: the tube is emptied";
+    EXPECT_EQ(ship->GetNumTorpTubesLoaded(), 0);
+    EXPECT_EQ(ship->GetTorpedoStock(), 0);
+    // An empty reserve cannot reload the tube; a restock can.
+    tubes->SetBarrelReload(0, true);
+    EXPECT_EQ(tubes->loadTime[0], MGun::kNoAmmo);
+    ship->SetTorpedoStock(3);
+    EXPECT_LT(tubes->loadTime[0], MGun::kNoAmmo);
+    EXPECT_EQ(ship->TorpedoStock, 2);
+    EXPECT_EQ(ship->GetTorpedoStock(), 3);
+
+    // The projectile of a function is that of its first serving gun.
+    const MBulletClass* shell = ship->GetBulletClass(MGunClass::MEDIUMARTILLERY);
+    ASSERT_NE(shell, nullptr);
+    EXPECT_EQ(shell, fore->gunClass->GetFireMode(0)->bulletClass.Get());
+    EXPECT_EQ(ship->GetBulletClass(MGunClass::FLAK), nullptr);
+
+    // The firing notice: a turret sets both fire times, a torpedo tube only the first.
+    const float saved = TvExtrapolated::CalcTimeSum;
+    TvExtrapolated::CalcTimeSum = 12.0f;
+    ship->IsFireNow(tubes, nullptr);
+    EXPECT_EQ(ship->m_LastFireTime, 12.0f);
+    EXPECT_NE(ship->m_LastHeavyGunFireTime, 12.0f);
+    TvExtrapolated::CalcTimeSum = 20.0f;
+    ship->IsFireNow(fore, nullptr);
+    EXPECT_EQ(ship->m_LastFireTime, 20.0f);
+    EXPECT_EQ(ship->m_LastHeavyGunFireTime, 20.0f);
+    EXPECT_TRUE(ship->ArtilleryMuzzles.empty()) << "no flash, nothing kept";
+    TvExtrapolated::CalcTimeSum = saved;
+}
