@@ -403,9 +403,13 @@ void GGame::SceneLoad()
     }
     if (m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_CLIENT)
         m_Lua.DoString("collectgarbage(\"collect\")");
-    // A network game's records belong to its session; a single-player scene starts afresh.
+    // A network game's records belong to its session; a single-player scene starts afresh,
+    // its player in the first slot.
     if (m_MultiPlayer.GetNetworkMode() == MMultiPlayer::NETWORK_NONE)
+    {
         ResetPlayerInfo();
+        SetMyPlayerSlotIndex(0);
+    }
     LetLocalPlayerIn();
     ReportSceneLoaded();
     SetSceneInitGui(true);
