@@ -56,7 +56,7 @@ TEST(RunBattle, UnopposedTheConvoyMakesItsHarbourAndTheBattleIsLostAtItsPinnedTi
     ASSERT_EQ(GameRun::Finish(run, std::chrono::seconds(600)), 0);
     const std::string log = GameRun::ReadLog();
     // Pinned: the transport enters the harbour's circle on this tick of the fixed-step run.
-    EXPECT_NE(log.find("\nresult: battle01 failed, objectives 0 completed 2 failed 0 open, tick 14712, "),
+    EXPECT_NE(log.find("\nresult: battle01 failed, objectives 0 completed 2 failed 0 open, tick 14713, "),
               std::string::npos)
         << log;
     GameRun::ExpectInOrder(log, {"scene ended: quit", "shutdown complete"});

@@ -148,7 +148,7 @@ ShipGlobals = {
 	MotherShip = { ElevatorSpeed = 2, ElevatorDepth = 8 },
 	Physics = {
 		WreckChance = 0.5,
-		Ship = { NyomatekSzorzo = { 1, 1, 1 }, Kitevo = 1.5 },
+		Ship = { NyomatekSzorzo = { 1, 1, 1 }, Kitevo = 2 },
 		TBoat = { NyomatekSzorzo = { 1, 1, 1 } },
 		Submarine = { NyomatekSzorzo = { 1, 1, 1 } },
 	},
