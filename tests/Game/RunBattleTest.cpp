@@ -1,6 +1,7 @@
 // The built game on the staged battle data, headless, as scripts/run starts it: the battle
-// scene loads with its units, its stage script sets the objectives and the orders, and a run
-// cut short by its bound ends "unfinished".
+// scene loads with its units, its stage script sets the objectives and the orders, a run cut
+// short by its bound ends "unfinished", the convoy unopposed wins, and destroyers at gun range
+// sink the transport and win.
 #include "GameRun.h"
 #include "TestPaths.h"
 
@@ -60,6 +61,26 @@ TEST(RunBattle, UnopposedTheConvoyMakesItsHarbourAndTheBattleIsLostAtItsPinnedTi
               std::string::npos)
         << log;
     GameRun::ExpectInOrder(log, {"scene ended: quit", "shutdown complete"});
+    EXPECT_EQ(log.find("run bound reached"), std::string::npos) << log;
+    EXPECT_EQ(log.find(" failed:"), std::string::npos) << log;
+}
+
+TEST(RunBattle, AtGunRangeTheDestroyersSinkTheTransportAndTheBattleIsWonAtItsPinnedTick)
+{
+    std::remove((std::string(std::getenv("XDG_STATE_HOME")) + "/sundera/sundera log.txt").c_str());
+    // The destroyers start 1.2 km from the transport: their shells sink it within a
+    // simulated minute or two, a few seconds of wall time in a sanitiser build.
+    const pid_t run = GameRun::Start(std::string(TestPaths::BinaryDir()) + "/data",
+                                     "--ticks 6000 -- fixfps auto test LoadWaitQuit:training,1 SubScene:close battle01.scn");
+    ASSERT_EQ(GameRun::Finish(run), 0);
+    const std::string log = GameRun::ReadLog();
+    GameRun::ExpectInOrder(log, {"scene loaded: universe/scenes/battle01.scn (Battle 01 (destroyers at gun range))",
+                                 "battle started"});
+    // Pinned: the sunk transport leaves the battle on this tick of the fixed-step run.
+    EXPECT_NE(log.find("\nresult: battle01 completed, objectives 2 completed 0 failed 0 open, tick 1201, "),
+              std::string::npos)
+        << log;
+    GameRun::ExpectInOrder(log, {"scene ended: finished", "shutdown complete"});
     EXPECT_EQ(log.find("run bound reached"), std::string::npos) << log;
     EXPECT_EQ(log.find(" failed:"), std::string::npos) << log;
 }

@@ -7,6 +7,7 @@ Weathers = {
         sceneFile = "universe/scenes/battle01.scn",
         SubScenes = {
             { ID = "lose", Descriptor = "universe/scenes/battle01_lose.des" },
+            { ID = "close", Descriptor = "universe/scenes/battle01_close.des" },
         },
     },
     {

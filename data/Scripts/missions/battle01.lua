@@ -29,8 +29,10 @@ function luaStageInit()
     for _, name in ipairs({ "Transport", "EscortCruiser", "EscortDestroyer" }) do
         NavigatorMoveOnPath(FindEntity(name), route)
     end
-    Attack("DestroyerA_W_", "artillery", transport)
-    Attack("DestroyerB_W_", "artillery", transport)
+    -- The sub-scene "close" has its own pair of destroyers at gun range.
+    for _, name in ipairs({ "DestroyerA_W_", "DestroyerB_W_", "DestroyerA_W_close", "DestroyerB_W_close" }) do
+        Attack(name, "artillery", transport)
+    end
     Attack("Bombers_W_", "divebomb", transport)
     AddProximityTrigger(transport, "AtHarbour", "luaTransportAtHarbour", FindEntity("Harbour"), 300)
     -- The harbour watches: a sunk transport thinks no more.
