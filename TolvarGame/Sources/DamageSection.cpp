@@ -3,6 +3,8 @@
 #include "MGeomMesh.h"
 #include "Tv3DMath.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace

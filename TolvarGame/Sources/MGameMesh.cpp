@@ -7,6 +7,7 @@
 #include "3D/c3dNode.h"
 #include "System/OrnString.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 

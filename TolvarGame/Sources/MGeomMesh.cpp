@@ -23,13 +23,6 @@ int GeomCategory(const char* name)
     return category == DamageCategories::DC_STEERING ? DamageCategories::DC_BODY : category;
 }
 
-Orn::cVector3 RowTransform(const Orn::cMatrix4x4& m, const Orn::cVector3& p)
-{
-    return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
-            p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
-            p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2]};
-}
-
 } // namespace
 
 MGeomMesh::MGeomMesh()
@@ -160,10 +153,10 @@ bool MGeomMesh::HitLine(const Orn::cMatrix4x4* world, const Orn::cMatrix4x4* inv
                         const Orn::cVector3& end, cEntityHit& hit)
 {
     Orn::cVector3 point;
-    DamageSection* section = Hit(RowTransform(*inverse, start), RowTransform(*inverse, end), point);
+    DamageSection* section = Hit(inverse->TransformPoint(start), inverse->TransformPoint(end), point);
     if (section == nullptr)
         return false;
-    hit.pos = RowTransform(*world, point);
+    hit.pos = world->TransformPoint(point);
     hit.zoneCategory = section->category;
     hit.zoneIndex = section->number;
     hit.section = section;
@@ -174,7 +167,7 @@ bool MGeomMesh::SphereIntersect(const Orn::cMatrix4x4* world, const Orn::cMatrix
                                 const Orn::cVector3& centre, float radius, cEntityHit& hit)
 {
     (void)world;
-    const Orn::cVector3 local = RowTransform(*inverse, centre);
+    const Orn::cVector3 local = inverse->TransformPoint(centre);
     bool any = false;
     for (const std::unique_ptr<DamageSection>& section : sections)
     {
