@@ -30,13 +30,13 @@ inline std::string Slurp(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Output goes through files named after the tool and this process, so parallel test
-// programs never share them.
-inline Result Run(const std::string& tool, const std::vector<std::string>& args)
+// Runs program (a path, or a name looked up in PATH) with args, no shell. Output goes through
+// files named after the program and this process, so parallel test programs never share them.
+inline Result RunProgram(const std::string& program, const std::vector<std::string>& args)
 {
     Result result;
-    const std::string program = std::string(TestPaths::BinaryDir()) + "/bin/" + tool;
-    const std::string stem = std::string(TestPaths::HomeDir()) + "/" + tool + "-" + std::to_string(getpid());
+    const std::string name = program.substr(program.find_last_of('/') + 1);
+    const std::string stem = std::string(TestPaths::HomeDir()) + "/" + name + "-" + std::to_string(getpid());
     const std::string outPath = stem + ".out";
     const std::string errPath = stem + ".err";
     std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -48,7 +48,7 @@ inline Result Run(const std::string& tool, const std::vector<std::string>& args)
     posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         return result;
@@ -62,6 +62,12 @@ inline Result Run(const std::string& tool, const std::vector<std::string>& args)
     result.out = Slurp(outPath);
     result.err = Slurp(errPath);
     return result;
+}
+
+// One of the build's tools, from its bin folder.
+inline Result Run(const std::string& tool, const std::vector<std::string>& args)
+{
+    return RunProgram(std::string(TestPaths::BinaryDir()) + "/bin/" + tool, args);
 }
 
 } // namespace ToolRun
