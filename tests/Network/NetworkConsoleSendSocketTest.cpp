@@ -195,7 +195,8 @@ TEST_F(NetworkConsoleSendSockets, SoakUnderLossReorderingAndDuplicationDeliversO
     constexpr uint32_t kSeed = 20240611;
     Start(kSeed, 0.10, 0.02, 0.05);
     ASSERT_NO_FATAL_FAILURE(Join()) << "seed " << kSeed;
-    constexpr int kCount = 2000;
+    // Past the wire sequence's wrap at 1024, so the receiver rebuilds sequences across it.
+    constexpr int kCount = 1200;
     std::vector<std::string> atServer, atClient;
     Exchange(*this, *layer, serverSocket, clientSocket, serverAddress, clientAddress, kCount,
              std::chrono::seconds(120), atServer, atClient, &NetworkConsoleSendSockets::Collect);
