@@ -9,9 +9,15 @@
 #include "MShipClass.h"
 #include "MShipGameUnit.h"
 #include "NavigatorAttackMove.h"
+#include "MTorpedo.h"
+#include "SScene.h"
+#include "ShipGlobals.h"
 #include "ShipPhysics.h"
 #include "TvExtrapolated.h"
 #include "mship.h"
+
+#include "System/OrnRandom.h"
+#include "System/cCriticalSection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +48,25 @@ cVector2 EntityPos(const SEntity* e)
 {
     const Orn::cVector3 p = e->ValidateWorld().GetRow(3);
     return cVector2(p.x, p.z);
+}
+
+// The torpedo reaction of a skill level; the defaults without a "NavigatorBot" table.
+Controller::TorpedoSkill NavTorpedoSkill(MSkillLevel skill)
+{
+    Controller::TorpedoSkill k;
+    const auto* type = static_cast<const MNavigatorBotClass*>(NavigatorBotClass);
+    if (type == nullptr || skill < 0 || skill >= MBotClass::kLevelCount)
+        return k;
+    const MNavigatorBotClass::Level& l = type->mLevels[skill];
+    k.predict[0] = l.torpedoPredictLow;
+    k.predict[1] = l.torpedoPredictHigh;
+    k.predictReferenceLength = l.torpedoPredictReferenceLength;
+    k.observation[0] = l.torpedoObservationLow;
+    k.observation[1] = l.torpedoObservationHigh;
+    k.observationSubAddon = l.torpedoObservationSubAddon;
+    k.spdErr[0] = l.torpedoSpdErrLow;
+    k.spdErr[1] = l.torpedoSpdErrHigh;
+    return k;
 }
 
 } // namespace
@@ -86,9 +111,71 @@ NavigatorData::NavigatorData(MShip* s)
     , submarine(s != nullptr && s->IsA(ET_SUBMARINE) ? s : nullptr)
     , gameUnit(s != nullptr ? s->GetShipGameUnit() : nullptr)
 {
+    const ShipGlobals& g = ShipGlobals::Instance();
+    // Ships scan out of step with each other.
+    torpedoScan.mFreq = Orn::ThreadRandom::GetInRange(1, g.TorpedoAvoidanceCollectTimer[0], g.TorpedoAvoidanceCollectTimer[1]);
+    torpedoScan.mTime = -Orn::ThreadRandom::GetInRange(1, 0.0f, 1.0f);
+    shipScan.mFreq = Orn::ThreadRandom::GetInRange(1, g.ShipAvoidanceCollectTimer[0], g.ShipAvoidanceCollectTimer[1]);
+    shipScan.mTime = -Orn::ThreadRandom::GetInRange(1, 0.0f, 1.0f);
+    scanLock = std::make_unique<Orn::cCriticalSection>();
 }
 
-void NavigatorData::move(float)
+NavigatorData::~NavigatorData() = default;
+
+void NavigatorData::ScanTorpedos()
+{
+    SScene* scene = SScene::GameScene;
+    if (scene == nullptr || ship == nullptr)
+        return;
+    const Controller& c = controller;
+    const Controller::TorpedoSkill& k = c.torpedoSkill;
+    const float look = 3.0f + torpedoScan.mFreq + k.predict[1] + k.observation[1];
+    const cVector2 p = EntityPos(ship);
+    const Orn::cVector3 own = ship->GetVelocity();
+    const float reach = 0.6f * c.length;
+    for (auto* node = scene->TypeList(ET_TORPEDO).GetHead(); node != nullptr; node = node->m_Next)
+    {
+        auto* t = dynamic_cast<MTorpedo*>(node->m_Item);
+        if (t == nullptr)
+            continue;
+        if (!t->IsFlying() || t->UnderWaterMode() == MBulletBase::UW_OVER || t->mDeadMeat ||
+            t->m_LaunchLink.Get() == ship)
+            continue;
+        const cVector2 d = p - EntityPos(t);
+        const Orn::cVector3 tv = t->GetVelocity();
+        const cVector2 r(tv.x - own.x, tv.z - own.z);
+        const float rl = r.LengthSq() > 1e-10f ? std::sqrt(r.LengthSq()) : 0.0f;
+        if (d.LengthSq() < reach * reach || (d.LengthSq() < rl * look * rl * look && r.Dot(d) > 0.0f))
+            controller.AddTorpedo(t);
+    }
+}
+
+void NavigatorData::ScanShips()
+{
+    const SScene* scene = SScene::GameScene;
+    if (scene == nullptr || ship == nullptr)
+        return;
+    const ShipGlobals& g = ShipGlobals::Instance();
+    const Orn::cVector3 p = ship->ValidateWorld().GetRow(3);
+    const float ownSpeed = shipClass != nullptr ? shipClass->MaxSpeed : 0.0f;
+    for (SEntity* e = scene->Entities().mFirst; e != nullptr; e = e->mNextInScene)
+    {
+        if (e == ship || !e->IsA(ET_SHIP))
+            continue;
+        auto* other = static_cast<MShip*>(e);
+        const Orn::cVector3 q = other->ValidateWorld().GetRow(3);
+        if (!(std::fabs(q.y - p.y) < 15.0f))
+            continue;
+        const MShipClass* type = other->GetShipClass();
+        const float speeds = ownSpeed + (type != nullptr ? type->MaxSpeed : 0.0f);
+        const float r = std::max(speeds * g.CollectHitTime, g.CollectDist) + (ship->HullLength + other->HullLength) * 0.5f;
+        const float dx = q.x - p.x, dz = q.z - p.z;
+        if (dx * dx + dz * dz < r * r)
+            controller.AddShip(other);
+    }
+}
+
+void NavigatorData::move(float t)
 {
     thrustLimit = 1.0f;
     freeOfFormationLimits = false;
@@ -99,6 +186,16 @@ void NavigatorData::move(float)
         targetEntity = target.Resolve();
         if (target.IsSet())
             lastKnownTargetPos = target.Where();
+    }
+    const bool torpedoDue = torpedoScan.advance(t);
+    const bool shipsDue = shipScan.advance(t);
+    if (torpedoDue || shipsDue)
+    {
+        Orn::cCriticalSectionLocker lock(scanLock.get());
+        if (torpedoDue)
+            ScanTorpedos();
+        if (shipsDue)
+            ScanShips();
     }
     controller.torpedoAvoidance = true;
     controller.landAvoidance = true;
@@ -436,6 +533,7 @@ void Navigator::Move(float dt)
     c.Init(run);
     if (run)
     {
+        c.torpedoSkill = NavTorpedoSkill(mSkillLevel);
         mData.move(mData.elapsed);
         if (NavigatorState* state = GetState())
         {
@@ -449,6 +547,8 @@ void Navigator::Move(float dt)
         c.RestoreCommands();
     c.UpdateAvoidZoneDepths(dt);
     c.CollectNearbyLandObstacles(dt);
+    c.CollectNearbyShips(dt);
+    c.CollectNearbyTorpedos(dt);
     c.FillHitDetectors();
     if (c.ProcessControls(dt))
         mData.wait = 0.0f;
@@ -511,6 +611,12 @@ void SetDontStopFiring(bool on)
 void Install()
 {
     MShip::s_ShipLink.createNavigator = [](MShip& ship) -> MBot* { return Create(&ship); };
+    // A receiver of side messages already wired (a test's recorder) is kept.
+    if (MShip::s_ShipLink.setAvoidSide == nullptr)
+        MShip::s_ShipLink.setAvoidSide = [](MShip& ship, MShip* other, int side) {
+            if (Navigator* nav = Of(ship))
+                nav->SetAndCheckAvoidSide(other, side);
+        };
     MBotClass::CreateNavigatorBotClass = &CreateNavigatorBotClass;
 }
 

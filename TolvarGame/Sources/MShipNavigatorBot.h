@@ -15,6 +15,11 @@
 
 #include <memory>
 
+namespace Orn
+{
+class cCriticalSection;
+}
+
 class MCommand;
 class MShip;
 class MShipClass;
@@ -55,10 +60,14 @@ class NavigatorData
 {
 public:
     explicit NavigatorData(MShip* ship);
-    virtual ~NavigatorData() = default;
+    virtual ~NavigatorData();
 
-    // The decision step's own update: order target, avoidance switches re-armed.
+    // The decision step's own update: order target, the timed torpedo and ship scans,
+    // avoidance switches re-armed.
     void move(float t);
+    // Offers the controller the torpedoes closing on the ship and the ships near it.
+    void ScanTorpedos();
+    void ScanShips();
     void moveWarnings(float dt);
     // Navigator limits on the controller, then the controller's actuation.
     void apply(float dt);
@@ -80,6 +89,10 @@ public:
     float scriptSpeed = 0.0f;
     float scriptSpeedTime = -1.0f;
     bool allowMaxDepth = true;
+    AI::Timer torpedoScan;
+    AI::Timer shipScan;
+    // Re-entrant: a scan may be asked for again while one runs.
+    std::unique_ptr<Orn::cCriticalSection> scanLock;
 
     // Ships avoid each other unless a script turns it off for every navigator.
     static bool sAvoidAllShipCollisions;
@@ -206,6 +219,8 @@ public:
     const char* getStateName() override;
     bool IsFinalPosReached(Orn::cVector2& pos);
     MAvoidZone* GetDeepestNotContainerAvoidZone() override { return nullptr; }
+    // Carries out a side message: the entry for the other ship takes the side, or gives way.
+    void SetAndCheckAvoidSide(MShip* other, int side) override;
 
     NavigatorState* GetState() const { return static_cast<NavigatorState*>(mFsm.mCurrent); }
     NavigatorState* FindState(const char* name);

@@ -1,4 +1,6 @@
 #include "NavigatorController.h"
+#include "NavigatorIncomingTorpedo.h"
+#include "NavigatorNearbyShip.h"
 
 #include "AIMap.h"
 #include "CameraMover.h"
@@ -70,6 +72,15 @@ void Controller::ControlLimiter::Block(float value)
     uint8_t& c = counters[Bucket(value)];
     if (c < 255)
         ++c;
+    empty = false;
+}
+
+void Controller::ControlLimiter::BlockRange(int from, int to, int amount)
+{
+    from = std::max(from, 0);
+    to = std::min(to, kBuckets - 1);
+    for (int i = from; i <= to; ++i)
+        counters[i] = static_cast<uint8_t>(std::min(counters[i] + amount, 255));
     empty = false;
 }
 
@@ -170,7 +181,13 @@ Controller::Controller(MShip* s)
     Init(true);
 }
 
-Controller::~Controller() = default;
+Controller::~Controller()
+{
+    for (int i = 0; i < nearbyShipCount; ++i)
+        delete nearbyShips[i];
+    for (int i = 0; i < torpedoCount; ++i)
+        delete torpedos[i];
+}
 
 float Controller::Retardation() const
 {
@@ -935,6 +952,12 @@ void Controller::UpdateAvoidZoneDepths(float dt)
 
 void Controller::NextDirCorrigation(float)
 {
+    // Torpedo escape wins whenever nothing holds the course.
+    const MShipGameUnit* unit = ship != nullptr ? ship->GetShipGameUnit() : nullptr;
+    if (ship != nullptr && !ship->IsA(ET_TORPEDOBOAT) && ship->ValidateWorld().GetRow(3).y >= -15.0f &&
+        torpedoAvoidance && (unit == nullptr || unit->mTorpedoAvoidance) && holdTimer < 0.0f &&
+        evasionVector.LengthSq() > 0.0001f)
+        wantedHeading = AvoidMath::Heading(evasionVector) + (moveDir == 2 ? kNavPi : 0.0f);
     const float v = ShipSpeed();
     if (std::fabs(v) <= 1.0f || !pushOut)
         return;
@@ -962,6 +985,9 @@ void Controller::NextDirCorrigation(float)
 
 void Controller::CheckWayIsClear(float dt)
 {
+    nearbyTurnLimit = -1.0f;
+    SetNearbyShipsAvoidSides(dt);
+    CalcNearbyShipsTurnModifier();
     SetWayState(dt);
 }
 

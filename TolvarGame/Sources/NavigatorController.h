@@ -17,6 +17,7 @@
 #include <cstdint>
 
 class MShip;
+class MTorpedo;
 
 namespace NavigatorBot
 {
@@ -46,6 +47,27 @@ struct DepthCheckTimes
 class Controller
 {
 public:
+    enum AvoidSideEnum
+    {
+        AS_NONE = 0,  // no side chosen
+        AS_LEFT = 1,  // pass the other ship on its left, keeping it on the own right
+        AS_RIGHT = 2, // pass it on its right, keeping it on the own left
+    };
+    class NearbyShip;
+    class IncomingTorpedo;
+    static constexpr int kMaxNearbyShips = 128;
+    static constexpr int kMaxTorpedos = 128;
+
+    // The crew's torpedo reaction of the ship's skill level, drawn once per torpedo.
+    struct TorpedoSkill
+    {
+        float predict[2] = {0.0f, 0.0f};
+        float predictReferenceLength = 100.0f;
+        float observation[2] = {1.0f, 4.0f};
+        float observationSubAddon = 2.0f;
+        float spdErr[2] = {0.0f, 0.0f};
+    };
+
     // Thrust values a torpedo would hit, in 65 buckets of 1/16 from -2 to 2.
     class ControlLimiter
     {
@@ -56,6 +78,8 @@ public:
         void Clear();
         void Block(float value);
         void Limit(float& value, float lo, float hi) const;
+        // Adds amount to every counter from..to (bucket indexes, inclusive, clamped).
+        void BlockRange(int from, int to, int amount);
 
         uint8_t counters[kBuckets] = {};
         bool empty = true;
@@ -167,6 +191,21 @@ public:
     void CheckWayIsClear(float dt);
     void CollectNearbyLandObstacles(float dt);
     void FillHitDetectors();
+
+    // Nearby ships: offered by the navigator's scan, refreshed every step, given passing
+    // sides that the two ships agree on through the side message.
+    void AddShip(MShip* other);
+    void CollectNearbyShips(float dt);
+    void SetNearbyShipsAvoidSides(float dt);
+    // Keeps the wanted heading inside the window the corners of the ships being passed leave.
+    void CalcNearbyShipsTurnModifier();
+    NearbyShip* FindNearbyShip(const MShip* other) const;
+    // Whether ships of the other's party are avoided under the party selector.
+    bool PartyAvoided(const MShip* other) const;
+    // Torpedoes: offered by the navigator's scan; every step marks the throttle settings that
+    // would meet one and builds the evasion vector.
+    void AddTorpedo(MTorpedo* torpedo);
+    void CollectNearbyTorpedos(float dt);
     void SetWayState(float dt);
     // The heading along the planned path from a point, and which sides the path detours to;
     // with no path, the heading to the unit's order target (the flags kept).
@@ -276,6 +315,20 @@ public:
     PathFinder pathFinders[2];
     int active = 0;
     MShipCornerDistManager corners;
+
+    NearbyShip* nearbyShips[kMaxNearbyShips] = {};
+    int nearbyShipCount = 0;
+    float nearbyTurnLimit = -1.0f;
+    IncomingTorpedo* torpedos[kMaxTorpedos] = {};
+    int torpedoCount = 0;
+    Orn::cVector2 evasionVector;
+    TorpedoSkill torpedoSkill;
+    // Own hull's top and bottom in world y (50 and -10 for a ship without a hull height).
+    float hullTop = 50.0f;
+    float hullBottom = -10.0f;
+
+    // Where a chosen side goes: the ship's command path to the server; tests catch it.
+    static void (*sSendAvoidSide)(MShip& own, MShip& other, int side);
 
 private:
     bool Decide(float dt, bool& early);

@@ -10,6 +10,7 @@
 #include "SScene.h"
 #include "ShipGlobals.h"
 #include "ShipPhysics.h"
+#include "NavShipFixture.h"
 #include "ShipStore.h"
 #include "TvExtrapolated.h"
 #include "TvOcean.h"
@@ -26,65 +27,8 @@ using Orn::cVector2;
 namespace
 {
 
-const char* const kNavDestroyer =
-    "{ Length = 100, Height = 10, MaxSpeed = 10, MaxAccel = 1, Retardation = 2, MaxRotAngle = 0.3,"
-    " MaxRotAngleChangeRatio = 0.5, TurnRadius = 150 }";
-
-struct NavigatorShipTest : ::testing::Test, ShipsTest::ShipStore
+struct NavigatorShipTest : ShipsTest::NavShipFixture
 {
-    void SetUp() override
-    {
-        SGameEntity::mEntIdCont.Reset();
-        SGameEntity::mLocalIdCont.Reset();
-        MNetEntity::ResetStatics();
-        TvOcean::SetCurrent(nullptr);
-        TvExtrapolated::CalcTimeSum = 0.0f;
-        AIMap::ResetInstance();
-        NavigatorBot::Install();
-    }
-    void TearDown() override
-    {
-        FreeShips();
-        MShip::ResetShipLink();
-        MNetEntity::ResetStatics();
-        SEntity::mCreatedEntityPtrList.clear();
-        SEntity::DeadMeatEntities.clear();
-        SEntity::KilledEntities.clear();
-        ShipGlobals::ResetInstance();
-        AIMap::ResetInstance();
-        SScene::GameScene = nullptr;
-        TvEfxDef::Reset();
-    }
-    MDestroyer* Make(const cVector2& at = {0, 0})
-    {
-        MDestroyer* ship = NewShip<MDestroyerClass, MDestroyer>(kNavDestroyer, static_cast<unsigned short>(ships.size() + 1));
-        Orn::cMatrix4x4 m = Orn::cMatrix4x4::Identity();
-        m.SetRow(3, Orn::cVector3(at.x, 0.0f, at.y));
-        ship->SetHierarchy(nullptr, &scene, m);
-        ship->InitParentChildren();
-        ship->Init();
-        ship->CreateBots();
-        return ship;
-    }
-    static Navigator* Nav(MShip* ship) { return static_cast<Navigator*>(ship->GetNavigatorBot()); }
-    static void Order(MShip* ship, const MCommand* command, const CmdTarget& target = CmdTarget())
-    {
-        ship->GetShipGameUnit()->InternalAddPrimaryCommand(command, target);
-    }
-    static void Tick(MShip* ship)
-    {
-        ship->MoveExtrapolate(0.05f);
-        ship->MoveProcesses(0.05f);
-        ship->ActualizePrePhase();
-        ship->MoveCalcMovement(0.05f);
-    }
-    static cVector2 Where(const MShip* ship)
-    {
-        const Orn::cVector3 p = ship->ValidateWorld().GetRow(3);
-        return cVector2(p.x, p.z);
-    }
-
-    SScene scene;
 };
 
 } // namespace
