@@ -10,6 +10,8 @@
 #include "MShipGameUnit.h"
 #include "NavigatorAttackMove.h"
 #include "MTorpedo.h"
+#include "NavigatorKamikaze.h"
+#include "NavigatorShipAttack.h"
 #include "SScene.h"
 #include "ShipGlobals.h"
 #include "ShipPhysics.h"
@@ -448,8 +450,8 @@ Navigator::Navigator(MShip* ship)
     , mMoveToPos(&mData)
     , mMoveOnPath(&mData)
     , mAttackMove(std::make_unique<NS_AttackMove>(&mData))
-    , mSubAttack(&mData, &Command_AttackMove, true)
-    , mKamikaze(&mData, &Command_AttackMove, true)
+    , mSubAttack(std::make_unique<SNS_ShipAttack>(&mData))
+    , mKamikaze(std::make_unique<SNS_Kamikaze>(&mData))
 {
     mStates.add("cruise", &mCruise)
         .add("stop", &mStop)
@@ -458,8 +460,8 @@ Navigator::Navigator(MShip* ship)
         .add("movetopos", &mMoveToPos)
         .add("moveonpath", &mMoveOnPath)
         .add("attackmove", mAttackMove.get())
-        .add("sub_attack", &mSubAttack)
-        .add("kamikaze_attack", &mKamikaze);
+        .add("sub_attack", mSubAttack.get())
+        .add("kamikaze_attack", mKamikaze.get());
     mFsm.changeState(&mCruise);
 }
 
@@ -482,7 +484,7 @@ bool Navigator::IsFinalPosReached(cVector2& pos)
 NavigatorState* Navigator::FindState(const char* name)
 {
     NavigatorState* all[] = {&mCruise,     &mStop,       &mFollow,     &mLand,    &mMoveToPos,
-                             &mMoveOnPath, mAttackMove.get(), &mSubAttack, &mKamikaze};
+                             &mMoveOnPath, mAttackMove.get(), mSubAttack.get(), mKamikaze.get()};
     for (NavigatorState* s : all)
         if (std::string_view(mStates.getStateName(s) != nullptr ? mStates.getStateName(s) : "") == name)
             return s;
@@ -507,7 +509,7 @@ NavigatorState* Navigator::ChooseState(const MCommand* order)
             return mAttackMove.get();
         const MShipClass* type = mData.shipClass;
         const bool kamikaze = type != nullptr && (type->KamikazeDamage > 0.0f || type->KamikazeBlastDamage > 0.0f);
-        return kamikaze ? static_cast<NavigatorState*>(&mKamikaze) : &mSubAttack;
+        return kamikaze ? static_cast<NavigatorState*>(mKamikaze.get()) : mSubAttack.get();
     }
     if (order == &Command_Cruise)
         return &mCruise;

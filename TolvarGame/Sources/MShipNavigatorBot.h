@@ -31,6 +31,8 @@ namespace NavigatorBot
 
 class Navigator;
 class NS_AttackMove;
+class SNS_Kamikaze;
+class SNS_ShipAttack;
 
 // The navigator's per-level tuning ("NavigatorBot" of the "Robots" table).
 class MNavigatorBotClass : public MBotClass
@@ -234,8 +236,8 @@ public:
     NS_MoveToPos mMoveToPos;
     NS_MoveOnPath mMoveOnPath;
     std::unique_ptr<NS_AttackMove> mAttackMove;
-    NS_HeadingHold mSubAttack;
-    NS_HeadingHold mKamikaze;
+    std::unique_ptr<SNS_ShipAttack> mSubAttack;
+    std::unique_ptr<SNS_Kamikaze> mKamikaze;
     AI::FSM mFsm;
 
 private:
