@@ -10,6 +10,7 @@
 #include "GameHelpers.h"
 #include "MShipClass.h"
 #include "SScene.h"
+#include "ShipGlobals.h"
 #include "ShipPhysics.h"
 #include "mship.h"
 
@@ -734,6 +735,7 @@ void Controller::HitDetector::CheckHit(Controller& c)
 {
     const float extra = active ? kLastHitDistAddOn : 0.0f;
     active = false;
+    hitShip = nullptr;
     const float h = forward ? c.heading : AngleAdd(c.heading, kNavPi);
     const cVector2 f = forward ? c.forwardDir : c.forwardDir * -1.0f;
     const cVector2 leftOfTravel(-f.y, f.x);
@@ -744,21 +746,80 @@ void Controller::HitDetector::CheckHit(Controller& c)
     if (radius < 0.0f)
     {
         const cVector2 s = c.pos + leftOfTravel * sideOffset;
-        const float len = extra + length;
+        float len = extra + length;
         cVector2 cross;
         if (canHit && record.lines.CheckLineHit(s + f * nearOffset, s + f * len, cross) != nullptr)
+        {
+            len = AvoidMath::Length(cross - s);
             landHit = true;
+        }
+        // Ships nearer than the land; a ship already at the near point is hit outright.
+        const cVector2 n = s + f * nearOffset;
+        for (int i = 0; i < c.nearbyShipCount; ++i)
+        {
+            NearbyShip* e = c.nearbyShips[i];
+            if (e->IsInsideEstimatedPos(n))
+            {
+                hitShip = e;
+                break;
+            }
+            if (e->IsInsideRealPos(c.pos))
+                continue;
+            const float before = len;
+            if (e->CheckLineHit(s, f, len))
+            {
+                if (len <= nearOffset)
+                    len = before;
+                else
+                    hitShip = e;
+            }
+        }
     }
-    else if (radius > 0.0f)
+    else
     {
         const float arc = std::min(extra + length, 2.0f * radius);
         const bool toLeft = sideOffset >= 0.0f;
-        const cVector2 centre = c.pos + (toLeft ? leftOfTravel : rightOfTravel) * (radius + std::fabs(sideOffset));
+        const cVector2 side = toLeft ? leftOfTravel : rightOfTravel;
+        const cVector2 centre = c.pos + side * (radius + std::fabs(sideOffset));
         const float h0 = toLeft ? AngleAdd(h, kNavPi / 2.0f) : AngleSub(h, kNavPi / 2.0f);
         float h1 = toLeft ? AngleSub(h0, arc / radius) : AngleAdd(h0, arc / radius);
         const float nearAngle = toLeft ? AngleSub(h0, nearOffset / radius) : AngleAdd(h0, nearOffset / radius);
         if (canHit && record.lines.CheckCircleArcHit(centre, radius, nearAngle, h1) != nullptr)
             landHit = true;
+        const cVector2 n = c.pos + side * std::fabs(sideOffset) + f * nearOffset;
+        for (int i = 0; i < c.nearbyShipCount; ++i)
+        {
+            NearbyShip* e = c.nearbyShips[i];
+            if (!e->Live())
+                continue;
+            if (e->IsInsideEstimatedPos(n))
+            {
+                hitShip = e;
+                break;
+            }
+            const float before = h1;
+            if (e->CheckCircleArcHit(centre, radius, h0, h1))
+            {
+                if (std::fabs(AngleSub(h1, h0)) * radius <= nearOffset)
+                    h1 = before;
+                else
+                    hitShip = e;
+            }
+        }
+    }
+    if (hitShip != nullptr)
+    {
+        active = true;
+        const float life = 1.0f + ShipGlobals::Instance().ShipAvoidanceCollectTimer[1];
+        hitShip->lifeTime = std::max(hitShip->lifeTime, life);
+        bool right = false;
+        avoidPos = hitShip->GetAvoidCorner(c.pos, h, hitShip->avoidSide, right);
+        side = right ? 2 : 1;
+        avoidHeading = AvoidMath::Heading(avoidPos - c.pos);
+        const float d = AvoidMath::Length(avoidPos - c.pos);
+        const float margin = NavClamp((d - 10.0f) * 0.0009973311f, 0.0f, 0.13962635f);
+        avoidHeading = right ? AngleAdd(avoidHeading, margin) : AngleSub(avoidHeading, margin);
+        return;
     }
     if (!landHit)
         return;
@@ -952,17 +1013,26 @@ void Controller::UpdateAvoidZoneDepths(float dt)
 
 void Controller::NextDirCorrigation(float)
 {
+    const float v = ShipSpeed();
+    if (std::fabs(v) <= 1.0f)
+        return;
+    const float w0 = wantedHeading;
+    const float hdg = heading + (moveDir == 2 ? kNavPi : 0.0f);
+    const bool against = (v >= 0.0f && moveDir == 2) || (v < 0.0f && moveDir == 1);
+    if (pushOut)
+        PushOutCorrection(hdg, against);
     // Torpedo escape wins whenever nothing holds the course.
     const MShipGameUnit* unit = ship != nullptr ? ship->GetShipGameUnit() : nullptr;
     if (ship != nullptr && !ship->IsA(ET_TORPEDOBOAT) && ship->ValidateWorld().GetRow(3).y >= -15.0f &&
         torpedoAvoidance && (unit == nullptr || unit->mTorpedoAvoidance) && holdTimer < 0.0f &&
         evasionVector.LengthSq() > 0.0001f)
         wantedHeading = AvoidMath::Heading(evasionVector) + (moveDir == 2 ? kNavPi : 0.0f);
-    const float v = ShipSpeed();
-    if (std::fabs(v) <= 1.0f || !pushOut)
-        return;
-    const float hdg = heading + (moveDir == 2 ? kNavPi : 0.0f);
-    const bool against = (v >= 0.0f && moveDir == 2) || (v < 0.0f && moveDir == 1);
+    if (nearbyShipCount > 0)
+        SeparationCorrection(v, w0, hdg, against);
+}
+
+void Controller::PushOutCorrection(float hdg, bool against)
+{
     const float a = std::fabs(AngleSub(hdg, wantedHeading));
     float c = std::min(1.0f - (a - 0.7853982f) * 1.6370221f, 1.0f);
     if (!(c > 0.0f))
@@ -981,6 +1051,46 @@ void Controller::NextDirCorrigation(float)
     if (against)
         d = -d;
     wantedHeading = AngleAdd(wantedHeading, d);
+}
+
+void Controller::SeparationCorrection(float v, float w0, float hdg, bool against)
+{
+    const MShipClass* type = ship != nullptr ? ship->GetShipClass() : nullptr;
+    const float typeSpeed = type != nullptr ? type->MaxSpeed : 0.0f;
+    const float r = typeSpeed > 0.0f ? NavClamp(v / typeSpeed, -0.5f, 0.5f) : 0.0f;
+    const cVector2 probe = pos + (bowPoint - pos) * r;
+    cVector2 sum(0.0f, 0.0f);
+    for (int i = 0; i < nearbyShipCount; ++i)
+    {
+        const NearbyShip& e = *nearbyShips[i];
+        const MShip* other = e.Get();
+        if (other == nullptr || other->mKilled || other->mDeadMeat || e.lifeTime <= 0.0f)
+            continue;
+        const cVector2 d = probe - e.realPos;
+        const float q = (length + other->HullLength) * 0.6666667f;
+        const float sq = d.LengthSq();
+        if (!(sq > 1.0f && sq < q * q))
+            continue;
+        const float dist = std::sqrt(sq);
+        // Full strength within 0.4 of the reach, none at its edge.
+        const float strength = NavClamp(100.0f - (dist / q - 0.4f) * 166.66666f, 0.0f, 100.0f);
+        sum += d * (strength / dist);
+    }
+    if (!(sum.LengthSq() > 1.0f))
+        return;
+    float a = AngleSub(AvoidMath::Heading(sum), hdg);
+    if (a > kNavPi / 2.0f)
+        a = kNavPi - a;
+    else if (a < -kNavPi / 2.0f)
+        a = -kNavPi - a;
+    a = NavClamp(a / 7.0f, -1.8f * maxRotAngle, 1.8f * maxRotAngle);
+    if (against)
+        a = -a;
+    if (cornerSide == 1 && a > 0.0f)
+        a = std::min(a, std::max(AngleSub(w0, wantedHeading), 0.0f));
+    else if (cornerSide == 2 && a < 0.0f)
+        a = std::max(a, std::min(AngleSub(w0, wantedHeading), 0.0f));
+    wantedHeading = wantedHeading + a;
 }
 
 void Controller::CheckWayIsClear(float dt)
@@ -1004,14 +1114,17 @@ void Controller::SetWayState(float dt)
     if (std::fabs(e) < 0.03490659f)
         return;
     const MShipGameUnit* landUnit = ship != nullptr ? ship->GetShipGameUnit() : nullptr;
-    if (landAvoidance && (landUnit == nullptr || landUnit->mLandCollisionAvoidance) && land[0].HasLines())
+    if (nearbyShipCount > 0 || land[0].HasLines())
     {
+        // The arc on the tightest turning circle from the bow round to the wanted heading;
+        // astern the circles change sides.
         const bool astern = moveDir == 2;
-        const bool starboard = astern ? e < 0.0f : e > 0.0f;
-        const cVector2 centre = (starboard != astern) ? rightCircleCentre : leftCircleCentre;
+        const bool subForm = astern ? e >= 0.0f : e > 0.0f;
+        const cVector2 centre = astern ? (e >= 0.0f ? leftCircleCentre : rightCircleCentre)
+                                       : (e > 0.0f ? rightCircleCentre : leftCircleCentre);
         float start, end;
         bool empty;
-        if (starboard)
+        if (subForm)
         {
             start = AngleSub(hdg, kNavPi / 2.0f - bowArcAngle);
             end = AngleSub(wantedHeading, kNavPi / 2.0f);
@@ -1023,19 +1136,55 @@ void Controller::SetWayState(float dt)
             end = AngleAdd(wantedHeading, kNavPi / 2.0f);
             empty = AngleSub(end, start) >= 0.0f;
         }
-        if (!empty)
+        const cVector2 travelDir = astern ? forwardDir * -1.0f : forwardDir;
+        const cVector2 wantedDir(std::sin(wantedHeading), std::cos(wantedHeading));
+        bool landBlocks = false;
+        if (!empty && landAvoidance && (landUnit == nullptr || landUnit->mLandCollisionAvoidance) && land[0].HasLines())
         {
             float cut = end;
             if (land[0].enabled && land[0].lines.CheckCircleArcHit(centre, turnRadius90, start, cut) != nullptr)
             {
                 obstacleDist = 0.0f;
-                wayState = 3;
-                holdTimer = std::max(holdTimer, 3.0f);
-                return;
+                landBlocks = true;
             }
-            const cVector2 travelDir = astern ? forwardDir * -1.0f : forwardDir;
-            const cVector2 wantedDir(std::sin(wantedHeading), std::cos(wantedHeading));
-            obstacleDist = land[0].lines.GetCircleArcDist(centre, turnRadius90, travelDir, wantedDir);
+            else
+                obstacleDist = land[0].lines.GetCircleArcDist(centre, turnRadius90, travelDir, wantedDir);
+        }
+        const NearbyShip* blocker = nullptr;
+        if (!empty && nearbyShipCount > 0)
+        {
+            for (int i = 0; i < nearbyShipCount; ++i)
+            {
+                const NearbyShip& n = *nearbyShips[i];
+                float cut = end;
+                if (n.Live() && PartyAvoided(n.Get()) && n.CheckCircleArcHit(centre, turnRadius90, start, cut))
+                    blocker = &n;
+            }
+            if (blocker == nullptr && !landBlocks)
+                for (int i = 0; i < nearbyShipCount; ++i)
+                {
+                    const NearbyShip& n = *nearbyShips[i];
+                    if ((n.GetClosestPosToDir(travelDir) - centre).Dot(travelDir) <= 0.0f ||
+                        (n.GetClosestPosToDir(-wantedDir) - centre).Dot(-wantedDir) <= 0.0f)
+                        continue;
+                    const float d = AvoidMath::Length(n.GetClosestPosToPos(centre) - centre);
+                    if (d > turnRadius90)
+                        obstacleDist = std::min(obstacleDist, d - turnRadius90);
+                }
+        }
+        if (blocker != nullptr)
+        {
+            const ShipPhysics* physics = blocker->Get()->GetPhysics();
+            const float speed = physics != nullptr ? physics->GetSpd() : 0.0f;
+            obstacleDist = 0.0f;
+            wayState = std::fabs(speed) > 2.0f ? 2 : 3;
+        }
+        else if (landBlocks)
+            wayState = 3;
+        if (wayState != 0)
+        {
+            holdTimer = std::max(holdTimer, 3.0f);
+            return;
         }
     }
     const bool gearAgainst = (!forwardGear && moveDir == 1) || (forwardGear && moveDir == 2);

@@ -138,6 +138,8 @@ public:
         Orn::cVector2 avoidPos;
         float avoidHeading = 0.0f;
         int side = 1;
+        // The ship the probe met, null for land or nothing.
+        NearbyShip* hitShip = nullptr;
     };
 
     static constexpr float kLastHitDistAddOn = 30.0f;
@@ -332,6 +334,9 @@ public:
 
 private:
     bool Decide(float dt, bool& early);
+    void PushOutCorrection(float hdg, bool against);
+    // Turns the wanted heading a little away from ships overlapping the own reach.
+    void SeparationCorrection(float v, float w0, float hdg, bool against);
     int ClampToMap(int depth) const;
     void RequestMoveDir(int dir);
     float Retardation() const;

@@ -404,3 +404,119 @@ TEST_F(NearbyShipTest, AStoppedShipClearsSidesInsteadOfChoosing)
     EXPECT_EQ(e.avoidSide, Controller::AS_NONE);
     EXPECT_TRUE(gSideRequests.empty());
 }
+
+TEST_F(NearbyShipTest, HitDetectorsMeetShipsAndSteerForTheCornerOfTheirSide)
+{
+    struct Case
+    {
+        int side;
+        int detectorSide; // 1 left corner, 2 right corner
+    };
+    const Case kCases[] = {{Controller::AS_LEFT, 1}, {Controller::AS_RIGHT, 2}};
+    for (const Case& k : kCases)
+    {
+        MShip* own = Ship({0, 0});
+        MShip* other = Ship({0, 150});
+        Steer(own, 5.0f);
+        Controller& c = Ctl(own);
+        c.AddShip(other);
+        c.CollectNearbyShips(0.05f);
+        Controller::NearbyShip& e = *c.nearbyShips[0];
+        e.avoidSide = static_cast<Controller::AvoidSideEnum>(k.side);
+        e.lifeTime = 0.1f;
+        for (int i : {2, 3})
+        {
+            Controller::HitDetector& d = c.detectors[i];
+            d.length = 300.0f;
+            d.CheckHit(c);
+            EXPECT_TRUE(d.active) << i;
+            EXPECT_EQ(d.hitShip, &e) << i;
+            EXPECT_EQ(d.side, k.detectorSide) << i;
+            EXPECT_EQ(AngleSub(d.avoidHeading, 0.0f) > 0.0f, k.detectorSide == 2) << i;
+        }
+        // A ship being avoided stays listed.
+        EXPECT_FLOAT_EQ(e.lifeTime, 1.0f + ShipGlobals::Instance().ShipAvoidanceCollectTimer[1]);
+        // The astern probes never see it.
+        Controller::HitDetector& back = c.detectors[8];
+        back.length = 300.0f;
+        back.CheckHit(c);
+        EXPECT_FALSE(back.active);
+        FreeShips();
+    }
+}
+
+TEST_F(NearbyShipTest, ShipsInsideTheOwnReachPushTheHeadingAway)
+{
+    struct Case
+    {
+        float otherX;
+        int cornerSide;
+        int turn; // -1 left, 0 none, 1 right
+    };
+    const Case kCases[] = {
+        {60.0f, 0, -1},  // on the right: turn left
+        {-60.0f, 0, 1},  // on the left: turn right
+        {-60.0f, 1, 0},  // rounding a corner that forbids turning right
+        {400.0f, 0, 0},  // beyond two thirds of the two lengths: no push
+    };
+    for (const Case& k : kCases)
+    {
+        MShip* own = Ship({0, 0});
+        MShip* other = Ship({k.otherX, 0});
+        Steer(own, 5.0f);
+        Controller& c = Ctl(own);
+        c.AddShip(other);
+        c.CollectNearbyShips(0.05f);
+        c.cornerSide = k.cornerSide;
+        c.wantedHeading = 0.0f;
+        c.NextDirCorrigation(0.05f);
+        const float turn = AngleSub(c.wantedHeading, 0.0f);
+        if (k.turn == 0)
+            EXPECT_FLOAT_EQ(turn, 0.0f) << k.otherX;
+        else
+        {
+            EXPECT_EQ(turn > 0.0f, k.turn > 0) << k.otherX;
+            EXPECT_GT(std::fabs(turn), 0.05f) << k.otherX;
+            EXPECT_LE(std::fabs(turn), 1.8f * 0.3f + 1e-5f) << k.otherX;
+        }
+        FreeShips();
+    }
+}
+
+TEST_F(NearbyShipTest, AShipOnTheTurningArcBlocksTheWay)
+{
+    struct Case
+    {
+        cVector2 at;
+        float speed;
+        int wayState;
+    };
+    const Case kCases[] = {
+        {{65, 153}, 3.0f, 2},  // a moving ship on the arc: wait for it
+        {{65, 153}, 0.0f, 3},  // a still one: the way is blocked
+        {{-400, 400}, 0.0f, 0},
+    };
+    for (const Case& k : kCases)
+    {
+        MShip* own = Ship({0, 0});
+        MShip* other = Ship(k.at, kNbPi / 2.0f);
+        other->GetPhysics()->SetSpd(k.speed);
+        Steer(own, 5.0f);
+        Controller& c = Ctl(own);
+        c.turnRadius90 = 200.0f;
+        c.circleCentreOffset = std::sqrt(200.0f * 200.0f - 50.0f * 50.0f);
+        c.bowArcAngle = 45.0f / 300.0f;
+        c.UpdateShipPosition();
+        c.AddShip(other);
+        c.CollectNearbyShips(0.05f);
+        c.wantedHeading = kNbPi / 2.0f;
+        c.wayCheckTimer = -1.0f;
+        c.holdTimer = -1.0f;
+        c.SetWayState(0.05f);
+        EXPECT_EQ(c.wayState, k.wayState) << k.at.x;
+        EXPECT_EQ(c.holdTimer >= 3.0f, k.wayState != 0) << k.at.x;
+        if (k.wayState != 0)
+            EXPECT_FLOAT_EQ(c.obstacleDist, 0.0f);
+        FreeShips();
+    }
+}
