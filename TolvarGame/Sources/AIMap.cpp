@@ -1,5 +1,7 @@
 #include "AIMap.h"
 
+#include "AvoidHeightGrid.h"
+
 #include "GGame.h"
 #include "SScene.h"
 #include "SEntity.h"
@@ -13,6 +15,7 @@
 #include "System/cCriticalSection.h"
 #include "System/cFileSystem.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -295,6 +298,255 @@ void AIMap::GenerateCollider(int depth, int groupBits)
             body.shapes.push_back(&shape);
             if (Dyn::Body* made = scene->CreateBody(&body))
                 m_Colliders.push_back(made);
+        }
+    }
+}
+
+// ---- zones traced from a landscape --------------------------------------------------------
+
+std::vector<AIMap::Landscape*> (*AIMap::sSceneLandscapes)() = nullptr;
+
+namespace
+{
+
+// A trace longer than this is cut off where it stands.
+constexpr int kMaxOutlinePoints = 25000;
+// Outline cells carry 64 + 8 x entry direction + exit direction.
+constexpr int kOutlineMark = 64;
+
+} // namespace
+
+void AIMap::DoAvoidHeightMapStep(int& x, int& y, int direction)
+{
+    // Only the eight neighbour directions move.
+    if (direction >= 0 && direction < 8)
+        AvoidHeightGrid::Step(x, y, direction);
+}
+
+int8_t AIMap::GetAvoidHeightMapNeightValue(const AvoidHeightGrid& grid, int columns, int rows, int x, int y,
+                                           int direction, int8_t outside)
+{
+    DoAvoidHeightMapStep(x, y, direction);
+    if (x < 0 || y < 0 || x >= columns || y >= rows || !grid.Contains(x, y))
+        return outside;
+    return grid.At(x, y);
+}
+
+AIMap::AvoidZoneData* AIMap::SearchAvoidZone(Landscape& landscape, AvoidHeightGrid& grid, int step)
+{
+    step = std::max(step, 1);
+    const int columns = std::min((landscape.GetMapSizeX() - 1) / step + 1, grid.Rows());
+    const int rows = std::min((landscape.GetMapSizeY() - 1) / step + 1, grid.Columns());
+    auto zone = std::make_unique<AvoidZoneData>();
+    zone->landscape = landscape.GetEntity();
+    const Orn::cMatrix4x4 toLocal =
+        zone->landscape != nullptr ? Orn::Invert(zone->landscape->ValidateWorld()) : Orn::cMatrix4x4::Identity();
+    auto onGrid = [&](int x, int y) { return x >= 0 && y >= 0 && x < columns && y < rows; };
+
+    int sx = -1, sy = -1;
+    for (int y = 0; y < rows && sx < 0; ++y)
+        for (int x = 0; x < columns; ++x)
+            if (grid.At(x, y) != 0)
+            {
+                sx = x;
+                sy = y;
+                break;
+            }
+    if (sx < 0)
+        return nullptr;
+
+    int x = sx, y = sy, dir = 1, k = 0;
+    int x0 = sx, x1 = sx, y0 = sy, y1 = sy;
+    for (;;)
+    {
+        int8_t& cell = grid.At(x, y);
+        cell = static_cast<int8_t>(kOutlineMark + 8 * dir);
+        int t = (dir + 5) % 8;
+        int v = 0;
+        for (int i = 0; i < 8; ++i)
+        {
+            const int d = (dir + 6 + i) % 8;
+            int nx = x, ny = y;
+            DoAvoidHeightMapStep(nx, ny, d);
+            if (onGrid(nx, ny) && grid.At(nx, ny) > 0)
+            {
+                t = d;
+                v = grid.At(nx, ny);
+                break;
+            }
+        }
+        if (t != dir)
+        {
+            const cVector2 w = landscape.MapSpaceToWorldSpace(static_cast<float>(step * x), static_cast<float>(step * y));
+            cVector3 local = toLocal.TransformPoint(cVector3(w.x, 0.0f, w.y));
+            local.y = 0.0f;
+            zone->points.push_back(local);
+            ++k;
+            dir = t;
+        }
+        cell = static_cast<int8_t>(cell + dir);
+        int nx = x, ny = y;
+        DoAvoidHeightMapStep(nx, ny, dir);
+        // A lone cell in the first column would step off the grid: the outline ends there.
+        if (!onGrid(nx, ny))
+            break;
+        x = nx;
+        y = ny;
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+        if ((v > 1 && x == sx && y == sy) || k > kMaxOutlinePoints)
+            break;
+    }
+
+    // Erase the area row by row, entering and leaving it at the outline's marks.
+    for (int row = y0; row <= y1; ++row)
+    {
+        bool inside = false;
+        bool erased = false;
+        for (int col = x0; col <= x1; ++col)
+        {
+            int8_t& cell = grid.At(col, row);
+            const int v = cell;
+            if (v < kOutlineMark)
+            {
+                if (inside)
+                {
+                    erased = erased || v > 0;
+                    cell = 0;
+                }
+                continue;
+            }
+            const int out = v % 8;
+            const int in = (v / 8 + 4) % 8;
+            const bool start = in <= 5 && (out == 7 || in > out);
+            const bool leave = in < 2 ? (out > 2 || out == 0) : (out > 2 && in > 3 && out < in);
+            if (inside || start)
+            {
+                erased = true;
+                cell = 0;
+                inside = !leave;
+            }
+            else
+                inside = false;
+        }
+        if (!erased)
+            break;
+    }
+    if (zone->points.size() < 3)
+        return nullptr;
+    return zone.release();
+}
+
+void AIMap::OptimizeAvoidPath(AvoidZoneData& zone, const AvoidZoneGeneratorParams& params)
+{
+    std::vector<cVector3>& p = zone.points;
+    const int K = static_cast<int>(p.size());
+    if (K <= 9)
+        return;
+    const float c = params.sampleDistance;
+    // keep[] holds the kept point indices and a closing K that stands for point 0.
+    std::vector<int> keep(K + 1);
+    for (int i = 0; i <= K; ++i)
+        keep[i] = i;
+    auto point = [&](int i) { return p[i % K]; };
+    auto good = [&](int anchor, int e, float T) {
+        const cVector3 A = point(anchor), E = point(e);
+        const float dx = E.x - A.x, dz = E.z - A.z;
+        const float sq = dx * dx + dz * dz;
+        const float len = std::sqrt(sq);
+        for (int i = anchor + 1; i < e; ++i)
+        {
+            if (!(sq > 1e-10f))
+                return false;
+            const float G = ((p[i].x - E.x) * dz - (p[i].z - E.z) * dx) / len;
+            // The left side of the line allows only a fifth less.
+            if (G >= 0.0f ? !(G <= T) : !(-1.2f * G <= T))
+                return false;
+        }
+        return true;
+    };
+    int removed = 0;
+    for (;;)
+    {
+        const int n = static_cast<int>(keep.size());
+        const int remaining = K - removed;
+        const float T = std::clamp(3.0f + (c - 3.0f) * static_cast<float>(remaining - 10) * 0.05f, std::min(c, 3.0f),
+                                   std::max(c, 3.0f));
+        std::vector<int> next;
+        next.reserve(n);
+        next.push_back(keep[0]);
+        int a = 0;
+        int lastGood = 1; // the entry after the first anchor passes untested
+        int e = 2;
+        while (e < n)
+        {
+            if (good(keep[a], keep[e], T))
+            {
+                if (e == n - 1)
+                {
+                    next.push_back(keep[e]);
+                    break;
+                }
+                lastGood = e++;
+                continue;
+            }
+            a = (lastGood < 0 || e == a + 1) ? e : lastGood;
+            next.push_back(keep[a]);
+            lastGood = -1;
+            e = a + 1;
+        }
+        if (next.back() != K)
+            next.push_back(K);
+        const int dropped = n - static_cast<int>(next.size());
+        keep.swap(next);
+        removed += dropped;
+        if (dropped <= 0 || K - removed <= 10)
+            break;
+    }
+    if (removed == 0)
+        return;
+    std::vector<cVector3> kept;
+    kept.reserve(keep.size());
+    for (int i : keep)
+        if (i < K)
+            kept.push_back(p[i]);
+    p.swap(kept);
+}
+
+void AIMap::GenerateAvoidZoneFromLandscape(Landscape* landscape, AvoidZoneGeneratorParams& params)
+{
+    const int depth = static_cast<int>(params.depth);
+    if (MAvoidZoneLayer* layer = GetAvoidLayer(depth))
+        layer->Clear(landscape != nullptr ? landscape->GetEntity() : nullptr);
+    std::vector<Landscape*> all;
+    if (landscape != nullptr)
+        all.push_back(landscape);
+    else if (sSceneLandscapes != nullptr)
+        all = sSceneLandscapes();
+    const float wanted = params.sampleDistance;
+    int counter = 0;
+    for (Landscape* l : all)
+    {
+        const float size = l != nullptr ? l->GetMapElementSize() : 0.0f;
+        if (!(size > 0.0f))
+            continue;
+        params.elementSize = params.sampleDistance = size;
+        params.gridStep = std::clamp(static_cast<int>(wanted / size + 0.5f), 1, 16);
+        const int nx = l->GetMapSizeX(), ny = l->GetMapSizeY();
+        if (nx <= 1 || ny <= 1)
+            continue;
+        AvoidHeightGrid grid(nx, ny);
+        l->FillAvoidHeightMap(grid, 1, params);
+        while (AvoidZoneData* zone = SearchAvoidZone(*l, grid, 1))
+        {
+            ++counter;
+            char name[64];
+            std::snprintf(name, sizeof name, "AvoidZoneG %s %d #%03d", "all", depth, counter);
+            zone->name = name;
+            OptimizeAvoidPath(*zone, params);
+            params.generatedZones.push_back(zone);
         }
     }
 }

@@ -16,10 +16,13 @@
 #include "Math/cVector3.h"
 #include "System/tSingleton.h"
 
+#include <cstdint>
 #include <list>
 #include <memory>
+#include <string>
 #include <vector>
 
+class AvoidHeightGrid;
 class SEntity;
 
 namespace Dyn
@@ -38,6 +41,41 @@ class AIMap : public Orn::tSingleton<AIMap>
 {
 public:
     static constexpr int kMaxLayers = 20;
+
+    // A zone outline traced from a landscape, in the landscape entity's space (y = 0).
+    struct AvoidZoneData
+    {
+        SEntity* landscape = nullptr;
+        std::string name = "unnamed";
+        std::vector<Orn::cVector3> points;
+    };
+    struct AvoidZoneGeneratorParams
+    {
+        float depth = 0.0f;            // terrain at or above -depth is blocked
+        float sampleDistance = 0.0f;   // in: wanted spacing; per landscape: its element size
+        int gridStep = 1;
+        float shoreMargin = 0.0f;
+        float smoothingDistance = 0.0f;
+        float elementSize = 0.0f;
+        std::vector<AvoidZoneData*> generatedZones; // the caller deletes them
+    };
+    // What tracing needs of a landscape; the landscape class provides it.
+    class Landscape
+    {
+    public:
+        virtual ~Landscape() = default;
+        virtual SEntity* GetEntity() const = 0;
+        virtual float GetMapElementSize() const = 0;
+        // Map elements along x and along y.
+        virtual int GetMapSizeX() const = 0;
+        virtual int GetMapSizeY() const = 0;
+        // 0 free water, 1..63 blocked.
+        virtual void FillAvoidHeightMap(AvoidHeightGrid& grid, int step, const AvoidZoneGeneratorParams& params) = 0;
+        // World x and z of a map position.
+        virtual Orn::cVector2 MapSpaceToWorldSpace(float x, float y) const = 0;
+    };
+    // The scene's landscapes, for a generation over all of them; unset, there are none.
+    static std::vector<Landscape*> (*sSceneLandscapes)();
 
     AIMap();
     ~AIMap() override;
@@ -68,6 +106,18 @@ public:
     MAvoidZoneLayer* AddAvoidLayer(int depth, const char* forWhat);
     // Files one path entity by its name; false when its name makes no avoid zone.
     bool AddPath(SEntity* path);
+
+    // Traces avoid zones from a landscape's height map (null: every landscape of the scene),
+    // dropping the landscape's old zones from the layer of the depth first.
+    void GenerateAvoidZoneFromLandscape(Landscape* landscape, AvoidZoneGeneratorParams& params);
+    // The next blocked area's outline, its cells erased; null when none is left or the outline
+    // has fewer than 3 points.
+    AvoidZoneData* SearchAvoidZone(Landscape& landscape, AvoidHeightGrid& grid, int step);
+    // Drops outline points within a tolerance band, in place; point 0 always stays.
+    void OptimizeAvoidPath(AvoidZoneData& zone, const AvoidZoneGeneratorParams& params);
+    static void DoAvoidHeightMapStep(int& x, int& y, int direction);
+    static int8_t GetAvoidHeightMapNeightValue(const AvoidHeightGrid& grid, int columns, int rows, int x, int y,
+                                               int direction, int8_t outside);
 
     int GetLayerCount() const { return m_LayerCount; }
     MAvoidZoneLayer* GetLayerAt(int i) const { return i >= 0 && i < m_LayerCount ? m_Layers[i] : nullptr; }
