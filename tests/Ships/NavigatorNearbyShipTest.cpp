@@ -7,6 +7,8 @@
 #include "ShipPhysics.h"
 #include "WireBits.h"
 
+#include "System/OrnRandom.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -519,4 +521,40 @@ TEST_F(NearbyShipTest, AShipOnTheTurningArcBlocksTheWay)
             EXPECT_FLOAT_EQ(c.obstacleDist, 0.0f);
         FreeShips();
     }
+}
+
+TEST_F(NearbyShipTest, TwoDestroyersOrderedThroughEachOtherPassAtADistance)
+{
+    Orn::ThreadRandom::SetSeed(1, 29);
+    ShipGlobals& g = ShipGlobals::Instance();
+    g.ShipAvoidanceCollectTimer[0] = 1.0f;
+    g.ShipAvoidanceCollectTimer[1] = 2.0f;
+    g.CollectDist = 1500.0f;
+    g.CollectHitTime = 30.0f;
+    SScene::GameScene = &scene;
+    // Sides are carried out at once, as on a server.
+    Controller::sSendAvoidSide = [](MShip& own, MShip& other, int side) { DeliverSide(&own, &other, side); };
+    MShip* a = Ship({0, 0});
+    MShip* b = Ship({5, 1400}, kNbPi);
+    Order(a, &Command_MoveTo, CmdTarget::Point(Orn::cVector3(0, 0, 2800)));
+    Order(b, &Command_MoveTo, CmdTarget::Point(Orn::cVector3(0, 0, -1400)));
+    float closest = 1e9f;
+    bool passed = false;
+    bool agreed = false;
+    for (int i = 0; i < 20 * 400 && !passed; ++i)
+    {
+        Tick(a);
+        Tick(b);
+        closest = std::min(closest, std::sqrt((Where(a) - Where(b)).LengthSq()));
+        passed = Where(a).y > Where(b).y + 200.0f;
+        const Controller::NearbyShip* ea = Ctl(a).FindNearbyShip(b);
+        const Controller::NearbyShip* eb = Ctl(b).FindNearbyShip(a);
+        agreed = agreed || (ea != nullptr && eb != nullptr && ea->avoidSide != Controller::AS_NONE &&
+                            ea->avoidSide == eb->avoidSide);
+    }
+    ASSERT_TRUE(passed);
+    EXPECT_TRUE(agreed);
+    // With agreed sides they keep well clear (unagreed, the probes alone let them pass
+    // about 18 m apart, centre to centre).
+    EXPECT_GT(closest, 30.0f);
 }
