@@ -546,7 +546,7 @@ bool Controller::Decide(float dt, bool& early)
         arcRadius = std::min(targetDist / (c < 0.001f ? 0.002f : 2.0f * c), turnRadius);
     }
     float back = 0.0f;
-    if (checkShipsAtTarget && s.isFinal && targetDist < 2000.0f)
+    if (checkShipsAtTarget && s.isFinal && nearbyShipCount > 0 && targetDist < 2000.0f)
         back = OccupiedTargetBackOff(cmd.moveTarget);
     const float brake = maxSpeed * maxSpeed / std::max(2.0f * Retardation(), 1e-3f);
     thrustLimit = slowAtEnd ? NavClamp(pathLength / brake, 0.25f, 1.0f) : 1.0f;
@@ -1310,7 +1310,7 @@ void Controller::Apply(float dt)
     if (cmd.wayMode != 0)
     {
         cmd.steerCmd = CalcSteer(e);
-        if (speedFits && gearFits)
+        if (speedFits && gearFits && nearbyTurnLimit < 0.0f)
             cmd.steerCmd = NavClamp(cmd.steerCmd, -steerLimit, steerLimit);
     }
     // Detector headings are measured against the way the ship really moves.
@@ -1332,17 +1332,34 @@ void Controller::Apply(float dt)
             else if (v <= -0.4f)
                 cmd.thrustCmd = NavClamp(cmd.thrustCmd, 0.0f, 1.0f);
         }
-        else if (backOffTimer <= 0.0f)
-        {
-            const float t = CalcAutoThrust(away, 1.0f, 1.0f);
-            cmd.thrustCmd = t;
-            if (t < 0.0f)
-                limiter.Limit(cmd.thrustCmd, t, 0.5f);
-            else
-                limiter.Limit(cmd.thrustCmd, -0.5f, t);
-        }
         else
-            limiter.Limit(cmd.thrustCmd, -1.0f, 0.0f);
+        {
+            // A ship met against the side agreed on, or a player's ship bearing down on
+            // the own side of it: back off for a second.
+            const HitDetector& d = group[chosen];
+            const NearbyShip* hit = d.hitShip;
+            if (speedFits && gearFits && hit != nullptr && hit->Live() &&
+                (d.side != hit->avoidSide ||
+                 (hit->Get()->IsPlayerControlled() && hit->GetAvoidDirSpd(pos, d.side) > 0.75f * maxSpeed)))
+            {
+                backOffTimer = 1.0f;
+                const ShipPhysics* physics = hit->Get()->GetPhysics();
+                const float hs = physics != nullptr ? std::fabs(physics->GetSpd()) : 0.0f;
+                if (hs < 2.0f)
+                    blockedTime += 2.0f - hs;
+            }
+            if (backOffTimer <= 0.0f)
+            {
+                const float t = CalcAutoThrust(away, 1.0f, 1.0f);
+                cmd.thrustCmd = t;
+                if (t < 0.0f)
+                    limiter.Limit(cmd.thrustCmd, t, 0.5f);
+                else
+                    limiter.Limit(cmd.thrustCmd, -0.5f, t);
+            }
+            else
+                limiter.Limit(cmd.thrustCmd, -1.0f, 0.0f);
+        }
     }
 
     if (moveDir != 0 && (backOffTimer < 0.0f || blockedTime > 10.0f))

@@ -584,6 +584,9 @@ void Controller::CollectNearbyShips(float dt)
         e->lifeTime -= dt;
         if (e->lifeTime <= 0.0f)
         {
+            for (HitDetector& d : detectors)
+                if (d.hitShip == e)
+                    d.hitShip = nullptr;
             delete e;
             continue;
         }

@@ -558,3 +558,45 @@ TEST_F(NearbyShipTest, TwoDestroyersOrderedThroughEachOtherPassAtADistance)
     // about 18 m apart, centre to centre).
     EXPECT_GT(closest, 30.0f);
 }
+
+TEST_F(NearbyShipTest, AShipMetAgainstTheAgreedSideMakesTheShipBackOff)
+{
+    struct Case
+    {
+        bool agreed;    // the entry's side matches the corner the probe steers for
+        float speed;    // of the ship met
+        bool backsOff;
+        float blocked;  // blocked time gained
+    };
+    const Case kCases[] = {{false, 0.0f, true, 2.0f}, {false, 5.0f, true, 0.0f}, {true, 0.0f, false, 0.0f}};
+    for (const Case& k : kCases)
+    {
+        MShip* own = Ship({0, 0});
+        MShip* other = Ship({0, 150});
+        other->GetPhysics()->SetSpd(k.speed);
+        Steer(own, 5.0f);
+        Controller& c = Ctl(own);
+        c.HoldHeading(0.0f);
+        c.wantedHeading = 0.0f;
+        c.AddShip(other);
+        c.CollectNearbyShips(0.05f);
+        Controller::NearbyShip& e = *c.nearbyShips[0];
+        e.avoidSide = Controller::AS_LEFT;
+        for (int i = 0; i < 6; ++i)
+        {
+            c.detectors[i].length = 300.0f;
+            c.detectors[i].CheckHit(c);
+        }
+        ASSERT_TRUE(c.detectors[2].active || c.detectors[3].active);
+        if (!k.agreed)
+            e.avoidSide = Controller::AS_NONE;
+        c.blockedTime = 0.0f;
+        c.backOffTimer = -1.0f;
+        c.Apply(0.05f);
+        EXPECT_EQ(c.backOffTimer > 0.0f, k.backsOff) << k.agreed << " " << k.speed;
+        EXPECT_FLOAT_EQ(c.blockedTime, k.blocked) << k.agreed << " " << k.speed;
+        if (k.backsOff)
+            EXPECT_LE(c.cmd.thrustCmd, 0.0f);
+        FreeShips();
+    }
+}
