@@ -12,6 +12,7 @@
 #include "MTorpedo.h"
 #include "NavigatorKamikaze.h"
 #include "NavigatorShipAttack.h"
+#include "SubmarinePeriscopeHandler.h"
 #include "SScene.h"
 #include "ShipGlobals.h"
 #include "ShipPhysics.h"
@@ -120,6 +121,8 @@ NavigatorData::NavigatorData(MShip* s)
     shipScan.mFreq = Orn::ThreadRandom::GetInRange(1, g.ShipAvoidanceCollectTimer[0], g.ShipAvoidanceCollectTimer[1]);
     shipScan.mTime = -Orn::ThreadRandom::GetInRange(1, 0.0f, 1.0f);
     scanLock = std::make_unique<Orn::cCriticalSection>();
+    if (submarine != nullptr)
+        periscope = std::make_unique<SubmarinePeriscopeHandler>(submarine);
 }
 
 NavigatorData::~NavigatorData() = default;
@@ -199,6 +202,8 @@ void NavigatorData::move(float t)
         if (shipsDue)
             ScanShips();
     }
+    if (periscope != nullptr)
+        periscope->move(activeState);
     controller.torpedoAvoidance = true;
     controller.landAvoidance = true;
     controller.avoidedParties = sAvoidAllShipCollisions ? 3 : -1;
@@ -535,6 +540,7 @@ void Navigator::Move(float dt)
     c.Init(run);
     if (run)
     {
+        mData.activeState = GetState();
         c.torpedoSkill = NavTorpedoSkill(mSkillLevel);
         mData.move(mData.elapsed);
         if (NavigatorState* state = GetState())

@@ -31,7 +31,9 @@ namespace NavigatorBot
 
 class Navigator;
 class NS_AttackMove;
+class NavigatorState;
 class SNS_Kamikaze;
+class SubmarinePeriscopeHandler;
 class SNS_ShipAttack;
 
 // The navigator's per-level tuning ("NavigatorBot" of the "Robots" table).
@@ -91,6 +93,10 @@ public:
     float scriptSpeed = 0.0f;
     float scriptSpeedTime = -1.0f;
     bool allowMaxDepth = true;
+    // Made for submarines only.
+    std::unique_ptr<SubmarinePeriscopeHandler> periscope;
+    // The navigator's active state, for the periscope.
+    const NavigatorState* activeState = nullptr;
     AI::Timer torpedoScan;
     AI::Timer shipScan;
     // Re-entrant: a scan may be asked for again while one runs.

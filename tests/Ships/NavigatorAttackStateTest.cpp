@@ -4,6 +4,7 @@
 #include "NavShipFixture.h"
 #include "NavigatorKamikaze.h"
 #include "NavigatorShipAttack.h"
+#include "SubmarinePeriscopeHandler.h"
 #include "ShipPhysics.h"
 
 #include <gtest/gtest.h>
@@ -251,6 +252,54 @@ TEST_F(AttackStateTest, RunsTurnAtTheirBandsAndTheEndFollowsTheLoadedTubes)
     Sub().mFire.move(0.25f);
     EXPECT_FALSE(Sub().mFire.mUseBow);
     EXPECT_FLOAT_EQ(Sub().mFire.mToggleTimer, 0.0f);
+}
+
+TEST_F(AttackStateTest, ThePeriscopeIsUpOnlyAtPeriscopeDepthWhileAttacking)
+{
+    enum Who
+    {
+        Nobody,
+        HumanHelm,
+        HumanCommand,
+    };
+    struct Case
+    {
+        int depthLevel;
+        float periscopeLevel;
+        bool attacking;
+        Who who;
+        int before;
+        int after;
+    };
+    const Case kCases[] = {
+        {1, 1.0f, true, Nobody, 0, 1},
+        {2, 1.0f, true, Nobody, 1, 0},      // not at periscope depth
+        {1, -10.0f, true, Nobody, 1, 0},    // too far from the periscope level
+        {1, 1.0f, false, Nobody, 1, 0},     // cruising
+        {1, 1.0f, false, HumanHelm, 1, 1},  // the helmsman keeps his
+        {1, 1.0f, false, HumanCommand, 1, 1},
+        {1, 1.0f, true, HumanHelm, 0, 0},
+        {2, 1.0f, true, Nobody, 2, 2},      // damaged: left alone
+    };
+    for (const Case& k : kCases)
+    {
+        gBoat = BoatDouble();
+        gBoat.targetDepthLevel = k.depthLevel;
+        gBoat.periscopeLevel = k.periscopeLevel;
+        gBoat.periscope = k.before;
+        MShip* boat = Attack(500.0f);
+        if (k.who == HumanHelm)
+            boat->mRoleOwner[1] = static_cast<SGameEntity::_Players>(0);
+        if (k.who == HumanCommand)
+            boat->mRoleOwner[0] = static_cast<SGameEntity::_Players>(0);
+        NavigatorBot::SubmarinePeriscopeHandler handler(boat);
+        const NavigatorBot::NavigatorState* state =
+            k.attacking ? static_cast<NavigatorBot::NavigatorState*>(&Sub()) : &Nav(boat)->mCruise;
+        handler.move(state);
+        EXPECT_EQ(gBoat.periscope, k.after) << k.depthLevel << " " << k.periscopeLevel << " " << k.attacking << " "
+                                           << k.who;
+        FreeShips();
+    }
 }
 
 // ---- kamikaze ---------------------------------------------------------------------------
