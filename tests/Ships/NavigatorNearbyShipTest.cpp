@@ -491,12 +491,16 @@ TEST_F(NearbyShipTest, AShipOnTheTurningArcBlocksTheWay)
     {
         cVector2 at;
         float speed;
+        bool astern;
         int wayState;
     };
     const Case kCases[] = {
-        {{65, 153}, 3.0f, 2},  // a moving ship on the arc: wait for it
-        {{65, 153}, 0.0f, 3},  // a still one: the way is blocked
-        {{-400, 400}, 0.0f, 0},
+        {{65, 153}, 3.0f, false, 2},  // a moving ship on the arc: wait for it
+        {{65, 153}, 0.0f, false, 3},  // a still one: the way is blocked
+        {{-400, 400}, 0.0f, false, 0},
+        // Going astern and swinging the stern to starboard, the arc runs round the port circle.
+        {{-32, -118}, 0.0f, true, 3},
+        {{32, -118}, 0.0f, true, 0},
     };
     for (const Case& k : kCases)
     {
@@ -511,11 +515,12 @@ TEST_F(NearbyShipTest, AShipOnTheTurningArcBlocksTheWay)
         c.UpdateShipPosition();
         c.AddShip(other);
         c.CollectNearbyShips(0.05f);
-        c.wantedHeading = kNbPi / 2.0f;
+        c.moveDir = k.astern ? 2 : 1;
+        c.wantedHeading = k.astern ? AngleAdd(kNbPi, 1.0f) : kNbPi / 2.0f;
         c.wayCheckTimer = -1.0f;
         c.holdTimer = -1.0f;
         c.SetWayState(0.05f);
-        EXPECT_EQ(c.wayState, k.wayState) << k.at.x;
+        EXPECT_EQ(c.wayState, k.wayState) << k.at.x << "," << k.at.y;
         EXPECT_EQ(c.holdTimer >= 3.0f, k.wayState != 0) << k.at.x;
         if (k.wayState != 0)
             EXPECT_FLOAT_EQ(c.obstacleDist, 0.0f);
