@@ -57,6 +57,13 @@ struct NearbyShipTest : ShipsTest::NavShipFixture
     }
     MShip* Ship(const cVector2& at, float heading = 0.0f) { return Make(at, heading, kBeamDestroyer); }
     static Controller& Ctl(MShip* ship) { return Nav(ship)->mData.controller; }
+    // The controller tracking the other ship, its entry refreshed once.
+    static Controller::NearbyShip& Track(Controller& c, MShip* other)
+    {
+        c.AddShip(other);
+        c.CollectNearbyShips(0.05f);
+        return *c.FindNearbyShip(other);
+    }
     static void Steer(MShip* ship, float speed)
     {
         ship->GetPhysics()->SetSpd(speed);
@@ -190,9 +197,7 @@ TEST_F(NearbyShipTest, LineAndArcProbesMeetTheBox)
     MShip* own = Ship({0, 0});
     MShip* other = Ship({0, 400});
     Controller& c = Ctl(own);
-    c.AddShip(other);
-    c.CollectNearbyShips(0.05f);
-    const Controller::NearbyShip& e = *c.nearbyShips[0];
+    const Controller::NearbyShip& e = Track(c, other);
     ASSERT_FALSE(e.invalid);
     float dist = 1000.0f;
     EXPECT_TRUE(e.CheckLineHit(cVector2(0.0f, 0.0f), cVector2(0.0f, 1.0f), dist));
@@ -322,9 +327,7 @@ TEST_F(NearbyShipTest, TurnWindowKeepsTheHeadingClearOfTheCornerToPass)
     MShip* other = Ship({0, 400});
     Steer(own, 5.0f);
     Controller& c = Ctl(own);
-    c.AddShip(other);
-    c.CollectNearbyShips(0.05f);
-    Controller::NearbyShip& e = *c.nearbyShips[0];
+    Controller::NearbyShip& e = Track(c, other);
     struct Case
     {
         int side;
@@ -374,8 +377,7 @@ TEST_F(NearbyShipTest, NearestCornersWinWhenTheWindowCloses)
     Steer(own, 5.0f);
     Controller& c = Ctl(own);
     c.AddShip(nearShip);
-    c.AddShip(farShip);
-    c.CollectNearbyShips(0.05f);
+    Track(c, farShip);
     c.FindNearbyShip(nearShip)->avoidSide = Controller::AS_RIGHT;
     c.FindNearbyShip(farShip)->avoidSide = Controller::AS_LEFT;
     c.wantedHeading = 0.0f;
@@ -397,9 +399,7 @@ TEST_F(NearbyShipTest, AStoppedShipClearsSidesInsteadOfChoosing)
     MShip* own = Ship({0, 0});
     MShip* other = Ship({0, 400});
     Controller& c = Ctl(own);
-    c.AddShip(other);
-    c.CollectNearbyShips(0.05f);
-    Controller::NearbyShip& e = *c.nearbyShips[0];
+    Controller::NearbyShip& e = Track(c, other);
     e.avoidSide = Controller::AS_LEFT;
     c.moveDir = 0;
     c.SetNearbyShipsAvoidSides(0.05f);
@@ -421,9 +421,7 @@ TEST_F(NearbyShipTest, HitDetectorsMeetShipsAndSteerForTheCornerOfTheirSide)
         MShip* other = Ship({0, 150});
         Steer(own, 5.0f);
         Controller& c = Ctl(own);
-        c.AddShip(other);
-        c.CollectNearbyShips(0.05f);
-        Controller::NearbyShip& e = *c.nearbyShips[0];
+        Controller::NearbyShip& e = Track(c, other);
         e.avoidSide = static_cast<Controller::AvoidSideEnum>(k.side);
         e.lifeTime = 0.1f;
         for (int i : {2, 3})
@@ -467,8 +465,7 @@ TEST_F(NearbyShipTest, ShipsInsideTheOwnReachPushTheHeadingAway)
         MShip* other = Ship({k.otherX, 0});
         Steer(own, 5.0f);
         Controller& c = Ctl(own);
-        c.AddShip(other);
-        c.CollectNearbyShips(0.05f);
+        Track(c, other);
         c.cornerSide = k.cornerSide;
         c.wantedHeading = 0.0f;
         c.NextDirCorrigation(0.05f);
@@ -513,8 +510,7 @@ TEST_F(NearbyShipTest, AShipOnTheTurningArcBlocksTheWay)
         c.circleCentreOffset = std::sqrt(200.0f * 200.0f - 50.0f * 50.0f);
         c.bowArcAngle = 45.0f / 300.0f;
         c.UpdateShipPosition();
-        c.AddShip(other);
-        c.CollectNearbyShips(0.05f);
+        Track(c, other);
         c.moveDir = k.astern ? 2 : 1;
         c.wantedHeading = k.astern ? AngleAdd(kNbPi, 1.0f) : kNbPi / 2.0f;
         c.wayCheckTimer = -1.0f;
@@ -583,9 +579,7 @@ TEST_F(NearbyShipTest, AShipMetAgainstTheAgreedSideMakesTheShipBackOff)
         Controller& c = Ctl(own);
         c.HoldHeading(0.0f);
         c.wantedHeading = 0.0f;
-        c.AddShip(other);
-        c.CollectNearbyShips(0.05f);
-        Controller::NearbyShip& e = *c.nearbyShips[0];
+        Controller::NearbyShip& e = Track(c, other);
         e.avoidSide = Controller::AS_LEFT;
         for (int i = 0; i < 6; ++i)
         {
