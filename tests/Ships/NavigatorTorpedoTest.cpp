@@ -239,8 +239,9 @@ TEST_F(TorpedoEvasionTest, UnnoticedOrSwitchedOffTorpedoesMarkNothing)
         UnitOff,
         Deep,
         Killed,
+        TorpedoBoat,
     };
-    for (What w : {NotSeenYet, ControllerOff, UnitOff, Deep, Killed})
+    for (What w : {NotSeenYet, ControllerOff, UnitOff, Deep, Killed, TorpedoBoat})
     {
         MShip* ship = Target();
         Controller& c = Ctl(ship);
@@ -259,9 +260,13 @@ TEST_F(TorpedoEvasionTest, UnnoticedOrSwitchedOffTorpedoesMarkNothing)
         }
         if (w == Killed)
             c.torpedos[0]->torpedo = nullptr;
+        // Torpedo boats trust their speed and do not evade.
+        if (w == TorpedoBoat)
+            ship->mType = ET_TORPEDOBOAT;
         c.CollectNearbyTorpedos(0.05f);
         EXPECT_EQ(c.evasionVector, cVector2(0.0f, 0.0f)) << w;
         EXPECT_EQ(c.torpedoCount, w == Killed ? 0 : 1) << w;
+        ship->mType = ET_DESTROYER;
         FreeShips();
     }
 }
