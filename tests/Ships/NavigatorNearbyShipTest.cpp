@@ -599,3 +599,26 @@ TEST_F(NearbyShipTest, AShipMetAgainstTheAgreedSideMakesTheShipBackOff)
         FreeShips();
     }
 }
+
+TEST_F(NearbyShipTest, TheScanOffersShipsWithinReachAtTheSameHeight)
+{
+    ShipGlobals& g = ShipGlobals::Instance();
+    g.CollectDist = 500.0f;
+    g.CollectHitTime = 10.0f; // (10 + 10) x 10 = 200 m: the distance wins
+    SScene::GameScene = &scene;
+    MShip* own = Ship({0, 0});
+    MShip* inReach = Ship({0, 590});
+    MShip* beyond = Ship({0, -610});
+    MShip* below = Ship({300, 0});
+    Orn::cMatrix4x4 m = below->ValidateWorld();
+    m.SetRow(3, Orn::cVector3(300.0f, -20.0f, 0.0f));
+    below->SetLocal(m);
+    below->InvalidateWorld();
+    Nav(own)->mData.ScanShips();
+    const Controller& c = Ctl(own);
+    EXPECT_EQ(c.nearbyShipCount, 1);
+    EXPECT_NE(c.FindNearbyShip(inReach), nullptr);
+    EXPECT_EQ(c.FindNearbyShip(beyond), nullptr);
+    EXPECT_EQ(c.FindNearbyShip(below), nullptr);
+    EXPECT_EQ(c.FindNearbyShip(own), nullptr);
+}
