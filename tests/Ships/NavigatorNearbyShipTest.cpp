@@ -622,3 +622,41 @@ TEST_F(NearbyShipTest, TheScanOffersShipsWithinReachAtTheSameHeight)
     EXPECT_EQ(c.FindNearbyShip(below), nullptr);
     EXPECT_EQ(c.FindNearbyShip(own), nullptr);
 }
+
+TEST_F(NearbyShipTest, SubmarinesOfOtherPartiesAreOfferedOnlyToSmallShipsAndBoats)
+{
+    struct Case
+    {
+        EntityTypes own;
+        SEntity::_Party subParty;
+        bool listed;
+    };
+    const Case kCases[] = {
+        {ET_DESTROYER, SEntity::PARTY_1, false},
+        {ET_DESTROYER, SEntity::PARTY_NEUTRAL, true},
+        {ET_DESTROYER, SEntity::PARTY_0, true},
+        {ET_SUBMARINE, SEntity::PARTY_1, true},
+    };
+    for (const Case& k : kCases)
+    {
+        MShip* own = Ship({0, 0});
+        MShip* sub = Ship({0, 300});
+        own->mParty = SEntity::PARTY_0;
+        own->mType = k.own;
+        sub->mType = ET_SUBMARINE;
+        sub->mParty = k.subParty;
+        Ctl(own).AddShip(sub);
+        EXPECT_EQ(Ctl(own).FindNearbyShip(sub) != nullptr, k.listed) << k.own << " " << k.subParty;
+        own->mType = sub->mType = ET_DESTROYER;
+        FreeShips();
+    }
+    // A full list takes no more.
+    MShip* own = Ship({0, 0});
+    MShip* other = Ship({0, 300});
+    Controller& c = Ctl(own);
+    for (int i = 0; i < Controller::kMaxNearbyShips; ++i)
+        c.nearbyShips[c.nearbyShipCount++] = new Controller::NearbyShip(nullptr, &c, 1.0f);
+    c.AddShip(other);
+    EXPECT_EQ(c.nearbyShipCount, Controller::kMaxNearbyShips);
+    EXPECT_EQ(c.FindNearbyShip(other), nullptr);
+}
