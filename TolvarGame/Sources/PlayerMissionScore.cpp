@@ -15,10 +15,8 @@ void PlayerMissionScore::Init(LoadInterface& in, int32_t profileVersion)
 {
     // A stored entry without "sum" is not one we wrote: read it as an empty record.
     if (in.EnterTable("sum"))
-    {
         sum.Init(in, profileVersion);
-        in.ExitTable();
-    }
+    in.ExitTable();
     int value = count;
     in.LoadValue("count", value);
     count = value;

@@ -153,6 +153,15 @@ void SaveObjectives(SaveInterface& out, const char* key, const PlayerSceneScore:
     out.ExitTable();
 }
 
+// Enters the table under the key; a missing key or one that is no table is left at once.
+bool EnterIfTable(LoadInterface& in, const ScriptKey& key)
+{
+    if (in.EnterTable(key))
+        return true;
+    in.ExitTable();
+    return false;
+}
+
 // The text keys of the current table; keys of other kinds are outside the form and skipped.
 std::vector<std::string> TextKeys(LoadInterface& in)
 {
@@ -187,12 +196,12 @@ void LoadThreeLevels(LoadInterface& in, PlayerSceneScore::KillTable& table, bool
 {
     for (const std::string& outer : TextKeys(in))
     {
-        if (!in.EnterTable(outer.c_str()))
+        if (!EnterIfTable(in, outer.c_str()))
             continue;
         const int32_t first = outerIsRelation ? PlayerSceneScore::FindRelation(outer.c_str()) : CategoryOf(outer);
         for (const std::string& middle : TextKeys(in))
         {
-            if (!in.EnterTable(middle.c_str()))
+            if (!EnterIfTable(in, middle.c_str()))
                 continue;
             const int32_t second =
                 outerIsRelation ? CategoryOf(middle) : PlayerSceneScore::FindRelation(middle.c_str());
@@ -558,11 +567,11 @@ void PlayerSceneScore::Init(LoadInterface& in, int32_t profileVersion)
     in.LoadValue("difficulty", value, ScriptValue(0));
     difficulty = value;
 
-    if (in.EnterTable("TotalScores"))
+    if (EnterIfTable(in, "TotalScores"))
     {
         for (int d = 0; d < kDifficultyCount; ++d)
         {
-            if (!in.EnterTable(d))
+            if (!EnterIfTable(in, d))
                 continue;
             in.LoadValue("completed", TotalScores[d].completed);
             in.LoadValue("score", TotalScores[d].score);
@@ -571,7 +580,7 @@ void PlayerSceneScore::Init(LoadInterface& in, int32_t profileVersion)
         in.LoadValue("winnerMode", winnerMode);
         in.ExitTable();
     }
-    if (in.EnterTable("total"))
+    if (EnterIfTable(in, "total"))
     {
         for (auto& t : {std::make_pair("mission", &total.mission), std::make_pair("action", &total.action),
                         std::make_pair("ship", &total.ship), std::make_pair("plane", &total.plane),
@@ -580,7 +589,7 @@ void PlayerSceneScore::Init(LoadInterface& in, int32_t profileVersion)
             in.LoadValue(t.first, *t.second);
         in.ExitTable();
     }
-    if (in.EnterTable("ScoreMaps"))
+    if (EnterIfTable(in, "ScoreMaps"))
     {
         const std::pair<const char*, ScoreMap*> maps[] = {
             {"mission", &missionScoreMap}, {"action", &actionScoreMap},         {"ship", &shipScoreMap},
@@ -588,7 +597,7 @@ void PlayerSceneScore::Init(LoadInterface& in, int32_t profileVersion)
             {"missionMedals", &missionMedals},
         };
         for (const auto& m : maps)
-            if (in.EnterTable(m.first))
+            if (EnterIfTable(in, m.first))
             {
                 LoadScoreMap(in, *m.second);
                 in.ExitTable();
@@ -596,12 +605,12 @@ void PlayerSceneScore::Init(LoadInterface& in, int32_t profileVersion)
         in.ExitTable();
     }
     // A record without "trace" is not one we wrote: its tables read as empty.
-    if (in.EnterTable("trace"))
+    if (EnterIfTable(in, "trace"))
     {
         const std::pair<const char*, KillTable*> kills[] = {{"player_kills", &player_kills},
                                                             {"party_kills", &party_kills}};
         for (const auto& k : kills)
-            if (in.EnterTable(k.first))
+            if (EnterIfTable(in, k.first))
             {
                 LoadThreeLevels(in, *k.second, true);
                 in.ExitTable();
@@ -609,17 +618,17 @@ void PlayerSceneScore::Init(LoadInterface& in, int32_t profileVersion)
         const std::pair<const char*, DamageTable*> damages[] = {{"player_damages", &player_damages},
                                                                 {"party_damages", &party_damages}};
         for (const auto& d : damages)
-            if (in.EnterTable(d.first))
+            if (EnterIfTable(in, d.first))
             {
                 LoadThreeLevels(in, *d.second, false);
                 in.ExitTable();
             }
-        if (in.EnterTable("unit_remaining"))
+        if (EnterIfTable(in, "unit_remaining"))
         {
             for (const std::string& name : TextKeys(in))
             {
                 const int32_t relation = FindRelation(name.c_str());
-                if (!in.EnterTable(name.c_str()))
+                if (!EnterIfTable(in, name.c_str()))
                     continue;
                 for (const std::string& category : TextKeys(in))
                 {
@@ -632,7 +641,7 @@ void PlayerSceneScore::Init(LoadInterface& in, int32_t profileVersion)
             }
             in.ExitTable();
         }
-        if (in.EnterTable("unit_suicide"))
+        if (EnterIfTable(in, "unit_suicide"))
         {
             for (const std::string& category : TextKeys(in))
             {
@@ -642,7 +651,7 @@ void PlayerSceneScore::Init(LoadInterface& in, int32_t profileVersion)
             }
             in.ExitTable();
         }
-        if (in.EnterTable("unit_usage"))
+        if (EnterIfTable(in, "unit_usage"))
         {
             for (const std::string& category : TextKeys(in))
             {
@@ -654,7 +663,7 @@ void PlayerSceneScore::Init(LoadInterface& in, int32_t profileVersion)
         }
         in.ExitTable();
     }
-    if (in.EnterTable("objective"))
+    if (EnterIfTable(in, "objective"))
     {
         if (in.KeyExists("allied_party"))
         {
@@ -669,7 +678,7 @@ void PlayerSceneScore::Init(LoadInterface& in, int32_t profileVersion)
         const std::pair<const char*, ScoreMap*> losses[] = {{"allied_losses", &allied_losses},
                                                             {"japanese_losses", &japanese_losses}};
         for (const auto& l : losses)
-            if (in.EnterTable(l.first))
+            if (EnterIfTable(in, l.first))
             {
                 LoadScoreMap(in, *l.second);
                 in.ExitTable();
@@ -684,11 +693,11 @@ void PlayerSceneScore::Init(LoadInterface& in, int32_t profileVersion)
         };
         for (const auto& o : objectives)
         {
-            if (!in.EnterTable(o.first))
+            if (!EnterIfTable(in, o.first))
                 continue;
             for (const std::string& text : TextKeys(in))
             {
-                if (!in.EnterTable(text.c_str()))
+                if (!EnterIfTable(in, text.c_str()))
                     continue;
                 // The form holds one id; with more, the one read last wins.
                 for (const std::string& id : TextKeys(in))
