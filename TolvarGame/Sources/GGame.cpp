@@ -329,6 +329,8 @@ void GGame::OnInitOnce(bool first)
             RunLog("script host: start-up script failed");
         m_Lua.InitState(m_TvLua->GetState());
         m_Lua.DoFile("Scripts\\global\\luaTV_init.lua");
+        // The point tables, once the data folder is mounted.
+        m_Scoring->Init();
         cTvLua::SetNetworkClientTest(&IsNetworkClient);
         // Scripts reach ships through the ship classes unless something else was installed.
         if (GetTvLuaShipAccess() == nullptr)

@@ -1,7 +1,57 @@
 #include "Scoring.h"
 
+#include "MUnitCategory.h"
 #include "SGameEntity.h"
 #include "TvExtrapolated.h"
+#include "LuaAPI/cLua.h"
+
+#include <lua.hpp>
+
+namespace
+{
+
+using ScoringVar = Orn::cLua::cVariable;
+
+int32_t CategoryOfKey(const ScoringVar& key)
+{
+    // A key that is no text matches no category name: "other". It is never converted in
+    // place, which would upset the traversal.
+    const char* text = key.GetType() == LUA_TSTRING ? key.GetString() : nullptr;
+    return UnitCategory::FindUnitCategory(Orn::tString<char>(text != nullptr ? text : ""));
+}
+
+void ReadPairTable(const ScoringVar& table, Scoring::PairTable& out)
+{
+    if (!table.IsTable())
+        return;
+    ScoringVar outer, row;
+    for (table.Begin(outer, row); !table.End(outer); table.Next(outer, row))
+    {
+        if (!row.IsTable())
+            continue;
+        std::map<int32_t, float>& cells = out[CategoryOfKey(outer)];
+        ScoringVar inner, cell;
+        for (row.Begin(inner, cell); !row.End(inner); row.Next(inner, cell))
+            cells[CategoryOfKey(inner)] = cell.GetFloat();
+    }
+}
+
+// A multiplier with a default takes it for anything that is not a number, numeric texts too.
+float NumberOr(const ScoringVar& value, float def)
+{
+    return value.GetType() == LUA_TNUMBER ? value.GetFloat() : def;
+}
+
+float LookUp(const Scoring::PairTable& table, int32_t a, int32_t b)
+{
+    const auto row = table.find(a);
+    if (row == table.end())
+        return 0.0f;
+    const auto cell = row->second.find(b);
+    return cell != row->second.end() ? cell->second : 0.0f;
+}
+
+} // namespace
 
 Scoring::Scoring()
 {
@@ -11,7 +61,107 @@ Scoring::Scoring()
 
 void Scoring::Init()
 {
-    m_IgnoredKills.clear();
+    LoadTables("Scripts\\datatables\\Scoring.lua");
+    ResetScene();
+}
+
+bool Scoring::LoadTables(const char* fileName)
+{
+    m_Tables = Tables{};
+    Orn::cLua lua;
+    if (!lua.InitDataState() || !lua.DoFile(fileName, false))
+    {
+        Orn::cLua::Log("Scoring: %s did not run: %s", fileName, lua.GetLastError());
+        return false;
+    }
+    const ScoringVar table = lua.GetGlobalTable()["Scoring"];
+    if (!table.IsTable())
+    {
+        Orn::cLua::Log("Scoring: no table Scoring in %s", fileName);
+        return false;
+    }
+    ReadPairTable(table["kill"], m_Tables.kill);
+    ReadPairTable(table["damage"], m_Tables.damage);
+    const ScoringVar remaining = table["remaining"];
+    if (remaining.IsTable())
+    {
+        ScoringVar key, value;
+        for (remaining.Begin(key, value); !remaining.End(key); remaining.Next(key, value))
+            m_Tables.remaining[CategoryOfKey(key)] = value.GetFloat();
+    }
+    m_Tables.allyKillMultiplier = table["AllyKillMultiplier"].GetFloat();
+    m_Tables.allyHitMultiplier = table["AllyHitMultiplier"].GetFloat();
+    m_Tables.allyDamageMultiplier = table["AllyDamageMultiplier"].GetFloat();
+    m_Tables.neutralKillMultiplier = table["NeutralKillMultiplier"].GetFloat();
+    m_Tables.neutralHitMultiplier = table["NeutralHitMultiplier"].GetFloat();
+    m_Tables.neutralDamageMultiplier = table["NeutralDamageMultiplier"].GetFloat();
+    m_Tables.remainingMultiplier = table["RemainingMultiplier"].GetFloat();
+    m_Tables.suicideMultiplier = table["SuicideMultiplier"].GetFloat();
+    m_Tables.commandMapUsageMultiplier = table["CommandMapUsageMultiplier"].GetFloat();
+    m_Tables.commandVienTimeLimit = table["CommandVienTimeLimit"].GetFloat();
+    m_Tables.inGameScoreUpdateTimeInterval = NumberOr(table["InGameScoreUpdateTimeInterval"], 1.0f);
+    m_Tables.reCalcTimeInterval = NumberOr(table["ReCalcTimeInterval"], 5.0f);
+    m_Tables.actionScoreMultiplier = NumberOr(table["ActionScoreMultiplier"], 1.0f);
+    m_Tables.skirmishScoreMultiplier = NumberOr(table["SkirmishScoreMultiplier"], 1.0f);
+    return true;
+}
+
+float Scoring::DifficultyMultiplier(int32_t difficulty) const
+{
+    if (difficulty < 0 || static_cast<size_t>(difficulty) >= m_ScoreMultipliers.size())
+        return 1.0f;
+    return m_ScoreMultipliers[static_cast<size_t>(difficulty)];
+}
+
+int32_t Scoring::GetKillScore(int32_t relation, int32_t killer, int32_t victim, float count, int32_t difficulty,
+                              bool skirmish) const
+{
+    float v = LookUp(m_Tables.kill, killer, victim);
+    if (relation == PlayerSceneScore::kRelationOwn)
+        v = v * m_Tables.allyKillMultiplier;
+    else if (relation == PlayerSceneScore::kRelationNeutral)
+        v = v * m_Tables.neutralKillMultiplier;
+    v = v * count * DifficultyMultiplier(difficulty);
+    v = v * (skirmish ? m_Tables.skirmishScoreMultiplier : m_Tables.actionScoreMultiplier);
+    return PlayerSceneScore::ToScore(v);
+}
+
+int32_t Scoring::GetDamageScore(int32_t attacker, int32_t target, int32_t relation, int32_t damage,
+                                int32_t difficulty, bool skirmish) const
+{
+    float v = static_cast<float>(damage) * LookUp(m_Tables.damage, attacker, target);
+    if (relation == PlayerSceneScore::kRelationOwn)
+        v = v * m_Tables.allyDamageMultiplier;
+    else if (relation == PlayerSceneScore::kRelationNeutral)
+        v = v * m_Tables.neutralDamageMultiplier;
+    v = v * DifficultyMultiplier(difficulty) *
+        (skirmish ? m_Tables.skirmishScoreMultiplier : m_Tables.actionScoreMultiplier);
+    return PlayerSceneScore::ToScore(v);
+}
+
+int32_t Scoring::GetRemainingScore(int32_t category, int32_t difficulty) const
+{
+    const auto it = m_Tables.remaining.find(category);
+    const float base = it != m_Tables.remaining.end() ? it->second : 0.0f;
+    return PlayerSceneScore::ToScore(base * m_Tables.remainingMultiplier * DifficultyMultiplier(difficulty));
+}
+
+int32_t Scoring::GetSuicideScore(int32_t category, int32_t difficulty, int32_t factor) const
+{
+    const auto it = m_Tables.remaining.find(category);
+    const float base = it != m_Tables.remaining.end() ? it->second : 0.0f;
+    const float f = factor == 0 ? 1.0f : static_cast<float>(factor);
+    return PlayerSceneScore::ToScore(f * m_Tables.suicideMultiplier * base * DifficultyMultiplier(difficulty));
+}
+
+int32_t Scoring::GetMapScore(float usage) const
+{
+    return PlayerSceneScore::ToScore(usage * m_Tables.commandMapUsageMultiplier);
+}
+
+int32_t Scoring::GetAwardScore(const std::string& code) const
+{
+    return m_AwardScore ? m_AwardScore(code) : 0;
 }
 
 void Scoring::Move(float seconds)
@@ -23,6 +173,11 @@ void Scoring::Move(float seconds)
 void Scoring::Clear()
 {
     ++m_Clears;
+    ResetScene();
+}
+
+void Scoring::ResetScene()
+{
     for (PlayerSceneScore& record : m_Records)
         record.Clear();
     m_IgnorePartyLosses = false;
@@ -114,7 +269,7 @@ void Scoring::SetRanking(int slot, int32_t ranking)
 void Scoring::Summarize(int slot)
 {
     if (PlayerSceneScore* record = Record(slot))
-        record->Summarize();
+        record->Summarize(this);
 }
 
 int32_t Scoring::GetTotalMissionScore(int slot) const

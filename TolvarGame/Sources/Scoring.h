@@ -2,12 +2,15 @@
 // The battle's scoring as the game object, the units and the mission scripts report to it.
 // It keeps one scene score record per player slot (mission completion, the named score values
 // and medals scripts set, the totals) and the scene's scoring controls; the event reports,
-// badges and achievement progress stay inert until the scoring screens come.
+// badges and achievement progress stay inert until the scoring screens come. Its point tables
+// and multipliers come from "Scripts\datatables\Scoring.lua", read once by Init.
 
 #include "PlayerSceneScore.h"
+#include "ScoreFormulas.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -16,7 +19,7 @@
 class MVehicle;
 class SGameEntity;
 
-class Scoring
+class Scoring : public ScoreFormulas
 {
 public:
     static constexpr int kSlotCount = 8;
@@ -37,11 +40,56 @@ public:
     };
 
     Scoring();
-    virtual ~Scoring() = default;
+    ~Scoring() override = default;
     Scoring(const Scoring&) = delete;
     Scoring& operator=(const Scoring&) = delete;
 
+    // Reads the point tables and multipliers and clears the scene state. A missing or broken
+    // file leaves the tables empty (every formula scores 0) and logs why.
     virtual void Init();
+    // Reads the tables from the data file of that name; false when it did not run or holds no
+    // table "Scoring".
+    bool LoadTables(const char* fileName);
+
+    // [category][category] = points.
+    using PairTable = std::map<int32_t, std::map<int32_t, float>>;
+    // The data table's values, as read by LoadTables.
+    struct Tables
+    {
+        PairTable kill;
+        PairTable damage;
+        std::map<int32_t, float> remaining;
+        float allyKillMultiplier = 0.0f;
+        float allyHitMultiplier = 0.0f;
+        float allyDamageMultiplier = 0.0f;
+        float neutralKillMultiplier = 0.0f;
+        float neutralHitMultiplier = 0.0f;
+        float neutralDamageMultiplier = 0.0f;
+        float remainingMultiplier = 0.0f;
+        float suicideMultiplier = 0.0f;
+        float commandMapUsageMultiplier = 0.0f;
+        float commandVienTimeLimit = 0.0f;
+        float inGameScoreUpdateTimeInterval = 1.0f;
+        float reCalcTimeInterval = 5.0f;
+        float actionScoreMultiplier = 1.0f;
+        float skirmishScoreMultiplier = 1.0f;
+    };
+    const Tables& GetTables() const { return m_Tables; }
+    void SetTables(const Tables& tables) { m_Tables = tables; }
+
+    // The formulas: single-precision products in a fixed order, truncated toward zero.
+    int32_t GetKillScore(int32_t relation, int32_t killer, int32_t victim, float count, int32_t difficulty,
+                         bool skirmish) const override;
+    int32_t GetDamageScore(int32_t attacker, int32_t target, int32_t relation, int32_t damage, int32_t difficulty,
+                           bool skirmish) const override;
+    int32_t GetRemainingScore(int32_t category, int32_t difficulty) const;
+    int32_t GetSuicideScore(int32_t category, int32_t difficulty, int32_t factor) const override;
+    int32_t GetMapScore(float usage) const;
+    int32_t GetAwardScore(const std::string& code) const override;
+    // Where award definitions answer their "Score"; none known until it is set.
+    void SetAwardScoreLookup(std::function<int32_t(const std::string&)> lookup) { m_AwardScore = std::move(lookup); }
+    // The score multiplier of a difficulty index; 1.0 where the list has none.
+    float DifficultyMultiplier(int32_t difficulty) const;
     // Advances the real play time while its clock runs (never on a network client).
     virtual void Move(float seconds);
     // Clears all records, the ignored-losses flag; keeps the final scoring function name,
@@ -116,11 +164,15 @@ public:
     int m_Clears = 0;
 
 private:
+    // Clears the records, the ignored-losses flag and the ignored kills.
+    void ResetScene();
     // The kind's map of a record, const or not.
     template <typename TRecord>
     static auto& MapOf(TRecord& record, Kind kind);
 
     PlayerSceneScore m_Records[kSlotCount];
+    Tables m_Tables;
+    std::function<int32_t(const std::string&)> m_AwardScore;
     bool m_Cleared[kSlotCount] = {};
     std::vector<float> m_ScoreMultipliers;
     std::string m_FinalScoringFunction;
