@@ -10,6 +10,7 @@
 #include "GVMainMenu.h"
 #include "GVSpace.h"
 #include "MPilotBot.h"
+#include "MPlayerProfile.h"
 #include "MPlane.h"
 #include "MPlaneSquadron.h"
 #include "MSquadGameUnit.h"
@@ -212,6 +213,7 @@ GGame::GGame(const char* commandLine)
     m_MultiStateForced = false;
     ResetPlayerInfo();
     m_Scoring = std::make_unique<Scoring>();
+    m_PlayerProfile = std::make_unique<MPlayerProfile>();
     m_Scoring->SetFinalScoringCaller([this](const std::string& function) {
         // A server whose battle the multiplayer end check closed scores without it.
         if (m_MultiEndReached && m_MultiPlayer.IsServer())

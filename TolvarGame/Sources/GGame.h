@@ -36,6 +36,7 @@ class SEntity;
 class MarkerManager;
 class Objectives;
 class SScene;
+class MPlayerProfile;
 class Scoring;
 class TvOcean;
 class ScriptWatch;
@@ -165,6 +166,8 @@ public:
 
     // Scene termination: closing the battle's books, then tearing the scene down.
     void EndScene(bool quit);
+    // Adds the local player's record of the scene to the profile's score history.
+    void AddSceneToProfile();
     void SceneTerm();
     void ReleaseOcean();
     void EndTScene();
@@ -533,6 +536,8 @@ public:
 
     // The battle's scoring, made with the game object.
     std::unique_ptr<Scoring> m_Scoring;
+    // The local player's profile: unlocks, achievements and the score history.
+    std::unique_ptr<MPlayerProfile> m_PlayerProfile;
 
     // The running scene.
     std::unique_ptr<cTvLua> m_TvLua;

@@ -22,6 +22,9 @@
 #include "NavigatorController.h"
 #include "MMetricsSystem.h"
 #include "SScene.h"
+#include "MPlayerProfile.h"
+#include "PlayerScore.h"
+#include "OiClientOnlineManager.h"
 #include "Scoring.h"
 #include "TerrainGrid.h"
 #include "TvGlobals.h"
@@ -634,6 +637,18 @@ void GGame::DoScript(const char* text)
 
 // ---- Scene termination ----------------------------------------------------------------------
 
+void GGame::AddSceneToProfile()
+{
+    PlayerScore* history = m_PlayerProfile != nullptr ? m_PlayerProfile->GetScore() : nullptr;
+    const bool networked = m_MultiPlayer.IsNetworkGame();
+    const PlayerSceneScore* record = m_Scoring->Record(networked ? GetMyPlayerSlotIndex() : 0);
+    if (history == nullptr || record == nullptr)
+        return;
+    const OiClientOnlineManager* online = OiClientOnlineManager::m_instance;
+    const bool ranked = online != nullptr && online->IsOnline() && online->m_RankedMatch;
+    history->AddSceneScore(Orn::tString<char>(m_MissionName.c_str()), *record, networked, ranked);
+}
+
 void GGame::EndScene(bool quit)
 {
     m_Quit = quit;
@@ -647,9 +662,11 @@ void GGame::EndScene(bool quit)
             LogSceneResult(quit || counts.failed > 0 ? RESULT_FAILED : RESULT_COMPLETED);
         }
         m_Scoring->SceneEnded(quit);
-        // Single play forgets a quit battle's score; the player's record comes with the profile.
+        // Single play forgets a quit battle's score; a finished scene joins the profile's history.
         if (quit && m_MultiPlayer.GetNetworkMode() == MMultiPlayer::NETWORK_NONE)
             m_Scoring->Clear();
+        else if (!quit)
+            AddSceneToProfile();
         if (MMetricsSystem::s_InstanceDirect != nullptr)
             MMetricsSystem::s_InstanceDirect->MissionEnd();
         m_SceneScored = true;

@@ -256,7 +256,7 @@ void MPlayerProfile::Init(LoadInterface& in)
 
     m_Score = std::make_unique<PlayerScore>();
     in.EnterTable("Score");
-    m_Score->Init(in);
+    m_Score->Init(in, m_Version);
     in.ExitTable();
     in.ExitTable();
 

@@ -3,6 +3,8 @@
 #include "GameTestSupport.h"
 
 #include "GVSpace.h"
+#include "MPlayerProfile.h"
+#include "PlayerScore.h"
 #include "SScene.h"
 #include "Scoring.h"
 #include "cAuto.h"
@@ -198,5 +200,25 @@ TEST_F(GameFixture, EndingTwiceScoresOnceAndAQuitSinglePlayerBattleForgetsItsSco
         EXPECT_TRUE(m_Game->m_Scoring->m_SceneEnded);
         EXPECT_EQ(m_Game->m_Scoring->m_Quit, c.quit) << "the first end scores";
         EXPECT_EQ(m_Game->m_Scoring->m_Clears, c.clears) << c.network << " quit " << c.quit;
+    }
+}
+
+TEST_F(GameFixture, AFinishedSceneJoinsTheProfilesHistoryAndAQuitOneDoesNot)
+{
+    struct Case { bool quit; int32_t count; };
+    const Case kCases[] = {{false, 1}, {true, 0}};
+    for (const Case& c : kCases)
+    {
+        m_Game = std::make_unique<GGame>("cachedload");
+        SetState(S::GS_BATTLE);
+        m_Game->SceneInit();
+        m_Game->m_MissionName = "USN05";
+        m_Game->m_Scoring->SetMissionCompleted(0, true, 1.0f);
+        m_Game->EndScene(c.quit);
+        const PlayerScore* history = m_Game->m_PlayerProfile->GetScore();
+        ASSERT_NE(history, nullptr);
+        const auto it = history->missionScores.find(PlayerScore::Name("usn05"));
+        EXPECT_EQ(it != history->missionScores.end() ? it->second.count : 0, c.count) << "quit " << c.quit;
+        EXPECT_EQ(m_Game->m_PlayerProfile->IsUnlocked(MPlayerProfile::Text("USN05")), !c.quit) << "quit " << c.quit;
     }
 }

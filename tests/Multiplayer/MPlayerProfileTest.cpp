@@ -1,4 +1,5 @@
 #include "MPlayerProfile.h"
+#include "PlayerScore.h"
 
 #include "LuaLoadInterface.h"
 #include "LuaSaveInterface.h"
@@ -92,7 +93,8 @@ TEST_F(MPlayerProfileTest, FreshProfileSavesItsDefaults)
         EXPECT_EQ(filters[i].GetBool(), i < 5) << i;
     EXPECT_TRUE(filters[9].IsNil());
     EXPECT_EQ(t["Achievements"]["RANK"].GetInt(-1), 1);
-    EXPECT_EQ(t["Score"]["probe"].GetInt(-1), 42);
+    for (const char* table : {"singleBestScores", "MultiScores", "missionScores"})
+        EXPECT_TRUE(t["Score"][table].IsTable()) << table;
 }
 
 TEST_F(MPlayerProfileTest, SaveAndLoadRoundTrip)
@@ -113,6 +115,9 @@ TEST_F(MPlayerProfileTest, SaveAndLoadRoundTrip)
     a.m_Achievements = {{Text("RANK"), 5}, {Text("BU"), 3}};
     const bool flags[3] = {false, true, false};
     a.SaveLastSelectedLobbyFilter(4, 2, 1, flags, 3);
+    a.GetScore()->MultiScores[Text("Midway")] = 40;
+    a.GetScore()->MultiScores[Text("Coral")] = 2;
+    a.GetScore()->missionScores[Text("m07")].sum.mission_completed = 1;
     Saved(a);
 
     MPlayerProfile b;
@@ -138,6 +143,7 @@ TEST_F(MPlayerProfileTest, SaveAndLoadRoundTrip)
     EXPECT_EQ(b.m_FilterArraySize, 3);
     EXPECT_EQ(b.m_LobbyFilterFlags, (std::vector<bool>{false, true, false}));
     EXPECT_EQ(b.m_TotalMultiScore, 42) << "cached from the score history read from \"Score\"";
+    EXPECT_TRUE(b.IsUnlocked(Text("M07"))) << "a completed mission unlocks its name";
     EXPECT_STREQ(b.m_Name.GetText(), "globals.newplayer") << "the name is not read";
 }
 
@@ -151,7 +157,7 @@ TEST_F(MPlayerProfileTest, LoadingRulesOfTheTable)
     EXPECT_TRUE(p.m_Achievements.empty()) << "no table, no entries";
     EXPECT_EQ(p.m_FilterArraySize, 9);
     EXPECT_EQ(p.m_LobbyFilterFlags.size(), 9u);
-    EXPECT_EQ(p.m_TotalMultiScore, -7) << "the score history read an absent \"Score\"";
+    EXPECT_EQ(p.m_TotalMultiScore, 0) << "an absent \"Score\" reads as an empty history";
 
     MPlayerProfile q;
     q.m_DropRateTC = 5;
