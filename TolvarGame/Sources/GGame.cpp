@@ -11,6 +11,7 @@
 #include "GVSpace.h"
 #include "MPilotBot.h"
 #include "MPlayerProfile.h"
+#include "MSceneScoringMsg.h"
 #include "MPlane.h"
 #include "MPlaneSquadron.h"
 #include "MSquadGameUnit.h"
@@ -214,6 +215,19 @@ GGame::GGame(const char* commandLine)
     ResetPlayerInfo();
     m_Scoring = std::make_unique<Scoring>();
     m_PlayerProfile = std::make_unique<MPlayerProfile>();
+    // During a battle a server passes a remote player's awards on to that player's machine.
+    m_Scoring->Hooks().SendToRemote = [this](int slot, const std::string& name, int32_t count) {
+        if (!m_MultiPlayer.IsServer() || m_State != GS_BATTLE || slot == GetMyPlayerSlotIndex() || slot < 0 ||
+            slot >= MPlayerInfo::kPlayerCount)
+            return false;
+        MSceneScoringMsg msg;
+        msg.slot = slot;
+        msg.kind = MSceneScoringMsg::KIND_ACHIEVEMENT;
+        msg.text = name.substr(0, MSceneScoringMsg::kMaxText);
+        msg.value = count;
+        m_MultiPlayer.ServerSendSceneInGameScoring(msg, m_MultiPlayer.GetSlotOccupant(slot));
+        return true;
+    };
     m_Scoring->SetFinalScoringCaller([this](const std::string& function) {
         // A server whose battle the multiplayer end check closed scores without it.
         if (m_MultiEndReached && m_MultiPlayer.IsServer())

@@ -573,6 +573,7 @@ void GGame::SceneInit()
     m_Scoring->SetSceneSetup(m_NetworkBattle ? 0 : m_Difficulty,
                              m_MultiPlayer.GetNetworkMode() == MMultiPlayer::NETWORK_CLIENT,
                              m_NetworkBattle ? 2 : m_Difficulty);
+    m_Scoring->SetLocalPlayerIndex(GetMyPlayerSlotIndex());
     m_Scoring->SceneStarted();
     SceneLog("battle started");
     CheckMultiEnd();

@@ -107,6 +107,8 @@ const LuaTV_Func LuaTV_Funcs[] = {
     {"Scoring_SetConditionMessage", luaTV_Scoring_SetConditionMessage, true},
     {"Scoring_SetVictoryMessage", luaTV_Scoring_SetVictoryMessage, true},
     {"SetAchievements", luaTV_SetAchievements, true},
+    {"Scoring_GrantUnlock", luaTV_Scoring_GrantUnlock, true},
+    {"Scoring_IsUnlocked", luaTV_Scoring_IsUnlocked, true},
     {"Scoring_GetUnitTypeShotDown", luaTV_Scoring_GetUnitTypeShotDown, true},
     {"Scoring_GetPlayerShotDown", luaTV_Scoring_GetPlayerShotDown, true},
     {"Multi_GetPlayers", luaTV_Multi_GetPlayers, true},

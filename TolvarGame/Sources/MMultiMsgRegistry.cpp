@@ -8,6 +8,7 @@
 #include "MInfoMsgs.h"
 #include "MLobbyMsgs.h"
 #include "MSceneChoiceMsgs.h"
+#include "MSceneScoringMsg.h"
 #include "MScriptSentMsgs.h"
 #include "MNetEntityMsgs.h"
 #include "MNetPath.h"
@@ -59,6 +60,8 @@ void MMultiMsg::RegisterGameMsgs()
     Objectives::RegisterMsgs();
     SpawnManager::RegisterMsgs();
     RegisterSessionEndMsgs();
+    // Scene scores and scoring texts: 21.
+    RegisterSceneScoringMsgs();
     RegisterPingMsgs();
     RegisterVoiceMsgs();
     // Guns: 104, 105, 171-176.

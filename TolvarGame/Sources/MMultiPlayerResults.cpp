@@ -3,6 +3,10 @@
 // scoring, statistics and the online session once every present player has answered.
 #include "MMultiPlayer.h"
 
+#include "GGame.h"
+#include "MSceneScoringMsg.h"
+#include "Scoring.h"
+
 #include "MNetEntity.h"
 #include "MSessionEndMsgs.h"
 #include "PingManager.h"
@@ -175,6 +179,10 @@ bool MMultiPlayer::DispatchResults(const MMultiMsg& msg, const MPlayerInfo* send
     const int own = PlayerIndexOf(sender);
     switch (msg.GetType())
     {
+    case MMultiMsg::MT_SCENESCORING:
+        if (Game != nullptr && Game->m_Scoring != nullptr)
+            static_cast<const MSceneScoringMsg&>(msg).Process(*Game->m_Scoring, IsServer(), own);
+        return true;
     case MMultiMsg::MT_PLAYER_PING:
         // A client pings for its own player only.
         if (m_PingManager != nullptr &&

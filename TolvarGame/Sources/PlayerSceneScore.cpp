@@ -43,14 +43,6 @@ bool IsPlaneCategory(int32_t category)
     return category >= PlayerSceneScore::kFirstPlaneCategory && category <= PlayerSceneScore::kLastPlaneCategory;
 }
 
-// Badge codes begin with one of these, in upper case.
-bool IsBadgeCode(const std::string& code)
-{
-    if (code.size() < 2 || code[0] != 'B')
-        return false;
-    return code[1] == 'U' || code[1] == 'W' || code[1] == 'M' || code[1] == 'O';
-}
-
 void AddInto(int32_t& into, int32_t value)
 {
     into = PlayerSceneScore::SaturatingAdd(into, value);
@@ -232,6 +224,13 @@ bool PlayerSceneScore::NameLess::operator()(const std::string& a, const std::str
             return x < y;
     }
     return a.size() < b.size();
+}
+
+bool PlayerSceneScore::IsBadgeCode(const std::string& code)
+{
+    if (code.size() < 2 || code[0] != 'B')
+        return false;
+    return code[1] == 'U' || code[1] == 'W' || code[1] == 'M' || code[1] == 'O';
 }
 
 int32_t PlayerSceneScore::SaturatingAdd(int32_t a, int32_t b)

@@ -123,6 +123,8 @@ public:
     void SetUSNVictoryText(const std::string& text) { usnVictoryText = text.substr(0, kMaxTextLength); }
     void SetIJNVictoryText(const std::string& text) { ijnVictoryText = text.substr(0, kMaxTextLength); }
 
+    // Badge codes begin with "BU", "BW", "BM" or "BO", in upper case.
+    static bool IsBadgeCode(const std::string& code);
     // a + b clamped to the int32 range.
     static int32_t SaturatingAdd(int32_t a, int32_t b);
     // Truncates toward zero and clamps to the int32 range; NaN gives 0.

@@ -385,6 +385,22 @@ void Scoring::SetAchievement(int slot, const char* name, int32_t count, bool add
     PlayerSceneScore* record = Record(slot);
     if (record == nullptr || name == nullptr)
         return;
-    int32_t& entry = record->achievements[name];
+    const std::string code(name);
+    const bool known = record->achievements.count(code) != 0;
+    int32_t& entry = record->achievements[code];
     entry = add ? PlayerSceneScore::SaturatingAdd(entry, count) : count;
+    if (m_AwardHooks.SendToRemote && m_AwardHooks.SendToRemote(slot, code, entry))
+        return;
+    if (known)
+        return;
+    if (PlayerSceneScore::IsBadgeCode(code))
+    {
+        if (m_AwardHooks.ShowMedal)
+            m_AwardHooks.ShowMedal(code);
+        return;
+    }
+    const bool counter = code.compare(0, 7, "Counter") == 0;
+    const bool rank = code.compare(0, 4, "RANK") == 0 && code.size() <= 5;
+    if (slot == m_LocalPlayerIndex && !counter && !rank && m_AwardHooks.ReportAchievement)
+        m_AwardHooks.ReportAchievement(code, entry);
 }

@@ -156,8 +156,23 @@ public:
     void AddScore(Kind kind, int slot, const char* name, int32_t value);
     int32_t GetScore(Kind kind, int slot, const char* name) const;
     void SetMedal(Medal kind, int slot, const char* name, bool awarded);
-    // Sets (add: raises by) the slot's count of an achievement or badge.
+    // Sets (add: raises by) the slot's count of an achievement or badge, then passes the award
+    // on: to the remote player's machine when the hook sends it there; else a badge new to the
+    // slot shows its medal, and another award new to the own slot is reported (progress
+    // counters "Counter..." and the short "RANK" codes excepted).
     void SetAchievement(int slot, const char* name, int32_t count, bool add);
+    // Where awards go beyond the record; an unset hook does nothing (and sends nothing).
+    struct AwardHooks
+    {
+        // Sends the award to the slot's remote player; true when it was sent.
+        std::function<bool(int slot, const std::string& name, int32_t count)> SendToRemote;
+        std::function<void(const std::string& name)> ShowMedal;
+        std::function<void(const std::string& name, int32_t count)> ReportAchievement;
+    };
+    AwardHooks& Hooks() { return m_AwardHooks; }
+    // The slot of this machine's player.
+    void SetLocalPlayerIndex(int slot) { m_LocalPlayerIndex = slot; }
+    int GetLocalPlayerIndex() const { return m_LocalPlayerIndex; }
 
     bool m_SceneEnded = false;
     bool m_Quit = false;
@@ -172,6 +187,8 @@ private:
 
     PlayerSceneScore m_Records[kSlotCount];
     Tables m_Tables;
+    AwardHooks m_AwardHooks;
+    int m_LocalPlayerIndex = 0;
     std::function<int32_t(const std::string&)> m_AwardScore;
     bool m_Cleared[kSlotCount] = {};
     std::vector<float> m_ScoreMultipliers;

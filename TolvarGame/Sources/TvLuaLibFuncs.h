@@ -148,6 +148,8 @@ int luaTV_Scoring_SetActionMedal(lua_State*);
 int luaTV_Scoring_SetConditionMessage(lua_State*);
 int luaTV_Scoring_SetVictoryMessage(lua_State*);
 int luaTV_SetAchievements(lua_State*);
+int luaTV_Scoring_GrantUnlock(lua_State*);
+int luaTV_Scoring_IsUnlocked(lua_State*);
 
 // Kill tallies and player details.
 int luaTV_Scoring_GetUnitTypeShotDown(lua_State*);

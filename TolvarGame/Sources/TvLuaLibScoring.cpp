@@ -6,6 +6,9 @@
 #include "LuaSaveInterface.h"
 #include "MMultiPlayer.h"
 #include "MPlayerInfo.h"
+#include "MPlayerProfile.h"
+#include "MSceneScoringMsg.h"
+#include "PlayerScore.h"
 #include "SGameEntity.h"
 #include "Scoring.h"
 #include "TvExtrapolated.h"
@@ -122,6 +125,28 @@ bool IsWholeNumber(TvLuaCall& c, int i)
     return std::isfinite(number) && number == std::floor(number);
 }
 
+// Sends an end text of the given kind to a remote player's machine; false for a player that
+// is not remote (its text belongs to this machine's record).
+bool SendEndText(const MPlayerInfo* player, int slot, int32_t kind, const char* text)
+{
+    if (player == nullptr || !player->m_NetworkPlayer || player->m_Peer == nullptr)
+        return false;
+    MSceneScoringMsg msg;
+    msg.slot = slot;
+    msg.kind = kind;
+    msg.text = std::string(text).substr(0, MSceneScoringMsg::kMaxText);
+    Game->m_MultiPlayer.ServerSendSceneInGameScoring(msg, player);
+    return true;
+}
+
+MPlayerProfile* ScoringProfile(TvLuaCall& c)
+{
+    MPlayerProfile* profile = Game != nullptr ? Game->m_PlayerProfile.get() : nullptr;
+    if (profile == nullptr && !c.Failed())
+        c.Fail("not available");
+    return profile;
+}
+
 } // namespace
 
 int luaTV_Scoring_SetFinalScoringFunctionName(lua_State* L)
@@ -218,7 +243,8 @@ int luaTV_Scoring_ClearAllMissionsScore(lua_State* L)
     Scoring* scoring = GameScoring(c);
     if (c.Failed())
         return c.Error();
-    // The profile's mission history joins the game object with the profile score record.
+    if (Game->m_PlayerProfile != nullptr && Game->m_PlayerProfile->GetScore() != nullptr)
+        Game->m_PlayerProfile->GetScore()->ClearMissionScores();
     scoring->Clear();
     return c.Done();
 }
@@ -433,10 +459,12 @@ int luaTV_Scoring_SetConditionMessage(lua_State* L)
     const char* text = c.Text(p.first);
     if (c.Failed())
         return c.Error();
-    const MPlayerInfo* player =
-        p.slot >= 0 && p.slot < MPlayerInfo::kPlayerCount ? Game->m_SlotTable[p.slot] : nullptr;
-    // A remote player's text travels with the scene scoring message, which is not built yet:
-    // it must not land in this machine's record.
+    if (p.slot < 0 || p.slot >= MPlayerInfo::kPlayerCount)
+        return c.Done();
+    // A remote player's text goes to that player's machine, never into this one's record.
+    const MPlayerInfo* player = Game->m_SlotTable[p.slot];
+    if (SendEndText(player, p.slot, MSceneScoringMsg::KIND_END_CONDITION, text))
+        return c.Done();
     if (player != nullptr && player->m_NetworkPlayer)
         return c.Done();
     if (PlayerSceneScore* record = LocalSceneScore(*p.scoring))
@@ -456,9 +484,15 @@ int luaTV_Scoring_SetVictoryMessage(lua_State* L)
     for (int slot = 0; slot < MPlayerInfo::kPlayerCount; ++slot)
     {
         const MPlayerInfo* player = Game->m_SlotTable[slot];
-        // Computer players get nothing; remote players get theirs by message (not built yet).
-        if (player == nullptr || !player->m_InUse || player->m_SlotDefault || player->m_NetworkPlayer)
+        // Computer players get nothing; remote players get theirs by message.
+        if (player == nullptr || !player->m_InUse || player->m_SlotDefault)
             continue;
+        if (player->m_NetworkPlayer)
+        {
+            SendEndText(player, slot, MSceneScoringMsg::KIND_USN_VICTORY, usn);
+            SendEndText(player, slot, MSceneScoringMsg::KIND_IJN_VICTORY, ijn);
+            continue;
+        }
         if (record != nullptr)
         {
             record->SetUSNVictoryText(usn);
@@ -486,5 +520,28 @@ int luaTV_SetAchievements(lua_State* L)
     if (c.Failed())
         return c.Error();
     scoring->SetAchievement(slot, name, count, false);
+    return c.Done();
+}
+
+int luaTV_Scoring_GrantUnlock(lua_State* L)
+{
+    TvLuaCall c(L, "Scoring_GrantUnlock");
+    MPlayerProfile* profile = ScoringProfile(c);
+    const char* name = c.Failed() ? nullptr : c.Text(0);
+    if (c.Failed())
+        return c.Error();
+    // The set folds case: a name granted twice in other letters is one entry.
+    profile->m_NewUnlocks.insert(MPlayerProfile::Text(name));
+    return c.Done();
+}
+
+int luaTV_Scoring_IsUnlocked(lua_State* L)
+{
+    TvLuaCall c(L, "Scoring_IsUnlocked");
+    MPlayerProfile* profile = ScoringProfile(c);
+    const char* names = c.Failed() ? nullptr : c.Text(0);
+    if (c.Failed())
+        return c.Error();
+    c.PushBool(profile->IsUnlocked(MPlayerProfile::Text(names)));
     return c.Done();
 }

@@ -4,6 +4,8 @@
 
 #include "GGame.h"
 #include "MPlayerInfo.h"
+#include "MPlayerProfile.h"
+#include "PlayerScore.h"
 #include "Scoring.h"
 #include "TvExtrapolated.h"
 
@@ -332,4 +334,36 @@ TEST_F(ScoringFunctionsTest, EndTextsLandInTheLocalRecordCutAt255)
     EXPECT_EQ(Score().Record(0)->endConditionText, "won");
     EXPECT_NE(Refused("Scoring_SetVictoryMessage('a', {})").find("Scoring_SetVictoryMessage failed: "),
               std::string::npos);
+}
+
+TEST_F(ScoringFunctionsTest, UnlocksGoToTheProfileAndAnyNameOfAListUnlocks)
+{
+    MPlayerProfile& profile = *game->m_PlayerProfile;
+    ASSERT_EQ(Run("Scoring_GrantUnlock('Yamato') Scoring_GrantUnlock('YAMATO')"), "");
+    EXPECT_EQ(profile.m_NewUnlocks.size(), 1u);
+    EXPECT_TRUE(profile.m_Unlocks.empty()) << "merged only by the debriefing";
+    struct Case { const char* names; bool unlocked; };
+    const Case kCases[] = {
+        {"yamato", true}, {"Musashi", false}, {"Musashi,Yamato", true}, {"Musashi Nagato", false}, {"", false},
+    };
+    for (const Case& c : kCases)
+    {
+        EXPECT_EQ(Eval(std::string("Scoring_IsUnlocked('") + c.names + "')"), c.unlocked ? "true" : "false")
+            << c.names;
+    }
+    EXPECT_NE(Refused("Scoring_GrantUnlock({})").find("Scoring_GrantUnlock failed: "), std::string::npos);
+    EXPECT_NE(Refused("Scoring_IsUnlocked()").find("Scoring_IsUnlocked failed: "), std::string::npos);
+}
+
+TEST_F(ScoringFunctionsTest, ClearingAllMissionScoresKeepsTheBestAndOnlineTotals)
+{
+    PlayerScore& history = *game->m_PlayerProfile->GetScore();
+    history.AddSceneScore(PlayerScore::Name("USN01"), PlayerSceneScore(), false, false);
+    history.MultiScores[PlayerScore::Name("Midway")] = 300;
+    Score().SetScore(Scoring::Kind::Ship, 0, "s", 5);
+    ASSERT_EQ(Run("Scoring_ClearAllMissionsScore()"), "");
+    EXPECT_TRUE(history.missionScores.empty());
+    EXPECT_EQ(history.singleBestScores.size(), 1u);
+    EXPECT_EQ(history.GetTotalMultiScore(), 300);
+    EXPECT_EQ(Score().GetScore(Scoring::Kind::Ship, 0, "s"), 0);
 }
