@@ -8,9 +8,12 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 class MPlayerInfo;
+class Scoring;
+struct sUserInfo;
 
 class OiClientOnlineManager
 {
@@ -58,6 +61,11 @@ public:
     void BackupPlayerInfos(const MPlayerInfo* players, int count);
     void BackupPlayerInfos();
     const std::vector<PlayerInfoBackup>& GetPlayerBackups() const { return m_PlayerBackups; }
+    // Fills each backup whose player still holds one of the eight slots under the same name
+    // (letter case aside) from that slot's scene score: its badge count, its "S" and "OS"
+    // counters and the multiplayer state. Other backups keep zeros.
+    void CollectPlayerScores(const MPlayerInfo* const* slots, const Scoring& scoring, int32_t multiState);
+    void CollectPlayerScores();
     bool AreScoresCollected() const { return m_ScoresCollected; }
 
     enum eOnlineState : int32_t
@@ -67,7 +75,12 @@ public:
         OS_NONE = 2,
     };
 
-    virtual ~OiClientOnlineManager() = default;
+    OiClientOnlineManager();
+    virtual ~OiClientOnlineManager();
+
+    // Copies every member of the record into the selected player.
+    virtual void SetSelectedPlayer(const sUserInfo& user);
+    const sUserInfo& GetSelectedPlayer() const { return *m_SelectedPlayer; }
 
     // The online session of a mission starts with its load. Arbitration registers a ranked
     // match's machines before its start: 0 is success; a plain or LAN game needs none.
@@ -88,6 +101,7 @@ public:
     std::deque<cStatParams> m_PendingStats;
 
 protected:
+    std::unique_ptr<sUserInfo> m_SelectedPlayer;
     std::vector<PlayerInfoBackup> m_PlayerBackups;
     bool m_ScoresCollected = false;
 };

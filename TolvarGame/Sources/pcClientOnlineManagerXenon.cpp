@@ -447,5 +447,6 @@ void pcClientOnlineManagerXenon::WriteStatsMulti()
     if (IsLAN())
         return;
     m_sessionEndCountdown = 60.0f;
+    CollectPlayerScores();
     // No service session handle exists here: nothing is written.
 }
