@@ -150,6 +150,14 @@ int luaTV_Scoring_SetVictoryMessage(lua_State*);
 int luaTV_SetAchievements(lua_State*);
 int luaTV_Scoring_GrantUnlock(lua_State*);
 int luaTV_Scoring_IsUnlocked(lua_State*);
+// Temporary background actors and the inert names.
+int luaTV_TempAddFloatsam(lua_State*);
+int luaTV_TempAddAnim(lua_State*);
+int luaTV_RemoveTempAddedStuff(lua_State*);
+int luaTV_DorviAction(lua_State*);
+int luaTV_TSetCamMode(lua_State*);
+int luaTV_TAddCamPos(lua_State*);
+int luaTV_TAddLookatPos(lua_State*);
 
 // Kill tallies and player details.
 int luaTV_Scoring_GetUnitTypeShotDown(lua_State*);
