@@ -158,6 +158,16 @@ int luaTV_DorviAction(lua_State*);
 int luaTV_TSetCamMode(lua_State*);
 int luaTV_TAddCamPos(lua_State*);
 int luaTV_TAddLookatPos(lua_State*);
+// Timing sections, measurements and debugging aids.
+int luaTV_PerfTimingStart(lua_State*);
+int luaTV_PerfTimingEnd(lua_State*);
+int luaTV_StartMeasure(lua_State*);
+int luaTV_StopMeasure(lua_State*);
+int luaTV_MemoryStatus(lua_State*);
+int luaTV_Region(lua_State*);
+int luaTV_dprintf(lua_State*);
+int luaTV_TerminateExecution(lua_State*);
+int luaTV_debugtrap(lua_State*);
 
 // Kill tallies and player details.
 int luaTV_Scoring_GetUnitTypeShotDown(lua_State*);
