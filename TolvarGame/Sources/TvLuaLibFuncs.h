@@ -168,6 +168,12 @@ int luaTV_Region(lua_State*);
 int luaTV_dprintf(lua_State*);
 int luaTV_TerminateExecution(lua_State*);
 int luaTV_debugtrap(lua_State*);
+// Device switches, devices by mount place and torpedo reloads.
+int luaTV_SetDeviceReloadEnabled(lua_State*);
+int luaTV_SetDeviceReloadTimeMul(lua_State*);
+int luaTV_SetRocketAirGroundTypeDifferent(lua_State*);
+int luaTV_GetDevice(lua_State*);
+int luaTV_ReloadTorpedoes(lua_State*);
 
 // Kill tallies and player details.
 int luaTV_Scoring_GetUnitTypeShotDown(lua_State*);
