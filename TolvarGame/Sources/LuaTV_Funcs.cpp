@@ -130,6 +130,8 @@ const LuaTV_Func LuaTV_Funcs[] = {
     {"SetRocketAirGroundTypeDifferent", luaTV_SetRocketAirGroundTypeDifferent, true},
     {"GetDevice", luaTV_GetDevice, true},
     {"ReloadTorpedoes", luaTV_ReloadTorpedoes, true},
+    {"CheatMaxRepair", luaTV_CheatMaxRepair, true},
+    {"CheatRemoveWater", luaTV_CheatRemoveWater, true},
     {"Scoring_GetUnitTypeShotDown", luaTV_Scoring_GetUnitTypeShotDown, true},
     {"Scoring_GetPlayerShotDown", luaTV_Scoring_GetPlayerShotDown, true},
     {"Multi_GetPlayers", luaTV_Multi_GetPlayers, true},

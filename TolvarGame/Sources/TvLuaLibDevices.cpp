@@ -1,8 +1,11 @@
-// Script functions: the game-wide device switches, a unit's device by its mount place, and
-// reloading a unit's torpedo tubes at once.
+// Script functions: the game-wide device switches, a unit's device by its mount place,
+// reloading a unit's torpedo tubes at once, and the repair and pumping cheats.
 #include "MDevice.h"
 #include "MGun.h"
 #include "MGunClass.h"
+#include "MPlane.h"
+#include "MPlaneSquadron.h"
+#include "mship.h"
 #include "MRocketClass.h"
 #include "SGameEntity.h"
 #include "TvLuaLib.h"
@@ -44,11 +47,14 @@ int luaTV_GetDevice(lua_State* L)
         return c.Error();
     // Direct children only: devices on other children belong to those.
     for (SEntity* child = unit->mChildren.mFirst; child != nullptr; child = child->mNextSibling)
-        if (child->IsA(ET_DEVICE) && static_cast<MDevice*>(child)->m_PlatformIndex == platform)
+    {
+        const auto* device = child->IsA(ET_DEVICE) ? dynamic_cast<MDevice*>(child) : nullptr;
+        if (device != nullptr && device->m_PlatformIndex == platform)
         {
-            c.PushEntity(static_cast<MDevice*>(child));
+            c.PushEntity(device);
             return c.Done();
         }
+    }
     c.PushNil();
     return c.Done();
 }
@@ -61,13 +67,41 @@ int luaTV_ReloadTorpedoes(lua_State* L)
         return c.Error();
     for (SEntity* child = unit->mChildren.mFirst; child != nullptr; child = child->mNextSibling)
     {
-        if (!child->IsA(ET_GUN))
-            continue;
-        MGun* gun = static_cast<MGun*>(child);
-        if (gun->GetGunClass() == nullptr || gun->GetGunClass()->gunFunction != MGunClass::TORPEDO)
+        MGun* gun = child->IsA(ET_GUN) ? dynamic_cast<MGun*>(child) : nullptr;
+        if (gun == nullptr || gun->GetGunClass() == nullptr || gun->GetGunClass()->gunFunction != MGunClass::TORPEDO)
             continue;
         for (int barrel = 0; barrel < gun->barrelNum && barrel < MGun::kMaxBarrels; ++barrel)
             gun->SetBarrelReloadTime(barrel, 0.0f, false);
     }
+    return c.Done();
+}
+
+int luaTV_CheatMaxRepair(lua_State* L)
+{
+    TvLuaCall c(L, "CheatMaxRepair");
+    SGameEntity* unit = c.Entity(0);
+    if (c.Failed())
+        return c.Error();
+    // The kind is checked on the object itself: a type answer alone is no proof of the class.
+    if (auto* fragile = unit->IsA(ET_FRAGILE) ? dynamic_cast<TvFragile*>(unit) : nullptr)
+        fragile->MaxRepair();
+    else if (auto* squadron = unit->IsA(ET_PLANESQUADRON) ? dynamic_cast<MPlaneSquadron*>(unit) : nullptr)
+    {
+        for (int i = 0; i < squadron->planeCount && i < MPlaneSquadron::kMaxPlanes; ++i)
+            if (squadron->planes[i] != nullptr)
+                squadron->planes[i]->MaxRepair();
+    }
+    // Land convoys repair their members once convoys are in the game.
+    return c.Done();
+}
+
+int luaTV_CheatRemoveWater(lua_State* L)
+{
+    TvLuaCall c(L, "CheatRemoveWater");
+    SGameEntity* unit = c.Entity(0);
+    if (c.Failed())
+        return c.Error();
+    if (auto* ship = unit->IsA(ET_SHIP) ? dynamic_cast<MShip*>(unit) : nullptr)
+        ship->CheatRemoveWater();
     return c.Done();
 }

@@ -174,6 +174,8 @@ int luaTV_SetDeviceReloadTimeMul(lua_State*);
 int luaTV_SetRocketAirGroundTypeDifferent(lua_State*);
 int luaTV_GetDevice(lua_State*);
 int luaTV_ReloadTorpedoes(lua_State*);
+int luaTV_CheatMaxRepair(lua_State*);
+int luaTV_CheatRemoveWater(lua_State*);
 
 // Kill tallies and player details.
 int luaTV_Scoring_GetUnitTypeShotDown(lua_State*);

@@ -141,3 +141,15 @@ TEST_F(DeviceScriptFunctions, TheSwitchesTakeTheirFlagsAndAFiniteMultiplier)
     EXPECT_LT(luaTV_SetDeviceReloadTimeMul(L), 0) << "refused";
     EXPECT_EQ(MDevice::sReloadTimeMultiplier, 0.0f);
 }
+
+TEST_F(DeviceScriptFunctions, TheRepairCheatFillsAFragileUnitAndPumpingSkipsWhatIsNoShip)
+{
+    MVehicle& unit = m_Bed.Unit();
+    ASSERT_TRUE(unit.IsA(ET_FRAGILE));
+    unit.m_MaxHP = 400.0f;
+    unit.SetHP(100.0f);
+    EXPECT_EQ(CallOnUnit(luaTV_CheatRemoveWater), 0);
+    EXPECT_EQ(unit.GetHP(), 100.0f) << "no ship: nothing changes";
+    EXPECT_EQ(CallOnUnit(luaTV_CheatMaxRepair), 0);
+    EXPECT_EQ(unit.GetHP(), 400.0f);
+}
