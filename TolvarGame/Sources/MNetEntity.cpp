@@ -6,6 +6,7 @@
 #include "MInfoMsgs.h"
 #include "MCommand.h"
 #include "MGameUnit.h"
+#include "MFormation.h"
 #include "MGameUnitMsg.h"
 #include "MNetEntCreateMsg.h"
 #include "MNetEntityMsgs.h"
@@ -212,6 +213,7 @@ void MNetEntity::SetDeadMeat(bool flag)
         msg.mDeadMeat = flag;
         msg.mKillReason = static_cast<uint32_t>(mKillReason == KR_SCENEEND ? KR_SOFT : mKillReason);
         SendMsgToAllClients(msg);
+        LeaveFormation(nullptr);
     }
     SGameEntity::SetDeadMeat(flag);
 }
@@ -477,8 +479,9 @@ void MNetEntity::ProcessCmd(const MNetEntMsg& msg, MMsg::ListStateEnum* state)
     }
     if (msg.IsA(MMultiMsg::MT_ENTITY_RELOCATE))
     {
-        // The formation of a leader takes the shape once formations answer for it.
         const auto& place = static_cast<const MRelocateMsg&>(msg);
+        if (IsFormationLeader() && place.mFormationShape > 0)
+            mFormation->SetFormationShape(place.mFormationShape);
         if (place.mHasPos)
             Relocate(place.mPos);
         if (place.mHasAngle)
@@ -506,6 +509,37 @@ bool MNetEntity::DoNetCmdSwitch(const MNetEntMsg& msg, MMsg::ListStateEnum* stat
                 SendMsgToAllClients(msg);
         }
         CorrigRoles();
+        return true;
+    }
+    if (msg.IsA(MMultiMsg::MT_FORMATION_JOIN))
+    {
+        if (MNetEntity* target = FromNetId(static_cast<const MJoinFormationCmdMsg&>(msg).mTargetId))
+            InternalJoinFormation(target);
+        return true;
+    }
+    if (msg.IsA(MMultiMsg::MT_FORMATION_LEAVE))
+    {
+        const uint16_t id = static_cast<const MLeaveFormationCmdMsg&>(msg).mTargetId;
+        MNetEntity* newLeader = id != 0 ? FromNetId(id) : nullptr;
+        if (id == 0 || newLeader != nullptr)
+            InternalLeaveFormation(newLeader);
+        return true;
+    }
+    if (msg.IsA(MMultiMsg::MT_FORMATION_SET))
+    {
+        const auto& layout = static_cast<const MSetFormationCmdMsg&>(msg);
+        if (mFormation != nullptr)
+        {
+            mFormation->SetFormationShape(static_cast<int>(layout.mShape));
+            const int slots = std::min(mFormation->mCount, static_cast<int>(layout.mSlotCount));
+            for (int i = 0; i < slots; ++i)
+                for (int k = 0; k < 4; ++k)
+                {
+                    mFormation->mUnits[i].mX[k] = layout.mFirst[static_cast<size_t>(i) * 4 + k];
+                    mFormation->mUnits[i].mZ[k] = layout.mSecond[static_cast<size_t>(i) * 4 + k];
+                }
+        }
+        SendMsgToAllClients(msg, msg.mSender);
         return true;
     }
     if (msg.IsA(MMultiMsg::MT_SETGUINAME))

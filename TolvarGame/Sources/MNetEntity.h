@@ -80,6 +80,7 @@ public:
     class MLeaveFormationCmdMsg;
     class MReconLevelMsg;
     class MResumeAIControlCmdMsg;
+    class MSetFormationCmdMsg;
     class MSetGuiNameMsg;
 
     // One player's replication record of this entity.
@@ -142,6 +143,8 @@ public:
     void SetDeadMeat(bool flag) override;
     void SetGuiName(const Orn::tString<char>& name, bool flag) override;
     void Init() override;
+    // A created entity takes its place in its leader's formation from the create message.
+    void PostInit() override;
     void InitParentChildren() override;
     void Add2TypeList() override;
     void RemoveFromTypeList() override;
@@ -182,6 +185,22 @@ public:
     void DispatchOrder(const MCommand& order, const CmdTarget& target, bool orderFlag);
     // Applies a sync that arrived with its tick.
     void ReceiveTimedSync(MNetEntSyncMsg& msg);
+
+    // Formations. The public operations only send the change through DoCmd (mode 7), so
+    // every machine changes the membership in the same order when the message is processed;
+    // the Internal operations make the change.
+    bool IsFormationLeader() const;
+    bool IsFormationFollower() const;
+    MNetEntity* GetFormationLeader() const;
+    void JoinFormation(MNetEntity* target);
+    // `newLeader`: the member that takes the lead when this one leads; null lets the
+    // formation choose.
+    void LeaveFormation(MNetEntity* newLeader);
+    void DisbandFormation();
+    void InternalJoinFormation(MNetEntity* target);
+    void InternalLeaveFormation(MNetEntity* newLeader);
+    // Scoring hears of every join and leave a player orders (unset: nobody listens yet).
+    static void (*sFormationUseReport)(int player);
 
     // Replication. A record per replicating player (null: the record a client keeps for its
     // server); adding one also queues the create message for that player.

@@ -1,10 +1,12 @@
 #include "MNetEntityMsgs.h"
 
 #include "MCommand.h"
+#include "MFormation.h"
 
 #include "System/InputBuffer.h"
 #include "System/OutputBuffer.h"
 
+#include <algorithm>
 #include <cfloat>
 
 namespace
@@ -240,6 +242,55 @@ void MNetEntity::MLeaveFormationCmdMsg::Receive(InputBuffer& in)
     mTargetId = static_cast<uint16_t>(ReadBits(in, 12));
 }
 
+MNetEntity::MSetFormationCmdMsg::MSetFormationCmdMsg(const MFormation* formation)
+{
+    if (formation == nullptr)
+        return;
+    mShape = static_cast<uint32_t>(formation->mShape) & 7u;
+    mSlotCount = static_cast<uint32_t>(std::clamp(formation->mCount, 0, static_cast<int>(kMaxSlots)));
+    mFirst.reserve(mSlotCount * 4);
+    mSecond.reserve(mSlotCount * 4);
+    for (uint32_t i = 0; i < mSlotCount; ++i)
+    {
+        const MFormation::FormPosition& slot = formation->mUnits[i];
+        mFirst.insert(mFirst.end(), slot.mX, slot.mX + 4);
+        mSecond.insert(mSecond.end(), slot.mZ, slot.mZ + 4);
+    }
+}
+
+void MNetEntity::MSetFormationCmdMsg::Send(OutputBuffer& out) const
+{
+    MNetEntCmdMsg::Send(out);
+    const uint32_t count = std::min<uint32_t>(
+        {mSlotCount, kMaxSlots, static_cast<uint32_t>(mFirst.size() / 4), static_cast<uint32_t>(mSecond.size() / 4)});
+    out.WriteUInt(mShape, 3);
+    out.WriteUInt(count, 8);
+    for (const std::vector<float>* v : {&mFirst, &mSecond})
+        for (uint32_t i = 0; i < count * 4; ++i)
+            out.WriteFloat((*v)[i], false, true, FLT_MAX, 32);
+}
+
+void MNetEntity::MSetFormationCmdMsg::Receive(InputBuffer& in)
+{
+    MNetEntCmdMsg::Receive(in);
+    mShape = ReadBits(in, 3);
+    mSlotCount = ReadBits(in, 8);
+    mFirst.clear();
+    mSecond.clear();
+    if (!in.Fits(static_cast<size_t>(mSlotCount) * 8u * 32u))
+    {
+        in.SetError();
+        mSlotCount = 0;
+        return;
+    }
+    for (std::vector<float>* v : {&mFirst, &mSecond})
+    {
+        v->resize(static_cast<size_t>(mSlotCount) * 4u);
+        for (float& f : *v)
+            in.ReadFloat(&f, false, true, FLT_MAX, 32);
+    }
+}
+
 void RegisterNetEntityMsgs()
 {
     MMultiMsg::RegisterFactory(MMultiMsg::MT_ROLEOWNER, &MMultiMsg::MakeMsg<MRoleOwnerCmdMsg>);
@@ -259,4 +310,6 @@ void RegisterNetEntityMsgs()
                                &MMultiMsg::MakeMsg<MNetEntity::MJoinFormationCmdMsg>);
     MMultiMsg::RegisterFactory(MMultiMsg::MT_FORMATION_LEAVE,
                                &MMultiMsg::MakeMsg<MNetEntity::MLeaveFormationCmdMsg>);
+    MMultiMsg::RegisterFactory(MMultiMsg::MT_FORMATION_SET,
+                               &MMultiMsg::MakeMsg<MNetEntity::MSetFormationCmdMsg>);
 }

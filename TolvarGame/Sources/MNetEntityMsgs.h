@@ -10,8 +10,10 @@
 #include "System/OrnString.h"
 
 #include <cstdint>
+#include <vector>
 
 class MCommand;
+class MFormation;
 
 // Shared by the classes below: IsA answers the class's id and the command families.
 template <MMultiMsg::MsgTypeEnum Id>
@@ -167,6 +169,25 @@ public:
     void Receive(InputBuffer& in) override;
 
     uint16_t mTargetId = 0;  // 12 bits
+};
+
+// 120: a whole formation layout: shape and each slot's two offset vectors. A formation of more
+// slots than one message holds travels with its first kMaxSlots slots; the receiver updates
+// only the slots a message carries.
+class MNetEntity::MSetFormationCmdMsg : public TNetEntCmdMsg<MMultiMsg::MT_FORMATION_SET>
+{
+public:
+    static constexpr uint32_t kMaxSlots = 15;  // keeps the message within 512 bytes
+
+    MSetFormationCmdMsg() = default;
+    explicit MSetFormationCmdMsg(const MFormation* formation);
+    void Send(OutputBuffer& out) const override;
+    void Receive(InputBuffer& in) override;
+
+    uint32_t mShape = 0;      // 3 bits
+    uint32_t mSlotCount = 0;  // 8 bits
+    std::vector<float> mFirst;   // mSlotCount x 4
+    std::vector<float> mSecond;  // mSlotCount x 4
 };
 
 // Registers the classes of this file with the message factory.
