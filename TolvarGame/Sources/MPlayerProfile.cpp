@@ -587,6 +587,39 @@ void MPlayerProfile::SetDLCVariables()
         Game->SelectScene(0);
 }
 
+void MPlayerProfile::AddCheckpoint(const Text& name, const CheckPointExtraInfo& info)
+{
+    m_Checkpoints[name] = info;
+}
+
+void MPlayerProfile::RemoveCheckpoint(const Text& name)
+{
+    m_Checkpoints.erase(name);
+}
+
+bool MPlayerProfile::IsCheckpointAvailable(const Text& name) const
+{
+    return m_Checkpoints.find(name) != m_Checkpoints.end();
+}
+
+CheckPointExtraInfo MPlayerProfile::GetCheckPointExtraInfo(const Text& name)
+{
+    return m_Checkpoints[name];
+}
+
+bool MPlayerProfile::IsCheckpointUnlockAvailable(const Text& name) const
+{
+    const auto it = m_Checkpoints.find(name);
+    if (it == m_Checkpoints.end())
+        return false;
+    if (it->second.unlockTo == -1)
+        return true;
+    if (Game == nullptr)
+        return false;
+    Orn::cLua::cVariable classes = Game->m_Lua.GetGlobalTable()["VehicleClass"];
+    return classes.IsTable() && classes[static_cast<int>(it->second.unlockTo)].IsTable();
+}
+
 void MPlayerProfile::SetAchievement(const Text& name, int32_t value)
 {
     const auto it = m_Achievements.find(name);

@@ -12,6 +12,8 @@
 // passes 1000 entries after loading is discarded; "Achievements" may be a name -> value table
 // or an array of names (each worth 1); only the first 250 keys of it are read.
 
+#include "CheckPointExtraInfo.h"
+
 #include "System/OrnString.h"
 
 #include <cstdint>
@@ -120,6 +122,16 @@ public:
     // A bonus is granted once per name, in any letter case.
     void AddBonus(const Text& name, const Text& text, const Text& secondText, int32_t value);
     void AddBonus(const Text& name, const Text& text, const Text& secondText, const Text& thirdText);
+    // Checkpoints, rebuilt by the checkpoint store after loading and never stored here. Asking
+    // for the record of a name without one makes a zeroed record.
+    void AddCheckpoint(const Text& name, const CheckPointExtraInfo& info);
+    void RemoveCheckpoint(const Text& name);
+    bool IsCheckpointAvailable(const Text& name) const;
+    CheckPointExtraInfo GetCheckPointExtraInfo(const Text& name);
+    // True when the checkpoint unlocks nothing, or the vehicle class it unlocks exists in the
+    // game's "VehicleClass" table.
+    bool IsCheckpointUnlockAvailable(const Text& name) const;
+    std::map<Text, CheckPointExtraInfo> m_Checkpoints;
     // Seen hints: seeing one again moves it to the end.
     void SetHintSeen(const Text& hint);
     bool WasHintSeen(const Text& hint) const;

@@ -2,9 +2,12 @@
 // counters, one grant per bonus, content masks, and seen hints.
 #include "MPlayerProfile.h"
 
+#include "GGame.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,6 +116,64 @@ TEST_F(ProfileRulesTest, ContentMasksReadMostSignificantBitFirst)
     };
     for (const Case& c : kCases)
         EXPECT_EQ(MPlayerProfile::DLCMaskOf(c.bits.c_str()), c.mask) << c.bits;
+}
+
+TEST_F(ProfileRulesTest, CheckpointsAreKeptByNameInAnyLetterCase)
+{
+    CheckPointExtraInfo first;
+    first.difficulty = 2;
+    first.unlockFrom = 3;
+    first.unlockTo = 7;
+    first.unlockName = "Yamato";
+    profile.AddCheckpoint("Midway_1", first);
+    EXPECT_TRUE(profile.IsCheckpointAvailable("MIDWAY_1"));
+    CheckPointExtraInfo second = first;
+    second.difficulty = 1;
+    profile.AddCheckpoint("midway_1", second);
+    ASSERT_EQ(profile.m_Checkpoints.size(), 1u) << "a later entry replaces the earlier one";
+    EXPECT_EQ(profile.GetCheckPointExtraInfo("Midway_1").difficulty, 1);
+    EXPECT_EQ(profile.GetCheckPointExtraInfo("Midway_1").unlockName, Text("Yamato"));
+
+    EXPECT_FALSE(profile.IsCheckpointAvailable("Coral"));
+    const CheckPointExtraInfo blank = profile.GetCheckPointExtraInfo("Coral");
+    EXPECT_EQ(blank.difficulty, 0);
+    EXPECT_EQ(blank.unlockTo, 0);
+    EXPECT_TRUE(blank.unlockName.IsEmpty());
+    EXPECT_TRUE(profile.IsCheckpointAvailable("Coral")) << "asking leaves a zeroed entry";
+
+    profile.RemoveCheckpoint("MIDWAY_1");
+    EXPECT_FALSE(profile.IsCheckpointAvailable("Midway_1"));
+    EXPECT_TRUE(profile.IsCheckpointAvailable("Coral"));
+}
+
+TEST_F(ProfileRulesTest, ACheckpointUnlockNeedsItsVehicleClass)
+{
+    auto game = std::make_unique<GGame>("cachedload");
+    ASSERT_TRUE(game->m_Lua.InitDataState());
+    struct Case
+    {
+        const char* name;
+        int32_t unlockTo;
+        bool available;
+    };
+    const Case kCases[] = {
+        {"unlocks nothing", -1, true},
+        {"class exists", 4, true},
+        {"class missing", 5, false},
+        {"entry not a table", 6, false},
+    };
+    for (const Case& c : kCases)
+    {
+        CheckPointExtraInfo info;
+        info.unlockTo = c.unlockTo;
+        profile.AddCheckpoint(c.name, info);
+    }
+    EXPECT_FALSE(profile.IsCheckpointUnlockAvailable("class exists")) << "no VehicleClass table at all";
+    EXPECT_TRUE(profile.IsCheckpointUnlockAvailable("unlocks nothing"));
+    ASSERT_TRUE(game->m_Lua.DoString("VehicleClass = { [4] = { Name = 'Fletcher' }, [6] = 'Fletcher' }"));
+    for (const Case& c : kCases)
+        EXPECT_EQ(profile.IsCheckpointUnlockAvailable(c.name), c.available) << c.name;
+    EXPECT_FALSE(profile.IsCheckpointUnlockAvailable("no such checkpoint"));
 }
 
 } // namespace
