@@ -40,6 +40,7 @@
 #include "Objectives.h"
 #include "ScriptWatch.h"
 #include "SpawnFunctions.h"
+#include "Achievements.h"
 #include "GICheatMenu.h"
 #include "MMetricsSystem.h"
 #include "MDeviceClass.h"
@@ -274,6 +275,8 @@ GGame::~GGame()
         ClearMissionHooks();
         OiClientOnlineManager::Destroy();
         delete gGICheatMenu;
+        delete gAchievements;
+        gAchievements = nullptr;
         Game = nullptr;
     }
 }
@@ -429,6 +432,8 @@ void GGame::OnInit()
         gGICheatMenu = new GICheatMenu();
         gGICheatMenu->Init();
     }
+    if (gAchievements == nullptr)
+        gAchievements = new Achievements();
     ProcCmdLine();
 }
 
@@ -438,6 +443,8 @@ void GGame::DeInit()
         m_MultiPlayer.SetNetworkMode(MMultiPlayer::NETWORK_NONE);
     delete PropTreeLibrary;
     PropTreeLibrary = nullptr;
+    delete gAchievements;
+    gAchievements = nullptr;
     m_FrontEndInitialised = false;
 }
 
