@@ -22,7 +22,8 @@ using nettest::FakeNetwork;
 using nettest::Peer;
 using nettest::TestEntity;
 
-// Logs what it handles; on a join request it issues two more commands to itself.
+// Logs what it handles; on a sale notice (a command the base leaves to the class) it issues two
+// more commands to itself.
 class LoggingEntity : public TestEntity
 {
 public:
@@ -30,9 +31,9 @@ public:
     void OrderProcessing(MCmdMsg& msg) override { log.push_back("order " + std::to_string(msg.mCommand)); }
     bool DoCmdSwitch(const MNetEntMsg& msg) override
     {
-        if (msg.IsA(MMultiMsg::MT_FORMATION_JOIN))
+        if (msg.IsA(MMultiMsg::MT_UNITSOLD))
         {
-            log.push_back("join");
+            log.push_back("sold");
             for (uint32_t command : {101u, 102u})
             {
                 MCmdMsg order;
@@ -162,15 +163,15 @@ TEST_F(MMultiPlayerTest, WaitingMessagesOfARunningSceneAreDroppedBeforeOneIsLoad
 TEST_F(MMultiPlayerTest, LocalCopiesRunRightAfterTheirCauseInCallOrderWhileTheArrayGrows)
 {
     LoggingEntity* e = Make();
-    MNetEntity::MJoinFormationCmdMsg join;
-    e->DoCmd(join, 1);
+    MEntitySoldCmdMsg sold;
+    e->DoCmd(sold, 1);
     // Enough waiting messages behind it that the inserts outgrow the reserved room.
     for (int i = 0; i < 700; ++i)
         Session().AddMsg(Order(4000, 1, 200));
     const MMsg* firstWaiting = Session().GetMsg(1);
     Session().NetworkProcSingleMsgs();
     ASSERT_EQ(e->log.size(), 3u);
-    EXPECT_EQ(e->log[0], "join");
+    EXPECT_EQ(e->log[0], "sold");
     EXPECT_EQ(e->log[1], "order 101");
     EXPECT_EQ(e->log[2], "order 102");
     EXPECT_EQ(Session().GetMsgCount(), 700u);
