@@ -43,6 +43,7 @@
 #include "Achievements.h"
 #include "GICheatMenu.h"
 #include "MMetricsSystem.h"
+#include "MRecon.h"
 #include "MDeviceClass.h"
 #include "OiClientOnlineManager.h"
 #include "MGameUnit.h"
@@ -785,7 +786,8 @@ void OwnPhysicsCallback::GetContactData(Dyn::ContactData* data, int32_t count)
 
 void GGame::SetEntityHooks()
 {
-    // Reconnaissance and debris have no owner in the game yet: their tick points stay empty.
+    // Debris has no owner in the game yet: its tick point stays empty.
+    TvExtrapolated::s_Hooks.Recon = &MRecon::Recon;
     TvExtrapolated::s_Hooks.Gate = [] { return Game != nullptr && Game->SimulationMayRun(); };
     TvExtrapolated::s_Hooks.Physics = [](float dt) {
         if (Game == nullptr)

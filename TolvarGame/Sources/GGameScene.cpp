@@ -21,6 +21,9 @@
 #include "MSessionMsgs.h"
 #include "NavigatorController.h"
 #include "MMetricsSystem.h"
+#include "MNetEntity.h"
+#include "MPlayerInfo.h"
+#include "MRecon.h"
 #include "SScene.h"
 #include "MPlayerProfile.h"
 #include "PlayerScore.h"
@@ -414,6 +417,13 @@ void GGame::SceneLoad()
         SetMyPlayerSlotIndex(0);
     }
     LetLocalPlayerIn();
+    // Every party knows its own units from the start; the local party's lists are ready at once.
+    for (int party = 0; party < MRecon::kPartyCount; ++party)
+        MRecon::GetRecon(party);
+    MRecon::ForceRecon();
+    if (const MPlayerInfo* me = m_MultiPlayer.GetPlayer(MNetEntity::LocalPlayerIndex()))
+        if (MRecon* recon = MRecon::Existing(static_cast<int>(me->m_Party)))
+            recon->DoRecon();
     ReportSceneLoaded();
     SetSceneInitGui(true);
     Orn::cInputWrapper::InstancePtr()->Update(0.0f);
@@ -795,6 +805,7 @@ void GGame::EndTScene()
     SetInputGroupLevel(kInputGroupLevelFollower, 0);
     // The services hold links to the scene's units: they go first.
     EndMissionServices();
+    MRecon::ClearRecons();
     // Avoid-zone colliders live in the physics scene, which may go with this object.
     if (AIMap* map = AIMap::s_Instance.load())
         map->ClearAvoidLayers();

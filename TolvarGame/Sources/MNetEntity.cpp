@@ -11,6 +11,7 @@
 #include "MNetEntCreateMsg.h"
 #include "MNetEntityMsgs.h"
 #include "MPlayerInfo.h"
+#include "MRecon.h"
 #include "MRelocateMsg.h"
 #include "SScene.h"
 #include "TvExtrapolated.h"
@@ -215,6 +216,10 @@ void MNetEntity::SetDeadMeat(bool flag)
         SendMsgToAllClients(msg);
         LeaveFormation(nullptr);
     }
+    // The parties that know the unit redraw their lists.
+    for (int party = 0; party < kPartyCount; ++party)
+        if (GetReconLevel(party) > MReconDataParty::LEVEL_NONE)
+            MRecon::ReconChange(party);
     SGameEntity::SetDeadMeat(flag);
 }
 
@@ -993,6 +998,7 @@ int MNetEntity::LocalPlayerIndex()
 
 void MNetEntity::ResetStatics()
 {
+    MRecon::ResetStatics();
     sNetEntityList.clear();
     sSendCreateDestroy = true;
     sNeedSendCreate = false;

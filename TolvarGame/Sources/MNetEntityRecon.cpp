@@ -5,6 +5,7 @@
 
 #include "GGame.h"
 #include "MNetEntityMsgs.h"
+#include "MRecon.h"
 #include "TvExtrapolated.h"
 
 void (*MNetEntity::sReconLevelChanged)(MNetEntity&, int, int, int) = nullptr;
@@ -26,6 +27,7 @@ void MNetEntity::OnReconLevelChanged(SEntity::_Party party, MReconDataParty::Lev
                                      MReconDataParty::Levels after)
 {
     const int p = static_cast<int>(party);
+    MRecon::ReconChange(p);
     if (sReconLevelChanged != nullptr)
         sReconLevelChanged(*this, p, static_cast<int>(before), static_cast<int>(after));
     if (Game != nullptr && Game->m_MultiPlayer.IsServer())

@@ -26,6 +26,41 @@ void MReconDataParty::SetOverride(bool on, Levels level, MNetEntity* entity)
     Notify(entity, mParty, before, GetReconLevel());
 }
 
+MReconDataParty::Levels MReconDataParty::LevelOfValue(float value)
+{
+    if (value >= 0.5f)
+        return LEVEL_IDENTIFIED;
+    return value >= 0.25f ? LEVEL_SPOTTED : LEVEL_NONE;
+}
+
+void MReconDataParty::Recon(float x, bool add, MNetEntity* observer, MNetEntity* entity)
+{
+    const Levels before = GetReconLevel();
+    if (add)
+        x += mValue;
+    mValue = x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x);
+    mLevel = LevelOfValue(mValue);
+    Sender* watched = observer;
+    if (mObserver.Get() != watched)
+        mObserver = watched;
+    Notify(entity, mParty, before, GetReconLevel());
+}
+
+void MReconDataParty::SetNoreconValue(MNetEntity* entity)
+{
+    const Levels before = GetReconLevel();
+    mValue = 0.0f;
+    mLevel = LEVEL_NONE;
+    mObserver = nullptr;
+    Notify(entity, mParty, before, GetReconLevel());
+}
+
+MNetEntity* MReconDataParty::GetObserver() const
+{
+    SEntity* entity = mObserver.Get() != nullptr ? mObserver.Get()->Sender2SEntity() : nullptr;
+    return entity != nullptr && entity->IsA(ET_NETENTITY) ? static_cast<MNetEntity*>(entity) : nullptr;
+}
+
 MReconData::MReconData()
 {
     for (int i = 0; i < kPartyCount; ++i)

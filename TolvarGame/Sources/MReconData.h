@@ -4,6 +4,8 @@
 // the override flag is set, else its plain level; readers always take the effective level.
 // Setting a level calls the owner's OnReconLevelChanged when the effective level moved.
 
+#include "MEntityPtr.h"
+
 #include <cstdint>
 
 class MNetEntity;
@@ -26,12 +28,23 @@ public:
     // effective level.
     void SetReconLevel(Levels level, MNetEntity* entity);
     void SetOverride(bool on, Levels level, MNetEntity* entity);
+    // The level a recon value gives: below 0.25 none, below 0.5 spotted, else identified.
+    static Levels LevelOfValue(float value);
+    // Adds x to the value (or sets it), clamped to 0..1, takes the level of the value and
+    // remembers the observer.
+    void Recon(float x, bool add, MNetEntity* observer, MNetEntity* entity);
+    // Nobody sees the entity: value and level 0, no observer.
+    void SetNoreconValue(MNetEntity* entity);
+    // The unit whose observation set the value last; null once it is killed.
+    MNetEntity* GetObserver() const;
 
     MReconData* mOwner = nullptr;
     int32_t mParty = 0;
     Levels mLevel = LEVEL_NONE;
     Levels mOverrideLevel = LEVEL_NONE;
     bool mOverride = false;
+    float mValue = 0.0f;
+    MEntityPtr<Sender> mObserver;
 };
 
 class MReconData
@@ -41,6 +54,10 @@ public:
 
     MReconData();
     virtual ~MReconData() = default;
+
+    // The kind of sensing platform and target the entity is: 0 air, 1 surface, 2 periscope in,
+    // 3 periscope out, 4 underwater, 5 deep underwater, 6 none.
+    virtual int ReconingType() const { return 6; }
 
     // The record of a party 0..2; null for any other value.
     MReconDataParty* GetParty(int party);
