@@ -124,6 +124,9 @@ struct sPresentationHooks
     void (*Blackout)(float darkness, float seconds) = nullptr;
     // The newer movie camera panel and the engine movie panel start or end their bars.
     void (*BlackBars)(bool start) = nullptr;
+    // The newer movie camera panel's usable camera takes a received position, placed the
+    // offset (seconds, negative when late) on its timeline; false without that panel.
+    bool (*TakeCameraPosition)(void* position, float offsetSeconds) = nullptr;
 };
 
 // What the results and session end reach in scoring, the online layer, the rewards screen and
@@ -330,6 +333,9 @@ public:
     void ServerSendMusicControlSetLevel(unsigned int level);
     void ServerSendBlackout(float darkness, float seconds);
     void ServerSendBlackBar(bool start);
+    // A new position of the newer movie camera (the camera's own record, not taken over).
+    void ServerSendMovCamNewAddPoint(const void* position);
+    void ClientReceiveMovCamNewAddPoint(const MMultiMsg& msg);
 
     // What the server's mission scripts mirror to the clients: the countdown and the older
     // movie camera's modes and tuning. A client repeats them on its own panels.

@@ -3,6 +3,7 @@
 #include "MMultiPlayer.h"
 
 #include "MPresentationMsgs.h"
+#include "TvExtrapolated.h"
 
 sPresentationHooks& MMultiPlayer::PresentationHooks()
 {
@@ -32,6 +33,25 @@ void MMultiPlayer::ServerSendBlackBar(bool start)
     SendMsgToAllClients(msg);
 }
 
+void MMultiPlayer::ServerSendMovCamNewAddPoint(const void* position)
+{
+    MMovCamNewAddPointMsg msg(position);
+    SendMsgToAllClients(msg);
+}
+
+void MMultiPlayer::ClientReceiveMovCamNewAddPoint(const MMultiMsg& msg)
+{
+    if (IsServer())
+        return;
+    auto& point = const_cast<MMovCamNewAddPointMsg&>(static_cast<const MMovCamNewAddPointMsg&>(msg));
+    const sPresentationHooks& hooks = PresentationHooks();
+    if (point.GetPosition() == nullptr || hooks.TakeCameraPosition == nullptr)
+        return;
+    const float offset = MovCamPointTimeOffset(point.mTimeTick, TvExtrapolated::CalcTimeTick);
+    if (hooks.TakeCameraPosition(point.GetPosition(), offset))
+        point.Release();
+}
+
 bool MMultiPlayer::DispatchPresentation(const MMultiMsg& msg)
 {
     const sPresentationHooks& hooks = PresentationHooks();
@@ -48,6 +68,9 @@ bool MMultiPlayer::DispatchPresentation(const MMultiMsg& msg)
             hooks.Blackout(blackout.mDarkness, blackout.mTime);
         return true;
     }
+    case MMultiMsg::MT_MOVCAMNEW_ADDPOSITION:
+        ClientReceiveMovCamNewAddPoint(msg);
+        return true;
     case MMultiMsg::MT_MOVCAM_BLACKBAR:
         if (hooks.BlackBars != nullptr)
             hooks.BlackBars(static_cast<const MBlackBarMsg&>(msg).mStart);

@@ -58,6 +58,56 @@ void MBlackBarMsg::Receive(InputBuffer& in)
     in.ReadBool(&mStart);
 }
 
+sMovCamPositionCodec& MMovCamNewAddPointMsg::Codec()
+{
+    static sMovCamPositionCodec codec;
+    return codec;
+}
+
+MMovCamNewAddPointMsg::MMovCamNewAddPointMsg()
+    : MGuaranteedMsg(MT_MOVCAMNEW_ADDPOSITION)
+{
+}
+
+MMovCamNewAddPointMsg::MMovCamNewAddPointMsg(const void* position)
+    : MGuaranteedMsg(MT_MOVCAMNEW_ADDPOSITION)
+    , mPosition(const_cast<void*>(position))
+{
+}
+
+MMovCamNewAddPointMsg::~MMovCamNewAddPointMsg()
+{
+    if (mOwnsPosition && mPosition != nullptr && Codec().Destroy != nullptr)
+        Codec().Destroy(mPosition);
+}
+
+void MMovCamNewAddPointMsg::Send(OutputBuffer& out) const
+{
+    MGuaranteedMsg::Send(out);
+    if (mPosition != nullptr && Codec().Send != nullptr)
+        Codec().Send(mPosition, out);
+}
+
+void MMovCamNewAddPointMsg::Receive(InputBuffer& in)
+{
+    MGuaranteedMsg::Receive(in);
+    const sMovCamPositionCodec& codec = Codec();
+    if (codec.Create == nullptr || codec.Receive == nullptr)
+        return;
+    if (mOwnsPosition && mPosition != nullptr && codec.Destroy != nullptr)
+        codec.Destroy(mPosition);
+    mPosition = codec.Create();
+    mOwnsPosition = mPosition != nullptr;
+    if (mPosition != nullptr)
+        codec.Receive(mPosition, in);
+}
+
+void* MMovCamNewAddPointMsg::Release()
+{
+    mOwnsPosition = false;
+    return mPosition;
+}
+
 float MovCamPointTimeOffset(int32_t msgTick, int32_t nowTick)
 {
     // The logic tick is 0.05 s; a thousandth of a second per tick would squeeze a late point's
@@ -72,4 +122,5 @@ void RegisterPresentationMsgs()
     M::RegisterFactory(M::MT_MUSICCONTROL_SETLEVEL, &M::MakeMsg<MMusicControlSetLevelMsg>);
     M::RegisterFactory(M::MT_BLACKOUT, &M::MakeMsg<MBlackoutMsg>);
     M::RegisterFactory(M::MT_MOVCAM_BLACKBAR, &M::MakeMsg<MBlackBarMsg>);
+    M::RegisterFactory(M::MT_MOVCAMNEW_ADDPOSITION, &M::MakeMsg<MMovCamNewAddPointMsg>);
 }
