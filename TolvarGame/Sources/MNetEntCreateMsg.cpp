@@ -1,5 +1,6 @@
 #include "MNetEntCreateMsg.h"
 
+#include "MFormation.h"
 #include "MNetEntity.h"
 
 #include "System/InputBuffer.h"
@@ -96,6 +97,37 @@ MNetEntCreateMsg::MNetEntCreateMsg(MsgTypeEnum type, int classId, const MNetEnti
     mHasName = sendName;
     if (sendName)
         mName = entity.mName;
+    FillFormation(entity);
+}
+
+void MNetEntCreateMsg::FillFormation(const MNetEntity& entity)
+{
+    const MFormation* formation = entity.mFormation;
+    mInFormation = formation != nullptr;
+    if (formation == nullptr)
+        return;
+    mFormationType = static_cast<uint8_t>(formation->mType);
+    mFormationShape = static_cast<uint8_t>(formation->mShape);
+    mFormationLeader = formation->mLeader != nullptr ? formation->mLeader->mId : 0;
+    mFormationIsLeader = formation->mLeader == &entity;
+    const MFormation::FormPosition* slot = nullptr;
+    for (int i = 0; i < formation->mCount && slot == nullptr; ++i)
+        if (formation->mUnits[i].mUnit == &entity)
+            slot = &formation->mUnits[i];
+    if (mFormationIsLeader || slot == nullptr)
+        return;
+    if (mFormationType == kSquadronFormation)
+    {
+        mFormationPos[0] = slot->mRelativePosition.x;
+        mFormationPos[1] = slot->mRelativePosition.y;
+        mFormationPos[2] = slot->mRelativePosition.z;
+    }
+    else if (mFormationType == kShipFormation)
+        for (int i = 0; i < 4; ++i)
+        {
+            mFormationOffsetA[i] = slot->mX[i];
+            mFormationOffsetB[i] = slot->mZ[i];
+        }
 }
 
 MNetEntCreateMsg::~MNetEntCreateMsg() = default;

@@ -43,6 +43,8 @@ public:
     explicit MNetEntCreateMsg(MsgTypeEnum type);
     // The server form: filled from a live entity.
     MNetEntCreateMsg(MsgTypeEnum type, int classId, const MNetEntity& entity, bool sendName);
+    // The formation block: type, shape, leader and, for a follower, its slot.
+    void FillFormation(const MNetEntity& entity);
     ~MNetEntCreateMsg() override;
 
     void Send(OutputBuffer& out) const override;

@@ -136,6 +136,9 @@ void MNetEntity::InternalJoinFormation(MNetEntity* target)
     {
         if (own != nullptr)
             InternalLeaveFormation(own->mLeader);
+        // A leader that can no longer lead does not hold a follower back.
+        if (own != nullptr && mFormation == own)
+            InternalLeaveFormation(nullptr);
     }
     else
     {

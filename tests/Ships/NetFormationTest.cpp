@@ -132,6 +132,15 @@ TEST_F(NetFormationTest, JoiningALoneShipFoundsAFormationAndAFollowerSwitchesSid
     s[1]->InternalJoinFormation(s[2]);
     EXPECT_EQ(s[1]->mFormation, alone) << "dead meat joins nothing";
     EXPECT_EQ(other->mCount, 3);
+
+    // A follower whose leader is already dead meat still leaves it for the new formation.
+    s[2]->mDeadMeat = true;
+    MShip* fresh = Make();
+    s[0]->InternalJoinFormation(fresh);
+    EXPECT_EQ(s[0]->GetFormationLeader(), fresh);
+    EXPECT_EQ(other->GetIndex(s[0]), -1) << "the old formation lets it go";
+    EXPECT_EQ(other->mCount, 2);
+    s[2]->mDeadMeat = false;
 }
 
 TEST_F(NetFormationTest, LeavingHandsTheLeadOnOnlyToAUsableMember)
@@ -317,6 +326,46 @@ TEST_F(NetFormationTest, ACreatedShipTakesItsSlotFromTheCreateMessage)
     s[2]->mInitEnv = new InitEnv(block(4000, false));
     s[2]->MNetEntity::PostInit();
     EXPECT_EQ(s[2]->mFormation, nullptr) << "an unknown leader is ignored";
+}
+
+TEST_F(NetFormationTest, TheCreateMessageCarriesTheFormationAcross)
+{
+    std::vector<MShip*> s = MakeMany(4);
+    MFormation* f = Form({s[0], s[1]});
+    f->mShape = 2;
+    f->GetFormPosition(s[1])->mX[1] = 12.5f;
+    f->GetFormPosition(s[1])->mZ[3] = -7.25f;
+    struct Case
+    {
+        MShip* from;
+        bool inFormation;
+        bool leader;
+    };
+    const Case kCases[] = {{s[0], true, true}, {s[1], true, false}, {s[2], false, false}};
+    for (const Case& c : kCases)
+    {
+        const nettest::TestCreateMsg msg(MMultiMsg::MT_SHIP_CREATE, 1, *c.from, false);
+        EXPECT_EQ(msg.mInFormation, c.inFormation) << c.from->mId;
+        if (!c.inFormation)
+            continue;
+        EXPECT_EQ(msg.mFormationIsLeader, c.leader);
+        EXPECT_EQ(msg.mFormationLeader, s[0]->mId);
+        EXPECT_EQ(msg.mFormationType, MNetEntCreateMsg::kShipFormation);
+        EXPECT_EQ(msg.mFormationShape, 2);
+    }
+    // The follower's block, sent and read back, puts a new ship in the same slot.
+    const nettest::TestCreateMsg sent(MMultiMsg::MT_SHIP_CREATE, 1, *s[1], false);
+    OutputBuffer out(1024);
+    sent.Send(out);
+    InputBuffer in(out.GetData(), out.GetBytesUsed());
+    auto* received = new nettest::TestCreateMsg(MMultiMsg::MT_SHIP_CREATE);
+    received->Receive(in);
+    ASSERT_FALSE(in.HasError());
+    s[3]->mInitEnv = new InitEnv(received);
+    s[3]->MNetEntity::PostInit();
+    ASSERT_EQ(s[3]->mFormation, f);
+    EXPECT_EQ(f->GetFormPosition(s[3])->mX[1], 12.5f);
+    EXPECT_EQ(f->GetFormPosition(s[3])->mZ[3], -7.25f);
 }
 
 } // namespace
