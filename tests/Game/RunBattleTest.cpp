@@ -57,7 +57,7 @@ TEST(RunBattle, UnopposedTheConvoyMakesItsHarbourAndTheBattleIsLostAtItsPinnedTi
     ASSERT_EQ(GameRun::Finish(run, std::chrono::seconds(600)), 0);
     const std::string log = GameRun::ReadLog();
     // Pinned: the transport enters the harbour's circle on this tick of the fixed-step run.
-    EXPECT_NE(log.find("\nresult: battle01 failed, objectives 0 completed 2 failed 0 open, tick 14713, "),
+    EXPECT_NE(log.find("\nresult: battle01 failed, objectives 0 completed 2 failed 0 open, tick 14712, "),
               std::string::npos)
         << log;
     GameRun::ExpectInOrder(log, {"scene ended: quit", "shutdown complete"});
@@ -65,24 +65,43 @@ TEST(RunBattle, UnopposedTheConvoyMakesItsHarbourAndTheBattleIsLostAtItsPinnedTi
     EXPECT_EQ(log.find(" failed:"), std::string::npos) << log;
 }
 
-TEST(RunBattle, AtGunRangeTheDestroyersSinkTheTransportAndTheBattleIsWonAtItsPinnedTick)
+namespace {
+
+// A won battle ends by itself: the stage script sees the transport sunk, completes both
+// objectives and ends the scene; the runner then quits before the bound.
+void ExpectWonAt(const std::string& scene, const std::string& title, int tick)
 {
     std::remove((std::string(std::getenv("XDG_STATE_HOME")) + "/sundera/sundera log.txt").c_str());
-    // The destroyers start 1.2 km from the transport: their shells sink it within a
-    // simulated minute or two, a few seconds of wall time in a sanitiser build.
     const pid_t run = GameRun::Start(std::string(TestPaths::BinaryDir()) + "/data",
-                                     "--ticks 6000 -- fixfps auto test LoadWaitQuit:training,1 SubScene:close battle01.scn");
-    ASSERT_EQ(GameRun::Finish(run), 0);
+                                     "--ticks 36000 -- fixfps auto test LoadWaitQuit:training,1 " + scene);
+    ASSERT_EQ(GameRun::Finish(run, std::chrono::seconds(600)), 0);
     const std::string log = GameRun::ReadLog();
-    GameRun::ExpectInOrder(log, {"scene loaded: universe/scenes/battle01.scn (Battle 01 (destroyers at gun range))",
-                                 "battle started"});
-    // Pinned: the sunk transport leaves the battle on this tick of the fixed-step run.
-    EXPECT_NE(log.find("\nresult: battle01 completed, objectives 2 completed 0 failed 0 open, tick 1201, "),
+    GameRun::ExpectInOrder(log, {"scene loaded: universe/scenes/battle01.scn (" + title + ")", "battle started"});
+    EXPECT_NE(log.find("\nresult: battle01 completed, objectives 2 completed 0 failed 0 open, tick " +
+                       std::to_string(tick) + ", "),
               std::string::npos)
         << log;
+    EXPECT_EQ(log.find("\nresult: "), log.rfind("\nresult: "));
     GameRun::ExpectInOrder(log, {"scene ended: finished", "shutdown complete"});
     EXPECT_EQ(log.find("run bound reached"), std::string::npos) << log;
+    EXPECT_EQ(log.find("stage script failed"), std::string::npos) << log;
     EXPECT_EQ(log.find(" failed:"), std::string::npos) << log;
+}
+
+} // namespace
+
+TEST(RunBattle, TheDestroyersCloseOnTheTransportAndTheBattleIsWonAtItsPinnedTick)
+{
+    // Pinned: the destroyers close from about 3.7 km to their guns' range, the dive bombers make
+    // their run, and the sunk transport leaves the battle on this tick of the fixed-step run.
+    ExpectWonAt("battle01.scn", "Battle 01", 6601);
+}
+
+TEST(RunBattle, AtGunRangeTheDestroyersAloneSinkTheTransportAndTheBattleIsWonAtItsPinnedTick)
+{
+    // The destroyers start 1.2 km from the transport, without the bombers, and stand off to the
+    // distance their guns do best at.
+    ExpectWonAt("SubScene:close battle01.scn", "Battle 01 (destroyers at gun range)", 7201);
 }
 
 TEST(RunBattle, AStageScriptCallOfWrongKindsIsTrappedAndTheCutRunEndsUnfinished)
