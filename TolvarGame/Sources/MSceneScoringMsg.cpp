@@ -4,6 +4,8 @@
 #include "PlayerSceneScore.h"
 #include "Scoring.h"
 #include "System/BinaryBuffer.h"
+#include "System/InputBuffer.h"
+#include "System/OutputBuffer.h"
 
 #include <cfloat>
 
