@@ -40,18 +40,6 @@ constexpr float kStoppedSpeed = 0.4f;
 // Arrival counts within this distance of the path's end (squared metres).
 constexpr float kArrivalRangeSq = 6400.0f;
 
-float ShipForwardSpeed(const MShip* ship)
-{
-    const ShipPhysics* physics = ship != nullptr ? ship->GetPhysics() : nullptr;
-    const float v = physics != nullptr ? physics->GetSpd() : 0.0f;
-    return std::isfinite(v) ? v : 0.0f;
-}
-
-cVector2 EntityPos(const SEntity* e)
-{
-    const Orn::cVector3 p = e->ValidateWorld().GetRow(3);
-    return cVector2(p.x, p.z);
-}
 
 // The torpedo reaction of a skill level; the defaults without a "NavigatorBot" table.
 Controller::TorpedoSkill NavTorpedoSkill(MSkillLevel skill)
@@ -135,7 +123,7 @@ void NavigatorData::ScanTorpedos()
     const Controller& c = controller;
     const Controller::TorpedoSkill& k = c.torpedoSkill;
     const float look = 3.0f + torpedoScan.mFreq + k.predict[1] + k.observation[1];
-    const cVector2 p = EntityPos(ship);
+    const cVector2 p = FlatPos(ship);
     const Orn::cVector3 own = ship->GetVelocity();
     const float reach = 0.6f * c.length;
     for (auto* node = scene->TypeList(ET_TORPEDO).GetHead(); node != nullptr; node = node->m_Next)
@@ -146,7 +134,7 @@ void NavigatorData::ScanTorpedos()
         if (!t->IsFlying() || t->UnderWaterMode() == MBulletBase::UW_OVER || t->mDeadMeat ||
             t->m_LaunchLink.Get() == ship)
             continue;
-        const cVector2 d = p - EntityPos(t);
+        const cVector2 d = p - FlatPos(t);
         const Orn::cVector3 tv = t->GetVelocity();
         const cVector2 r(tv.x - own.x, tv.z - own.z);
         const float rl = r.LengthSq() > 1e-10f ? std::sqrt(r.LengthSq()) : 0.0f;
@@ -230,7 +218,7 @@ void NavigatorState::HoldCurrentHeading()
 
 cVector2 NavigatorState::ShipPos() const
 {
-    return mData->ship != nullptr ? EntityPos(mData->ship) : cVector2(0.0f, 0.0f);
+    return mData->ship != nullptr ? FlatPos(mData->ship) : cVector2(0.0f, 0.0f);
 }
 
 bool NavigatorState::NearCommandBuilding(const MCommand*) const
@@ -391,7 +379,7 @@ bool NS_FollowBase::updateFollowPos()
     const float h = lead->GetHeading();
     const cVector2 forward(std::sin(h), std::cos(h));
     const cVector2 right(forward.y, -forward.x);
-    const cVector2 leadPos = EntityPos(lead);
+    const cVector2 leadPos = FlatPos(lead);
     slotPos = slot != nullptr ? leadPos + right * slot->mX[0] - forward * slot->mZ[0] : leadPos - forward * 100.0f;
     leaderDir = forward;
     leaderHeading = AvoidMath::Heading(forward);

@@ -35,11 +35,6 @@ constexpr float kSubPi = 3.14159265f;
 // Kamikaze runs start within this squared distance of the target (2000 m).
 constexpr float kKamikazeStartSq = 4000000.0f;
 
-cVector2 AmFlatPos(const SEntity* e)
-{
-    const cVector3 p = e->ValidateWorld().GetRow(3);
-    return cVector2(p.x, p.z);
-}
 
 float AmFlatHeading(const cVector2& v)
 {
@@ -215,7 +210,7 @@ void NS_AttackMoveSubState_Move::move(float dt)
         if (start != nullptr && type != nullptr && type->CapableOfLanding() && ship->GetMaxSpeed() > 0.0f &&
             AmShipSpeed(ship) / ship->GetMaxSpeed() < 0.4f && (landing == nullptr || !landing(*ship)))
         {
-            const cVector2 gap = AmFlatPos(target) - AmFlatPos(ship);
+            const cVector2 gap = FlatPos(target) - FlatPos(ship);
             const float range = AttackMoveDirector::s_Link.landingRange != nullptr
                                     ? static_cast<float>(AttackMoveDirector::s_Link.landingRange(target))
                                     : 500.0f;
@@ -248,8 +243,8 @@ void NS_AttackMoveSubState_Kamikaze::move(float)
         HoldCourse();
         return;
     }
-    const cVector2 p = AmFlatPos(ship);
-    const cVector2 q = AmFlatPos(target);
+    const cVector2 p = FlatPos(ship);
+    const cVector2 q = FlatPos(target);
     const float d = std::sqrt((q - p).LengthSq());
     if (finalRun && d > 300.0f)
         finalRun = false;
@@ -299,7 +294,7 @@ void NS_AttackMoveSubState_TargetSubmerged::move(float dt)
         HoldCourse();
         return;
     }
-    const cVector2 p = AmFlatPos(ship);
+    const cVector2 p = FlatPos(ship);
     const cVector3 s = target->ValidateWorld().GetRow(3);
     const cVector3 v = target->GetVelocity();
     const float lead = std::max(-0.1f * s.y, 3.0f);
@@ -363,7 +358,7 @@ void NS_AttackMoveSubState_Wander::enter()
 {
     MShip* ship = mData->ship;
     const cVector2 last(mData->lastKnownTargetPos.x, mData->lastKnownTargetPos.z);
-    startDist = ship != nullptr ? std::sqrt((last - AmFlatPos(ship)).LengthSq()) : 0.0f;
+    startDist = ship != nullptr ? std::sqrt((last - FlatPos(ship)).LengthSq()) : 0.0f;
     if (ship != nullptr && startDist < 200.0f)
         DropDepthCharges();
     const float r = Orn::ThreadRandom::GetInRange(1, 30.0f, 40.0f);
@@ -397,7 +392,7 @@ void NS_AttackMoveSubState_Wander::move(float dt)
     const MShipClass* type = mData->shipClass;
     const float turnCircle = type != nullptr ? type->GetTurnCircle() : 0.0f;
     const float radius = Orn::ThreadRandom::GetInRange(1, 1.2f, 1.5f) * std::max(turnCircle, 500.0f);
-    const cVector2 p = AmFlatPos(ship);
+    const cVector2 p = FlatPos(ship);
     const cVector2 w = AmInsideArea(AmCirclePoint(last, radius, p, std::min(radius, 300.0f)));
     const float length = type != nullptr ? type->m_Length : 0.0f;
     Controller& c = mData->controller;
@@ -519,7 +514,7 @@ void NS_AttackMove::move(float dt)
             const cVector2 last(mData->lastKnownTargetPos.x, mData->lastKnownTargetPos.z);
             MAvoidZoneLayer* wall = type->GetWallZone();
             const bool onLand = wall != nullptr && wall->IsInside(last) != nullptr;
-            if (!onLand && (last - AmFlatPos(ship)).LengthSq() < kKamikazeStartSq)
+            if (!onLand && (last - FlatPos(ship)).LengthSq() < kKamikazeStartSq)
                 Switch(&kamikazeSubState);
         }
     }

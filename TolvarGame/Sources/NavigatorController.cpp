@@ -196,11 +196,22 @@ float Controller::Retardation() const
     return type != nullptr ? type->Retardation : 0.0f;
 }
 
-float Controller::ShipSpeed() const
+float ShipForwardSpeed(const MShip* ship)
 {
     const ShipPhysics* physics = ship != nullptr ? ship->GetPhysics() : nullptr;
     const float v = physics != nullptr ? physics->GetSpd() : 0.0f;
     return std::isfinite(v) ? v : 0.0f;
+}
+
+Orn::cVector2 FlatPos(const SEntity* e)
+{
+    const Orn::cVector3 p = e->ValidateWorld().GetRow(3);
+    return Orn::cVector2(p.x, p.z);
+}
+
+float Controller::ShipSpeed() const
+{
+    return ShipForwardSpeed(ship);
 }
 
 void Controller::UpdateShipPosition()

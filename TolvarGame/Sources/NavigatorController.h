@@ -17,10 +17,16 @@
 #include <cstdint>
 
 class MShip;
+class SEntity;
 class MTorpedo;
 
 namespace NavigatorBot
 {
+
+// A ship's signed speed along its heading; 0 without a hull or when it is not finite.
+float ShipForwardSpeed(const MShip* ship);
+// An entity's position on the sea plane (x, z).
+Orn::cVector2 FlatPos(const SEntity* e);
 
 // The thrust law's table ("Navigator" "AutoThrust").
 struct AutoThrustParams

@@ -25,18 +25,6 @@ namespace
 constexpr float kNearbyPi = 3.14159265f;
 constexpr float kFiveDegrees = 0.08726647f;
 
-float NearbySpeed(const MShip* s)
-{
-    const ShipPhysics* physics = s != nullptr ? s->GetPhysics() : nullptr;
-    const float v = physics != nullptr ? physics->GetSpd() : 0.0f;
-    return std::isfinite(v) ? v : 0.0f;
-}
-
-cVector2 NearbyPlanePos(const MShip* s)
-{
-    const Orn::cVector3 p = s->ValidateWorld().GetRow(3);
-    return cVector2(p.x, p.z);
-}
 
 cVector2 NearbyPlaneVel(const MShip* s)
 {
@@ -113,13 +101,13 @@ void Controller::NearbyShip::InitPos()
     const MShip* s = Get();
     const ShipGlobals& g = ShipGlobals::Instance();
     const float h = s->GetHeading();
-    const float v = NearbySpeed(s);
+    const float v = ShipForwardSpeed(s);
     heading = h;
     realDir = HeadingDir(h);
     realSideDir = RightOf(realDir);
     // Ahead the shift is capped at a quarter length; astern it is not.
     const float a = std::min(0.25f * s->HullLength, v * g.NearbyShip_PosSpeedCorrig);
-    realPos = NearbyPlanePos(s) + realDir * a;
+    realPos = FlatPos(s) + realDir * a;
     realHalfLength = 0.55f * s->HullLength + std::fabs(a);
     realHalfWidth = 0.6f * s->HullWidth;
 }
@@ -168,7 +156,7 @@ void Controller::NearbyShip::CalcEstimatedPos(const cVector2& P, const cVector2&
         CopyReal();
         return;
     }
-    const float speed = NearbySpeed(s);
+    const float speed = ShipForwardSpeed(s);
     float adv = t * speed * g.NearbyShip_EstPos_ShipSpdMul;
     if (std::fabs(adv) <= 1.0f)
     {
@@ -423,7 +411,7 @@ float Controller::NearbyShip::GetAvoidDirSpd(const cVector2& p, int side) const
 {
     if (!Live() || invalid)
         return 0.0f;
-    const float v = NearbySpeed(Get());
+    const float v = ShipForwardSpeed(Get());
     const bool onRight = (p - estPos).Dot(estSideDir) > 0.0f;
     if ((onRight && side == AS_LEFT) || (!onRight && side == AS_RIGHT))
         return -v;
