@@ -18,6 +18,17 @@
 namespace
 {
 
+// Takes every plane out of the squadron, last first, and frees it.
+void FreePlanes(MPlaneSquadron* squad)
+{
+    while (squad->planeCount > 0)
+    {
+        MPlane* p = squad->planes[squad->planeCount - 1];
+        squad->RemovePlane(p, true);
+        delete p;
+    }
+}
+
 class SquadPlaneKind : public MPlaneClass
 {
 public:
@@ -172,12 +183,7 @@ TEST_F(PlaneSquadronTest, ASceneSquadronMakesItsNamedPlanes)
             EXPECT_EQ(std::string(m_Squad->planes[i]->mName.GetText()), c.names[static_cast<size_t>(i)]);
             EXPECT_EQ(m_Squad->planes[i]->GetSquadron(), m_Squad);
         }
-        while (m_Squad->planeCount > 0)
-        {
-            MPlane* p = m_Squad->planes[m_Squad->planeCount - 1];
-            m_Squad->RemovePlane(p, true);
-            delete p;
-        }
+        FreePlanes(m_Squad);
     }
     MVehicleClass::ResetRegistry();
     MVehicleClass::SetScriptState(nullptr);
@@ -245,12 +251,7 @@ TEST_F(PlaneSquadronTest, ASceneSquadronJoinsAirborneInFormationOnItsParty)
             // Wingmen stand apart from their leader.
             EXPECT_GT(std::fabs(w.m[3][0] - 100.0f) + std::fabs(w.m[3][2] + 200.0f), 1.0f) << i;
         }
-        while (squad->planeCount > 0)
-        {
-            MPlane* p = squad->planes[squad->planeCount - 1];
-            squad->RemovePlane(p, true);
-            delete p;
-        }
+        FreePlanes(squad);
         delete squad;
         SEntity::mCreatedEntityPtrList.clear();
     }
@@ -524,12 +525,7 @@ TEST_F(PlaneSquadronTest, ASpawnPointOnABaseMakesItHomeAndStartsThePlanesInside)
         ASSERT_EQ(squad->planeCount, 3);
         EXPECT_EQ(squad->homeBase.Get(), c.home);
         EXPECT_EQ(squad->isInsideHomeBase, c.inside);
-        while (squad->planeCount > 0)
-        {
-            MPlane* p = squad->planes[squad->planeCount - 1];
-            squad->RemovePlane(p, true);
-            delete p;
-        }
+        FreePlanes(squad);
         delete squad;
         SEntity::mCreatedEntityPtrList.clear();
     }
