@@ -19,6 +19,7 @@
 #include "SScene.h"
 #include "ShipGlobals.h"
 #include "ShipPhysics.h"
+#include "NavShipFixture.h"
 #include "ShipStore.h"
 #include "TvExtrapolated.h"
 #include "TvOcean.h"
@@ -85,22 +86,16 @@ public:
 
 bool g_AttackSubmerged = false;
 
-struct AttackMoveTest : ::testing::Test, ShipsTest::ShipStore
+struct AttackMoveTest : ShipsTest::NavShipFixture
 {
     void SetUp() override
     {
-        SGameEntity::mEntIdCont.Reset();
-        SGameEntity::mLocalIdCont.Reset();
-        MNetEntity::ResetStatics();
-        TvOcean::SetCurrent(nullptr);
-        TvExtrapolated::CalcTimeSum = 0.0f;
-        AIMap::ResetInstance();
         ShipGlobals::ResetInstance();
+        NavShipFixture::SetUp();
         AttackMoveDirector::ResetLink();
         g_AttackSubmerged = false;
         AttackMoveDirector::s_Link.isSubmerged = [](SGameEntity*) { return g_AttackSubmerged; };
         Orn::ThreadRandom::SetSeed(1, 77);
-        NavigatorBot::Install();
         // The game derives the weapon priorities at start; the weapon director reads them.
         MGun::CalcWeaponPriorityPoint();
         ASSERT_TRUE(m_Lua.InitDataState() && m_Lua.DoString(kAttackShells));
@@ -117,16 +112,8 @@ struct AttackMoveTest : ::testing::Test, ShipsTest::ShipStore
         m_GunTypes.clear();
         MBulletClass::UnloadLib();
         MBulletClass::SetScriptState(nullptr);
-        MShip::ResetShipLink();
-        MNetEntity::ResetStatics();
-        SEntity::mCreatedEntityPtrList.clear();
-        SEntity::DeadMeatEntities.clear();
-        SEntity::KilledEntities.clear();
-        ShipGlobals::ResetInstance();
         AttackMoveDirector::ResetLink();
-        AIMap::ResetInstance();
-        SScene::GameScene = nullptr;
-        TvEfxDef::Reset();
+        NavShipFixture::TearDown();
     }
     template <class K = MDestroyerClass>
     MDestroyer* Make(const cVector2& at, int party, bool armed)
@@ -169,21 +156,8 @@ struct AttackMoveTest : ::testing::Test, ShipsTest::ShipStore
         gun->PostInit();
         return gun;
     }
-    static Navigator* Nav(MShip* ship) { return static_cast<Navigator*>(ship->GetNavigatorBot()); }
     static NS_AttackMove& Attack(MShip* ship) { return *Nav(ship)->mAttackMove; }
     static AttackMoveDirector& Director(MShip* ship) { return Attack(ship).moveSubState.director; }
-    static void Tick(MShip* ship)
-    {
-        ship->MoveExtrapolate(0.05f);
-        ship->MoveProcesses(0.05f);
-        ship->ActualizePrePhase();
-        ship->MoveCalcMovement(0.05f);
-    }
-    static cVector2 Where(const MShip* ship)
-    {
-        const Orn::cVector3 p = ship->ValidateWorld().GetRow(3);
-        return cVector2(p.x, p.z);
-    }
     // The navigator's data aimed at a target as a decision step would leave it.
     static void Aim(MShip* ship, SGameEntity* target, const Orn::cVector3& where)
     {
