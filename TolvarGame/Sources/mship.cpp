@@ -2538,16 +2538,6 @@ bool MShip::IsNonSkirmishServer() const
     return Game != nullptr && Game->m_MultiPlayer.IsServer() && !Game->m_MultiPlayer.IsSkirmish();
 }
 
-bool MShip::IsFormationLeader() const
-{
-    return mFormation != nullptr && mFormation->mLeader == this;
-}
-
-bool MShip::IsFormationFollower() const
-{
-    return mFormation != nullptr && mFormation->mLeader != this;
-}
-
 void MShip::SendRelocation(bool hasAngle, float angle, bool hasPos, const Orn::cVector3& pos)
 {
     if (!IsNonSkirmishServer())

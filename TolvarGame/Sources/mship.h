@@ -481,8 +481,6 @@ public:
     Orn::cVector3 ProjectedPos(float t) const override;
     // The point toward the model origin on the hull box (the point itself inside it).
     Orn::cVector3 GetClosestPoint(const Orn::cVector3& point) const;
-    bool IsFormationLeader() const;
-    bool IsFormationFollower() const;
 
     // ---- exit through the border ---------------------------------------------------------
     void MoveExit(float dt) override;
