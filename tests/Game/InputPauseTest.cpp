@@ -113,7 +113,9 @@ TEST_F(InputPause, FrontEndSoundsFollowTheInputAndAReleasedInputNeverRepeats)
         EXPECT_TRUE(m_Game->GetInputPressFE(c.input)) << c.input;
         EXPECT_EQ(m_Sound.GetFeedbackCount(), before + (c.sound != nullptr ? 1 : 0)) << c.input;
         if (c.sound != nullptr)
+        {
             EXPECT_EQ(m_Sound.GetLastFeedback(), c.sound) << c.input;
+        }
         m_Input.GetRow(c.input) = Orn::cInputWrapper::cRow();
         m_Game->m_GameClock += 5.0f;
         EXPECT_FALSE(m_Game->GetInputPressFE(c.input)) << c.input;
@@ -253,7 +255,9 @@ TEST_F(InputPause, PauseStopsSoundsMusicRumbleAndTheStep)
     EXPECT_TRUE(m_Game->m_QuietPause);
     EXPECT_FLOAT_EQ(m_Game->m_GameSeconds, 0.0f);
     for (const char* category : {"3DEffect", "InGameGUI", "Warnings", "Sonar"})
+    {
         EXPECT_TRUE(m_Sound.IsCategoryPaused(category)) << category;
+    }
     EXPECT_TRUE(m_Music.IsMusicPaused());
     EXPECT_FALSE(m_InputSystem.IsRumbleEnabled());
 
@@ -263,7 +267,9 @@ TEST_F(InputPause, PauseStopsSoundsMusicRumbleAndTheStep)
 
     m_Game->SetPaused(false, false, true);
     for (const char* category : {"3DEffect", "InGameGUI", "Warnings", "Sonar"})
+    {
         EXPECT_FALSE(m_Sound.IsCategoryPaused(category)) << category;
+    }
     EXPECT_FALSE(m_Music.IsMusicPaused());
     EXPECT_TRUE(m_InputSystem.IsRumbleEnabled());
 }

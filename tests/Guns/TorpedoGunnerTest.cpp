@@ -132,7 +132,9 @@ TEST_F(TorpedoGunnerTest, LaunchesOnlyWithinTheFireDistance)
         m_Bot->Move(0.05f);
         ASSERT_EQ(Launched() != nullptr, c.launch) << c.what;
         if (c.launch)
+        {
             EXPECT_NEAR(Launched()->m_Heading, 0.0f, 1e-4f) << c.what;
+        }
         m_Bot->SetTarget(static_cast<SGameEntity*>(nullptr));
     }
 }

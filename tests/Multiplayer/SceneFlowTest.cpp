@@ -84,7 +84,9 @@ TEST_F(SceneFlowServerTest, LoadCheckWaitsForEveryClientAndKicksARefusal)
     Session().ServerSendSceneLoadCheck();
     EXPECT_EQ(SentOfType(*network, MMultiMsg::MT_CHECKSCENELOAD), 1);
     for (int i = 0; i < 3; ++i)
+    {
         EXPECT_EQ(Player(i)->m_SceneLoadCheck, MPlayerInfo::SLC_CLEARED);
+    }
 
     struct Case { const char* what; int first; int second; int arbitration; int answer; size_t kicks; };
     const Case kCases[] = {
@@ -102,7 +104,9 @@ TEST_F(SceneFlowServerTest, LoadCheckWaitsForEveryClientAndKicksARefusal)
         EXPECT_EQ(Session().ServerCheckSceneLoad(), c.answer) << c.what;
         ASSERT_EQ(network->kicked.size(), c.kicks) << c.what;
         if (c.kicks == 1)
+        {
             EXPECT_EQ(network->kicked[0], std::make_pair(Peer(2), true)) << c.what;
+        }
     }
 }
 
@@ -134,7 +138,9 @@ TEST_F(SceneFlowServerTest, SceneLoadOrdersEveryClientAndWaitsForEveryHumansRepo
     EXPECT_EQ(game->m_State, GGame::GS_SCENE_START) << "three humans have not loaded";
 
     for (int i = 1; i <= 2; ++i)
+    {
         ASSERT_TRUE(nettest::Deliver(Session(), MSceneLoadedMsg(), Peer(i), 1));
+    }
     EXPECT_TRUE(Player(1)->m_SceneLoaded);
     EXPECT_EQ(Player(1)->m_LoadingProgress, MPlayerInfo::kLoadingNone);
     game->HandleSceneInit();
@@ -170,7 +176,9 @@ TEST_F(SceneFlowServerTest, StartBarrierRunsOneFrameThenStartsOnceEveryHumanIsRe
     EXPECT_EQ(SentOfType(*network, MMultiMsg::MT_LETSPLAY), 0);
 
     for (int i = 1; i <= 2; ++i)
+    {
         ASSERT_TRUE(nettest::Deliver(Session(), MLetsPlayMsg(), Peer(i), 1)) << "a client may send its ready";
+    }
     EXPECT_EQ(Player(1)->m_LoadingProgress, 1);
     EXPECT_FLOAT_EQ(Session().GetEnabledDT(kFrame), 0.0f) << "the start frame itself has no time";
     EXPECT_EQ(Player(0)->m_LoadingProgress, 1);
@@ -199,7 +207,9 @@ TEST_F(SceneFlowServerTest, SceneEndWaitsForEveryClientsAnswer)
     Session().ServerSendSceneTerm(true);
     EXPECT_EQ(SentOfType(*network, MMultiMsg::MT_SCENETERM), 1);
     for (int i = 0; i < 4; ++i)
+    {
         EXPECT_TRUE(Player(i)->m_SceneTermPending) << i;
+    }
     EXPECT_TRUE(game->m_LeaveScene);
     EXPECT_TRUE(Session().m_SceneTermPending);
     // While the answers are out the server stays in its scene.
@@ -280,7 +290,9 @@ TEST_F(SceneFlowClientTest, CountsInAsksToStartEveryFrameAndStartsWithTheServer)
     Local()->m_LoadingProgress = MPlayerInfo::kLoadingNone;
     const float expected[] = {kFrame, 0.0f, 0.0f, 0.0f, 0.0f};
     for (float e : expected)
+    {
         EXPECT_FLOAT_EQ(Session().GetEnabledDT(kFrame), e);
+    }
     EXPECT_EQ(SentOfType(*network, MMultiMsg::MT_LETSPLAY, Peer(0)), 2) << "one ready a frame at progress 0";
     EXPECT_EQ(network->state, 7);
 
@@ -301,7 +313,9 @@ TEST_F(SceneFlowClientTest, WithoutASlotTheClockStands)
     Session().ClientSelectPlayerSlot(-1, 1);
     ASSERT_EQ(Session().GetMySlotIndex(), -1);
     for (int i = 0; i < 5; ++i)
+    {
         EXPECT_FLOAT_EQ(Session().GetEnabledDT(kFrame), 0.0f);
+    }
     EXPECT_TRUE(network->sent.empty());
 }
 

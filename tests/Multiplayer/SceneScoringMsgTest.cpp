@@ -143,7 +143,9 @@ TEST_F(SceneScoringWire, EveryKindSurvivesTheWire)
             EXPECT_EQ(got.usedSlot, 5);
         }
         if ((kind >= 2 && kind <= 10) || kind >= 19)
+        {
             EXPECT_EQ(got.text.size(), 255u) << kind;
+        }
     }
 }
 
@@ -197,7 +199,9 @@ TEST_F(SceneScoringMsgTest, AClientAppliesWhatTheServerSendsAndAssignsRatherThan
     far.map_usage = 9.0f;
     Arrive(far, 0);
     for (int slot = 0; slot < Scoring::kSlotCount; ++slot)
+    {
         EXPECT_EQ(Record(slot).map_usage, 0.0f);
+    }
 }
 
 TEST_F(SceneScoringMsgTest, AServerTakesOnlyMapUseAndCountersForTheSendersOwnSlot)

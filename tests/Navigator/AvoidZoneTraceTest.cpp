@@ -82,7 +82,9 @@ TEST_F(AvoidZoneTraceTest, ARectangleGivesItsCornersAndIsErased)
     }
     for (int y = 0; y < grid.Columns(); ++y)
         for (int x = 0; x < grid.Rows(); ++x)
+        {
             EXPECT_EQ(grid.At(x, y), 0) << x << "," << y;
+        }
     EXPECT_EQ(AIMap::Instance().SearchAvoidZone(land, grid, 1), nullptr);
 }
 
@@ -104,7 +106,9 @@ TEST_F(AvoidZoneTraceTest, ALoneCellIsNoZone)
         EXPECT_EQ(AIMap::Instance().SearchAvoidZone(land, grid, 1), nullptr) << k.row;
         EXPECT_GE(grid.At(k.cell, 1), 64) << k.row;
         if (k.markedNeighbour >= 0)
+        {
             EXPECT_GE(grid.At(k.markedNeighbour, 1), 64) << k.row;
+        }
         int marked = 0;
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 5; ++x)

@@ -133,13 +133,17 @@ TEST_F(BombPlatformTest, DropOrderReleasesOneItemEachRepeatTimeThenReloads)
             releases.push_back(step);
         // The next item hangs at once while any is left.
         if (bay->GetAmmo() > 0)
+        {
             EXPECT_NE(bay->HungBomb(), nullptr) << step;
+        }
     }
     // 0.6 s is 12 steps.
     ASSERT_EQ(releases.size(), 4u);
     EXPECT_EQ(releases[0], 0);
     for (size_t i = 1; i < releases.size(); ++i)
+    {
         EXPECT_EQ(releases[i] - releases[i - 1], 12) << i;
+    }
     EXPECT_TRUE(bay->IsReloadPending());
     EXPECT_FALSE(bay->IsBombing()) << "a spent bay drops its order";
     EXPECT_LT(bay->GetReloadTime(), 30.0f);
@@ -309,7 +313,9 @@ TEST_F(BombPlatformTest, FireMessageCarriesTheReleaseAndFeedsTheClientsBomb)
     EXPECT_EQ(item->bbError.x, 0.5f);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
+        {
             EXPECT_NEAR(item->GetTickStart().m[r][c], bay->m_ReleasedMatrix.m[r][c], 1e-5f) << r << c;
+        }
 }
 
 TEST_F(BombPlatformTest, EquipmentSetsTheLoadAndASaveRestoresTheBay)

@@ -103,7 +103,9 @@ TEST_F(DummyObjectTest, NumbersWrapAfterTwoHundredFifty)
     MDummyObject::nextDummyID = 249;
     const int kWanted[] = {249, 250, 0, 1};
     for (int wanted : kWanted)
+    {
         EXPECT_EQ(Free<MDummyKamikazePlane>(*m_Plane, Orn::cVector3{0.0f, 0.0f, 0.0f})->m_DummyId, wanted);
+    }
 }
 
 TEST_F(DummyObjectTest, TypesAnswerTheirUnitsKinds)
@@ -218,7 +220,9 @@ TEST_F(DummyObjectTest, DummyTargetOpensOnlyWhenFallingLongAndFastEnough)
         SEntity* unit = d->m_OpenedUnit.Get();
         EXPECT_EQ(unit != nullptr, c.opens) << c.after << " " << c.vy;
         if (unit != nullptr)
+        {
             EXPECT_TRUE(unit->IsA(ET_DUMMYTARGET_VEHICLE));
+        }
     }
     unitType->Release();
 }

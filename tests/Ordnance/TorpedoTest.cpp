@@ -130,7 +130,9 @@ TEST_F(TorpedoTest, EntriesAtTheLimitsAreGood)
         t->SetUnderWater(true);
         EXPECT_EQ(!t->mKillRequested, c.survives) << c.v.y << " " << c.v.z;
         if (c.survives)
+        {
             EXPECT_NE(t->UnderWaterMode(), MBulletBase::UW_OVER);
+        }
     }
 }
 

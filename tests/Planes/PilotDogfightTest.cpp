@@ -309,7 +309,9 @@ TEST_F(PilotDogfight, ManoeuvreTurnsByHeadingErrorFromLevelFlight)
         EXPECT_EQ(m.subMode, c.subMode) << c.errDeg;
         EXPECT_EQ(cmd->mHdgMode, c.hdgMode) << c.errDeg;
         if (c.errDeg >= 125.0f)
+        {
             EXPECT_GE(std::fabs(m.bankGoal), 0.2f) << c.errDeg;
+        }
     }
 }
 

@@ -47,7 +47,9 @@ TEST_F(PlaneEffectsTest, ContrailsFadeInAboveTheirHeightAndGoBelowIt)
         p->SetWingTipEffect(0.05f);
         ASSERT_EQ(static_cast<bool>(p->m_Contrails[0].Efx), c.running) << c.y;
         if (c.running)
+        {
             EXPECT_FLOAT_EQ(Alpha(p->m_Contrails[0].Efx), c.alpha) << c.y;
+        }
     }
 }
 
@@ -112,7 +114,9 @@ TEST_F(PlaneEffectsTest, WaveSprayRunsWhileItsPointSkimsTheSea)
         // Running: never stopped, or stopped with its restart pending.
         EXPECT_EQ(!spray->m_Stopped || spray->m_RestartPending, c.running) << c.y;
         if (c.y < 14.0f)
+        {
             EXPECT_FLOAT_EQ(spray->m_Speed, 30.0f) << c.y;
+        }
     }
 }
 

@@ -82,7 +82,9 @@ TEST_F(PlaneUnitTest, OnMapSyncIdsCycleThroughTwelve)
     for (int i = 0; i < 13; ++i)
         ids.push_back(NewPlane<MPlaneFighterClass>()->GetOnMapSyncID());
     for (int i = 0; i < 12; ++i)
+    {
         EXPECT_EQ(ids[i], i);
+    }
     EXPECT_EQ(ids[12], 0);
 }
 
@@ -182,7 +184,9 @@ TEST_F(PlaneUnitTest, SetStateAppliesEachStatesSideEffects)
         EXPECT_EQ(p->m_PartAnimator->gears.target, c.gearDownTarget) << c.from << "->" << c.to;
         EXPECT_EQ(p->m_PlayerControllable, c.controllable) << c.from << "->" << c.to;
         if (c.to == MPlane::PLANE_LOCKED)
+        {
             EXPECT_EQ(p->m_PwrInput, 0.0f) << "Locked zeroes the power even unchanged";
+        }
     }
     MPlane* launch = Fighter();
     launch->SetState(MPlane::PLANE_LAUNCH);
@@ -201,7 +205,9 @@ TEST_F(PlaneUnitTest, AxesAreQuantisedTo127thsAndSaturate)
                            {0.996f, 126.0f / 127.0f}, {0.001f, 0.0f}, {2.0f, 1.0f},
                            {-3.0f, -1.0f},            {NAN, 0.0f}};
     for (const Case& c : kCases)
+    {
         EXPECT_NEAR(MPlane::QuantiseAxis(c.in), c.out, 1e-6f) << c.in;
+    }
 }
 
 TEST_F(PlaneUnitTest, TurboPowerAndFireFollowTheirRules)
@@ -696,7 +702,9 @@ TEST_F(PlaneUnitTest, TheArresterWireGrowsWithTheDistance)
         float distance, strength;
     };
     for (const Case& c : {Case{2.5f, 0.5f}, Case{10.0f, 4.0f}, Case{30.0f, 8.0f}, Case{3.0f, 0.5f}})
+    {
         EXPECT_FLOAT_EQ(MPlane::WireRopeStrength(c.distance), c.strength) << c.distance;
+    }
 }
 
 TEST_F(PlaneUnitTest, TheCommandSwitchCarriesOutEachCommand)

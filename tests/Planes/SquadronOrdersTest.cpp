@@ -317,7 +317,7 @@ TEST_F(SquadronOrdersTest, ADiveBombOrderOnAShipMakesTheLeaderFlyADiveBombing)
 TEST_F(SquadronOrdersTest, ThePilotAsksItsSquadronWhichAttackAnAttackMoveIs)
 {
     RegisterSquadronOrders();
-    MPlane* leader = Add(Kind::DiveBomber, ET_BOMB);
+    Add(Kind::DiveBomber, ET_BOMB);
     const MCommand* picked = MPilotBot::s_Link.selectAttackCommand(squadron, Target({ET_SHIP}));
     EXPECT_EQ(picked, &Command_DiveBombAttack);
     EXPECT_EQ(MPilotBot::s_Link.selectAttackCommand(squadron, Target({ET_SHIP, ET_TORPEDOBOAT}, 0)), nullptr);
@@ -350,7 +350,9 @@ TEST_F(SquadronOrdersTest, PartyRaceAndRolesReachEveryPlane)
     roles.mPlayer = 3;
     EXPECT_TRUE(squadron->DoCmdSwitch(roles));
     for (MPlane* p : planes)
+    {
         EXPECT_EQ(p->mRoleAvailable[1], 3);
+    }
     MNetEntity::MCmdMsg other;
     EXPECT_FALSE(squadron->DoCmdSwitch(other));
 }

@@ -263,9 +263,11 @@ TEST_F(DiveBombLoop, TheRunPullsOutAboveTheSeaAndTheBombsFallOnTheShip)
                 EXPECT_GT(o.lowest, 40.0f) << at;
                 EXPECT_EQ(o.released, 2) << at;
                 if (steep)
+                {
                     EXPECT_NE(std::find(o.states.begin(), o.states.end(), std::string("DiveBomb/aimdive")),
                               o.states.end())
                         << at;
+                }
                 ASSERT_EQ(o.splashes.size(), static_cast<size_t>(o.released)) << at;
                 for (const BombSplash& s : o.splashes) {
                     const float miss = std::hypot(s.where.x - s.shipAt.x, s.where.z - s.shipAt.z);

@@ -251,7 +251,9 @@ TEST_F(MountedEquipmentData, OrdersBecomeTheShipsCommands)
         const MGameUnit* unit = ship->GetGameUnitData();
         EXPECT_EQ(unit->GetCurrentCommand(), c.becomes);
         if (c.becomes != nullptr && c.withTarget)
+        {
             EXPECT_EQ(const_cast<MGameUnit*>(unit)->GetCurrentTarget().mEntity, enemy);
+        }
     }
 }
 

@@ -251,7 +251,9 @@ TEST_F(NearbyShipTest, HeadOnShipsAgreeOnSidesThroughTheSideMessage)
         const Controller::NearbyShip& ea = *Ctl(a).FindNearbyShip(b);
         const Controller::NearbyShip& eb = *Ctl(b).FindNearbyShip(a);
         if (k.side >= 0)
+        {
             EXPECT_EQ(ea.avoidSide, k.side) << k.offset;
+        }
         EXPECT_NE(ea.avoidSide, Controller::AS_NONE);
         EXPECT_EQ(eb.avoidSide, ea.avoidSide) << k.offset;
         EXPECT_EQ(ea.giveWayState, 0);
@@ -519,7 +521,9 @@ TEST_F(NearbyShipTest, AShipOnTheTurningArcBlocksTheWay)
         EXPECT_EQ(c.wayState, k.wayState) << k.at.x << "," << k.at.y;
         EXPECT_EQ(c.holdTimer >= 3.0f, k.wayState != 0) << k.at.x;
         if (k.wayState != 0)
+        {
             EXPECT_FLOAT_EQ(c.obstacleDist, 0.0f);
+        }
         FreeShips();
     }
 }
@@ -595,7 +599,9 @@ TEST_F(NearbyShipTest, AShipMetAgainstTheAgreedSideMakesTheShipBackOff)
         EXPECT_EQ(c.backOffTimer > 0.0f, k.backsOff) << k.agreed << " " << k.speed;
         EXPECT_FLOAT_EQ(c.blockedTime, k.blocked) << k.agreed << " " << k.speed;
         if (k.backsOff)
+        {
             EXPECT_LE(c.cmd.thrustCmd, 0.0f);
+        }
         FreeShips();
     }
 }

@@ -165,7 +165,9 @@ TEST_F(DeathTest, AnExplosionFailureLetsItsBlastFadeOut)
     ASSERT_EQ(TvEfxLog::Count(TvEfxLog::Create, 88), 1u);
     for (const TvEfxLog::Entry& e : log)
         if (e.m_Op == TvEfxLog::Create && e.m_DefId == 88)
+        {
             EXPECT_FLOAT_EQ(e.m_Position.z, 10.0f);
+        }
 }
 
 TEST_F(DeathTest, AShipWithoutDeckCrewsRemovesNoTraffic)
@@ -291,7 +293,9 @@ TEST_F(DeathTest, FinishedMuzzleFlashesAreAllRemovedInOneCall)
     ship->UpdateArtilleryMuzzles();
     ASSERT_EQ(ship->ArtilleryMuzzles.size(), 2u);
     for (const Orn::tRefPtr<TvEfx>& m : ship->ArtilleryMuzzles)
+    {
         EXPECT_FALSE(m->IsOver());
+    }
 }
 
 TEST_F(DeathTest, ThePlayersOwnSmokeIsHalfStrengthAndCollisionsShiftAFrame)

@@ -142,7 +142,9 @@ TEST_F(ShipUnitAITest, TablesPreferTheirKindsWithinRangeAndNeverTakeTheLastPlace
         EXPECT_EQ(selector.best, c.chosen >= 0 ? enemies[static_cast<size_t>(c.chosen)] : nullptr) << c.what;
         EXPECT_NEAR(selector.bestScore, c.score, 0.01f) << c.what;
         if (c.chosen >= 0)
+        {
             EXPECT_EQ(selector.bestMove, c.move) << c.what;
+        }
     }
 }
 
@@ -246,7 +248,9 @@ TEST_F(ShipUnitAITest, DecisionsKeepAOneSecondRhythmAndStartSpread)
     EXPECT_EQ(ticksOfDecisions[0], 0);
     EXPECT_LE(ticksOfDecisions[1], 20);
     for (size_t i = 2; i < ticksOfDecisions.size(); ++i)
+    {
         EXPECT_EQ(ticksOfDecisions[i] - ticksOfDecisions[i - 1], 20) << ::testing::PrintToString(ticksOfDecisions);
+    }
 }
 
 TEST_F(ShipUnitAITest, FollowersAndPlayerShipsChooseNothingAndAFollowerGivenOtherOrdersLeaves)
@@ -272,7 +276,7 @@ TEST_F(ShipUnitAITest, FollowersAndPlayerShipsChooseNothingAndAFollowerGivenOthe
     unit->mPrimaryCmds[0].mCmd = nullptr;
 
     f->RemoveUnit(own, false);
-    const auto nobody = own->mRoleOwner[0];
+    auto nobody = own->mRoleOwner[0];
     own->mRoleOwner[0] = static_cast<decltype(nobody)>(0);
     Decide(own);
     EXPECT_EQ(g_AIScans, 0) << "under a player's command";

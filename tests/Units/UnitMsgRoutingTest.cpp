@@ -159,7 +159,9 @@ TEST_F(UnitMsgRoutingTest, TheServerTakesFromAClientOnlyWhatItsCommanderMaySend)
         Arrive(*s.msg, *u, Peer(kCommander));
         EXPECT_EQ(Session().GetRefusedOrigin(), refused + (s.commanderMay ? 0 : 1)) << s.what;
         if (!s.commanderMay)
+        {
             EXPECT_EQ(Summary(*u), before) << s.what << ": only the server changes it";
+        }
         EXPECT_EQ(Session().GetMsgCount(), 0u) << s.what << ": nothing left waiting";
     }
     EXPECT_EQ(Summary(*u), "hp=100 gfx=0 failed=0 party=2 race=-1 launched=0 at=300,-40 x=-1") << "placed and turned round";
@@ -218,7 +220,9 @@ TEST_F(UnitMsgRoutingTest, TheServerTellsItsClientsAndAppliesItsOwnFailure)
                                        MMultiMsg::MT_VEHICLE_SET_INFERIORFAILURE, MMultiMsg::MT_ENTITY_RELOCATE,
                                        MMultiMsg::MT_ENTITY_RELOCATE};
     for (int player : {kCommander, kGunner})
+    {
         EXPECT_EQ(SentTypes(*net, Peer(player)), expected) << "player " << player;
+    }
     ASSERT_FALSE(net->sent.empty());
     nettest::BitImage hp;
     hp.Put(MMultiMsg::MT_FRAGILE_SETHP, 8).Put(u->mId, 12).Put(0, 1).Put(128, 8);
