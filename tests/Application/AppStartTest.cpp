@@ -1,6 +1,6 @@
 // The application object's start-up order, one frame and the fixed step, and what shutdown
-// releases and what it leaves to the master registry. Each test runs in its own process, as
-// Init runs once per process.
+// releases and what it leaves to the master registry. Init runs once per process in the game;
+// each test puts back what its start-up left, so the tests also run one after another.
 #include "GGame.h"
 #include "KeyboardSetup.h"
 #include "MMetricsSystem.h"
@@ -35,12 +35,14 @@
 #include "winapi/Threads/ThreadAPI.h"
 
 #include "RegistryOrder.h"
+#include "StartupStateGuard.h"
 #include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
@@ -64,6 +66,9 @@ protected:
         mkdir(data.c_str(), 0700);
         CMacGame::SetDataFolder(data);
     }
+
+private:
+    StartupStateGuard m_Restore;
 };
 
 } // namespace
@@ -157,7 +162,6 @@ TEST_F(AppStart, TickBoundEndsTheLoopThroughTheGame)
     EXPECT_EQ(app.m_Game->m_FramesMoved, cAuto::kCountdown + 7 + 1);
     EXPECT_TRUE(g_QuitImmediately);
     app.Deinit();
-    GGame::s_TickBound = 0;
 }
 
 TEST_F(AppStart, SwitchSubstringsMatchInsideLongerWords)
@@ -280,10 +284,17 @@ TEST_F(AppStart, DeinitReleasesItsServicesAndLeavesTheRestToTheRegistry)
         EXPECT_EQ(MMultiPlayer::GetNetworkFactory(), nullptr) << "no network object after the datagram layer stopped";
         EXPECT_EQ(static_cast<Orn::cRenderDX9*>(Orn::cRender::s_InstanceDirect)->m_FramesBegun, 1);
     }
-    // The registry, destroyed last, takes what shutdown left, last made first.
-    Orn::tBaseSingleton<Orn::cMasterSingleton>::DeleteInstance();
-    EXPECT_EQ(Orn::cRenderWindow::s_InstanceDirect, nullptr);
-    EXPECT_EQ(Orn::cFileSystem::s_InstanceDirect, nullptr);
+    // The registry, destroyed last, takes what shutdown left, last made first. Its allocator
+    // goes with it, under the game's static objects, so that ends the process: a child's.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Orn::tBaseSingleton<Orn::cMasterSingleton>::DeleteInstance();
+            std::_Exit(Orn::cRenderWindow::s_InstanceDirect == nullptr && Orn::cFileSystem::s_InstanceDirect == nullptr
+                           ? 0
+                           : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(AppStart, DevelopmentSwitchesAreSubstringsAndWordsAreWhole)

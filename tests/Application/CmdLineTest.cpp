@@ -6,26 +6,14 @@
 
 #include "System/Win32/OrnRenderWindowWin32.h"
 
+#include "StartupStateGuard.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 namespace {
-
-void ResetSwitches()
-{
-    CachedLoading = true;
-    UseZip = true;
-    forcedfpslimit = false;
-    g_QuitImmediately = false;
-    filelog = false;
-    startwithfreecamera = false;
-    MMultiPlayer::ConnectIP[0] = '\0';
-    MMultiPlayer::LocalPort = 0;
-    MMultiPlayer::ConnectPort = 0;
-    cAuto::ResetInstance();
-}
 
 // Everything the parse may change that differs from its default, as one line.
 std::string Changed(const Orn::cSkeletonAppTolvar& app)
@@ -107,12 +95,11 @@ TEST(CmdLine, WordsSetTheirSwitchesInOrder)
     };
     for (const Case& c : kCases)
     {
-        ResetSwitches();
+        const StartupStateGuard fresh;
         Orn::cSkeletonAppTolvar app;
         CmdLine = const_cast<char*>(c.line.c_str());
         app.ProcCmdLine();
         CmdLine = nullptr;
         EXPECT_EQ(Changed(app), c.changed) << '"' << c.line.substr(0, 80) << '"';
     }
-    ResetSwitches();
 }

@@ -14,6 +14,7 @@
 #include "gameshell/CMacGame.h"
 
 #include "RegistryOrder.h"
+#include "StartupStateGuard.h"
 #include "TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,7 @@ TEST(ShaderStart, ShutdownReleasesEveryPreloadedShader)
     WriteText(data + "/shaderfx/shaderpreload.lua", "FileNames = { 'a.shfx', 'missing.shfx', 'b.shfx' }");
     CMacGame::SetDataFolder(data);
 
+    const StartupStateGuard restore;
     Orn::cSkeletonAppTolvar app;
     app.Init(nullptr, "cachedload");
     // The null device requests every name and loads none; every slot is kept.
@@ -177,6 +179,7 @@ TEST(GuiStart, FontsOfTheLanguageLoadBeforeTheGuiAndTheConsole)
     mkdir(data.c_str(), 0700);
     CMacGame::SetDataFolder(data);
 
+    const StartupStateGuard restore;
     Orn::cSkeletonAppTolvar app;
     app.Init(nullptr, "cachedload");
     Orn::cFontManager* fonts = Orn::cFontManager::InstancePtr();

@@ -6,6 +6,7 @@
 #include "ZipArchive/cPackageWriter.h"
 #include "gameshell/CMacGame.h"
 
+#include "StartupStateGuard.h"
 #include "TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,7 @@ TEST(MountZip, DataRootPackagesMountAboveTheLooseDataInPriorityOrder)
     WriteBytes(data + "/patch99999999999.opkg", Package({{"huge.txt", Bytes("huge")}}));
     CMacGame::SetDataFolder(data);
 
+    const StartupStateGuard restore;
     Orn::cSkeletonAppTolvar app;
     app.Init(nullptr, "cachedload");
     Orn::cFileSystem* fs = Orn::cFileSystem::s_InstanceDirect;

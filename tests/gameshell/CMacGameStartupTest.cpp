@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <sys/stat.h>
 #include <vector>
 
@@ -59,10 +61,18 @@ DWORD SetupDWord(const char* name)
   return Carapace::GetRegistryDWord(HKEY_CURRENT_USER, kStartupSetup, name);
 }
 
+// Each test starts without the game's settings key, a defaults file or locale variables of an
+// earlier test of the same process, and leaves the locale variables as it found them.
 class ShellStartup : public ::testing::Test {
  protected:
   void SetUp() override
   {
+    for (const char* name : kLocaleNames)
+    {
+      const char* value = std::getenv(name);
+      m_Locale.emplace_back(value != nullptr, value != nullptr ? value : "");
+    }
+    ForgetTheGame();
     CMacGame::SetDataFolder(DataFolder());
     CMacGame::SetGameWords({});
     CCommandLine::GetDefaultCommandLine()->ClearArguments();
@@ -72,7 +82,26 @@ class ShellStartup : public ::testing::Test {
     CMacGame::SetDataFolder(std::string());
     CCommandLine::GetDefaultCommandLine()->ClearArguments();
     CTextUtilities::ResetLocalisedStrings();
+    ForgetTheGame();
+    for (size_t i = 0; i < m_Locale.size(); ++i)
+    {
+      if (m_Locale[i].first)
+        setenv(kLocaleNames[i], m_Locale[i].second.c_str(), 1);
+      else
+        unsetenv(kLocaleNames[i]);
+    }
   }
+
+ private:
+  static constexpr const char* kLocaleNames[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+
+  static void ForgetTheGame()
+  {
+    RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Test Company");
+    std::remove((DataFolder() + "/Mac Defaults").c_str());
+  }
+
+  std::vector<std::pair<bool, std::string>> m_Locale;
 };
 
 const char* const kDefaults = R"(<?xml version="1.0" encoding="UTF-8"?>
