@@ -39,13 +39,16 @@ function(sundera_area target)
   endif()
 endfunction()
 
+set(SUNDERA_SUITE_TESTS_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/SunderaSuiteTests.cmake")
+
 # sundera_tests(<area-folder> LIBS <target>... [GAME_RUNS <gtest filter>])
 #
-# All *.cpp of one tests/<area> folder make one GoogleTest program, tests_<area>, whose tests
-# CTest discovers one by one. The tests GAME_RUNS names start the built game, a program with
-# threads of its own: CTest counts each as two processors, so that `ctest -j N` does not
-# crowd them, and gives them time beyond their own bound on each run (tests/common/GameRun.h),
-# so that a hung run fails with a message instead of a CTest timeout.
+# All *.cpp of one tests/<area> folder make one GoogleTest program, tests_<area>; CTest runs
+# each of its suites in a process of its own. The tests GAME_RUNS names start the built game, a
+# program with threads of its own, and run one to a process: CTest counts each as two
+# processors, so that `ctest -j N` does not crowd them, and gives them time beyond their own
+# bound on each run (tests/common/GameRun.h), so that a hung run fails with a message instead of
+# a CTest timeout.
 function(sundera_tests area)
   cmake_parse_arguments(T "" "GAME_RUNS" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp")
@@ -64,18 +67,24 @@ function(sundera_tests area)
   # Paths to the trees come from TestPaths.h at run time, never from a -D on every file.
   target_include_directories(${exe} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/${area}"
     "${CMAKE_CURRENT_SOURCE_DIR}/common" "${CMAKE_CURRENT_BINARY_DIR}/generated")
-  set(filter "")
   if(T_GAME_RUNS)
-    set(filter TEST_FILTER "-${T_GAME_RUNS}")
     gtest_discover_tests(${exe}
       WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
       DISCOVERY_TIMEOUT 60
       TEST_FILTER "${T_GAME_RUNS}"
       PROPERTIES TIMEOUT 900 PROCESSORS 2)
   endif()
-  gtest_discover_tests(${exe}
-    WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-    DISCOVERY_TIMEOUT 60
-    ${filter}
-    PROPERTIES TIMEOUT 300)
+  # The other tests run a suite to a process (cmake/SunderaSuiteTests.cmake), listed after each
+  # link; until the first link CTest shows the program as one test that cannot run.
+  set(suites "${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake")
+  add_custom_command(TARGET ${exe} POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" -D "EXE=$<TARGET_FILE:${exe}>" -D "AREA=${area}" -D "EXCLUDE=${T_GAME_RUNS}"
+      -D "WORKDIR=${CMAKE_CURRENT_BINARY_DIR}" -D TIMEOUT=600 -D "OUT=${suites}"
+      -P "${SUNDERA_SUITE_TESTS_SCRIPT}"
+    VERBATIM)
+  set(include "${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites_include.cmake")
+  file(WRITE "${include}"
+    "if(EXISTS [==[${suites}]==])\n  include([==[${suites}]==])\nelse()\n"
+    "  add_test([==[${exe}_NOT_BUILT]==] [==[${exe}_NOT_BUILT]==])\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include}")
 endfunction()
