@@ -36,6 +36,13 @@ class DisplayGame : public CMacGame {
 DWORD Stored(const char* name) { return Carapace::GetRegistryDWord(HKEY_CURRENT_USER, kDisplaySetup, name); }
 bool HaveSetup(const char* name) { return Carapace::HaveRegistryValue(HKEY_CURRENT_USER, kDisplaySetup, name); }
 
+// Each test starts without the settings an earlier test of the same process stored.
+void ForgetTheDisplaySettings()
+{
+  RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Display Company");
+  RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\Glasswork");
+}
+
 class ShellDisplay : public ::testing::Test {
  protected:
   Host::HostWindowNull* backend = nullptr;
@@ -43,6 +50,7 @@ class ShellDisplay : public ::testing::Test {
 
   void SetUp() override
   {
+    ForgetTheDisplaySettings();
     auto null = std::make_unique<Host::HostWindowNull>();
     backend = null.get();
     Host::SetWindowBackend(std::move(null));
@@ -60,6 +68,7 @@ class ShellDisplay : public ::testing::Test {
     CDisplayManager::RemoveAllModules();
     CCommandLine::GetDefaultCommandLine()->ClearArguments();
     Host::SetWindowBackend(nullptr);
+    ForgetTheDisplaySettings();
   }
 };
 

@@ -80,6 +80,7 @@ class ShellStartup : public ::testing::Test {
   void TearDown() override
   {
     CMacGame::SetDataFolder(std::string());
+    CMacGame::SetGameWords({});
     CCommandLine::GetDefaultCommandLine()->ClearArguments();
     CTextUtilities::ResetLocalisedStrings();
     ForgetTheGame();
