@@ -44,11 +44,12 @@ set(SUNDERA_SUITE_TESTS_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/SunderaSuiteTests.cmak
 # sundera_tests(<area-folder> LIBS <target>... [GAME_RUNS <gtest filter>])
 #
 # All *.cpp of one tests/<area> folder make one GoogleTest program, tests_<area>; CTest runs
-# each of its suites in a process of its own. The tests GAME_RUNS names start the built game, a
-# program with threads of its own, and run one to a process: CTest counts each as two
-# processors, so that `ctest -j N` does not crowd them, and gives them time beyond their own
-# bound on each run (tests/common/GameRun.h), so that a hung run fails with a message instead of
-# a CTest timeout.
+# each of its suites in a process of its own. The tests GAME_RUNS names start the built game and
+# run one to a process. The game has threads of its own but keeps one processor busy (a battle
+# run: 36 s of processor time in 41 s), so CTest counts each as one processor: counted as two,
+# they ran alone on a two-processor machine while the other tests waited. CTest gives them time
+# beyond their own bound on each run (tests/common/GameRun.h), so that a hung run fails with a
+# message instead of a CTest timeout.
 function(sundera_tests area)
   cmake_parse_arguments(T "" "GAME_RUNS" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${area}/*.cpp")
@@ -72,7 +73,7 @@ function(sundera_tests area)
       WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
       DISCOVERY_TIMEOUT 60
       TEST_FILTER "${T_GAME_RUNS}"
-      PROPERTIES TIMEOUT 900 PROCESSORS 2)
+      PROPERTIES TIMEOUT 900)
   endif()
   # The other tests run a suite to a process (cmake/SunderaSuiteTests.cmake), listed after each
   # link; until the first link CTest shows the program as one test that cannot run.
