@@ -151,18 +151,34 @@ void COceanWaveGenerator::DoUpdateOceanMap(float time)
             m_ChoppyMap[q] = Complex(ux * H.imag() + uy * H.real(), uy * H.imag() - ux * H.real());
         }
     FFT2D(-1, m_Heightmap);
-    FFT2D(-1, m_ChoppyMap);
+    // The horizontal displacements only shape the drawn sea; with no uploader (headless, a
+    // server) nothing reads them, and their transform would double the update's cost.
+    if (m_pUploader != nullptr)
+        FFT2D(-1, m_ChoppyMap);
 }
 
 void COceanWaveGenerator::FFT(int direction, float* re, float* im)
+{
+    Transform(direction, re, im, 1);
+}
+
+// The radix-2 transform of kSize samples, sample i at re[i * step] and im[i * step]: the 2D
+// transform runs it in place on the maps' rows and columns instead of copying each one out
+// and back. Plain swaps and pointer steps keep unoptimised (sanitiser) builds fast; the
+// arithmetic and its order are the same whatever the step.
+void COceanWaveGenerator::Transform(int direction, float* re, float* im, int step)
 {
     int j = 0;
     for (int i = 0; i < kSize - 1; ++i)
     {
         if (i < j)
         {
-            std::swap(re[i], re[j]);
-            std::swap(im[i], im[j]);
+            const float r = re[i * step];
+            re[i * step] = re[j * step];
+            re[j * step] = r;
+            const float m = im[i * step];
+            im[i * step] = im[j * step];
+            im[j * step] = m;
         }
         int k = kSize / 2;
         while (k <= j)
@@ -177,13 +193,14 @@ void COceanWaveGenerator::FFT(int direction, float* re, float* im)
     for (int l1 = 1; l1 < kSize; l1 <<= 1)
     {
         const int l2 = l1 << 1;
+        const int half = l1 * step;
         float u1 = 1.0f;
         float u2 = 0.0f;
         for (int jj = 0; jj < l1; ++jj)
         {
-            for (int i = jj; i < kSize; i += l2)
+            for (int i = jj * step; i < kSize * step; i += l2 * step)
             {
-                const int i1 = i + l1;
+                const int i1 = i + half;
                 const float t1 = u1 * re[i1] - u2 * im[i1];
                 const float t2 = u1 * im[i1] + u2 * re[i1];
                 re[i1] = re[i] - t1;
@@ -199,7 +216,7 @@ void COceanWaveGenerator::FFT(int direction, float* re, float* im)
         c1 = std::sqrt((1.0f + c1) / 2.0f);
     }
     if (direction == 1)
-        for (int i = 0; i < kSize; ++i)
+        for (int i = 0; i < kSize * step; i += step)
         {
             re[i] *= 0.015625f;
             im[i] *= 0.015625f;
@@ -208,30 +225,12 @@ void COceanWaveGenerator::FFT(int direction, float* re, float* im)
 
 void COceanWaveGenerator::FFT2D(int direction, Complex* map)
 {
-    float re[kSize];
-    float im[kSize];
+    // A complex number is laid out as its real then its imaginary part.
+    float* values = reinterpret_cast<float*>(map);
     for (int y = 0; y < kSize; ++y)
-    {
-        for (int x = 0; x < kSize; ++x)
-        {
-            re[x] = map[y * kSize + x].real();
-            im[x] = map[y * kSize + x].imag();
-        }
-        FFT(direction, re, im);
-        for (int x = 0; x < kSize; ++x)
-            map[y * kSize + x] = Complex(re[x], im[x]);
-    }
+        Transform(direction, values + 2 * y * kSize, values + 2 * y * kSize + 1, 2);
     for (int x = 0; x < kSize; ++x)
-    {
-        for (int y = 0; y < kSize; ++y)
-        {
-            re[y] = map[y * kSize + x].real();
-            im[y] = map[y * kSize + x].imag();
-        }
-        FFT(direction, re, im);
-        for (int y = 0; y < kSize; ++y)
-            map[y * kSize + x] = Complex(re[y], im[y]);
-    }
+        Transform(direction, values + 2 * x, values + 2 * x + 1, 2 * kSize);
 }
 
 float COceanWaveGenerator::GetOceanHeightC(float u, float v) const

@@ -63,6 +63,7 @@ public:
     static inline bool NeedOceanUpdate = true;
 
 private:
+    static void Transform(int direction, float* re, float* im, int step);
     float SlopeLookup(float u, float v, bool x) const;
 
     Complex* m_H0;
