@@ -15,10 +15,22 @@
 // rows lists the n rows of the n x n grid from world z low to high, each n bytes (0..255)
 // from world x low to high. A bad description stops the tool with the reason; output goes
 // through a temporary file and a rename, so a failed run leaves no half-written file.
+//
+// A scene's island is described by its height map instead: signed whole metres, sea floor
+// below 0, in the same row order, and layers without rows of their own:
+//   return {
+//     header = "any text",
+//     heights = { origin = 1500, cellSize = 50, rows = { {-60, -58, ...}, ... } },
+//     layers = { { name = "10 degrees", heightScale = 2, slope = 0.176327 }, ... },
+//   }
+// Each such layer takes the map's origin and cell size; a sample holds, in height units
+// rounded up, the highest terrain a plane climbing at the layer's slope must clear there:
+// the most any land sample rises above the climb line drawn back to it (the sea counts 0).
 #include "ArchiveToolSupport.h"
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +44,10 @@ using Bytes = std::vector<uint8_t>;
 
 // Far beyond any map; keeps a hostile description or file from asking for gigabytes.
 constexpr uint32_t kMaxSamplesPerSide = 4096;
+// The climb layers compare every sample with every land sample; a height map stays small.
+constexpr uint32_t kMaxHeightMapSide = 256;
+// Whole metres far beyond any island or sea floor.
+constexpr double kMaxMetres = 100000.0;
 
 struct NavLayer
 {
@@ -48,6 +64,15 @@ struct NavFile
 {
     std::string header;
     std::vector<NavLayer> layers;
+};
+
+// A height map in signed whole metres, rows by world z, columns by world x.
+struct HeightMap
+{
+    float origin = 0.0f;
+    float cellSize = 0.0f;
+    uint32_t size = 0;
+    std::vector<double> metres;
 };
 
 void PutU32(Bytes& out, uint32_t v)
@@ -116,17 +141,20 @@ bool FieldText(lua_State* L, int table, const char* key, std::string& value)
     return true;
 }
 
-bool ReadRows(lua_State* L, int table, NavLayer& layer, std::string& why, const std::string& where)
+// The n x n numbers of "rows" at the table, each a whole number from low to high; at most
+// maxSide rows.
+bool ReadGrid(lua_State* L, int table, uint32_t maxSide, double low, double high, uint32_t& size,
+              std::vector<double>& values, std::string& why, const std::string& where)
 {
     lua_getfield(L, table, "rows");
     if (!lua_istable(L, -1))
         return Fail(why, where + ": \"rows\" is not a table");
     const int rows = lua_gettop(L);
     const size_t n = lua_objlen(L, rows);
-    if (n < 2 || n > kMaxSamplesPerSide)
-        return Fail(why, where + ": the grid needs 2 to " + std::to_string(kMaxSamplesPerSide) + " rows");
-    layer.size = static_cast<uint32_t>(n);
-    layer.heights.assign(n * n, 0);
+    if (n < 2 || n > maxSide)
+        return Fail(why, where + ": the grid needs 2 to " + std::to_string(maxSide) + " rows");
+    size = static_cast<uint32_t>(n);
+    values.assign(n * n, 0.0);
     for (size_t j = 0; j < n; ++j)
     {
         lua_rawgeti(L, rows, static_cast<int>(j + 1));
@@ -136,15 +164,79 @@ bool ReadRows(lua_State* L, int table, NavLayer& layer, std::string& why, const 
         for (size_t i = 0; i < n; ++i)
         {
             lua_rawgeti(L, -1, static_cast<int>(i + 1));
-            const double h = lua_type(L, -1) == LUA_TNUMBER ? lua_tonumber(L, -1) : -1.0;
+            const double h = lua_type(L, -1) == LUA_TNUMBER ? lua_tonumber(L, -1) : low - 1.0;
             lua_pop(L, 1);
-            if (!(h >= 0.0 && h <= 255.0) || h != std::floor(h))
-                return Fail(why, rowWhere + ": height " + std::to_string(i + 1) + " is not a whole number 0..255");
-            layer.heights[j * n + i] = static_cast<uint8_t>(h);
+            if (!(h >= low && h <= high) || h != std::floor(h))
+                return Fail(why, rowWhere + ": height " + std::to_string(i + 1) + " is not a whole number " +
+                                     std::to_string(static_cast<long long>(low)) + ".." +
+                                     std::to_string(static_cast<long long>(high)));
+            values[j * n + i] = h;
         }
         lua_pop(L, 1);
     }
     lua_pop(L, 1);
+    return true;
+}
+
+bool ReadRows(lua_State* L, int table, NavLayer& layer, std::string& why, const std::string& where)
+{
+    std::vector<double> values;
+    if (!ReadGrid(L, table, kMaxSamplesPerSide, 0.0, 255.0, layer.size, values, why, where))
+        return false;
+    layer.heights.assign(values.begin(), values.end());
+    return true;
+}
+
+// The optional "heights" table; false with the reason when it is there but bad.
+bool ReadHeightMap(lua_State* L, int top, HeightMap& map, bool& present, std::string& why)
+{
+    lua_getfield(L, top, "heights");
+    const int t = lua_gettop(L);
+    present = !lua_isnil(L, t);
+    double origin = 0.0, cellSize = 0.0;
+    const std::string where = "heights";
+    bool ok = !present || ((lua_istable(L, t) || Fail(why, where + ": not a table")) &&
+                           FieldNumber(L, t, "origin", origin, why, where) &&
+                           FieldNumber(L, t, "cellSize", cellSize, why, where) &&
+                           ReadGrid(L, t, kMaxHeightMapSide, -kMaxMetres, kMaxMetres, map.size, map.metres, why, where));
+    if (ok && present && !(cellSize > 0.0))
+        ok = Fail(why, where + ": \"cellSize\" is not positive");
+    map.origin = static_cast<float>(origin);
+    map.cellSize = static_cast<float>(cellSize);
+    lua_settop(L, top);
+    return ok;
+}
+
+// A climb layer from the height map: each sample the highest land height less the climb over
+// the distance to it, in height units rounded up and held to a byte.
+bool FillFromHeightMap(const HeightMap& map, NavLayer& layer, std::string& why, const std::string& where)
+{
+    if (!(layer.heightScale > 0.0f))
+        return Fail(why, where + ": \"heightScale\" is not positive");
+    if (!(layer.slope >= 0.0f))
+        return Fail(why, where + ": \"slope\" is negative");
+    const uint32_t n = map.size;
+    layer.origin = map.origin;
+    layer.cellSize = map.cellSize;
+    layer.size = n;
+    layer.heights.assign(static_cast<size_t>(n) * n, 0);
+    for (uint32_t j = 0; j < n; ++j)
+        for (uint32_t i = 0; i < n; ++i)
+        {
+            double top = 0.0;
+            for (uint32_t q = 0; q < n; ++q)
+                for (uint32_t p = 0; p < n; ++p)
+                {
+                    const double h = map.metres[static_cast<size_t>(q) * n + p];
+                    if (h <= top)
+                        continue;
+                    const double dx = (static_cast<double>(p) - i) * map.cellSize;
+                    const double dz = (static_cast<double>(q) - j) * map.cellSize;
+                    top = std::max(top, h - layer.slope * std::sqrt(dx * dx + dz * dz));
+                }
+            const double units = std::ceil(top / layer.heightScale);
+            layer.heights[static_cast<size_t>(j) * n + i] = static_cast<uint8_t>(std::min(units, 255.0));
+        }
     return true;
 }
 
@@ -169,9 +261,12 @@ bool ReadDescription(const std::string& path, NavFile& nav, std::string& why)
     {
         const int top = lua_gettop(L);
         FieldText(L, top, "header", nav.header);
+        HeightMap map;
+        bool hasMap = false;
+        ok = ReadHeightMap(L, top, map, hasMap, why);
         lua_getfield(L, top, "layers");
         const int layers = lua_gettop(L);
-        ok = lua_istable(L, layers) || Fail(why, "\"layers\" is not a table");
+        ok = ok && (lua_istable(L, layers) || Fail(why, "\"layers\" is not a table"));
         const size_t count = ok ? lua_objlen(L, layers) : 0;
         for (size_t k = 0; ok && k < count; ++k)
         {
@@ -179,19 +274,30 @@ bool ReadDescription(const std::string& path, NavFile& nav, std::string& why)
             const int t = lua_gettop(L);
             const std::string where = "layer " + std::to_string(k + 1);
             NavLayer layer;
-            double origin, cellSize, heightScale, slope;
+            double origin = 0.0, cellSize = 0.0, heightScale = 0.0, slope = 0.0;
             ok = lua_istable(L, t) || Fail(why, where + ": not a table");
-            ok = ok && FieldNumber(L, t, "origin", origin, why, where) &&
-                 FieldNumber(L, t, "cellSize", cellSize, why, where) &&
+            bool ownRows = false;
+            if (ok)
+            {
+                lua_getfield(L, t, "rows");
+                ownRows = !lua_isnil(L, -1);
+                lua_pop(L, 1);
+            }
+            if (ok && !ownRows && !hasMap)
+                ok = Fail(why, where + ": no \"rows\" and no \"heights\" to make them from");
+            ok = ok && (!ownRows || (FieldNumber(L, t, "origin", origin, why, where) &&
+                                     FieldNumber(L, t, "cellSize", cellSize, why, where))) &&
                  FieldNumber(L, t, "heightScale", heightScale, why, where) &&
                  FieldNumber(L, t, "slope", slope, why, where) && FieldText(L, t, "name", layer.name) &&
-                 ReadRows(L, t, layer, why, where);
-            if (ok && !(cellSize > 0.0))
+                 (!ownRows || ReadRows(L, t, layer, why, where));
+            if (ok && ownRows && !(cellSize > 0.0))
                 ok = Fail(why, where + ": \"cellSize\" is not positive");
             layer.origin = static_cast<float>(origin);
             layer.cellSize = static_cast<float>(cellSize);
             layer.heightScale = static_cast<float>(heightScale);
             layer.slope = static_cast<float>(slope);
+            if (ok && !ownRows)
+                ok = FillFromHeightMap(map, layer, why, where);
             nav.layers.push_back(std::move(layer));
             lua_settop(L, layers);
         }

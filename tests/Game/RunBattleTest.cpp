@@ -94,14 +94,14 @@ TEST(RunBattle, TheDestroyersCloseOnTheTransportAndTheBattleIsWonAtItsPinnedTick
 {
     // Pinned: the destroyers close from about 3.7 km to their guns' range, the dive bombers make
     // their run, and the sunk transport leaves the battle on this tick of the fixed-step run.
-    ExpectWonAt("battle01.scn", "Battle 01", 6601);
+    ExpectWonAt("battle01.scn", "Battle 01", 9241);
 }
 
 TEST(RunBattle, AtGunRangeTheDestroyersAloneSinkTheTransportAndTheBattleIsWonAtItsPinnedTick)
 {
     // The destroyers start 1.2 km from the transport, without the bombers, and stand off to the
     // distance their guns do best at.
-    ExpectWonAt("SubScene:close battle01.scn", "Battle 01 (destroyers at gun range)", 7201);
+    ExpectWonAt("SubScene:close battle01.scn", "Battle 01 (destroyers at gun range)", 6541);
 }
 
 TEST(RunBattle, AStageScriptCallOfWrongKindsIsTrappedAndTheCutRunEndsUnfinished)

@@ -3,6 +3,7 @@
 #include "MountedData.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cctype>
 #include <filesystem>
 #include <string>
@@ -15,7 +16,7 @@ namespace {
 // One committed source and what the build makes of it.
 struct sSource {
     std::string path;   // below data/
-    std::string made;   // the staged name: a chunk description loses ".chunks"
+    std::string made;   // the staged name: a description loses ".chunks" or ".heights"
     bool packed;        // inside sample.opkg rather than loose
 };
 
@@ -35,8 +36,11 @@ std::vector<sSource> Sources()
         if (path == "CMakeLists.txt" || path == "README.md")
             continue;
         sSource source{path, path, false};
-        if (source.made.size() > 7 && source.made.substr(source.made.size() - 7) == ".chunks")
-            source.made.resize(source.made.size() - 7);
+        for (const char* described : {".chunks", ".heights"}) {
+            const size_t n = std::strlen(described);
+            if (source.made.size() > n && source.made.compare(source.made.size() - n, n, described) == 0)
+                source.made.resize(source.made.size() - n);
+        }
         source.packed = StartsWith(source.made, "models/") || StartsWith(source.made, "universe/scenes/");
         sources.push_back(source);
     }
@@ -57,7 +61,8 @@ bool IsChunkDescription(const sSource& source)
 
 class StagedData : public MountedData {
 protected:
-    // What the file holds once built: a text as it is, a chunk file as chunktool writes it.
+    // What the file holds once built: a text as it is, a chunk file as chunktool and a height
+    // grid as navtool writes it.
     Bytes Expected(const sSource& source)
     {
         Bytes bytes;
@@ -66,7 +71,9 @@ protected:
             return bytes;
         }
         const std::string out = ScratchDir() + "/made";
-        const SampleData::ToolRun run = RunTool("chunktool", {"write", SourceDataDir() + "/" + source.path, out});
+        const bool heights = source.path.size() > 8 && source.path.compare(source.path.size() - 8, 8, ".heights") == 0;
+        const SampleData::ToolRun run =
+            RunTool(heights ? "navtool" : "chunktool", {"write", SourceDataDir() + "/" + source.path, out});
         EXPECT_EQ(run.exitCode, 0) << run.err;
         ReadFile(out, bytes);
         return bytes;
@@ -87,7 +94,7 @@ TEST_F(StagedData, LooseFilesAreCopiesAndThePackageHoldsModelsAndScenes)
             packed.push_back(Lower(source.made));
             continue;
         }
-        EXPECT_FALSE(IsChunkDescription(source)) << "chunk files of the sample data are packed";
+        EXPECT_FALSE(IsChunkDescription(source)) << "made files of the sample data are packed";
         loose.push_back(source.made);
         Bytes staged;
         ASSERT_TRUE(ReadFile(StagedDataDir() + "/" + source.made, staged));
