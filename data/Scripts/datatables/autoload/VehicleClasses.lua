@@ -258,6 +258,7 @@ VehicleClass[7] = {
     Comment = "sample dive bomber",
     Race = 0,
     Mesh = "models/sample/sample_plane.omod",
+    Wreck = "SamplePlaneWreck",
     HP = 80,
     Armour = 1,
     Width = 11,
