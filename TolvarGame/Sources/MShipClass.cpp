@@ -2,6 +2,7 @@
 
 #include "AIMap.h"
 #include "MBattleship.h"
+#include "MCargo.h"
 #include "MCruiser.h"
 #include "MDestroyer.h"
 #include "MGameObject.h"
@@ -641,4 +642,5 @@ void MShipClass::RegisterKinds()
     MVehicleClass::RegisterKind("Cruiser", []() -> MVehicleClass* { return new MCruiserClass; });
     MVehicleClass::RegisterKind("BattleShip", []() -> MVehicleClass* { return new MBattleshipClass; });
     MVehicleClass::RegisterKind("TorpedoBoat", []() -> MVehicleClass* { return new MTorpedoBoatClass; });
+    MVehicleClass::RegisterKind("Cargo", []() -> MVehicleClass* { return new MCargoClass; });
 }

@@ -16,6 +16,14 @@
 
 namespace {
 
+// The pinned end ticks of the fixed-step runs. Each run's cap lies a little beyond its pin, so
+// that a battle which misses its end fails within seconds of simulated time, not at the
+// scripts' 30-minute cap.
+constexpr int kWonPin = 5401;
+constexpr int kClosePin = 1141;
+constexpr int kLosePin = 14712;
+constexpr int kPinMargin = 600;
+
 int RunBattle(const std::string& args)
 {
     std::remove((std::string(std::getenv("XDG_STATE_HOME")) + "/sundera/sundera log.txt").c_str());
@@ -51,13 +59,16 @@ TEST(RunBattle, TheBattleLoadsSetsItsObjectivesAndACutRunEndsUnfinished)
 TEST(RunBattle, UnopposedTheConvoyMakesItsHarbourAndTheBattleIsLostAtItsPinnedTick)
 {
     std::remove((std::string(std::getenv("XDG_STATE_HOME")) + "/sundera/sundera log.txt").c_str());
-    // The convoy's passage takes about a minute of wall time in a sanitiser build.
+    // The convoy's passage takes about half a minute of wall time in a sanitiser build; the cap
+    // stops a run that misses its end soon after the pinned tick.
     const pid_t run = GameRun::Start(std::string(TestPaths::BinaryDir()) + "/data",
-                                     "--ticks 36000 -- fixfps auto test LoadWaitQuit:training,1 SubScene:lose battle01.scn");
+                                     "--ticks " + std::to_string(kLosePin + kPinMargin) +
+                                         " -- fixfps auto test LoadWaitQuit:training,1 SubScene:lose battle01.scn");
     ASSERT_EQ(GameRun::Finish(run, std::chrono::seconds(600)), 0);
     const std::string log = GameRun::ReadLog();
     // Pinned: the transport enters the harbour's circle on this tick of the fixed-step run.
-    EXPECT_NE(log.find("\nresult: battle01 failed, objectives 0 completed 2 failed 0 open, tick 14712, "),
+    EXPECT_NE(log.find("\nresult: battle01 failed, objectives 0 completed 2 failed 0 open, tick " +
+                       std::to_string(kLosePin) + ", "),
               std::string::npos)
         << log;
     GameRun::ExpectInOrder(log, {"scene ended: quit", "shutdown complete"});
@@ -73,7 +84,8 @@ void ExpectWonAt(const std::string& scene, const std::string& title, int tick)
 {
     std::remove((std::string(std::getenv("XDG_STATE_HOME")) + "/sundera/sundera log.txt").c_str());
     const pid_t run = GameRun::Start(std::string(TestPaths::BinaryDir()) + "/data",
-                                     "--ticks 36000 -- fixfps auto test LoadWaitQuit:training,1 " + scene);
+                                     "--ticks " + std::to_string(tick + kPinMargin) +
+                                         " -- fixfps auto test LoadWaitQuit:training,1 " + scene);
     ASSERT_EQ(GameRun::Finish(run, std::chrono::seconds(600)), 0);
     const std::string log = GameRun::ReadLog();
     GameRun::ExpectInOrder(log, {"scene loaded: universe/scenes/battle01.scn (" + title + ")", "battle started"});
@@ -94,14 +106,14 @@ TEST(RunBattle, TheDestroyersCloseOnTheTransportAndTheBattleIsWonAtItsPinnedTick
 {
     // Pinned: the destroyers close from about 3.7 km to their guns' range, the dive bombers make
     // their run, and the sunk transport leaves the battle on this tick of the fixed-step run.
-    ExpectWonAt("battle01.scn", "Battle 01", 9241);
+    ExpectWonAt("battle01.scn", "Battle 01", kWonPin);
 }
 
 TEST(RunBattle, AtGunRangeTheDestroyersAloneSinkTheTransportAndTheBattleIsWonAtItsPinnedTick)
 {
-    // The destroyers start 1.2 km from the transport, without the bombers, and stand off to the
-    // distance their guns do best at.
-    ExpectWonAt("SubScene:close battle01.scn", "Battle 01 (destroyers at gun range)", 6541);
+    // The destroyers start 1.2 km from the transport, without the bombers, and their guns sink
+    // the cargo ship within the first simulated minute.
+    ExpectWonAt("SubScene:close battle01.scn", "Battle 01 (destroyers at gun range)", kClosePin);
 }
 
 TEST(RunBattle, AStageScriptCallOfWrongKindsIsTrappedAndTheCutRunEndsUnfinished)

@@ -3,6 +3,7 @@
 #include "MountedData.h"
 
 #include "3D/cSceneManager.h"
+#include "MCargo.h"
 #include "MCruiser.h"
 #include "MGameObject.h"
 #include "MTorpedoBoat.h"
@@ -59,6 +60,7 @@ TEST_F(ShipClassesData, EveryShipKindIsBuiltWithItsKeys)
         {3, ET_CRUISER, UnitCategory::UC_CRUISER},
         {4, ET_BATTLESHIP, UnitCategory::UC_BATTLESHIP},
         {5, ET_TORPEDOBOAT, UnitCategory::UC_TORPEDOBOAT},
+        {12, ET_CARGO, UnitCategory::UC_CARGO},
     };
     for (const Case& c : kCases) {
         auto* type = dynamic_cast<MShipClass*>(MVehicleClass::Get(c.id, true));
@@ -79,6 +81,22 @@ TEST_F(ShipClassesData, EveryShipKindIsBuiltWithItsKeys)
     EXPECT_EQ(boat->MaxTorpedoStock, 4);
     // Lower case reaches the same kind.
     EXPECT_TRUE(MVehicleClass::RegisterKind("cruiser", []() -> MVehicleClass* { return new MCruiserClass; }));
+}
+
+TEST_F(ShipClassesData, TheConvoysTransportIsAnUnarmedCargoShipSlowerThanItsEscorts)
+{
+    auto* transport = dynamic_cast<MCargoClass*>(MVehicleClass::Get(12, true));
+    ASSERT_NE(transport, nullptr) << "class 12 is no cargo ship";
+    EXPECT_TRUE(transport->m_Platforms.empty());
+    const auto& depths = ShipGlobals::Instance().GetAvoidZoneDepths().CargoShip;
+    EXPECT_EQ(transport->WallZoneDepth, depths[0]);
+    EXPECT_EQ(transport->AvoidZoneDepths[0], depths[1]);
+    for (int escort : {1, 11}) {
+        auto* type = dynamic_cast<MShipClass*>(MVehicleClass::Get(escort, true));
+        ASSERT_NE(type, nullptr) << escort;
+        EXPECT_LT(transport->MaxSpeed, type->MaxSpeed) << "escort " << escort;
+        EXPECT_FALSE(type->m_Platforms.empty()) << "escort " << escort;
+    }
 }
 
 TEST_F(ShipClassesData, TheSampleHullGivesTheShipGeometry)

@@ -26,7 +26,7 @@ protected:
         ASSERT_TRUE(m_Host.Init());
         ASSERT_TRUE(m_Host.LoadLib());
         MVehicleClass::SetScriptState(&m_Host.GetLua());
-        for (const char* kind : {"Destroyer", "Fighter", "Cruiser", "BattleShip", "TorpedoBoat", "LevelBomber",
+        for (const char* kind : {"Destroyer", "Fighter", "Cruiser", "BattleShip", "TorpedoBoat", "Cargo", "LevelBomber",
                                  "DiveBomber", "TorpedoBomber", "Kamikaze", "ReconPlane"})
             MVehicleClass::RegisterKind(kind, []() -> MVehicleClass* { return new SampleKind; });
         MDummyTargetVehicleClass::RegisterKind();

@@ -413,8 +413,9 @@ VehicleClass[11] = {
     },
 }
 
+-- The convoy's transport: a cargo ship, unarmed and slow.
 VehicleClass[12] = {
-    Type = "Destroyer",
+    Type = "Cargo",
     Name = "SampleTransport",
     Comment = "sample transport",
     Race = 1,
