@@ -198,7 +198,8 @@ bool ReadHeightMap(lua_State* L, int top, HeightMap& map, bool& present, std::st
     bool ok = !present || ((lua_istable(L, t) || Fail(why, where + ": not a table")) &&
                            FieldNumber(L, t, "origin", origin, why, where) &&
                            FieldNumber(L, t, "cellSize", cellSize, why, where) &&
-                           ReadGrid(L, t, kMaxHeightMapSide, -kMaxMetres, kMaxMetres, map.size, map.metres, why, where));
+                           ReadGrid(L, t, kMaxHeightMapSide, -kMaxMetres, kMaxMetres, map.size, map.metres, why,
+                                    where));
     if (ok && present && !(cellSize > 0.0))
         ok = Fail(why, where + ": \"cellSize\" is not positive");
     map.origin = static_cast<float>(origin);

@@ -281,6 +281,7 @@ TEST(IslandNavTool, AHeightMapDescriptionWithBadHeightsOrNoRowsIsRefusedAndWrite
     const ToolRun dump = RunTool("navtool", {"dump", dir + "/hill.nav"});
     ASSERT_EQ(dump.exitCode, 0) << dump.err;
     // Centre 7 m: 4 units; sides 7 - 2.5 = 4.5 m: 3 units; corners 7 - 3.54 = 3.46 m: 2 units.
-    EXPECT_NE(dump.out.find("origin = 10, cellSize = 10, heightScale = 2, slope = 0.25"), std::string::npos) << dump.out;
+    EXPECT_NE(dump.out.find("origin = 10, cellSize = 10, heightScale = 2, slope = 0.25"), std::string::npos)
+        << dump.out;
     EXPECT_NE(dump.out.find("{2, 3, 2},\n        {3, 4, 3},\n        {2, 3, 2},"), std::string::npos) << dump.out;
 }
