@@ -20,8 +20,8 @@ namespace {
 // that a battle which misses its end fails within seconds of simulated time, not at the
 // scripts' 30-minute cap.
 constexpr int kWonPin = 5401;
-constexpr int kClosePin = 1141;
-constexpr int kLosePin = 14712;
+constexpr int kClosePin = 1021;
+constexpr int kLosePin = 4095;
 constexpr int kPinMargin = 600;
 
 int RunBattle(const std::string& args)
@@ -59,8 +59,8 @@ TEST(RunBattle, TheBattleLoadsSetsItsObjectivesAndACutRunEndsUnfinished)
 TEST(RunBattle, UnopposedTheConvoyMakesItsHarbourAndTheBattleIsLostAtItsPinnedTick)
 {
     std::remove((std::string(std::getenv("XDG_STATE_HOME")) + "/sundera/sundera log.txt").c_str());
-    // The convoy's passage takes about half a minute of wall time in a sanitiser build; the cap
-    // stops a run that misses its end soon after the pinned tick.
+    // The sub-scene's convoy starts on the last leg of its route; the cap stops a run that
+    // misses its end soon after the pinned tick.
     const pid_t run = GameRun::Start(std::string(TestPaths::BinaryDir()) + "/data",
                                      "--ticks " + std::to_string(kLosePin + kPinMargin) +
                                          " -- fixfps auto test LoadWaitQuit:training,1 SubScene:lose battle01.scn");

@@ -21,13 +21,20 @@ local function Attack(unitName, order, target)
     end
 end
 
+-- The convoy's ship of that name: the battle's own, or the copy its sub-scene makes.
+local function ConvoyShip(name)
+    return FindEntity(name .. "_W_") or FindEntity(name .. "_W_close") or FindEntity(name .. "_W_lose")
+end
+
 function luaStageInit()
     Objectives_Add(nil, 0, "sink", "battle01.obj_sink", "primary")
     Objectives_Add(nil, 0, "harbour", "battle01.obj_harbour", "primary")
-    local transport = FindEntity("Transport")
+    local transport = ConvoyShip("Transport")
     local route = FindEntity("ConvoyRoute")
+    -- The sub-scene "lose" has a route of its own, the last leg.
+    route = FindEntity("ConvoyRoute_W_lose") or route
     for _, name in ipairs({ "Transport", "EscortCruiser", "EscortDestroyer" }) do
-        NavigatorMoveOnPath(FindEntity(name), route)
+        NavigatorMoveOnPath(ConvoyShip(name), route)
     end
     -- The sub-scene "close" has its own pair of destroyers at gun range.
     for _, name in ipairs({ "DestroyerA_W_", "DestroyerB_W_", "DestroyerA_W_close", "DestroyerB_W_close" }) do
