@@ -20,7 +20,7 @@ const int kFixedEffectIds[] = {61, 74, 154};
 const char* const kFixedEffectNames[] = {"BurningOil", "DyingSmallPlane", "DyingBigPlane", "FallingSmallPlane",
                                          "FallingBigPlane"};
 
-bool EndsWith(const std::string& text, const char* end)
+bool KeyEndsWith(const std::string& text, const char* end)
 {
     const std::string tail(end);
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -42,13 +42,13 @@ void CollectEffectRefs(const Orn::cLua::cVariable& table, const std::string& pat
         // A ship type's "Smoke" is its funnel smoke effect; a damage level's "Smoke" list names
         // funnels instead.
         const bool number = value.IsInt() || value.IsFloat();
-        const bool efxKey = key.IsString() && (EndsWith(name, "Efx") || (name == "Smoke" && number));
-        const bool listed = effectList || (key.IsString() && name == "Effect" && EndsWith(path, "DamageSmoke"));
+        const bool efxKey = key.IsString() && (KeyEndsWith(name, "Efx") || (name == "Smoke" && number));
+        const bool listed = effectList || (key.IsString() && name == "Effect" && KeyEndsWith(path, "DamageSmoke"));
         if (value.IsTable()) {
             CollectEffectRefs(value, where, efxKey || listed || name == "ExtraEffects", ids, names, depth + 1);
         } else if (number && (efxKey || listed) && value.GetInt() > 0) {
             ids.emplace(value.GetInt(), where);
-        } else if (value.IsString() && (EndsWith(name, "Effect") || effectList)) {
+        } else if (value.IsString() && (KeyEndsWith(name, "Effect") || effectList)) {
             names.emplace(value.GetString(), where);
         }
     }
