@@ -44,8 +44,10 @@ using Bytes = std::vector<uint8_t>;
 
 // Far beyond any map; keeps a hostile description or file from asking for gigabytes.
 constexpr uint32_t kMaxSamplesPerSide = 4096;
-// The climb layers compare every sample with every land sample; a height map stays small.
+// The climb layers compare every sample with every land sample; a height map stays small, and
+// so does the work of all its layers together (the sample island takes under 3 million steps).
 constexpr uint32_t kMaxHeightMapSide = 256;
+constexpr uint64_t kMaxClimbSteps = 200000000;
 // Whole metres far beyond any island or sea floor.
 constexpr double kMaxMetres = 100000.0;
 
@@ -210,13 +212,20 @@ bool ReadHeightMap(lua_State* L, int top, HeightMap& map, bool& present, std::st
 
 // A climb layer from the height map: each sample the highest land height less the climb over
 // the distance to it, in height units rounded up and held to a byte.
-bool FillFromHeightMap(const HeightMap& map, NavLayer& layer, std::string& why, const std::string& where)
+bool FillFromHeightMap(const HeightMap& map, NavLayer& layer, uint64_t& steps, std::string& why,
+                       const std::string& where)
 {
     if (!(layer.heightScale > 0.0f))
         return Fail(why, where + ": \"heightScale\" is not positive");
     if (!(layer.slope >= 0.0f))
         return Fail(why, where + ": \"slope\" is negative");
     const uint32_t n = map.size;
+    const uint64_t land = static_cast<uint64_t>(std::count_if(map.metres.begin(), map.metres.end(),
+                                                              [](double h) { return h > 0.0; }));
+    steps += static_cast<uint64_t>(n) * n * land;
+    if (steps > kMaxClimbSteps)
+        return Fail(why, where + ": the height map's climb layers take too long to make (more than " +
+                             std::to_string(kMaxClimbSteps) + " steps); use fewer samples or layers");
     layer.origin = map.origin;
     layer.cellSize = map.cellSize;
     layer.size = n;
@@ -264,6 +273,7 @@ bool ReadDescription(const std::string& path, NavFile& nav, std::string& why)
         FieldText(L, top, "header", nav.header);
         HeightMap map;
         bool hasMap = false;
+        uint64_t climbSteps = 0;
         ok = ReadHeightMap(L, top, map, hasMap, why);
         lua_getfield(L, top, "layers");
         const int layers = lua_gettop(L);
@@ -298,7 +308,7 @@ bool ReadDescription(const std::string& path, NavFile& nav, std::string& why)
             layer.heightScale = static_cast<float>(heightScale);
             layer.slope = static_cast<float>(slope);
             if (ok && !ownRows)
-                ok = FillFromHeightMap(map, layer, why, where);
+                ok = FillFromHeightMap(map, layer, climbSteps, why, where);
             nav.layers.push_back(std::move(layer));
             lua_settop(L, layers);
         }

@@ -265,6 +265,11 @@ TEST(IslandNavTool, AHeightMapDescriptionWithBadHeightsOrNoRowsIsRefusedAndWrite
                                      " return { heights = { origin = 0, cellSize = 10, rows = rows },"
                                      " layers = { { heightScale = 2, slope = 0.1 } } }",
          "the grid needs 2 to 256 rows"},
+        {"all land, too much to climb", "local r = {} for i = 1, 200 do r[i] = 1 end local rows = {}"
+                                        " for j = 1, 200 do rows[j] = r end"
+                                        " return { heights = { origin = 0, cellSize = 10, rows = rows },"
+                                        " layers = { { heightScale = 2, slope = 0.1 } } }",
+         "take too long to make"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
