@@ -13,6 +13,7 @@
 #include "MWeaponDirector.h"
 #include "ShipGlobals.h"
 #include "TvCompatibility.h"
+#include "geom2d.h"
 #include "ShipPhysics.h"
 #include "mship.h"
 
@@ -68,33 +69,6 @@ float AmShipSpeed(const MShip* ship)
     const ShipPhysics* physics = ship->GetPhysics();
     const float v = physics != nullptr ? physics->GetSpd() : 0.0f;
     return std::isfinite(v) ? v : 0.0f;
-}
-
-// The point of the circle (centre, radius) to steer for when circling it with the centre to
-// starboard: the tangent point seen from p, or, inside the circle, the point a quarter turn on;
-// brought nearer along the circle when the ship is closer than `near` to it.
-cVector2 AmCirclePoint(const cVector2& centre, float radius, const cVector2& p, float near)
-{
-    const cVector2 d = p - centre;
-    const float dist = std::sqrt(d.LengthSq());
-    if (dist < 1.0f)
-    {
-        const float a = Orn::ThreadRandom::GetInRange(1, 0.0f, 2.0f * kSubPi);
-        return centre + cVector2(std::sin(a), std::cos(a)) * radius;
-    }
-    const float from = std::atan2(d.x, d.y);
-    float step = 0.5f * kSubPi;
-    if (dist > radius)
-        step = std::acos(std::clamp(radius / dist, -1.0f, 1.0f));
-    // Going round clockwise seen from above keeps the centre to starboard.
-    if (dist > radius && near > 0.0f)
-    {
-        const float gap = dist - radius;
-        if (gap < near)
-            step = std::min(step, std::max(near / radius, 0.0f));
-    }
-    const float a = from + step;
-    return centre + cVector2(std::sin(a), std::cos(a)) * radius;
 }
 
 } // namespace
@@ -393,7 +367,7 @@ void NS_AttackMoveSubState_Wander::move(float dt)
     const float turnCircle = type != nullptr ? type->GetTurnCircle() : 0.0f;
     const float radius = Orn::ThreadRandom::GetInRange(1, 1.2f, 1.5f) * std::max(turnCircle, 500.0f);
     const cVector2 p = FlatPos(ship);
-    const cVector2 w = AmInsideArea(AmCirclePoint(last, radius, p, std::min(radius, 300.0f)));
+    const cVector2 w = AmInsideArea(PointOnCircle(MCircle2{last, radius}, p, std::min(radius, 300.0f), true));
     const float length = type != nullptr ? type->m_Length : 0.0f;
     Controller& c = mData->controller;
     if ((w - p).LengthSq() <= std::min(2.25f * length * length, 80000.0f))

@@ -12,6 +12,7 @@
 #include "SScene.h"
 #include "ShipGlobals.h"
 #include "ShipPhysics.h"
+#include "geom2d.h"
 #include "mship.h"
 
 #include <algorithm>
@@ -207,6 +208,42 @@ Orn::cVector2 FlatPos(const SEntity* e)
 {
     const Orn::cVector3 p = e->ValidateWorld().GetRow(3);
     return Orn::cVector2(p.x, p.z);
+}
+
+Orn::cVector2 PointOnCircle(const MCircle2& circle, const Orn::cVector2& pos, float minDist, bool first)
+{
+    constexpr float kOnPoint = 1e-6f;
+    const Orn::cVector2 c = circle.m_Centre;
+    const float r = circle.m_Radius;
+    const Orn::cVector2 off = pos - c;
+    const float d = std::sqrt(off.LengthSq());
+    Orn::cVector2 candidate = pos;
+    if (!(d > kOnPoint) || !(std::fabs(d - r) > kOnPoint))
+    {
+        if (!(d >= 1.0f))
+        {
+            const float a = Orn::ThreadRandom::GetInRange(1, 0.0f, AvoidMath::kTwoPi);
+            return c + Orn::cVector2(std::sin(a), std::cos(a)) * r;
+        }
+    }
+    else
+    {
+        const Orn::cVector2 u = off * (1.0f / d);
+        const Orn::cVector2 across(-u.y, u.x);
+        const float side = first ? 1.0f : -1.0f;
+        if (d < r)
+            candidate = pos + across * (side * std::sqrt(r * r - d * d));
+        else
+            candidate = c + u * (r * r / d) + across * (side * r * std::sqrt(d * d - r * r) / d);
+    }
+    if ((candidate - pos).LengthSq() < minDist * minDist)
+    {
+        Orn::cVector2 right, left;
+        // The crossing on the right of pos -> centre comes first.
+        if (MGeom2::CircleCircleCross(pos, minDist, c, r, &right, &left) > 0)
+            candidate = first ? right : left;
+    }
+    return candidate;
 }
 
 float Controller::ShipSpeed() const

@@ -19,6 +19,7 @@
 class MShip;
 class SEntity;
 class MTorpedo;
+struct MCircle2;
 
 namespace NavigatorBot
 {
@@ -27,6 +28,11 @@ namespace NavigatorBot
 float ShipForwardSpeed(const MShip* ship);
 // An entity's position on the sea plane (x, z).
 Orn::cVector2 FlatPos(const SEntity* e);
+// A point of the circle to steer for from pos: the tangent point (the chord end when pos lies
+// inside), on the right seen from pos towards the centre when `first`, else on the left;
+// moved along the circle to minDist from pos when it lies nearer. From the centre itself, a
+// random point of the circle.
+Orn::cVector2 PointOnCircle(const MCircle2& circle, const Orn::cVector2& pos, float minDist, bool first);
 
 // The thrust law's table ("Navigator" "AutoThrust").
 struct AutoThrustParams
