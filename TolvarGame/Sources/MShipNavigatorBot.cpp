@@ -10,6 +10,7 @@
 #include "MShipGameUnit.h"
 #include "NavigatorAttackMove.h"
 #include "MTorpedo.h"
+#include "MWeaponDirector.h"
 #include "NavigatorKamikaze.h"
 #include "NavigatorShipAttack.h"
 #include "SubmarinePeriscopeHandler.h"
@@ -58,6 +59,16 @@ Controller::TorpedoSkill NavTorpedoSkill(MSkillLevel skill)
     k.spdErr[0] = l.torpedoSpdErrLow;
     k.spdErr[1] = l.torpedoSpdErrHigh;
     return k;
+}
+
+// The speed factor of a follower a side offset from a leader turning at `turn` rad/s at
+// speed v: the ratio of its turn radius to the leader's.
+float FollowTurnFactor(float turn, float v, float side)
+{
+    if (std::fabs(turn) <= 0.0001f || std::fabs(v) <= 1.0f)
+        return 1.0f;
+    const float r = std::fabs(v / turn);
+    return turn > 0.0f ? (r - side) / r : (r + side) / r;
 }
 
 } // namespace
@@ -204,8 +215,49 @@ void NavigatorData::apply(float dt)
 {
     controller.steerLimit = 1.0f;
     if (!freeOfFormationLimits)
+    {
         controller.thrustLimit = std::min(controller.thrustLimit, thrustLimit);
+        ApplyFormationLimits();
+    }
     controller.Apply(dt);
+}
+
+void NavigatorData::ApplyFormationLimits()
+{
+    MFormation* formation = ship != nullptr ? ship->mFormation : nullptr;
+    if (formation == nullptr || shipClass == nullptr)
+        return;
+    Controller& c = controller;
+    const float top = ship->GetMaxSpeed();
+    const float own = shipClass->GetTurnCircle();
+    const float followers = formation->GetFollowersTurnCircle();
+    if (ship->IsFormationLeader())
+    {
+        // The leader keeps to the formation's speed and to what its slowest follower can hold,
+        // and turns no tighter than its followers can follow.
+        if (top > 0.0f)
+        {
+            const float limit = std::min(formation->GetMaxSpeed(), formation->GetEnabledLeaderMaxSpd()) / top;
+            c.thrustLimit = std::min(c.thrustLimit, limit);
+        }
+        if (followers > 0.0f)
+            c.steerLimit = std::clamp(own / (followers * 1.2f), 0.75f, 1.0f);
+        return;
+    }
+    if (!ship->IsFormationFollower())
+        return;
+    if (ship->m_WeaponDirector != nullptr)
+        ship->m_WeaponDirector->SetTargetTorpedoEnabled(true);
+    // A follower may run a little faster than the formation to regain its station.
+    const float spare = top > 0.0f ? std::clamp((formation->GetMaxSpeed() + 6.7042103f) / top, 1.0f, 1.25f) : 1.0f;
+    if (c.cmd.followMode)
+    {
+        const float f = c.cmd.followThrust;
+        c.thrustLimit = std::min(std::fabs(f), spare);
+        c.followAstern = (f < 0.0f && c.moveDir == 1) || (f > 0.0f && c.moveDir != 1);
+    }
+    const float ratio = own > 0.0f ? 1.25f * followers / own : 1.25f;
+    c.steerLimit = std::clamp(std::min(own * 0.005f, ratio), 1.0f, 1.25f);
 }
 
 // ---- states -----------------------------------------------------------------------------
@@ -375,19 +427,37 @@ bool NS_FollowBase::updateFollowPos()
     if (leader == nullptr || leader == ship || !leader->IsA(ET_SHIP))
         return false;
     const MShip* lead = static_cast<const MShip*>(leader);
-    const MFormation::FormPosition* slot = formation->GetFormPosition(ship);
-    const float h = lead->GetHeading();
-    const cVector2 forward(std::sin(h), std::cos(h));
-    const cVector2 right(forward.y, -forward.x);
-    const cVector2 leadPos = FlatPos(lead);
-    slotPos = slot != nullptr ? leadPos + right * slot->mX[0] - forward * slot->mZ[0] : leadPos - forward * 100.0f;
-    leaderDir = forward;
-    leaderHeading = AvoidMath::Heading(forward);
-    leaderSpeed = ShipForwardSpeed(lead);
+    MFormation::FollowerPosition at;
+    formation->GetFollowerPosition(ship, at, 1.0f, 1.0f);
+    slotPos = cVector2(at.mX, at.mZ);
+    leaderDir = cVector2(at.mDirX, at.mDirZ);
     halfLength = 0.5f * mData->controller.length;
+    const float v = ShipForwardSpeed(lead);
     followPoint = leaderForward ? slotPos + leaderDir * halfLength : slotPos - leaderDir * halfLength;
+    const float lagged = FollowTurnFactor(at.mTurnRate, v, at.mLateral);
+
+    // The station and the way ahead of it stay off the land.
     if (const MAvoidZoneLayer* layer = ship->GetAvoidZone())
+    {
         followPoint = layer->GetOutsidePos(followPoint, 20.0f, true);
+        const float reach = 1.5f * (mData->shipClass != nullptr ? mData->shipClass->GetTurnCircle() : 0.0f);
+        const cVector2 probe = leaderForward ? followPoint + leaderDir * reach : followPoint - leaderDir * reach;
+        const cVector2 moved = layer->GetOutsidePos(probe, 20.0f, true);
+        if ((moved - probe).LengthSq() > 1.0f)
+        {
+            const cVector2 d = leaderForward ? moved - followPoint : followPoint - moved;
+            const float len = std::sqrt(d.LengthSq());
+            leaderDir = len > 0.0f ? d * (1.0f / len) : cVector2(0.0f, 0.0f);
+        }
+    }
+    leaderHeading = AvoidMath::Heading(leaderDir);
+
+    // Outside the leader's turn the follower runs faster, inside slower; the turn its slot
+    // lags behind counts more the longer the lag.
+    const float now = FollowTurnFactor(lead->CalcRelRotSpeed(), v, at.mLateral);
+    const float k = std::clamp(now + (lagged - now) * at.mAlong * 0.0025f, std::min(lagged, now), std::max(lagged, now));
+    leaderSpeed = k * v;
+    formation->LimitLeaderMaxSpd(ship, ship->GetMaxSpeed() * 1.25f / std::max(k, 0.25f));
     return true;
 }
 

@@ -75,6 +75,8 @@ public:
     void moveWarnings(float dt);
     // Navigator limits on the controller, then the controller's actuation.
     void apply(float dt);
+    // The formation's speed and rudder limits on a leader or a follower.
+    void ApplyFormationLimits();
 
     Controller controller;
     MShip* ship;

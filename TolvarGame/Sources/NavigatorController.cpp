@@ -475,6 +475,8 @@ bool Controller::Decide(float dt, bool& early)
     followAstern = false;
     cornerSide = 0;
     hasEndHeading = false;
+    if (cmd.followMode && (ship == nullptr || !ship->IsFormationFollower()))
+        cmd.followMode = false;
     if (gearTimer >= 0.0f)
         gearTimer -= dt;
     if (moveDirTimer >= 0.0f)
@@ -531,6 +533,12 @@ bool Controller::Decide(float dt, bool& early)
         early = true;
         return true;
     }
+    if (cmd.followMode && !cmd.followFree)
+    {
+        StationKeeping();
+        return false;
+    }
+    followBehind = followReversing = followAlongside = false;
     if (cmd.wayMode != 2 && cmd.wayMode != 3)
         return result;
 
@@ -654,6 +662,119 @@ bool Controller::Decide(float dt, bool& early)
         result = true;
     }
     return result;
+}
+
+void Controller::StationKeeping()
+{
+    constexpr float k10 = 0.17453292f;
+    constexpr float k15 = 0.2617994f;
+    constexpr float k80 = 1.3962635f;
+    constexpr float k100 = 1.7453294f;
+    const cVector2 u = cmd.formationDir;
+    const cVector2 toSlot = cmd.moveTarget - pos;
+    const float brake = maxSpeed * maxSpeed / std::max(2.0f * Retardation(), 1e-3f);
+    const float along = toSlot.Dot(u);
+    // Positive when the station lies to port of the course.
+    const float side = u.x * toSlot.y - u.y * toSlot.x;
+    const float h = AngleSub(cmd.formationHeading, heading);
+    const float absH = std::fabs(h);
+    if (moveDirTimer < 0.0f)
+        RequestMoveDir(cmd.followAhead ? 1 : 2);
+    const bool astern = moveDir == 2;
+
+    // Where the ship will be once it matches the leader's speed decides whether it is behind.
+    const float f = cmd.formationSpeed / maxSpeed;
+    const float lead = (f < -1.0f ? -0.9f : f > 1.0f ? 0.9f : f > 0.1f ? f - 0.1f : f < -0.1f ? f + 0.1f : 0.0f) *
+                       1.1111112f * brake;
+    const float s = std::max(length, 120.0f);
+    const float a = 2.0f * lead + along;
+    if (astern)
+    {
+        const float sp = followReversing ? s : -s;
+        followBehind = sp + a > 0.0f ? absH < (followReversing ? k100 : k80) : absH > (followReversing ? k80 : k100);
+    }
+    else
+    {
+        const float sp = followReversing ? -s : s;
+        followBehind = sp + a > 0.0f ? absH > (followReversing ? k80 : k100) : absH < (followReversing ? k100 : k80);
+    }
+
+    // The largest angle off the course for closing on the line: no more than the turn circle
+    // can take back before the line is reached.
+    const float w = width;
+    const float e = std::fabs(side) - w / 3.0f;
+    float m = 0.0f;
+    if (e > 0.0f)
+    {
+        const float q = std::min(2.5f * w, 0.8f * e);
+        const MShipClass* type = ship != nullptr ? ship->GetShipClass() : nullptr;
+        const float t = type != nullptr ? type->GetTurnCircle() : 0.0f;
+        if (e - q < t)
+        {
+            const float c = (t - (e - q)) / t;
+            m = c > 1.0f ? 0.0f : c < -1.0f ? kNavPi : std::acos(c);
+            m = std::min(m, k80);
+        }
+        else
+            m = k80;
+    }
+    if (std::fabs(along) > 1.0f)
+        m = std::min(m, std::atan(std::fabs(side) / std::fabs(along)) + k10);
+    followAlongside = absH < (followAlongside ? k15 : k10) && std::fabs(side) < (followAlongside ? 3.0f : 2.0f) * w;
+
+    float thrust = f;
+    const float keep = cmd.followAhead ? along - cmd.followOffset : along + cmd.followOffset;
+    const float tol = std::max(length / 3.0f, 50.0f);
+    if (keep > tol)
+        thrust += (keep - tol) / brake;
+    else if (keep < -tol)
+        thrust += (keep + tol) / brake;
+    if (std::fabs(thrust) < 0.05f)
+        thrust = 0.0f;
+    else if (followAlongside)
+        followBehind = cmd.followAhead ? thrust < 0.0f : thrust > 0.0f;
+
+    targetDist = 1500.0f;
+    const float base = astern ? AngleAdd(cmd.formationHeading, kNavPi) : AngleAdd(cmd.formationHeading, 0.0f);
+    const bool sternFirst = astern != followReversing;
+    const bool plus = sternFirst ? side >= 0.0f : side < 0.0f;
+    const float turnIn = plus ? AngleAdd(base, m) : AngleSub(base, m);
+    // Thrust that drives the bow forward: ahead, or astern while turning round to it.
+    const bool bowFirst = astern == followReversing;
+    if (followBehind != followReversing)
+    {
+        wantedHeading = base;
+        if (astern)
+            thrust = followReversing ? NavClamp(thrust, 0.5f, 1.0f) : -0.5f;
+        else
+            thrust = followReversing ? NavClamp(thrust, -0.5f, -0.25f) : 0.5f;
+        if (absH < k15)
+            followReversing = !followReversing;
+    }
+    else
+    {
+        wantedHeading = turnIn;
+        const float c = std::cos(m);
+        if (followAlongside)
+        {
+            if (bowFirst ? thrust < 0.0f : thrust > 0.0f)
+                thrust = 0.0f;
+        }
+        else if (bowFirst)
+        {
+            thrust = std::max(thrust, 0.25f);
+            thrust = side * h < 0.0f ? NavClamp(thrust, 0.5f, 1.0f) : NavClamp(thrust / c, 0.5f, 1.25f);
+        }
+        else
+        {
+            thrust = std::min(thrust, -0.25f);
+            if (side * h <= 0.0f)
+                thrust = NavClamp(thrust / c, -0.625f, -0.25f);
+            else
+                thrust = astern ? NavClamp(thrust, -0.625f, -0.25f) : NavClamp(thrust, -0.5f, -0.25f);
+        }
+    }
+    cmd.followThrust = thrust;
 }
 
 // ---- land obstacles and hit detectors --------------------------------------------------

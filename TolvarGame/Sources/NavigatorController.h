@@ -309,6 +309,11 @@ public:
     float holdTimer = -1.0f;
     float wayCheckTimer = -1.0f;
     bool followAstern = false;
+    // Station keeping: the follower lies behind its station, drives astern to reach it, or
+    // runs alongside its line.
+    bool followBehind = false;
+    bool followReversing = false;
+    bool followAlongside = false;
     bool pathRebuild = false;
     bool finalApproach = false;
     bool arrived = false;
@@ -346,6 +351,9 @@ public:
 
 private:
     bool Decide(float dt, bool& early);
+    // A formation follower keeps its station: heading to close on the leader's line and the
+    // thrust request that holds the distance along it.
+    void StationKeeping();
     void PushOutCorrection(float hdg, bool against);
     // Turns the wanted heading a little away from ships overlapping the own reach.
     void SeparationCorrection(float v, float w0, float hdg, bool against);
