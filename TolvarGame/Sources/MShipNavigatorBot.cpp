@@ -6,9 +6,11 @@
 #include "MCommand.h"
 #include "MFormation.h"
 #include "MGameUnit.h"
+#include "MRecon.h"
 #include "MShipClass.h"
 #include "MShipGameUnit.h"
 #include "NavigatorAttackMove.h"
+#include "NavigatorAttackMoveDirector.h"
 #include "MTorpedo.h"
 #include "MWeaponDirector.h"
 #include "NavigatorKamikaze.h"
@@ -59,6 +61,14 @@ Controller::TorpedoSkill NavTorpedoSkill(MSkillLevel skill)
     k.spdErr[0] = l.torpedoSpdErrLow;
     k.spdErr[1] = l.torpedoSpdErrHigh;
     return k;
+}
+
+// A diving submarine is out of sight unless reconnaissance finds it; everything else on the
+// sea or in the air is seen.
+bool SubmergedTarget(MNetEntity* unit)
+{
+    const auto submerged = AttackMoveDirector::s_Link.isSubmerged;
+    return unit->IsA(ET_SUBMARINE) && submerged != nullptr && submerged(unit);
 }
 
 // The speed factor of a follower a side offset from a leader turning at `turn` rad/s at
@@ -119,12 +129,27 @@ NavigatorData::NavigatorData(MShip* s)
     torpedoScan.mTime = -Orn::ThreadRandom::GetInRange(1, 0.0f, 1.0f);
     shipScan.mFreq = Orn::ThreadRandom::GetInRange(1, g.ShipAvoidanceCollectTimer[0], g.ShipAvoidanceCollectTimer[1]);
     shipScan.mTime = -Orn::ThreadRandom::GetInRange(1, 0.0f, 1.0f);
+    targetCheck.mFreq = 2.0f;
+    targetCheck.mTime = -Orn::ThreadRandom::GetInRange(1, 0.0f, 2.0f);
     scanLock = std::make_unique<Orn::cCriticalSection>();
     if (submarine != nullptr)
         periscope = std::make_unique<SubmarinePeriscopeHandler>(submarine);
 }
 
 NavigatorData::~NavigatorData() = default;
+
+bool NavigatorData::TargetSeen() const
+{
+    if (targetUnit == nullptr || ship == nullptr || targetUnit->mParty == ship->mParty)
+        return true;
+    if (const MRecon* recon = MRecon::Existing(ship->mParty))
+    {
+        for (const MRecon::MReconRec* rec : recon->mAllList)
+            if (rec->mEntity == targetUnit)
+                return true;
+    }
+    return !SubmergedTarget(targetUnit);
+}
 
 void NavigatorData::ScanTorpedos()
 {
@@ -188,7 +213,11 @@ void NavigatorData::move(float t)
     {
         CmdTarget target = gameUnit->GetCurrentTarget();
         targetEntity = target.Resolve();
-        if (target.IsSet())
+        targetUnit = dynamic_cast<MNetEntity*>(targetEntity);
+        if (targetCheck.advance(t))
+            targetKnown = TargetSeen();
+        // An unseen target keeps the position it was last seen at.
+        if (target.IsSet() && (targetKnown || lastKnownTargetPos.LengthSq() < 1.0f))
             lastKnownTargetPos = target.Where();
     }
     const bool torpedoDue = torpedoScan.advance(t);

@@ -21,6 +21,7 @@ class cCriticalSection;
 }
 
 class MCommand;
+class MNetEntity;
 class MShip;
 class MShipClass;
 class MShipGameUnit;
@@ -72,6 +73,8 @@ public:
     // Offers the controller the torpedoes closing on the ship and the ships near it.
     void ScanTorpedos();
     void ScanShips();
+    // The target check: whether the ship's party sees the target unit now.
+    bool TargetSeen() const;
     void moveWarnings(float dt);
     // Navigator limits on the controller, then the controller's actuation.
     void apply(float dt);
@@ -88,8 +91,12 @@ public:
     float thrustLimit = 1.0f;
     bool freeOfFormationLimits = false;
     SGameEntity* targetEntity = nullptr;
-    // Whether the ship's party sees the target; until the party's sighting is asked, always.
+    // The target when it is a networked unit, else null.
+    MNetEntity* targetUnit = nullptr;
+    // Whether the ship's party sees the target, asked every 2 s: an other party's unit must
+    // be in the party's reconnaissance lists or on the surface.
     bool targetKnown = true;
+    AI::Timer targetCheck;
     Orn::cVector3 lastKnownTargetPos{0.0f, 0.0f, 0.0f};
     // The speed a script wished (m/s) and the logic time it was set at; -1: none in force.
     float scriptSpeed = 0.0f;

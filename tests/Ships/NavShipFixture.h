@@ -54,7 +54,13 @@ struct NavShipFixture : ::testing::Test, ShipStore
     // A destroyer at (x, z) on a heading (0 along +z, growing towards +x).
     MDestroyer* Make(const Orn::cVector2& at = {0, 0}, float heading = 0.0f, const char* body = kNavDestroyer)
     {
-        MDestroyer* ship = NewShip<MDestroyerClass, MDestroyer>(body, static_cast<unsigned short>(ships.size() + 1));
+        return MakeOf<MDestroyerClass>(at, heading, body);
+    }
+    // The same with a ship type of the test's own (a destroyer hull standing in for another kind).
+    template <class K>
+    MDestroyer* MakeOf(const Orn::cVector2& at, float heading = 0.0f, const char* body = kNavDestroyer)
+    {
+        MDestroyer* ship = NewShip<K, MDestroyer>(body, static_cast<unsigned short>(ships.size() + 1));
         Orn::cMatrix4x4 m = Orn::cMatrix4x4::Identity();
         const float s = std::sin(heading), c = std::cos(heading);
         m.SetRow(0, Orn::cVector3(c, 0.0f, -s));
