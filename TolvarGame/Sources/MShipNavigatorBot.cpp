@@ -340,6 +340,20 @@ void NS_Cruise::move(float)
         mData->freeOfFormationLimits = true;
         mData->scriptSpeedTime = -1.0f;
         mCapturedThrust = mCapturedSteer = -99.0f;
+        // The human's helm becomes the cruise the computer goes on with when he leaves.
+        const MShip::MShipControlManager& helm = ship->GetControlManager();
+        if (c.cmd.wayMode != 0)
+        {
+            c.HoldHeading(ship->GetHeading());
+            c.cmd.wayMode = 0;
+        }
+        c.cmd.steerCmd = std::clamp(helm.LastSteer, -1.0f, 1.0f);
+        c.cmd.autoThrust = false;
+        c.cmd.wantedMoveDir = 0;
+        c.cmd.thrustCmd = std::clamp(helm.LastThrust, -1.0f, 1.0f);
+        MShipGameUnit& cruise = *mData->gameUnit;
+        cruise.mCruiseThrust = helm.LastThrust;
+        cruise.mCruiseSteerOrHeading = cruise.mCruiseIsHeading ? ship->GetHeading() : helm.LastSteer;
         return;
     }
     const MShipGameUnit& unit = *mData->gameUnit;
