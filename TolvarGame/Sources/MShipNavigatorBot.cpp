@@ -12,6 +12,9 @@
 #include "NavigatorAttackMove.h"
 #include "NavigatorAttackMoveDirector.h"
 #include "MTorpedo.h"
+#include "MTorpedoClass.h"
+#include "MGun.h"
+#include "MGunClass.h"
 #include "MWeaponDirector.h"
 #include "NavigatorKamikaze.h"
 #include "NavigatorShipAttack.h"
@@ -287,6 +290,88 @@ void NavigatorData::ApplyFormationLimits()
     }
     const float ratio = own > 0.0f ? 1.25f * followers / own : 1.25f;
     c.steerLimit = std::clamp(std::min(own * 0.005f, ratio), 1.0f, 1.25f);
+}
+
+void NavigatorData::collectTorpTubes()
+{
+    if (tubesCollected)
+        return;
+    tubesCollected = true;
+    slowestTorpedoSpeed = AvoidMath::kFar;
+    if (ship == nullptr)
+        return;
+    const Orn::cVector3 bow = ship->ValidateWorld().GetRow(2);
+    for (SEntity* child = ship->mChildren.mFirst; child != nullptr; child = child->mNextSibling)
+    {
+        auto* gun = dynamic_cast<MGun*>(child);
+        if (gun == nullptr || gun->gunClass == nullptr || gun->gunClass->gunFunction != MGunClass::TORPEDO)
+            continue;
+        const auto* mode = gun->curFireModeClass;
+        const auto* torpedo = mode != nullptr ? dynamic_cast<const MTorpedoClass*>(mode->bulletClass.Get()) : nullptr;
+        if (torpedo != nullptr)
+            slowestTorpedoSpeed = std::min(slowestTorpedoSpeed, torpedo->m_WaterTravelSpeed);
+        const Orn::cVector3 aim = gun->ValidateWorld().GetRow(2);
+        (aim.x * bow.x + aim.y * bow.y + aim.z * bow.z > 0.0f ? forwardTubes : backTubes).push_back(gun);
+    }
+}
+
+MGun* NavigatorData::getTorpedoGun()
+{
+    collectTorpTubes();
+    return !forwardTubes.empty() ? forwardTubes.front() : !backTubes.empty() ? backTubes.front() : nullptr;
+}
+
+namespace
+{
+
+int LoadedTubes(const std::vector<MGun*>& tubes, float lookAhead)
+{
+    int loaded = 0;
+    for (const MGun* gun : tubes)
+        if (gun->Operate() && gun->IsAnyBarrelLoaded(lookAhead))
+            ++loaded;
+    return loaded;
+}
+
+float ShortestReload(const std::vector<MGun*>& tubes)
+{
+    float shortest = 3600.0f;
+    for (const MGun* gun : tubes)
+        if (gun->Operate())
+            shortest = std::min(shortest, gun->MinReloadTime());
+    return shortest;
+}
+
+} // namespace
+
+int NavigatorData::getNumLoadedForwardTorpedoTubes(float lookAhead)
+{
+    collectTorpTubes();
+    return LoadedTubes(forwardTubes, lookAhead);
+}
+
+int NavigatorData::getNumLoadedBackTorpedoTubes(float lookAhead)
+{
+    collectTorpTubes();
+    return LoadedTubes(backTubes, lookAhead);
+}
+
+float NavigatorData::getTorpedoReloadTimeForward()
+{
+    collectTorpTubes();
+    return ShortestReload(forwardTubes);
+}
+
+float NavigatorData::getTorpedoReloadTimeBack()
+{
+    collectTorpTubes();
+    return ShortestReload(backTubes);
+}
+
+float NavigatorData::getSlowestTorpedoSpeed()
+{
+    collectTorpTubes();
+    return slowestTorpedoSpeed;
 }
 
 // ---- states -----------------------------------------------------------------------------

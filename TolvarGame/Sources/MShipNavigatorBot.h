@@ -14,6 +14,7 @@
 #include "Math/cVector3.h"
 
 #include <memory>
+#include <vector>
 
 namespace Orn
 {
@@ -21,6 +22,7 @@ class cCriticalSection;
 }
 
 class MCommand;
+class MGun;
 class MNetEntity;
 class MShip;
 class MShipClass;
@@ -81,6 +83,20 @@ public:
     // The formation's speed and rudder limits on a leader or a follower.
     void ApplyFormationLimits();
 
+    // The ship's torpedo guns, sorted once into those pointing forward and back; tubes added
+    // later are not seen, destroyed ones stop counting as they no longer operate.
+    void collectTorpTubes();
+    // The first forward tube, else the first back one; null without torpedo guns.
+    MGun* getTorpedoGun();
+    // Operating tubes of one end with a barrel loaded within the look-ahead (seconds).
+    int getNumLoadedForwardTorpedoTubes(float lookAhead);
+    int getNumLoadedBackTorpedoTubes(float lookAhead);
+    // The end's shortest reload among its operating tubes; 3600 without any.
+    float getTorpedoReloadTimeForward();
+    float getTorpedoReloadTimeBack();
+    // The slowest water speed of the tubes' torpedoes; the largest float without tubes.
+    float getSlowestTorpedoSpeed();
+
     Controller controller;
     MShip* ship;
     MShipClass* shipClass;
@@ -110,6 +126,10 @@ public:
     AI::Timer shipScan;
     // Re-entrant: a scan may be asked for again while one runs.
     std::unique_ptr<Orn::cCriticalSection> scanLock;
+    bool tubesCollected = false;
+    std::vector<MGun*> forwardTubes;
+    std::vector<MGun*> backTubes;
+    float slowestTorpedoSpeed = 0.0f;
 
     // Ships avoid each other unless a script turns it off for every navigator.
     static bool sAvoidAllShipCollisions;

@@ -72,13 +72,16 @@ float SNS_AttackSubState::SurfaceDist() const
 
 int SNS_AttackSubState::Loaded(bool forward, float lookAhead) const
 {
-    return sLink.loadedTubes != nullptr && mData->ship != nullptr ? sLink.loadedTubes(*mData->ship, forward, lookAhead)
-                                                                  : 0;
+    if (sLink.loadedTubes != nullptr && mData->ship != nullptr)
+        return sLink.loadedTubes(*mData->ship, forward, lookAhead);
+    return forward ? mData->getNumLoadedForwardTorpedoTubes(lookAhead) : mData->getNumLoadedBackTorpedoTubes(lookAhead);
 }
 
 float SNS_AttackSubState::ReloadTime(bool forward) const
 {
-    return sLink.reloadTime != nullptr && mData->ship != nullptr ? sLink.reloadTime(*mData->ship, forward) : 3600.0f;
+    if (sLink.reloadTime != nullptr && mData->ship != nullptr)
+        return sLink.reloadTime(*mData->ship, forward);
+    return forward ? mData->getTorpedoReloadTimeForward() : mData->getTorpedoReloadTimeBack();
 }
 
 void SNS_AttackSubState::SetDepthLevel(int level) const
@@ -216,8 +219,8 @@ void SNS_AttackSubState_Fire::move(float dt)
     cVector2 aim = at;
     if (d > 50.0f)
     {
-        const float slowest = sLink.slowestTorpedoSpeed != nullptr ? sLink.slowestTorpedoSpeed(*ship)
-                                                                   : std::numeric_limits<float>::max();
+        const float slowest =
+            sLink.slowestTorpedoSpeed != nullptr ? sLink.slowestTorpedoSpeed(*ship) : mData->getSlowestTorpedoSpeed();
         aim = aim + tv * std::min((d - 50.0f) / slowest, 12.0f);
     }
     const cVector2 u = AvoidMath::Unit(aim - own);

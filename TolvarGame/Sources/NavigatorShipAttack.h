@@ -5,8 +5,9 @@
 // point, and picks depth and periscope. The torpedo gunners fire; this state only places the
 // boat. Sub-states change at one-second checks only.
 //
-// The submarine's depth and periscope and its torpedo tubes are reached through
-// SubmarineLink; unset, the boat has no tubes and its depth requests go nowhere.
+// The submarine's depth and periscope are reached through SubmarineLink; unset, its depth
+// requests go nowhere. Its torpedo tubes are the ship's own torpedo guns unless the link
+// answers for them.
 
 #include "AIStates.h"
 #include "MShipNavigatorBot.h"

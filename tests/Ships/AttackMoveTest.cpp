@@ -107,9 +107,6 @@ struct AttackMoveTest : ShipsTest::NavShipFixture
             if (s->mFormation != nullptr)
                 s->mFormation->RemoveUnit(s, false);
         FreeShips();
-        for (MGunClass* t : m_GunTypes)
-            t->Release();
-        m_GunTypes.clear();
         MBulletClass::UnloadLib();
         MBulletClass::SetScriptState(nullptr);
         AttackMoveDirector::ResetLink();
@@ -130,32 +127,8 @@ struct AttackMoveTest : ShipsTest::NavShipFixture
             Arm(ship);
         return ship;
     }
-    // One turret that turns and fires all round, on the type's first platform.
-    MGun* Arm(MShip* ship, const char* entry = kAttackTurret)
-    {
-        auto* platform = new MPlatform();
-        FireWindow all;
-        all.flags = FireWindow::CAN_MOVE | FireWindow::CAN_FIRE;
-        all.minHorzAngle = -MPlatform::kWindowLimit;
-        all.maxHorzAngle = MPlatform::kWindowLimit;
-        all.minVertAngle = -0.1f;
-        all.maxVertAngle = 0.8f;
-        platform->AddFireWindow(all);
-        ship->m_Class->m_Platforms.push_back(platform);
-        auto* type = new MSingle_Turning_GunClass();
-        Orn::cLua lua;
-        EXPECT_TRUE(lua.InitDataState() && lua.DoString((std::string("G = ") + entry).c_str()));
-        Orn::cLua::cVariable table = lua.GetGlobalTable().GetVariable("G");
-        type->ProcessParams(table);
-        type->Prepare(false);
-        m_GunTypes.push_back(type);
-        auto* gun = static_cast<MGun*>(type->Generate(0));
-        gun->SetHierarchy(ship, &scene, Orn::cMatrix4x4::Identity());
-        gun->InitParentChildren();
-        gun->Init();
-        gun->PostInit();
-        return gun;
-    }
+    // One turret that turns and fires all round.
+    MGun* Arm(MShip* ship, const char* entry = kAttackTurret) { return MountGun(ship, entry); }
     static NS_AttackMove& Attack(MShip* ship) { return *Nav(ship)->mAttackMove; }
     static AttackMoveDirector& Director(MShip* ship) { return Attack(ship).moveSubState.director; }
     // The navigator's data aimed at a target as a decision step would leave it.
@@ -168,7 +141,6 @@ struct AttackMoveTest : ShipsTest::NavShipFixture
 
     SScene scene;
     Orn::cLua m_Lua;
-    std::vector<MGunClass*> m_GunTypes;
 };
 
 TEST_F(AttackMoveTest, IdealDistanceWeighsOwnDamageAgainstTheTargets)

@@ -5,19 +5,25 @@
 #include "GameHelpers.h"
 #include "MCommand.h"
 #include "MDestroyer.h"
+#include "MGunClass.h"
+#include "MPlatform.h"
 #include "MShipGameUnit.h"
 #include "MShipNavigatorBot.h"
+#include "MSingleTurningGun.h"
 #include "SScene.h"
 #include "ShipGlobals.h"
 #include "ShipStore.h"
 #include "TvExtrapolated.h"
 #include "TvOcean.h"
 
+#include "LuaAPI/cLua.h"
 #include "Math/cVector2.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace ShipsTest
 {
@@ -41,6 +47,9 @@ struct NavShipFixture : ::testing::Test, ShipStore
     void TearDown() override
     {
         FreeShips();
+        for (MGunClass* t : gunTypes)
+            t->Release();
+        gunTypes.clear();
         MShip::ResetShipLink();
         MNetEntity::ResetStatics();
         SEntity::mCreatedEntityPtrList.clear();
@@ -72,6 +81,35 @@ struct NavShipFixture : ::testing::Test, ShipStore
         ship->CreateBots();
         return ship;
     }
+    // A turret of the "DeviceClass"-style entry on a new platform of the ship's type that turns
+    // and fires all round, placed at `at` in the ship's frame.
+    MGun* MountGun(MShip* ship, const char* entry, const Orn::cMatrix4x4& at = Orn::cMatrix4x4::Identity())
+    {
+        auto* platform = new MPlatform();
+        FireWindow all;
+        all.flags = FireWindow::CAN_MOVE | FireWindow::CAN_FIRE;
+        all.minHorzAngle = -MPlatform::kWindowLimit;
+        all.maxHorzAngle = MPlatform::kWindowLimit;
+        all.minVertAngle = -0.1f;
+        all.maxVertAngle = 0.8f;
+        platform->AddFireWindow(all);
+        platform->transform = at;
+        ship->m_Class->m_Platforms.push_back(platform);
+        auto* type = new MSingle_Turning_GunClass();
+        Orn::cLua lua;
+        EXPECT_TRUE(lua.InitDataState() && lua.DoString((std::string("G = ") + entry).c_str()));
+        Orn::cLua::cVariable table = lua.GetGlobalTable().GetVariable("G");
+        type->ProcessParams(table);
+        type->Prepare(false);
+        gunTypes.push_back(type);
+        auto* gun = static_cast<MGun*>(type->Generate(0));
+        gun->m_PlatformIndex = static_cast<int>(ship->m_Class->m_Platforms.size()) - 1;
+        gun->SetHierarchy(ship, &scene, at);
+        gun->InitParentChildren();
+        gun->Init();
+        gun->PostInit();
+        return gun;
+    }
     static NavigatorBot::Navigator* Nav(MShip* ship)
     {
         return static_cast<NavigatorBot::Navigator*>(ship->GetNavigatorBot());
@@ -94,6 +132,7 @@ struct NavShipFixture : ::testing::Test, ShipStore
     }
 
     SScene scene;
+    std::vector<MGunClass*> gunTypes;
 };
 
 } // namespace ShipsTest
