@@ -454,7 +454,7 @@ void AttackMoveDirector::SetTargetParams(SGameEntity* target, float dist)
                 if (AmLoadedTubes(ship) > 0)
                 {
                     // Torpedoes already running at the target count against the need.
-                    float running = 0.0f;
+                    float running = 0.5f * static_cast<float>(ship->GetNumLaunchedTorpedos(victim));
                     if (running < a.torpedoTerm && shipTarget)
                         running = std::max(running, 0.2f * static_cast<float>(static_cast<MShip*>(target)->GetNumDangerousTorpedos()));
                     a.torpedoTerm -= running;

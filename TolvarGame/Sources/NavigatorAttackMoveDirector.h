@@ -105,6 +105,9 @@ public:
     void ScoreHeadings(float dt);
     void SetBestMoveDir(float dt);
     void SetThrust();
+    // What the ship risks from the target at that distance and what it can do to it: weapon
+    // kinds allowed, the torpedoes still needed beside those already running at it.
+    void SetTargetParams(SGameEntity* target, float dist);
 
     // The sector (0..59) of a heading, rounding to the nearest 6 degrees.
     static int Sector(float heading);
@@ -144,7 +147,6 @@ public:
     float attackDistOverride = -1.0f;
 
 private:
-    void SetTargetParams(SGameEntity* target, float dist);
     void AimAtNonShip(SGameEntity* target);
     float ArtilleryRange() const;
     float TurnRadius() const;

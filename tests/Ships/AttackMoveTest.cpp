@@ -13,6 +13,8 @@
 #include "MPlatform.h"
 #include "MShipGameUnit.h"
 #include "MShipNavigatorBot.h"
+#include "MTorpedo.h"
+#include "MTorpedoClass.h"
 #include "MSingleTurningGun.h"
 #include "MWeaponDirector.h"
 #include "NavigatorAttackMove.h"
@@ -703,3 +705,42 @@ TEST_F(AttackMoveTest, DestroyerClosesToGunRangeAndStandsOff)
 }
 
 } // namespace
+
+TEST_F(AttackMoveTest, TorpedoesAlreadyRunningAtTheTargetCountAgainstTheNeed)
+{
+    MShip* ship = Make({0, 0}, 0, false);
+    Arm(ship, "{Function='TORPEDO', HorzRotSpeed=0.5, VertRotSpeed=0.5, Bullet={{Bullet=4}}}");
+    MShip* target = Make({0, 1000}, 1, false);
+    // Its keel reaches below the torpedoes' running depth.
+    target->GetShipClass()->WallZoneDepth = 5;
+    AttackMoveDirector& d = Director(ship);
+    d.SetTargetParams(target, 1000.0f);
+    ASSERT_TRUE(d.attackParams.countTorpedoes);
+    const float need = d.attackParams.torpedoTerm;
+    ASSERT_GT(need, 1.0f);
+    // Two of the ship's own torpedoes run at the target, 300 m short of it.
+    Orn::tRefPtr<MTorpedoClass> kind(new MTorpedoClass());
+    kind->Release();
+    kind->m_WaterTravelSpeed = 20.0f;
+    std::vector<std::unique_ptr<MTorpedo>> running;
+    for (int i = 0; i < 2; ++i)
+    {
+        running.push_back(std::make_unique<MTorpedo>(static_cast<unsigned short>(900 + i)));
+        MTorpedo* t = running.back().get();
+        t->bulletClass = kind.Get();
+        Orn::cMatrix4x4 m = Orn::cMatrix4x4::Identity();
+        m.SetRow(3, Orn::cVector3(static_cast<float>(i) * 5.0f, -2.5f, 700.0f));
+        t->SetLocal(m);
+        t->InvalidateWorld();
+        t->m_Heading = 0.0f;
+        t->m_TimeUnderWater = 10.0f;
+        t->m_Flying = true;
+        t->owner = ship;
+        scene.TypeList(ET_TORPEDO).AddTail(t);
+    }
+    ASSERT_EQ(ship->GetNumLaunchedTorpedos(target), 2);
+    d.SetTargetParams(target, 1000.0f);
+    EXPECT_NEAR(d.attackParams.torpedoTerm, need - 1.0f, 1e-4f);
+    for (auto& t : running)
+        scene.TypeList(ET_TORPEDO).Remove(t.get());
+}
