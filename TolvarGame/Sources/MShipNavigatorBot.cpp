@@ -324,7 +324,7 @@ MGun* NavigatorData::getTorpedoGun()
 namespace
 {
 
-int LoadedTubes(const std::vector<MGun*>& tubes, float lookAhead)
+int TubesLoadedWithin(const std::vector<MGun*>& tubes, float lookAhead)
 {
     int loaded = 0;
     for (const MGun* gun : tubes)
@@ -333,7 +333,7 @@ int LoadedTubes(const std::vector<MGun*>& tubes, float lookAhead)
     return loaded;
 }
 
-float ShortestReload(const std::vector<MGun*>& tubes)
+float TubesShortestReload(const std::vector<MGun*>& tubes)
 {
     float shortest = 3600.0f;
     for (const MGun* gun : tubes)
@@ -347,25 +347,25 @@ float ShortestReload(const std::vector<MGun*>& tubes)
 int NavigatorData::getNumLoadedForwardTorpedoTubes(float lookAhead)
 {
     collectTorpTubes();
-    return LoadedTubes(forwardTubes, lookAhead);
+    return TubesLoadedWithin(forwardTubes, lookAhead);
 }
 
 int NavigatorData::getNumLoadedBackTorpedoTubes(float lookAhead)
 {
     collectTorpTubes();
-    return LoadedTubes(backTubes, lookAhead);
+    return TubesLoadedWithin(backTubes, lookAhead);
 }
 
 float NavigatorData::getTorpedoReloadTimeForward()
 {
     collectTorpTubes();
-    return ShortestReload(forwardTubes);
+    return TubesShortestReload(forwardTubes);
 }
 
 float NavigatorData::getTorpedoReloadTimeBack()
 {
     collectTorpTubes();
-    return ShortestReload(backTubes);
+    return TubesShortestReload(backTubes);
 }
 
 float NavigatorData::getSlowestTorpedoSpeed()
