@@ -383,3 +383,24 @@ int luaTV_OverrideMessage(lua_State*);
 int luaTV_SetLight(lua_State*);
 int luaTV_SetSky(lua_State*);
 int luaTV_SetShallowWater(lua_State*);
+
+// Weapon queries and forced fire.
+int luaTV_GetPlayerActWeapon(lua_State*);
+int luaTV_GunForceFire(lua_State*);
+int luaTV_GunForceFireWithAngle(lua_State*);
+int luaTV_HasFired(lua_State*);
+int luaTV_GetPlaneEquipment(lua_State*);
+int luaTV_GetPlaneIsReloading(lua_State*);
+int luaTV_GetPayloads(lua_State*);
+int luaTV_GetPayload(lua_State*);
+int luaTV_GetShipTorpedoes(lua_State*);
+int luaTV_GetSquadTorpedoes(lua_State*);
+int luaTV_GetGuns(lua_State*);
+
+// Hit points and the HUD's HP and score frames.
+int luaTV_SetHP(lua_State*);
+int luaTV_OverrideHP(lua_State*);
+int luaTV_DisplayUnitHP(lua_State*);
+int luaTV_HideUnitHP(lua_State*);
+int luaTV_DisplayScores(lua_State*);
+int luaTV_HideScoreDisplay(lua_State*);
