@@ -13,6 +13,7 @@ class SGameEntity;
 
 namespace Orn
 {
+class c3dNode;
 class cGuiElement;
 struct cVector3;
 class cMatrix4x4;
@@ -36,10 +37,8 @@ public:
     virtual bool SetTerrainPartVisibility(const char* name, bool visible) { (void)name, (void)visible; return false; }
     virtual bool ForceArrows(SGameEntity* unit, bool on) { (void)unit, (void)on; return false; }
     virtual bool SetMapUnitHighlight(SGameEntity* unit, bool on) { (void)unit, (void)on; return false; }
-    // The nodes of the map's own scene: visibility of the first node of the name (every subtree
-    // searched), and setting it outside the "Terrain Visibility Group" with its namesake copy.
-    virtual bool GetTerrainNodeVisibility(const char* name, bool& visible) { (void)name, (void)visible; return false; }
-    virtual bool SetTerrainNodeVisibility(const char* name, float visibility) { (void)name, (void)visibility; return false; }
+    // The top-level nodes of the map's own 3-D scene (its terrain models), in scene order.
+    virtual bool MapSceneNodes(std::vector<Orn::c3dNode*>& topLevel) { (void)topLevel; return false; }
 
     // The gun control panel's current role state (0-6).
     virtual bool GunControlState(int& state) { (void)state; return false; }

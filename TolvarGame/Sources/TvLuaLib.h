@@ -269,5 +269,8 @@ constexpr int kTvUnitSquadron = 1;
 constexpr int kTvUnitArtillery = 2;
 constexpr int kTvUnitShip = 3;
 
+// A GetRotation angle (radians) as script degrees in [0, 360).
+float MotionDegrees(float radians);
+
 // Called by the application at shutdown; there is nothing to dump.
 void DumpLuaFns();

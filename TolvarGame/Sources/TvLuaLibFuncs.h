@@ -404,3 +404,23 @@ int luaTV_DisplayUnitHP(lua_State*);
 int luaTV_HideUnitHP(lua_State*);
 int luaTV_DisplayScores(lua_State*);
 int luaTV_HideScoreDisplay(lua_State*);
+
+// Interface highlights and the tactical map.
+int luaTV_IsGUIActive(lua_State*);
+int luaTV_SetGUIHighlight(lua_State*);
+int luaTV_GetMapCursorPos(lua_State*);
+int luaTV_ForceMapCursorPos(lua_State*);
+int luaTV_GetMapZoom(lua_State*);
+int luaTV_MapHideNodeByName(lua_State*);
+int luaTV_ForceArrows(lua_State*);
+int luaTV_MapUnitHighlight(lua_State*);
+int luaTV_SetVisibilityTerrainNode(lua_State*);
+int luaTV_GetVisibilityTerrainNode(lua_State*);
+
+// The game camera relative to units, the crosshair and unit speed.
+int luaTV_GetCameraRelPosW(lua_State*);
+int luaTV_GetCameraRelPosL(lua_State*);
+int luaTV_GetCameraState(lua_State*);
+int luaTV_MovCam_SetPosRotZoom(lua_State*);
+int luaTV_GetDistFromCrosshair(lua_State*);
+int luaTV_GetEntitySpeed(lua_State*);

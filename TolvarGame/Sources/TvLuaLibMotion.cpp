@@ -13,14 +13,14 @@
 
 #include <cmath>
 
-namespace
-{
-
 // Angles come out in [0, 360): a + 42 pi keeps every angle GetRotation gives positive.
 float MotionDegrees(float radians)
 {
     return std::fmod(radians + 131.9469f, 6.2831855f) * 57.295776f;
 }
+
+namespace
+{
 
 // A query of the entity of argument 1 answered by one vector.
 template <typename Read>
