@@ -363,6 +363,15 @@ const LuaTV_Func LuaTV_Funcs[] = {
     {"MovCam_SetPosRotZoom", luaTV_MovCam_SetPosRotZoom},
     {"GetDistFromCrosshair", luaTV_GetDistFromCrosshair},
     {"GetEntitySpeed", luaTV_GetEntitySpeed},
+    {"GetKamikazeByDummy", luaTV_GetKamikazeByDummy},
+    {"Music_Control_SetLevel", luaTV_Music_Control_SetLevel, true},
+    {"Music_Control_Suspend", luaTV_Music_Control_Suspend, true},
+    {"AddLockitPathToSelection", luaTV_AddLockitPathToSelection, true},
+    {"LoadSelectedPaths", luaTV_LoadSelectedPaths, true},
+    {"PrepareClass", luaTV_PrepareClass, true},
+    {"IsClassChanged", luaTV_IsClassChanged, true},
+    {"Opak", luaTV_Opak, true},
+    {"ShowSafeZone", luaTV_ShowSafeZone, true},
     {"", nullptr},
 };
 

@@ -8,6 +8,7 @@
 #include "mship.h"
 #include "MRocketClass.h"
 #include "SGameEntity.h"
+#include "SScene.h"
 #include "TvLuaLib.h"
 #include "TvLuaLibFuncs.h"
 
@@ -56,6 +57,27 @@ int luaTV_GetDevice(lua_State* L)
         }
     }
     c.PushNil();
+    return c.Done();
+}
+
+int luaTV_GetKamikazeByDummy(lua_State* L)
+{
+    TvLuaCall c(L, "GetKamikazeByDummy");
+    const int dummy = c.Int(0);
+    if (c.Failed())
+        return c.Error();
+    if (SScene::GameScene == nullptr)
+        return c.Done();
+    // Oldest first: -1 finds the oldest kamikaze plane that was not launched from a dummy.
+    for (auto* node = SScene::GameScene->TypeList(ET_KAMIKAZEPLANE).GetHead(); node != nullptr; node = node->m_Next)
+    {
+        const auto* plane = dynamic_cast<const MVehicle*>(node->m_Item);
+        if (plane != nullptr && plane->m_DummyObjectId == dummy)
+        {
+            c.PushEntity(plane);
+            break;
+        }
+    }
     return c.Done();
 }
 

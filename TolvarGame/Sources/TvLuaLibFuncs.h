@@ -424,3 +424,15 @@ int luaTV_GetCameraState(lua_State*);
 int luaTV_MovCam_SetPosRotZoom(lua_State*);
 int luaTV_GetDistFromCrosshair(lua_State*);
 int luaTV_GetEntitySpeed(lua_State*);
+
+int luaTV_GetKamikazeByDummy(lua_State*);
+
+// Music, localisation data, unit type preparation, pak blocks and the safe-zone screen.
+int luaTV_Music_Control_SetLevel(lua_State*);
+int luaTV_Music_Control_Suspend(lua_State*);
+int luaTV_AddLockitPathToSelection(lua_State*);
+int luaTV_LoadSelectedPaths(lua_State*);
+int luaTV_PrepareClass(lua_State*);
+int luaTV_IsClassChanged(lua_State*);
+int luaTV_Opak(lua_State*);
+int luaTV_ShowSafeZone(lua_State*);
