@@ -90,8 +90,9 @@ TEST_F(WorldBadInputTest, WithoutServicesEveryFunctionAnswersOrFailsByName)
 {
     Sweep(ArgumentLists());
     // The world functions (118 names) and the silent scoring, objective, input, scene end, trigger,
-    // message, presentation, background actor, debugging, device and cheat functions beside them.
-    EXPECT_EQ(swept, 223) << "every silent name is swept";
+    // message, presentation, background actor, debugging, device, cheat, music, localisation, unit
+    // type, pak and safe-zone functions beside them.
+    EXPECT_EQ(swept, 231) << "every silent name is swept";
 }
 
 TEST_F(WorldBadInputTest, WithServicesEveryFunctionAnswersOrFailsByName)
