@@ -372,6 +372,12 @@ const LuaTV_Func LuaTV_Funcs[] = {
     {"IsClassChanged", luaTV_IsClassChanged, true},
     {"Opak", luaTV_Opak, true},
     {"ShowSafeZone", luaTV_ShowSafeZone, true},
+    {"ActivateObjectives", luaTV_ActivateObjectives, true},
+    {"EnableObjectivesToggle", luaTV_EnableObjectivesToggle, true},
+    {"Objectives_ClientRefresh", luaTV_Objectives_ClientRefresh, true},
+    {"SetRainDropNumPercent", luaTV_SetRainDropNumPercent, true},
+    {"SetOldCloudAlpha", luaTV_SetOldCloudAlpha, true},
+    {"class_enumeration", luaTV_class_enumeration, true},
     {"", nullptr},
 };
 

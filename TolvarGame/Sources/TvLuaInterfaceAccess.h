@@ -85,6 +85,26 @@ public:
     // Opens a load block of the file system (closed by the script host after the call).
     virtual bool BeginLoadFileBlock(const char* name) { (void)name; return false; }
     virtual bool ShowScreen(const char* name) { (void)name; return false; }
+
+    // The rain model's drop fraction, also the air ambient sound's volume scale.
+    virtual bool SetRainFraction(float fraction) { (void)fraction; return false; }
+    // The top-level nodes of the game's 3-D scene; the alpha of a node that is a cloud object
+    // (false, and nothing changed, for any other node).
+    virtual bool GameSceneNodes(std::vector<Orn::c3dNode*>& topLevel) { (void)topLevel; return false; }
+    virtual bool SetCloudAlpha(Orn::c3dNode* node, float alpha) { (void)node, (void)alpha; return false; }
+
+    // The objectives panel: opened or closed (a locked panel stays as it is), and its lock.
+    virtual bool SetObjectivesActive(bool open) { (void)open; return false; }
+    virtual bool SetObjectivesLocked(bool locked) { (void)locked; return false; }
+    // The debriefing's objective lists sent to every client, then its local results refreshed.
+    virtual bool RefreshClientObjectives() { return false; }
+
+    // What the class enumeration steps through; these reach the game object when there is one.
+    // One interface update and one rendered frame.
+    virtual bool GameCycle();
+    virtual bool UnloadLibs();
+    // The local player's party.
+    virtual bool SetLocalParty(int party);
 };
 
 void SetTvLuaInterfaceAccess(TvLuaInterfaceAccess* access);

@@ -5,6 +5,8 @@
 #include "TvLuaDebugOutput.h"
 #include "TvLuaLib.h"
 #include "TvLuaLibFuncs.h"
+#include "TvLuaInterfaceAccess.h"
+#include "MVehicleClass.h"
 #include "cScriptParameters.h"
 #include "cTvLua.h"
 #include "SGameEntity.h"
@@ -17,8 +19,15 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <strings.h>
 
 namespace
 {
@@ -165,5 +174,92 @@ int luaTV_debugtrap(lua_State* L)
     if (message != nullptr)
         TvLuaDebugOutput::Write(message);
     TvLuaDebugOutput::Write(rendered);
+    return c.Done();
+}
+
+namespace
+{
+
+// Unit kinds that are never loaded one by one: they come with their scenes.
+bool ClassEnumerationSkips(const char* type)
+{
+    return type != nullptr && (strcasecmp(type, "LandVehicle") == 0 || strcasecmp(type, "LandFort") == 0 ||
+                               strcasecmp(type, "CommandBuilding") == 0);
+}
+
+// Loads the class with a frame before it and the libraries unloaded after; true for a plane.
+bool EnumerateClass(TvLuaInterfaceAccess& game, int id)
+{
+    game.GameCycle();
+    const MVehicleClass* type = MVehicleClass::Get(id, true);
+    const bool plane = type != nullptr && type->IsA(ET_PLANE);
+    game.UnloadLibs();
+    return plane;
+}
+
+} // namespace
+
+int luaTV_class_enumeration(lua_State* L)
+{
+    TvLuaCall c(L, "class_enumeration");
+    TvLuaInterfaceAccess& game = GetTvLuaInterfaceAccess();
+    if (c.Passed(0))
+    {
+        const int id = c.Int(0);
+        if (!c.Failed() && (id < 0 || id > 2047))
+            c.Fail("class id %d is outside 0-2047", id);
+        if (c.Failed())
+            return c.Error();
+    }
+    if (!game.GameCycle())
+    {
+        c.Fail("not available");
+        return c.Error();
+    }
+    game.UnloadLibs();
+    if (c.Passed(0))
+    {
+        EnumerateClass(game, c.Int(0));
+        game.GameCycle();
+        return c.Done();
+    }
+    // Ids first, in ascending order, so the loads do not follow the table's hash order.
+    std::vector<std::pair<int, std::string>> entries;
+    lua_getfield(L, LUA_GLOBALSINDEX, "VehicleClass");
+    if (lua_istable(L, -1))
+    {
+        lua_pushnil(L);
+        while (lua_next(L, -2) != 0)
+        {
+            if (lua_type(L, -2) == LUA_TNUMBER && lua_istable(L, -1))
+            {
+                const lua_Number key = lua_tonumber(L, -2);
+                lua_pushstring(L, "Type");
+                lua_rawget(L, -2);
+                const char* type = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "";
+                if (std::isfinite(key) && key >= 0 && key <= 2047)
+                    entries.emplace_back(static_cast<int>(key), type);
+                lua_pop(L, 1);
+            }
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
+    std::sort(entries.begin(), entries.end());
+    for (const auto& [id, type] : entries)
+    {
+        if (ClassEnumerationSkips(type.c_str()))
+        {
+            game.GameCycle();
+            continue;
+        }
+        game.SetLocalParty(0);
+        if (EnumerateClass(game, id))
+        {
+            game.SetLocalParty(1);
+            EnumerateClass(game, id);
+        }
+    }
+    game.GameCycle();
     return c.Done();
 }

@@ -11,6 +11,9 @@
 #include "SScene.h"
 #include "TvLuaLib.h"
 #include "TvLuaLibFuncs.h"
+#include "TvLuaInterfaceAccess.h"
+
+#include "3D/c3dNode.h"
 
 #include <lua.hpp>
 
@@ -125,5 +128,52 @@ int luaTV_CheatRemoveWater(lua_State* L)
         return c.Error();
     if (auto* ship = unit->IsA(ET_SHIP) ? dynamic_cast<MShip*>(unit) : nullptr)
         ship->CheatRemoveWater();
+    return c.Done();
+}
+
+int luaTV_SetRainDropNumPercent(lua_State* L)
+{
+    TvLuaCall c(L, "SetRainDropNumPercent");
+    // Not clamped: 150 rains half again as hard as the full setting.
+    const float fraction = c.Float(0) * 0.01f;
+    if (c.Failed())
+        return c.Error();
+    if (!GetTvLuaInterfaceAccess().SetRainFraction(fraction))
+    {
+        c.Fail("not available");
+        return c.Error();
+    }
+    return c.Done();
+}
+
+namespace
+{
+
+// Every cloud object of the node's tree takes the alpha; other nodes are walked through.
+void SetTreeCloudAlpha(TvLuaInterfaceAccess& scene, Orn::c3dNode* node, float alpha)
+{
+    scene.SetCloudAlpha(node, alpha);
+    for (size_t i = 0; i < node->GetChildCount(); ++i)
+        SetTreeCloudAlpha(scene, node->GetChild(i), alpha);
+}
+
+} // namespace
+
+int luaTV_SetOldCloudAlpha(lua_State* L)
+{
+    TvLuaCall c(L, "SetOldCloudAlpha");
+    const float alpha = c.Float(0);
+    if (c.Failed())
+        return c.Error();
+    TvLuaInterfaceAccess& scene = GetTvLuaInterfaceAccess();
+    std::vector<Orn::c3dNode*> topLevel;
+    if (!scene.GameSceneNodes(topLevel))
+    {
+        c.Fail("not available");
+        return c.Error();
+    }
+    for (Orn::c3dNode* node : topLevel)
+        if (node != nullptr)
+            SetTreeCloudAlpha(scene, node, alpha);
     return c.Done();
 }

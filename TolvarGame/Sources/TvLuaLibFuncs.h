@@ -436,3 +436,12 @@ int luaTV_PrepareClass(lua_State*);
 int luaTV_IsClassChanged(lua_State*);
 int luaTV_Opak(lua_State*);
 int luaTV_ShowSafeZone(lua_State*);
+
+// The objectives panel and the clients' debriefing objectives; rain, old clouds; loading every
+// unit type once.
+int luaTV_ActivateObjectives(lua_State*);
+int luaTV_EnableObjectivesToggle(lua_State*);
+int luaTV_Objectives_ClientRefresh(lua_State*);
+int luaTV_SetRainDropNumPercent(lua_State*);
+int luaTV_SetOldCloudAlpha(lua_State*);
+int luaTV_class_enumeration(lua_State*);

@@ -4,7 +4,9 @@
 
 #include "GGame.h"
 #include "MPlayerInfo.h"
+#include "MMultiPlayer.h"
 #include "Objectives.h"
+#include "TvLuaInterfaceAccess.h"
 
 #include "Math/cVector3.h"
 
@@ -205,4 +207,42 @@ int luaTV_Objectives_AddUnit(lua_State* L)
 int luaTV_Objectives_RemoveUnit(lua_State* L)
 {
     return ObjectiveUnits(L, "Objectives_RemoveUnit", false);
+}
+
+int luaTV_ActivateObjectives(lua_State* L)
+{
+    TvLuaCall c(L, "ActivateObjectives");
+    if (!GetTvLuaInterfaceAccess().SetObjectivesActive(c.Bool(0)))
+    {
+        c.Fail("not available");
+        return c.Error();
+    }
+    return c.Done();
+}
+
+int luaTV_EnableObjectivesToggle(lua_State* L)
+{
+    TvLuaCall c(L, "EnableObjectivesToggle");
+    // Absent or false locks the panel.
+    if (!GetTvLuaInterfaceAccess().SetObjectivesLocked(!c.Bool(0)))
+    {
+        c.Fail("not available");
+        return c.Error();
+    }
+    return c.Done();
+}
+
+int luaTV_Objectives_ClientRefresh(lua_State* L)
+{
+    TvLuaCall c(L, "Objectives_ClientRefresh");
+    // Only a server of a mission game has clients waiting for the debriefing's objectives.
+    if (Game == nullptr || Game->m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_SERVER ||
+        Game->m_MultiPlayer.IsSkirmish())
+        return c.Done();
+    if (!GetTvLuaInterfaceAccess().RefreshClientObjectives())
+    {
+        c.Fail("not available");
+        return c.Error();
+    }
+    return c.Done();
 }

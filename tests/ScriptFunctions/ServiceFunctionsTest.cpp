@@ -5,8 +5,15 @@
 
 #include "../Mission/MissionTestSupport.h"
 
+#include "GGame.h"
+#include "MMultiPlayer.h"
 #include "MVehicleClass.h"
 #include "TvLuaInterfaceAccess.h"
+
+#include "3D/c3dNode.h"
+
+#include <cstring>
+#include <memory>
 
 #include <map>
 #include <string>
@@ -39,8 +46,57 @@ public:
         calls.push_back(std::string("show ") + name);
         return true;
     }
+    bool SetRainFraction(float fraction) override
+    {
+        rain.push_back(fraction);
+        return true;
+    }
+    bool GameSceneNodes(std::vector<Orn::c3dNode*>& topLevel) override
+    {
+        topLevel = roots;
+        return true;
+    }
+    bool SetCloudAlpha(Orn::c3dNode* node, float alpha) override
+    {
+        if (std::strncmp(node->GetName().c_str(), "cloud", 5) != 0)
+            return false;
+        calls.push_back(std::string(node->GetName().c_str()) + " " + std::to_string(alpha).substr(0, 4));
+        return true;
+    }
+    bool SetObjectivesActive(bool open) override
+    {
+        calls.push_back(open ? "open" : "close");
+        return true;
+    }
+    bool SetObjectivesLocked(bool locked) override
+    {
+        calls.push_back(locked ? "lock" : "unlock");
+        return true;
+    }
+    bool RefreshClientObjectives() override
+    {
+        calls.push_back("refresh");
+        return true;
+    }
+    bool GameCycle() override
+    {
+        calls.push_back("cycle");
+        return true;
+    }
+    bool UnloadLibs() override
+    {
+        calls.push_back("unload");
+        return true;
+    }
+    bool SetLocalParty(int party) override
+    {
+        calls.push_back("party " + std::to_string(party));
+        return true;
+    }
     std::vector<std::string> calls;
     std::map<int, int> replacedBy;
+    std::vector<float> rain;
+    std::vector<Orn::c3dNode*> roots;
 };
 
 int g_ServiceLocalParty = 0;
@@ -129,4 +185,84 @@ TEST_F(ServiceFunctionsTest, KamikazeByDummyTakesTheOldestMatch)
     scene.TypeList(ET_KAMIKAZEPLANE).Remove(first);
     scene.TypeList(ET_KAMIKAZEPLANE).Remove(second);
     scene.TypeList(ET_KAMIKAZEPLANE).Remove(third);
+}
+
+TEST_F(ServiceFunctionsTest, RainFractionIsThePercentUnclamped)
+{
+    scripttest::ScriptLogCapture log;
+    ASSERT_EQ(Run("SetRainDropNumPercent(50) SetRainDropNumPercent(0) SetRainDropNumPercent(150)"
+                  " SetRainDropNumPercent(0/0)"),
+              "");
+    EXPECT_EQ(services.rain, (std::vector<float>{0.5f, 0.0f, 1.5f}));
+    EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(ServiceFunctionsTest, OldCloudAlphaReachesCloudsAtAnyDepth)
+{
+    auto node = [](const char* name, Orn::c3dNode* parent) {
+        auto* n = new Orn::c3dNode(Orn::tString<char>(name));
+        if (parent != nullptr)
+        {
+            n->SetParent(parent);
+            n->Release();
+        }
+        return n;
+    };
+    Orn::c3dNode* sky = node("cloud top", nullptr);
+    Orn::c3dNode* land = node("land", nullptr);
+    Orn::c3dNode* deep = node("d1", land);
+    for (const char* name : {"d2", "d3"})
+        deep = node(name, deep);
+    node("cloud deep", deep);  // four levels below "land"
+    node("rock", deep);
+    services.roots = {sky, land};
+    ASSERT_EQ(Run("SetOldCloudAlpha(0.25)"), "");
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"cloud top 0.25", "cloud deep 0.25"}));
+    sky->Kill();
+    land->Kill();
+}
+
+TEST_F(ServiceFunctionsTest, ObjectivesPanelLockAndClientRefresh)
+{
+    ASSERT_EQ(Run("EnableObjectivesToggle() EnableObjectivesToggle(true) ActivateObjectives(1) ActivateObjectives()"
+                  " Objectives_ClientRefresh()"),
+              "");
+    // Without a game there is no server to refresh clients from.
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"lock", "unlock", "open", "close"}));
+    auto game = std::make_unique<GGame>("cachedload");
+    struct Case { int mode; bool skirmish; bool refreshed; };
+    const Case cases[] = {{MMultiPlayer::NETWORK_SERVER, false, true},
+                          {MMultiPlayer::NETWORK_SERVER, true, false},
+                          {MMultiPlayer::NETWORK_NONE, false, false}};
+    for (const Case& c : cases)
+    {
+        services.calls.clear();
+        game->m_MultiPlayer.m_NetworkMode = c.mode;
+        game->m_MultiPlayer.m_Skirmish = c.skirmish;
+        ASSERT_EQ(Run("Objectives_ClientRefresh()"), "");
+        EXPECT_EQ(services.calls.size(), c.refreshed ? 1u : 0u) << c.mode << " " << c.skirmish;
+    }
+    game->m_MultiPlayer.m_NetworkMode = MMultiPlayer::NETWORK_NONE;
+}
+
+TEST_F(ServiceFunctionsTest, ClassEnumerationLoadsEachTypeInIdOrderButNotLandUnits)
+{
+    ASSERT_EQ(Run("VehicleClass = {[30] = {Type = 'Destroyer'}, [4] = {Type = 'landfort'}, [12] = {}, [-1] = {},"
+                  " x = {Type = 'Destroyer'}}"
+                  " class_enumeration()"),
+              "");
+    // Classes that give no plane are loaded once, with party 0.
+    const std::vector<std::string> expected = {"cycle", "unload",                      // the start
+                                               "cycle",                                // 4, a land fort
+                                               "party 0", "cycle", "unload",           // 12
+                                               "party 0", "cycle", "unload", "cycle"}; // 30, the end
+    EXPECT_EQ(services.calls, expected);
+    services.calls.clear();
+    ASSERT_EQ(Run("class_enumeration(12)"), "");
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"cycle", "unload", "cycle", "unload", "cycle"}));
+    services.calls.clear();
+    scripttest::ScriptLogCapture log;
+    ASSERT_EQ(Run("class_enumeration(4096)"), "");
+    EXPECT_TRUE(services.calls.empty());
+    EXPECT_EQ(log.Last(), "class_enumeration failed: class id 4096 is outside 0-2047");
 }

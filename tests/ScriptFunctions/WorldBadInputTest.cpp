@@ -91,8 +91,8 @@ TEST_F(WorldBadInputTest, WithoutServicesEveryFunctionAnswersOrFailsByName)
     Sweep(ArgumentLists());
     // The world functions (118 names) and the silent scoring, objective, input, scene end, trigger,
     // message, presentation, background actor, debugging, device, cheat, music, localisation, unit
-    // type, pak and safe-zone functions beside them.
-    EXPECT_EQ(swept, 231) << "every silent name is swept";
+    // type, pak, safe-zone, objectives panel, rain, cloud and class enumeration functions beside them.
+    EXPECT_EQ(swept, 237) << "every silent name is swept";
 }
 
 TEST_F(WorldBadInputTest, WithServicesEveryFunctionAnswersOrFailsByName)
