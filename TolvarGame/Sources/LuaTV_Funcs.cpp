@@ -378,6 +378,11 @@ const LuaTV_Func LuaTV_Funcs[] = {
     {"SetRainDropNumPercent", luaTV_SetRainDropNumPercent, true},
     {"SetOldCloudAlpha", luaTV_SetOldCloudAlpha, true},
     {"class_enumeration", luaTV_class_enumeration, true},
+    {"HackSensitiveUnit", luaTV_HackSensitiveUnit},
+    {"InsertFishSchool", luaTV_InsertFishSchool},
+    {"GetTargetInfoTarget", luaTV_GetTargetInfoTarget},
+    {"GetRawText", luaTV_GetRawText},
+    {"GetFormationPositions", luaTV_GetFormationPositions},
     {"", nullptr},
 };
 

@@ -99,6 +99,15 @@ public:
     // The debriefing's objective lists sent to every client, then its local results refreshed.
     virtual bool RefreshClientObjectives() { return false; }
 
+    // The warning manager's sensitive units (hit warnings about them are never throttled).
+    virtual bool AddSensitiveUnit(SGameEntity* unit) { (void)unit; return false; }
+    // A fish school of the kind at the position.
+    virtual bool InsertFishSchool(int kind, const Orn::cVector3& position) { (void)kind, (void)position; return false; }
+    // The unit the HUD's target information panel shows (null: none).
+    virtual bool TargetInfoTarget(SGameEntity*& unit) { (void)unit; return false; }
+    // The text last given to a text element, before localisation; false for no text element.
+    virtual bool GuiRawText(Orn::cGuiElement* element, std::string& text) { (void)element, (void)text; return false; }
+
     // What the class enumeration steps through; these reach the game object when there is one.
     // One interface update and one rendered frame.
     virtual bool GameCycle();

@@ -445,3 +445,10 @@ int luaTV_Objectives_ClientRefresh(lua_State*);
 int luaTV_SetRainDropNumPercent(lua_State*);
 int luaTV_SetOldCloudAlpha(lua_State*);
 int luaTV_class_enumeration(lua_State*);
+
+// Sensitive units, fish schools, the target panel's unit, raw interface texts and formation slots.
+int luaTV_HackSensitiveUnit(lua_State*);
+int luaTV_InsertFishSchool(lua_State*);
+int luaTV_GetTargetInfoTarget(lua_State*);
+int luaTV_GetRawText(lua_State*);
+int luaTV_GetFormationPositions(lua_State*);

@@ -8,7 +8,9 @@
 #include "MVehicle.h"
 #include "PingManager.h"
 #include "SScene.h"
+#include "MFormation.h"
 #include "TvExtrapolated.h"
+#include "TvLuaInterfaceAccess.h"
 
 #include "Math/cVector2.h"
 #include "Math/cVector3.h"
@@ -16,6 +18,9 @@
 #include <lua.hpp>
 
 #include <strings.h>
+
+#include <algorithm>
+#include <string>
 
 int luaTV_Hack_DisableBoatFormations(lua_State* L)
 {
@@ -102,5 +107,90 @@ int luaTV_StopVehicleAnim(lua_State* L)
     if (c.Failed())
         return c.Error();
     vehicle->m_LoopingAnim = 0;
+    return c.Done();
+}
+
+namespace
+{
+
+int SpecialUnavailable(TvLuaCall& c)
+{
+    c.Fail("not available");
+    return c.Error();
+}
+
+} // namespace
+
+int luaTV_HackSensitiveUnit(lua_State* L)
+{
+    TvLuaCall c(L, "HackSensitiveUnit");
+    SGameEntity* unit = c.Entity(0);
+    if (c.Failed())
+        return c.Error();
+    if (!GetTvLuaInterfaceAccess().AddSensitiveUnit(unit))
+        return SpecialUnavailable(c);
+    return c.Done();
+}
+
+int luaTV_InsertFishSchool(lua_State* L)
+{
+    TvLuaCall c(L, "InsertFishSchool");
+    const int kind = c.Int(0);
+    Orn::cVector3 at;
+    c.Vector(1, at);
+    if (c.Failed())
+        return c.Error();
+    if (!GetTvLuaInterfaceAccess().InsertFishSchool(kind, at))
+        return SpecialUnavailable(c);
+    return c.Done();
+}
+
+int luaTV_GetTargetInfoTarget(lua_State* L)
+{
+    TvLuaCall c(L, "GetTargetInfoTarget");
+    SGameEntity* unit = nullptr;
+    if (!GetTvLuaInterfaceAccess().TargetInfoTarget(unit))
+        return SpecialUnavailable(c);
+    c.PushEntity(unit);
+    return c.Done();
+}
+
+int luaTV_GetRawText(lua_State* L)
+{
+    TvLuaCall c(L, "GetRawText");
+    const char* path = c.Text(0);
+    if (c.Failed())
+        return c.Error();
+    Orn::cGuiElement* element = MakeGuiElement(path);
+    std::string text;
+    if (element == nullptr)
+        c.Fail("no element at \"%s\"", path);
+    else if (!GetTvLuaInterfaceAccess().GuiRawText(element, text))
+        c.Fail("\"%s\" is no text element", path);
+    if (c.Failed())
+        return c.Error();
+    c.PushString(text.c_str());
+    return c.Done();
+}
+
+int luaTV_GetFormationPositions(lua_State* L)
+{
+    TvLuaCall c(L, "GetFormationPositions");
+    MNetEntity* unit = c.NetEntity(0);
+    if (!c.Failed() && unit->mFormation == nullptr)
+        c.Fail("the unit is in no formation");
+    if (c.Failed())
+        return c.Error();
+    const MFormation& formation = *unit->mFormation;
+    lua_newtable(L);
+    const int table = lua_gettop(L);
+    const int count = std::min(formation.mCount, MFormation::kMaxUnits);
+    for (int i = 0; i < count; ++i)
+    {
+        // Scripts see the slots from the other side of the formation's frame.
+        const Orn::cVector3& p = formation.mUnits[i].mRelativePosition;
+        c.PushVector(Orn::cVector3{-p.x, 0.0f, -p.z});
+        lua_rawseti(L, table, i + 1);
+    }
     return c.Done();
 }

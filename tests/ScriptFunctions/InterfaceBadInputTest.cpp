@@ -1,4 +1,4 @@
-// The weapon, HUD, interface, map and camera functions given bad input, with and without their
+// The weapon, HUD, interface, map, camera and special-case functions given bad input, with and without their
 // owners: each answers or raises its named failure, and never crashes, hangs or leaves values
 // on the stack.
 #include "BattleScriptFixture.h"
@@ -61,6 +61,7 @@ const char* const kSweptNames[] = {
     "MapHideNodeByName", "ForceArrows", "MapUnitHighlight", "SetVisibilityTerrainNode",
     "GetVisibilityTerrainNode", "GetCameraRelPosW", "GetCameraRelPosL", "GetCameraState",
     "MovCam_SetPosRotZoom", "GetDistFromCrosshair", "GetEntitySpeed", "GetKamikazeByDummy",
+    "HackSensitiveUnit", "InsertFishSchool", "GetTargetInfoTarget", "GetRawText", "GetFormationPositions",
 };
 
 class InterfaceBadInputTest : public scripttest::BattleScriptFixture

@@ -7,9 +7,16 @@
 #include "GGame.h"
 #include "MMultiPlayer.h"
 #include "PingManager.h"
+#include "MFormation.h"
+#include "TestUnits.h"
 #include "TvExtrapolated.h"
+#include "TvLuaInterfaceAccess.h"
+
+#include "Math/cVector3.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -85,4 +92,64 @@ TEST_F(SpecialFunctionsTest, VehicleAnimationStartsAtTheOffsetAndStops)
     EXPECT_FLOAT_EQ(v->m_AnimStartTime, 50.0f);
     ASSERT_EQ(Run("StopVehicleAnim(" + Key(v) + ")"), "");
     EXPECT_EQ(v->m_LoopingAnim, 0);
+}
+
+namespace
+{
+
+class SpecialOwners : public TvLuaInterfaceAccess
+{
+public:
+    bool AddSensitiveUnit(SGameEntity* unit) override
+    {
+        calls.push_back(std::string("sensitive ") + unit->mName.c_str());
+        return true;
+    }
+    bool InsertFishSchool(int kind, const Orn::cVector3& p) override
+    {
+        calls.push_back("fish " + std::to_string(kind) + " " + std::to_string(int(p.x)) + " " + std::to_string(int(p.z)));
+        return true;
+    }
+    bool TargetInfoTarget(SGameEntity*& unit) override
+    {
+        unit = target;
+        return true;
+    }
+    std::vector<std::string> calls;
+    SGameEntity* target = nullptr;
+};
+
+} // namespace
+
+TEST_F(SpecialFunctionsTest, SensitiveUnitsFishAndTheTargetPanelReachTheirOwners)
+{
+    SpecialOwners owners;
+    SetTvLuaInterfaceAccess(&owners);
+    auto* ship = Make(ET_DESTROYER, ET_SHIP, "Kite");
+    EXPECT_EQ(Eval("GetTargetInfoTarget()"), "nil");
+    owners.target = ship;
+    EXPECT_EQ(Eval("GetTargetInfoTarget() == " + Key(ship)), "true");
+    ASSERT_EQ(Run("HackSensitiveUnit(" + Key(ship) + ") InsertFishSchool(6, {x = 10, y = 3, z = -20})"), "");
+    EXPECT_EQ(owners.calls, (std::vector<std::string>{"sensitive Kite", "fish 6 10 -20"}));
+    EXPECT_NE(Run("InsertFishSchool(1, 5)"), "");
+    EXPECT_EQ(Run("GetRawText('Hud.Nothing')"), "GetRawText failed: no element at \"Hud.Nothing\"");
+    SetTvLuaInterfaceAccess(nullptr);
+    EXPECT_EQ(Run("GetTargetInfoTarget()"), "GetTargetInfoTarget failed: not available");
+}
+
+TEST_F(SpecialFunctionsTest, FormationPositionsAreTheSlotsNegatedOnTheSeaPlane)
+{
+    auto* leader = Place(new scripttest::OrderedUnit(ET_NETENTITY, 0, "lead"));
+    MFormation* formation = MFormation::CreateFormation(leader);
+    formation->mCount = 3;
+    formation->mUnits[1].mRelativePosition = Orn::cVector3{10.0f, 4.0f, -30.0f};
+    formation->mUnits[2].mRelativePosition = Orn::cVector3{-10.0f, 0.0f, -60.0f};
+    ASSERT_EQ(Run("p = GetFormationPositions(" + Key(leader) + ")"), "");
+    EXPECT_EQ(Eval("#p"), "3");
+    EXPECT_EQ(Eval("p[2].x .. ',' .. p[2].y .. ',' .. p[2].z"), "-10,0,30");
+    EXPECT_EQ(Eval("p[3].x .. ',' .. p[3].y .. ',' .. p[3].z"), "10,0,60");
+    formation->mCount = 1;
+    formation->RemoveUnit(leader, false);
+    EXPECT_EQ(leader->mFormation, nullptr);
+    EXPECT_EQ(Run("GetFormationPositions(" + Key(leader) + ")"), "GetFormationPositions failed: the unit is in no formation");
 }
