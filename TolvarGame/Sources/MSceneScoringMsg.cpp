@@ -1,5 +1,6 @@
 #include "MSceneScoringMsg.h"
 
+#include "GGame.h"
 #include "MMultiPlayer.h"
 #include "PlayerSceneScore.h"
 #include "Scoring.h"
@@ -80,6 +81,86 @@ void MSceneScoringMsg::SetSummary(const PlayerSceneScore& record)
     multiAlliedGames = record.multiAlliedGames;
     multiJapaneseGames = record.multiJapaneseGames;
     usedSlot = record.usedSlot;
+}
+
+void MSceneScoringMsg::ForEachOfRecord(const PlayerSceneScore& record,
+                                       const std::function<void(const MSceneScoringMsg&)>& send)
+{
+    MSceneScoringMsg msg;
+    msg.slot = record.usedSlot;
+    msg.SetSummary(record);
+    send(msg);
+    const std::pair<Kind, const PlayerSceneScore::ScoreMap*> texts[] = {
+        {KIND_MISSION_SCORE, &record.missionScoreMap}, {KIND_ACTION_SCORE, &record.actionScoreMap},
+        {KIND_SHIP_SCORE, &record.shipScoreMap},       {KIND_PLANE_SCORE, &record.planeScoreMap},
+        {KIND_COMMAND_SCORE, &record.commandScoreMap}, {KIND_MISSION_MEDAL, &record.missionMedals},
+        {KIND_ACTION_MEDAL, &record.actionMedals},     {KIND_ACHIEVEMENT_COUNTER, &record.achievements},
+        {KIND_ALLIED_LOSS, &record.allied_losses},     {KIND_JAPANESE_LOSS, &record.japanese_losses},
+    };
+    for (const auto& [kind, map] : texts)
+        for (const auto& [name, value] : *map)
+        {
+            msg.kind = kind;
+            msg.text = name.substr(0, kMaxText);
+            msg.value = value;
+            send(msg);
+        }
+    msg.text.clear();
+    for (const auto& [category, seconds] : record.unit_usage)
+    {
+        msg.kind = KIND_UNIT_USAGE;
+        msg.category = category;
+        msg.floatValue = seconds;
+        send(msg);
+    }
+    // The kill tables are keyed relation, category, category2; the damage tables category,
+    // relation, category2: each goes out as the receiver files it.
+    const auto threeLevels = [&](Kind kind, const PlayerSceneScore::KillTable& table, bool relationFirst) {
+        for (const auto& [a, middle] : table)
+            for (const auto& [b, inner] : middle)
+                for (const auto& [category2, value] : inner)
+                {
+                    msg.kind = kind;
+                    msg.relation = relationFirst ? a : b;
+                    msg.category = relationFirst ? b : a;
+                    msg.category2 = category2;
+                    msg.value = value;
+                    send(msg);
+                }
+    };
+    threeLevels(KIND_PLAYER_KILL, record.player_kills, true);
+    threeLevels(KIND_PARTY_KILL, record.party_kills, true);
+    threeLevels(KIND_PARTY_DAMAGE, record.party_damages, false);
+    threeLevels(KIND_PLAYER_DAMAGE, record.player_damages, false);
+    msg.category2 = 0;
+    for (const auto& [relation, counts] : record.unit_remaining)
+        for (const auto& [category, value] : counts)
+        {
+            msg.kind = KIND_UNIT_REMAINING;
+            msg.relation = relation;
+            msg.category = category;
+            msg.value = value;
+            send(msg);
+        }
+    msg.relation = 0;
+    for (const auto& [category, value] : record.unit_suicide)
+    {
+        msg.kind = KIND_UNIT_SUICIDE;
+        msg.category = category;
+        msg.value = value;
+        send(msg);
+    }
+}
+
+void MSceneScoringMsg::SendSceneScoresToClients(const Scoring& scoring)
+{
+    if (Game == nullptr || Game->m_MultiPlayer.GetNetworkMode() != MMultiPlayer::NETWORK_SERVER ||
+        Game->m_MultiPlayer.IsSkirmish())
+        return;
+    MMultiPlayer& session = Game->m_MultiPlayer;
+    for (int slot = 0; slot < Scoring::kSlotCount; ++slot)
+        if (const PlayerSceneScore* record = scoring.Record(slot))
+            ForEachOfRecord(*record, [&session](const MSceneScoringMsg& msg) { session.SendMsgToAllClients(msg); });
 }
 
 void MSceneScoringMsg::Send(OutputBuffer& out) const
@@ -279,4 +360,11 @@ void RegisterSceneScoringMsgs()
     MMultiMsg::RegisterFactory(MMultiMsg::MT_SCENESCORING, &MMultiMsg::MakeMsg<MSceneScoringMsg>);
     // Clients send their own slot's map use and counters; Process checks the slot and kind.
     MMultiPlayer::DeclareOrigin(MMultiMsg::MT_SCENESCORING, MMultiPlayer::ORIGIN_ANY);
+    // The session's final broadcast sends the game's scene scores, unless another sender was
+    // installed first.
+    if (MMultiPlayer::SessionEndHooks().SendSceneScores == nullptr)
+        MMultiPlayer::SessionEndHooks().SendSceneScores = [] {
+            if (Game != nullptr && Game->m_Scoring != nullptr)
+                MSceneScoringMsg::SendSceneScoresToClients(*Game->m_Scoring);
+        };
 }

@@ -15,6 +15,7 @@
 #include "MMultiMsg.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class PlayerSceneScore;
@@ -58,6 +59,14 @@ public:
 
     // Copies the summary fields (kind 0) from a record.
     void SetSummary(const PlayerSceneScore& record);
+    // The record as the series of messages a server sends its clients at the scene end: the
+    // summary, then each entry of the score, medal, achievement, loss, usage, kill, damage,
+    // remaining and suicide tables in key order. One message object is reused for the series.
+    static void ForEachOfRecord(const PlayerSceneScore& record, const std::function<void(const MSceneScoringMsg&)>& send);
+    // Sends all eight records of the scoring to every client; a server of a game that is no
+    // skirmish only.
+    static void SendSceneScoresToClients(const Scoring& scoring);
+
     // Applies the message to its slot's record. A client takes every kind from the server; a
     // server takes only map use and achievement counters, and only for the sender's own slot.
     // Returns whether anything was applied.
