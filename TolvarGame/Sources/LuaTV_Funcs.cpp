@@ -383,6 +383,18 @@ const LuaTV_Func LuaTV_Funcs[] = {
     {"GetTargetInfoTarget", luaTV_GetTargetInfoTarget},
     {"GetRawText", luaTV_GetRawText},
     {"GetFormationPositions", luaTV_GetFormationPositions},
+    {"Log", luaTV_Log},
+    {"LogToFile", luaTV_LogToFile},
+    {"LogToConsole", luaTV_LogToConsole},
+    {"SETLOG", luaTV_SETLOG},
+    {"Assert", luaTV_Assert},
+    {"UnlockAllMission", luaTV_UnlockAllMission},
+    {"random", luaTV_random},
+    {"GetMeasure", luaTV_GetMeasure},
+    {"AddWatch", luaTV_AddWatch},
+    {"RemoveWatch", luaTV_RemoveWatch},
+    {"NetworkLog", luaTV_NetworkLog},
+    {"DoFileOutsideOPAK", luaTV_DoFileOutsideOPAK},
     {"", nullptr},
 };
 

@@ -452,3 +452,18 @@ int luaTV_InsertFishSchool(lua_State*);
 int luaTV_GetTargetInfoTarget(lua_State*);
 int luaTV_GetRawText(lua_State*);
 int luaTV_GetFormationPositions(lua_State*);
+
+// Logging and assertions (inert), random numbers, the distance unit, script watches, the network
+// statistics log and running a script file from every package.
+int luaTV_Log(lua_State*);
+int luaTV_LogToFile(lua_State*);
+int luaTV_LogToConsole(lua_State*);
+int luaTV_SETLOG(lua_State*);
+int luaTV_Assert(lua_State*);
+int luaTV_UnlockAllMission(lua_State*);
+int luaTV_random(lua_State*);
+int luaTV_GetMeasure(lua_State*);
+int luaTV_AddWatch(lua_State*);
+int luaTV_RemoveWatch(lua_State*);
+int luaTV_NetworkLog(lua_State*);
+int luaTV_DoFileOutsideOPAK(lua_State*);

@@ -62,6 +62,7 @@ const char* const kSweptNames[] = {
     "GetVisibilityTerrainNode", "GetCameraRelPosW", "GetCameraRelPosL", "GetCameraState",
     "MovCam_SetPosRotZoom", "GetDistFromCrosshair", "GetEntitySpeed", "GetKamikazeByDummy",
     "HackSensitiveUnit", "InsertFishSchool", "GetTargetInfoTarget", "GetRawText", "GetFormationPositions",
+    "random", "GetMeasure", "AddWatch", "RemoveWatch", "NetworkLog", "DoFileOutsideOPAK",
 };
 
 class InterfaceBadInputTest : public scripttest::BattleScriptFixture
