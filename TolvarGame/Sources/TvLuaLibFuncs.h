@@ -467,3 +467,24 @@ int luaTV_AddWatch(lua_State*);
 int luaTV_RemoveWatch(lua_State*);
 int luaTV_NetworkLog(lua_State*);
 int luaTV_DoFileOutsideOPAK(lua_State*);
+
+// Formations, landing gear and landing state, hull numbers, invincibility, the inferior failure
+// and a path's points.
+int luaTV_SetNumbering(lua_State*);
+int luaTV_SetFormationShape(lua_State*);
+int luaTV_GetFormationShape(lua_State*);
+int luaTV_SetPlaneGears(lua_State*);
+int luaTV_ForcePlaneGears(lua_State*);
+int luaTV_GetPlaneSurelyLanded(lua_State*);
+int luaTV_GetPlaneLandingAborted(lua_State*);
+int luaTV_SetInvincible(lua_State*);
+int luaTV_IsInvincible(lua_State*);
+int luaTV_InferiorIsDisabled(lua_State*);
+int luaTV_IsInFormation(lua_State*);
+int luaTV_IsFormationLeader(lua_State*);
+int luaTV_IsFormationFollower(lua_State*);
+int luaTV_GetFormationLeader(lua_State*);
+int luaTV_JoinFormation(lua_State*);
+int luaTV_LeaveFormation(lua_State*);
+int luaTV_DisbandFormation(lua_State*);
+int luaTV_FillPathPoints(lua_State*);

@@ -63,6 +63,10 @@ const char* const kSweptNames[] = {
     "MovCam_SetPosRotZoom", "GetDistFromCrosshair", "GetEntitySpeed", "GetKamikazeByDummy",
     "HackSensitiveUnit", "InsertFishSchool", "GetTargetInfoTarget", "GetRawText", "GetFormationPositions",
     "random", "GetMeasure", "AddWatch", "RemoveWatch", "NetworkLog", "DoFileOutsideOPAK",
+    "SetNumbering", "SetFormationShape", "GetFormationShape", "SetPlaneGears", "ForcePlaneGears",
+    "GetPlaneSurelyLanded", "GetPlaneLandingAborted", "SetInvincible", "IsInvincible", "InferiorIsDisabled",
+    "IsInFormation", "IsFormationLeader", "IsFormationFollower", "GetFormationLeader", "JoinFormation",
+    "LeaveFormation", "DisbandFormation", "FillPathPoints",
 };
 
 class InterfaceBadInputTest : public scripttest::BattleScriptFixture
