@@ -413,6 +413,16 @@ const LuaTV_Func LuaTV_Funcs[] = {
     {"LeaveFormation", luaTV_LeaveFormation},
     {"DisbandFormation", luaTV_DisbandFormation},
     {"FillPathPoints", luaTV_FillPathPoints},
+    {"GetGuiName", luaTV_GetGuiName},
+    {"AddDamage", luaTV_AddDamage},
+    {"GetHpPercentage", luaTV_GetHpPercentage},
+    {"SetFailure", luaTV_SetFailure},
+    {"GetFailure", luaTV_GetFailure},
+    {"ClearFailure", luaTV_ClearFailure},
+    {"SetControlFactor", luaTV_SetControlFactor},
+    {"GetControlFactor", luaTV_GetControlFactor},
+    {"SetDamagedGFXLevel", luaTV_SetDamagedGFXLevel},
+    {"GetDamagedGFXLevel", luaTV_GetDamagedGFXLevel},
     {"", nullptr},
 };
 

@@ -119,6 +119,17 @@ private:
     char m_Error[192];
 };
 
+// Argument i as an entity of the class T that answers IsA for the kind; else a recorded failure
+// naming what was expected.
+template <class T>
+T* EntityAs(TvLuaCall& c, int i, EntityTypes kind, const char* what)
+{
+    T* e = dynamic_cast<T*>(c.Entity(i, kind));
+    if (e == nullptr && !c.Failed())
+        c.Fail("argument %d is no %s", i + 1, what);
+    return e;
+}
+
 // Converters on a stack index (an Orn::cLua::cVariable gives its own with GetIndex()).
 // The entity reads resolve by "ID" as the frame does: null for a value that names no entity
 // that is not finally killed.

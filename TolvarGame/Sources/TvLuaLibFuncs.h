@@ -488,3 +488,15 @@ int luaTV_JoinFormation(lua_State*);
 int luaTV_LeaveFormation(lua_State*);
 int luaTV_DisbandFormation(lua_State*);
 int luaTV_FillPathPoints(lua_State*);
+
+// Display names, hit points and damage, named failures, control factors and the damaged look.
+int luaTV_GetGuiName(lua_State*);
+int luaTV_AddDamage(lua_State*);
+int luaTV_GetHpPercentage(lua_State*);
+int luaTV_SetFailure(lua_State*);
+int luaTV_GetFailure(lua_State*);
+int luaTV_ClearFailure(lua_State*);
+int luaTV_SetControlFactor(lua_State*);
+int luaTV_GetControlFactor(lua_State*);
+int luaTV_SetDamagedGFXLevel(lua_State*);
+int luaTV_GetDamagedGFXLevel(lua_State*);

@@ -21,16 +21,6 @@
 namespace
 {
 
-// Argument i as an entity of the class, or a recorded failure naming the kind.
-template <class T>
-T* EntityOf(TvLuaCall& c, int i, EntityTypes kind, const char* what)
-{
-    T* e = dynamic_cast<T*>(c.Entity(i, kind));
-    if (e == nullptr && !c.Failed())
-        c.Fail("argument %d is no %s", i + 1, what);
-    return e;
-}
-
 // Reads a networked unit and answers one boolean of it.
 template <typename Ask>
 int NetEntityQuery(lua_State* L, const char* name, Ask ask)
@@ -47,7 +37,7 @@ int NetEntityQuery(lua_State* L, const char* name, Ask ask)
 int SquadronGears(lua_State* L, const char* name, bool force)
 {
     TvLuaCall c(L, name);
-    auto* squadron = EntityOf<MPlaneSquadron>(c, 0, ET_PLANESQUADRON, "plane squadron");
+    auto* squadron = EntityAs<MPlaneSquadron>(c, 0, ET_PLANESQUADRON, "plane squadron");
     const int mode = c.Int(1);
     if (c.Failed())
         return c.Error();
@@ -63,7 +53,7 @@ int SquadronGears(lua_State* L, const char* name, bool force)
 int luaTV_SetNumbering(lua_State* L)
 {
     TvLuaCall c(L, "SetNumbering");
-    auto* unit = EntityOf<TvFragile>(c, 0, ET_FRAGILE, "damageable unit");
+    auto* unit = EntityAs<TvFragile>(c, 0, ET_FRAGILE, "damageable unit");
     const int number = c.Int(1);
     if (c.Failed())
         return c.Error();
@@ -115,7 +105,7 @@ int luaTV_ForcePlaneGears(lua_State* L)
 int luaTV_GetPlaneSurelyLanded(lua_State* L)
 {
     TvLuaCall c(L, "GetPlaneSurelyLanded");
-    const auto* plane = EntityOf<MPlane>(c, 0, ET_PLANE, "plane");
+    const auto* plane = EntityAs<MPlane>(c, 0, ET_PLANE, "plane");
     if (c.Failed())
         return c.Error();
     const MPlane::PlaneStates state = plane->GetState();
@@ -126,7 +116,7 @@ int luaTV_GetPlaneSurelyLanded(lua_State* L)
 int luaTV_GetPlaneLandingAborted(lua_State* L)
 {
     TvLuaCall c(L, "GetPlaneLandingAborted");
-    const auto* plane = EntityOf<MPlane>(c, 0, ET_PLANE, "plane");
+    const auto* plane = EntityAs<MPlane>(c, 0, ET_PLANE, "plane");
     if (c.Failed())
         return c.Error();
     const MPlane::PlaneStates state = plane->GetState();
@@ -162,7 +152,7 @@ int luaTV_IsInvincible(lua_State* L)
 int luaTV_InferiorIsDisabled(lua_State* L)
 {
     TvLuaCall c(L, "InferiorIsDisabled");
-    const auto* vehicle = EntityOf<MVehicle>(c, 0, ET_VEHICLE, "vehicle");
+    const auto* vehicle = EntityAs<MVehicle>(c, 0, ET_VEHICLE, "vehicle");
     if (c.Failed())
         return c.Error();
     c.PushBool(vehicle->m_InferiorFailure != 0);

@@ -66,7 +66,9 @@ const char* const kSweptNames[] = {
     "SetNumbering", "SetFormationShape", "GetFormationShape", "SetPlaneGears", "ForcePlaneGears",
     "GetPlaneSurelyLanded", "GetPlaneLandingAborted", "SetInvincible", "IsInvincible", "InferiorIsDisabled",
     "IsInFormation", "IsFormationLeader", "IsFormationFollower", "GetFormationLeader", "JoinFormation",
-    "LeaveFormation", "DisbandFormation", "FillPathPoints",
+    "LeaveFormation", "DisbandFormation", "FillPathPoints", "GetGuiName", "AddDamage", "GetHpPercentage",
+    "SetFailure", "GetFailure", "ClearFailure", "SetControlFactor", "GetControlFactor", "SetDamagedGFXLevel",
+    "GetDamagedGFXLevel",
 };
 
 class InterfaceBadInputTest : public scripttest::BattleScriptFixture
