@@ -423,6 +423,9 @@ const LuaTV_Func LuaTV_Funcs[] = {
     {"GetControlFactor", luaTV_GetControlFactor},
     {"SetDamagedGFXLevel", luaTV_SetDamagedGFXLevel},
     {"GetDamagedGFXLevel", luaTV_GetDamagedGFXLevel},
+    {"Scoring_GrantBonus", luaTV_Scoring_GrantBonus},
+    {"GetGun", luaTV_GetGun},
+    {"GameCameraLookAtTarget", luaTV_GameCameraLookAtTarget},
     {"", nullptr},
 };
 

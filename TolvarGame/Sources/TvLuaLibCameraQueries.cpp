@@ -3,6 +3,8 @@
 #include "TvLuaLib.h"
 #include "TvLuaLibFuncs.h"
 
+#include "CameraMover.h"
+#include "GGame.h"
 #include "SGameEntity.h"
 #include "Tv3DMath.h"
 #include "TvLuaInterfaceAccess.h"
@@ -176,5 +178,29 @@ int luaTV_GetEntitySpeed(lua_State* L)
     if (c.Failed())
         return c.Error();
     c.PushFloat(e->GetVelocityMagnitude());
+    return c.Done();
+}
+
+int luaTV_GameCameraLookAtTarget(lua_State* L)
+{
+    TvLuaCall c(L, "GameCameraLookAtTarget");
+    SGameEntity* target = IsGameEntity(L, 1) ? MakeGameEntity(L, 1) : nullptr;
+    Orn::cVector3 point{0.0f, 0.0f, 0.0f};
+    // A value that is neither an entity nor a vector has no point to look at.
+    if (target == nullptr && !c.Vector(0, point))
+        return c.Error();
+    const float rate = c.Size() > 1 ? c.Float(1) : 2.0f;
+    const float activity = c.Size() > 2 ? c.Float(2) : 99999.0f;
+    const float heading = c.Size() > 3 ? c.Float(3) : 0.0f;
+    const float pitch = c.Size() > 4 ? c.Float(4) : 0.0f;
+    if (c.Failed())
+        return c.Error();
+    CameraMover* camera = Game != nullptr ? Game->GetCameraMover() : nullptr;
+    if (camera == nullptr)
+        return c.Done();
+    if (target != nullptr)
+        camera->SetLookTo(target, rate, activity, heading, pitch);
+    else
+        camera->SetLookTo(point, rate, activity, heading, pitch);
     return c.Done();
 }

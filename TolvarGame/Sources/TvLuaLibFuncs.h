@@ -500,3 +500,8 @@ int luaTV_SetControlFactor(lua_State*);
 int luaTV_GetControlFactor(lua_State*);
 int luaTV_SetDamagedGFXLevel(lua_State*);
 int luaTV_GetDamagedGFXLevel(lua_State*);
+
+// Profile bonuses, a unit's guns by order or mount place, and the game camera's look-to.
+int luaTV_Scoring_GrantBonus(lua_State*);
+int luaTV_GetGun(lua_State*);
+int luaTV_GameCameraLookAtTarget(lua_State*);

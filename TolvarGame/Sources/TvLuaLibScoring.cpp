@@ -545,3 +545,24 @@ int luaTV_Scoring_IsUnlocked(lua_State* L)
     c.PushBool(profile->IsUnlocked(MPlayerProfile::Text(names)));
     return c.Done();
 }
+
+int luaTV_Scoring_GrantBonus(lua_State* L)
+{
+    TvLuaCall c(L, "Scoring_GrantBonus");
+    MPlayerProfile* profile = ScoringProfile(c);
+    const char* id = c.Failed() ? nullptr : c.Text(0);
+    const char* first = c.Failed() ? nullptr : c.Text(1);
+    const char* second = c.Failed() ? nullptr : c.Text(2);
+    // A text value keeps its text; anything else is read as a number.
+    const bool textValue = c.Passed(3) && lua_type(L, 4) == LUA_TSTRING;
+    const char* valueText = textValue && !c.Failed() ? c.Text(3) : nullptr;
+    const int value = textValue ? 0 : c.Int(3);
+    if (c.Failed())
+        return c.Error();
+    using Text = MPlayerProfile::Text;
+    if (textValue)
+        profile->AddBonus(Text(id), Text(first), Text(second), Text(valueText));
+    else
+        profile->AddBonus(Text(id), Text(first), Text(second), value);
+    return c.Done();
+}

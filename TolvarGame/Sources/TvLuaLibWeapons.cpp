@@ -5,6 +5,7 @@
 #include "MBombPlatform.h"
 #include "MBulletBase.h"
 #include "MBulletClass.h"
+#include "MDevice.h"
 #include "MGun.h"
 #include "MPlane.h"
 #include "MPlaneSquadron.h"
@@ -295,5 +296,34 @@ int luaTV_GetSquadTorpedoes(lua_State* L)
             lua_rawseti(L, table, ++key);
         }
     }
+    return c.Done();
+}
+
+int luaTV_GetGun(lua_State* L)
+{
+    TvLuaCall c(L, "GetGun");
+    SGameEntity* e = c.Entity(0);
+    int n = c.Int(1);
+    const bool byPlatform = c.Size() > 2 && c.Bool(2);
+    if (c.Failed())
+        return c.Error();
+    SEntity* found = nullptr;
+    WalkHierarchy(e, ET_GUN, [&](SEntity* gun) {
+        if (byPlatform)
+        {
+            const auto* device = dynamic_cast<const MDevice*>(gun);
+            if (device == nullptr || device->m_PlatformIndex != n)
+                return true;
+        }
+        else if (n > 1)
+        {
+            --n;
+            return true;
+        }
+        found = gun;
+        return false;
+    });
+    if (found != nullptr)
+        c.PushEntity(static_cast<SGameEntity*>(found));
     return c.Done();
 }

@@ -68,7 +68,7 @@ const char* const kSweptNames[] = {
     "IsInFormation", "IsFormationLeader", "IsFormationFollower", "GetFormationLeader", "JoinFormation",
     "LeaveFormation", "DisbandFormation", "FillPathPoints", "GetGuiName", "AddDamage", "GetHpPercentage",
     "SetFailure", "GetFailure", "ClearFailure", "SetControlFactor", "GetControlFactor", "SetDamagedGFXLevel",
-    "GetDamagedGFXLevel",
+    "GetDamagedGFXLevel", "GetGun", "GameCameraLookAtTarget", "Scoring_GrantBonus",
 };
 
 class InterfaceBadInputTest : public scripttest::BattleScriptFixture

@@ -367,3 +367,21 @@ TEST_F(ScoringFunctionsTest, ClearingAllMissionScoresKeepsTheBestAndOnlineTotals
     EXPECT_EQ(history.GetTotalMultiScore(), 300);
     EXPECT_EQ(Score().GetScore(Scoring::Kind::Ship, 0, "s"), 0);
 }
+
+TEST_F(ScoringFunctionsTest, BonusesAreRecordedOncePerIdWithTheirValueForm)
+{
+    MPlayerProfile& profile = *game->m_PlayerProfile;
+    ASSERT_EQ(Run("Scoring_GrantBonus('Rescue', 'Crew saved', 'x2', 5) Scoring_GrantBonus('RESCUE', 'a', 'b', 9)"
+                  " Scoring_GrantBonus('Ace', 'Five kills', '', '5')"),
+              "");
+    ASSERT_EQ(profile.m_MissionBonuses.size(), 2u);
+    const auto& first = profile.m_MissionBonuses[0];
+    EXPECT_STREQ(first.text.c_str(), "Crew saved");
+    EXPECT_STREQ(first.secondText.c_str(), "x2");
+    EXPECT_EQ(first.value, 5);
+    EXPECT_STREQ(first.thirdText.c_str(), "");
+    const auto& second = profile.m_MissionBonuses[1];
+    EXPECT_STREQ(second.thirdText.c_str(), "5");
+    EXPECT_EQ(second.value, 0);
+    EXPECT_NE(Refused("Scoring_GrantBonus({}, 'a', 'b', 1)").find("Scoring_GrantBonus failed: "), std::string::npos);
+}

@@ -152,3 +152,22 @@ TEST_F(WeaponFunctionsTest, WrongKindsAreRefusedWithoutTouchingThem)
     EXPECT_EQ(Eval("GetPlaneIsReloading(" + Key(ship) + ")"), "false");
     EXPECT_EQ(Eval("#GetShipTorpedoes(" + Key(ship) + ")"), "0");
 }
+
+TEST_F(WeaponFunctionsTest, GunsAreFoundByOrderBreadthFirst)
+{
+    // ship -> turret (gun) -> mount gun; ship -> deck gun: the turret and the deck gun come first.
+    auto* ship = Make(ET_DESTROYER, ET_SHIP, "ship");
+    auto* turret = Child(ship, ET_GUN, ET_GUN, "turret");
+    auto* deck = Child(ship, ET_GUN, ET_GUN, "deck");
+    auto* mount = Child(turret, ET_GUN, ET_GUN, "mount");
+    const std::string s = Key(ship);
+    struct Case { const char* args; const SGameEntity* expected; };
+    const Case cases[] = {{"0", turret}, {"1", turret}, {"2", deck}, {"3", mount}, {"4", nullptr}};
+    for (const Case& c : cases)
+    {
+        const std::string want = c.expected != nullptr ? std::to_string(c.expected->mId) : "nil";
+        EXPECT_EQ(Eval("(GetGun(" + s + ", " + c.args + ") or {}).ID"), want) << c.args;
+    }
+    // By mount place only devices count; these guns are no devices.
+    EXPECT_EQ(Eval("select('#', GetGun(" + s + ", 0, true))"), "0");
+}
