@@ -296,6 +296,12 @@ int TvLuaCall::Error()
     return m_Raise ? kLuaTV_Raised : r;
 }
 
+int TvLuaCall::NotAvailable()
+{
+    Fail("not available");
+    return Error();
+}
+
 bool TvLuaCall::LogFailure()
 {
     if (!m_Failed)

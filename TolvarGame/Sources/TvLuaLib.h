@@ -90,6 +90,8 @@ public:
     bool Failed() const { return m_Failed; }
     // Hands the recorded failure to the trampoline; what the body returns on failure.
     int Error();
+    // Fails with "not available" (an owner the call needs is not in the game) and returns Error().
+    int NotAvailable();
     // For a body that answers its defaults on bad input: logs a recorded failure as
     // "<Name> failed: ...", drops what was pushed and clears the failure. True when there was one.
     bool LogFailure();

@@ -117,10 +117,7 @@ int luaTV_GetCameraState(lua_State* L)
     if (!Camera(c, camera, fov))
         return c.Error();
     if (!GetTvLuaInterfaceAccess().BaseFov(baseFov))
-    {
-        c.Fail("not available");
-        return c.Error();
-    }
+        return c.NotAvailable();
     const Orn::cVector3 a = GetRotation(camera);
     lua_newtable(L);
     const int state = lua_gettop(L);
@@ -150,10 +147,7 @@ int luaTV_MovCam_SetPosRotZoom(lua_State* L)
         return c.Error();
     TvLuaInterfaceAccess& access = GetTvLuaInterfaceAccess();
     if (!access.MovieCameraSetPosRot(position, degrees) || !access.MovieCameraSetZoom(zoom))
-    {
-        c.Fail("not available");
-        return c.Error();
-    }
+        return c.NotAvailable();
     return c.Done();
 }
 

@@ -139,10 +139,7 @@ int luaTV_SetRainDropNumPercent(lua_State* L)
     if (c.Failed())
         return c.Error();
     if (!GetTvLuaInterfaceAccess().SetRainFraction(fraction))
-    {
-        c.Fail("not available");
-        return c.Error();
-    }
+        return c.NotAvailable();
     return c.Done();
 }
 
@@ -168,10 +165,7 @@ int luaTV_SetOldCloudAlpha(lua_State* L)
     TvLuaInterfaceAccess& scene = GetTvLuaInterfaceAccess();
     std::vector<Orn::c3dNode*> topLevel;
     if (!scene.GameSceneNodes(topLevel))
-    {
-        c.Fail("not available");
-        return c.Error();
-    }
+        return c.NotAvailable();
     for (Orn::c3dNode* node : topLevel)
         if (node != nullptr)
             SetTreeCloudAlpha(scene, node, alpha);

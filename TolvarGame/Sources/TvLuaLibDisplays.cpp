@@ -24,28 +24,12 @@ bool IsWholeNumber(lua_State* L, int index)
     return std::isfinite(n) && std::floor(n) == n;
 }
 
-// Argument 1 as a damageable unit.
-TvFragile* Fragile(TvLuaCall& c)
-{
-    auto* unit = dynamic_cast<TvFragile*>(c.Entity(0, ET_FRAGILE));
-    if (unit == nullptr && !c.Failed())
-        c.Fail("argument 1 is not a damageable unit");
-    return unit;
-}
-
-// Reports a HUD owner that is not there; the counters panel is the HUD's.
-int HudUnavailable(TvLuaCall& c)
-{
-    c.Fail("not available");
-    return c.Error();
-}
-
 } // namespace
 
 int luaTV_SetHP(lua_State* L)
 {
     TvLuaCall c(L, "SetHP");
-    auto* unit = Fragile(c);
+    auto* unit = EntityAs<TvFragile>(c, 0, ET_FRAGILE, "damageable unit");
     const float hp = c.Float(1);
     if (c.Failed())
         return c.Error();
@@ -56,7 +40,7 @@ int luaTV_SetHP(lua_State* L)
 int luaTV_OverrideHP(lua_State* L)
 {
     TvLuaCall c(L, "OverrideHP");
-    auto* unit = Fragile(c);
+    auto* unit = EntityAs<TvFragile>(c, 0, ET_FRAGILE, "damageable unit");
     const float hp = c.Float(1);
     // A maximum of 0 or less would divide the HP byte by nothing.
     if (!c.Failed() && hp <= 0.0f)
@@ -92,7 +76,7 @@ int luaTV_DisplayUnitHP(lua_State* L)
                                   ? std::string(lua_tostring(L, labelIndex))
                                   : std::string();
     if (!GetTvLuaInterfaceAccess().ShowUnitHP(slot, units, label))
-        return HudUnavailable(c);
+        return c.NotAvailable();
     return c.Done();
 }
 
@@ -103,7 +87,7 @@ int luaTV_HideUnitHP(lua_State* L)
     if (c.Failed())
         return c.Error();
     if (!GetTvLuaInterfaceAccess().HideUnitHP(slot))
-        return HudUnavailable(c);
+        return c.NotAvailable();
     return c.Done();
 }
 
@@ -122,7 +106,7 @@ int luaTV_DisplayScores(lua_State* L)
     if (c.Failed())
         return c.Error();
     if (!GetTvLuaInterfaceAccess().ShowScore(index, slot, first, second, firstColour, secondColour))
-        return HudUnavailable(c);
+        return c.NotAvailable();
     return c.Done();
 }
 
@@ -134,6 +118,6 @@ int luaTV_HideScoreDisplay(lua_State* L)
     if (c.Failed())
         return c.Error();
     if (!GetTvLuaInterfaceAccess().HideScore(index, slot))
-        return HudUnavailable(c);
+        return c.NotAvailable();
     return c.Done();
 }

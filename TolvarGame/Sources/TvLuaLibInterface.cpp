@@ -22,11 +22,6 @@ namespace
 // The map scene's own copy of the terrain nodes: never changed by name from a script.
 constexpr const char* kTerrainVisibilityGroup = "Terrain Visibility Group";
 
-int InterfaceUnavailable(TvLuaCall& c)
-{
-    c.Fail("not available");
-    return c.Error();
-}
 
 bool SameName(const Orn::c3dNode* node, const char* name)
 {
@@ -68,7 +63,7 @@ int MapUnitSwitch(lua_State* L, const char* name, Act act)
     if (c.Failed())
         return c.Error();
     if (!act(GetTvLuaInterfaceAccess(), unit, on))
-        return InterfaceUnavailable(c);
+        return c.NotAvailable();
     return c.Done();
 }
 
@@ -82,7 +77,7 @@ int luaTV_IsGUIActive(lua_State* L)
         return c.Error();
     bool visible = false;
     if (element != nullptr && !GetTvLuaInterfaceAccess().IsGuiVisible(element, visible))
-        return InterfaceUnavailable(c);
+        return c.NotAvailable();
     c.PushBool(element != nullptr && visible);
     return c.Done();
 }
@@ -99,7 +94,7 @@ int luaTV_SetGUIHighlight(lua_State* L)
     if (element == nullptr)
         return c.Done();
     if (markerManager == nullptr)
-        return InterfaceUnavailable(c);
+        return c.NotAvailable();
     if (on)
         markerManager->AddGuiHighlight(element, withChildren, colour);
     else
@@ -113,7 +108,7 @@ int luaTV_GetMapCursorPos(lua_State* L)
     float x = 0.0f;
     float z = 0.0f;
     if (!GetTvLuaInterfaceAccess().GetMapCursor(x, z))
-        return InterfaceUnavailable(c);
+        return c.NotAvailable();
     c.PushVector(Orn::cVector3{x, 0.0f, z});
     return c.Done();
 }
@@ -126,14 +121,14 @@ int luaTV_ForceMapCursorPos(lua_State* L)
     {
         // False releases; true leaves the cursor as it is.
         if (!c.Bool(0) && !map.ForceMapCursor(nullptr))
-            return InterfaceUnavailable(c);
+            return c.NotAvailable();
         return c.Done();
     }
     Orn::cVector3 at;
     if (!c.Vector(0, at))
         return c.Error();
     if (!map.ForceMapCursor(&at))
-        return InterfaceUnavailable(c);
+        return c.NotAvailable();
     return c.Done();
 }
 
@@ -142,7 +137,7 @@ int luaTV_GetMapZoom(lua_State* L)
     TvLuaCall c(L, "GetMapZoom");
     int step = 0;
     if (!GetTvLuaInterfaceAccess().GetMapZoom(step))
-        return InterfaceUnavailable(c);
+        return c.NotAvailable();
     c.PushInt(step);
     return c.Done();
 }
@@ -156,7 +151,7 @@ int luaTV_MapHideNodeByName(lua_State* L)
     // Only a boolean true shows the parts: the number 1 hides them like absence does.
     const bool visible = c.Passed(1) && lua_type(L, 2) == LUA_TBOOLEAN && lua_toboolean(L, 2) != 0;
     if (!GetTvLuaInterfaceAccess().SetTerrainPartVisibility(name, visible))
-        return InterfaceUnavailable(c);
+        return c.NotAvailable();
     return c.Done();
 }
 
@@ -182,7 +177,7 @@ int luaTV_SetVisibilityTerrainNode(lua_State* L)
         return c.Error();
     std::vector<Orn::c3dNode*> topLevel;
     if (!GetTvLuaInterfaceAccess().MapSceneNodes(topLevel))
-        return InterfaceUnavailable(c);
+        return c.NotAvailable();
     Orn::c3dNode* node = FindMapNode(topLevel, name, kTerrainVisibilityGroup);
     if (node == nullptr)
         return c.Done();
@@ -204,7 +199,7 @@ int luaTV_GetVisibilityTerrainNode(lua_State* L)
         return c.Error();
     std::vector<Orn::c3dNode*> topLevel;
     if (!GetTvLuaInterfaceAccess().MapSceneNodes(topLevel))
-        return InterfaceUnavailable(c);
+        return c.NotAvailable();
     const Orn::c3dNode* node = FindMapNode(topLevel, name, nullptr);
     c.PushBool(node != nullptr && node->GetVisibility() > 0.0f);
     return c.Done();

@@ -128,10 +128,7 @@ int luaTV_NetworkLog(lua_State* L)
         return c.Error();
     MNetworkStatistics* statistics = MNetworkStatistics::s_InstanceDirect;
     if (statistics == nullptr)
-    {
-        c.Fail("not available");
-        return c.Error();
-    }
+        return c.NotAvailable();
     // A name that would leave the log folder keeps the previous one.
     if (name != nullptr && !statistics->SetLogName(name))
     {

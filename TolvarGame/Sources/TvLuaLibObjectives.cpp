@@ -213,10 +213,7 @@ int luaTV_ActivateObjectives(lua_State* L)
 {
     TvLuaCall c(L, "ActivateObjectives");
     if (!GetTvLuaInterfaceAccess().SetObjectivesActive(c.Bool(0)))
-    {
-        c.Fail("not available");
-        return c.Error();
-    }
+        return c.NotAvailable();
     return c.Done();
 }
 
@@ -225,10 +222,7 @@ int luaTV_EnableObjectivesToggle(lua_State* L)
     TvLuaCall c(L, "EnableObjectivesToggle");
     // Absent or false locks the panel.
     if (!GetTvLuaInterfaceAccess().SetObjectivesLocked(!c.Bool(0)))
-    {
-        c.Fail("not available");
-        return c.Error();
-    }
+        return c.NotAvailable();
     return c.Done();
 }
 
@@ -240,9 +234,6 @@ int luaTV_Objectives_ClientRefresh(lua_State* L)
         Game->m_MultiPlayer.IsSkirmish())
         return c.Done();
     if (!GetTvLuaInterfaceAccess().RefreshClientObjectives())
-    {
-        c.Fail("not available");
-        return c.Error();
-    }
+        return c.NotAvailable();
     return c.Done();
 }

@@ -23,11 +23,6 @@ constexpr int kMusicLevels = 9;
 // Unit type ids index fixed tables of this size.
 constexpr int kClassIds = 2048;
 
-int ServiceUnavailable(TvLuaCall& c)
-{
-    c.Fail("not available");
-    return c.Error();
-}
 
 // A unit type id argument inside the tables, or a recorded failure.
 bool ClassId(TvLuaCall& c, int i, int& id)
@@ -76,7 +71,7 @@ int luaTV_Music_Control_SetLevel(lua_State* L)
     if (c.Failed())
         return c.Error();
     if (!GetTvLuaInterfaceAccess().SetMusicLevel(level))
-        return ServiceUnavailable(c);
+        return c.NotAvailable();
     // A server's clients follow, even when the level did not change here.
     if (Game != nullptr && Game->m_MultiPlayer.GetNetworkMode() == MMultiPlayer::NETWORK_SERVER)
         Game->m_MultiPlayer.ServerSendMusicControlSetLevel(static_cast<unsigned int>(level));
@@ -87,7 +82,7 @@ int luaTV_Music_Control_Suspend(lua_State* L)
 {
     TvLuaCall c(L, "Music_Control_Suspend");
     if (!GetTvLuaInterfaceAccess().SuspendMusic(c.Bool(0)))
-        return ServiceUnavailable(c);
+        return c.NotAvailable();
     return c.Done();
 }
 
@@ -99,7 +94,7 @@ int luaTV_AddLockitPathToSelection(lua_State* L)
         return c.Error();
     Orn::cLocKit* kit = Orn::cLocKit::s_InstanceDirect;
     if (kit == nullptr)
-        return ServiceUnavailable(c);
+        return c.NotAvailable();
     kit->SelectLockitData(Orn::tString<char>(path));
     return c.Done();
 }
@@ -109,7 +104,7 @@ int luaTV_LoadSelectedPaths(lua_State* L)
     TvLuaCall c(L, "LoadSelectedPaths");
     Orn::cLocKit* kit = Orn::cLocKit::s_InstanceDirect;
     if (kit == nullptr)
-        return ServiceUnavailable(c);
+        return c.NotAvailable();
     kit->LoadLockitData(false);
     return c.Done();
 }
@@ -138,7 +133,7 @@ int luaTV_IsClassChanged(lua_State* L)
         return c.Error();
     int replaced = id;
     if (!GetTvLuaInterfaceAccess().ReplacedClass(id, replaced))
-        return ServiceUnavailable(c);
+        return c.NotAvailable();
     c.PushBool(replaced != id);
     return c.Done();
 }
@@ -151,7 +146,7 @@ int luaTV_Opak(lua_State* L)
         return c.Error();
     Orn::cFileSystem* fs = Orn::cFileSystem::s_InstanceDirect;
     if (fs == nullptr)
-        return ServiceUnavailable(c);
+        return c.NotAvailable();
     // Left open: the script host closes it when the calling script returns.
     fs->BeginLoadFileBlock(Orn::tString<char>(name), true);
     return c.Done();
@@ -161,6 +156,6 @@ int luaTV_ShowSafeZone(lua_State* L)
 {
     TvLuaCall c(L, "ShowSafeZone");
     if (!GetTvLuaInterfaceAccess().ShowScreen("SafeZoneGui"))
-        return ServiceUnavailable(c);
+        return c.NotAvailable();
     return c.Done();
 }

@@ -110,17 +110,6 @@ int luaTV_StopVehicleAnim(lua_State* L)
     return c.Done();
 }
 
-namespace
-{
-
-int SpecialUnavailable(TvLuaCall& c)
-{
-    c.Fail("not available");
-    return c.Error();
-}
-
-} // namespace
-
 int luaTV_HackSensitiveUnit(lua_State* L)
 {
     TvLuaCall c(L, "HackSensitiveUnit");
@@ -128,7 +117,7 @@ int luaTV_HackSensitiveUnit(lua_State* L)
     if (c.Failed())
         return c.Error();
     if (!GetTvLuaInterfaceAccess().AddSensitiveUnit(unit))
-        return SpecialUnavailable(c);
+        return c.NotAvailable();
     return c.Done();
 }
 
@@ -141,7 +130,7 @@ int luaTV_InsertFishSchool(lua_State* L)
     if (c.Failed())
         return c.Error();
     if (!GetTvLuaInterfaceAccess().InsertFishSchool(kind, at))
-        return SpecialUnavailable(c);
+        return c.NotAvailable();
     return c.Done();
 }
 
@@ -150,7 +139,7 @@ int luaTV_GetTargetInfoTarget(lua_State* L)
     TvLuaCall c(L, "GetTargetInfoTarget");
     SGameEntity* unit = nullptr;
     if (!GetTvLuaInterfaceAccess().TargetInfoTarget(unit))
-        return SpecialUnavailable(c);
+        return c.NotAvailable();
     c.PushEntity(unit);
     return c.Done();
 }

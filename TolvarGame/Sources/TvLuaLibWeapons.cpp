@@ -121,10 +121,7 @@ int luaTV_GetPlayerActWeapon(lua_State* L)
     TvLuaCall c(L, "GetPlayerActWeapon");
     int state = 0;
     if (!GetTvLuaInterfaceAccess().GunControlState(state))
-    {
-        c.Fail("not available");
-        return c.Error();
-    }
+        return c.NotAvailable();
     // The panel never holds "invalid"; an out-of-range state reads as it.
     if (state < 0 || state >= MVehicle::VRS_COUNT)
         state = MVehicle::VRS_COUNT - 1;
@@ -135,9 +132,7 @@ int luaTV_GetPlayerActWeapon(lua_State* L)
 int luaTV_GunForceFire(lua_State* L)
 {
     TvLuaCall c(L, "GunForceFire");
-    auto* gun = dynamic_cast<MGun*>(c.Entity(0, ET_GUN));
-    if (gun == nullptr && !c.Failed())
-        c.Fail("argument 1 is not a gun");
+    auto* gun = EntityAs<MGun>(c, 0, ET_GUN, "gun");
     if (c.Failed())
         return c.Error();
     for (size_t barrel = 0; barrel < gun->loadTime.size(); ++barrel)
@@ -150,9 +145,7 @@ int luaTV_GunForceFire(lua_State* L)
 int luaTV_GunForceFireWithAngle(lua_State* L)
 {
     TvLuaCall c(L, "GunForceFireWithAngle");
-    auto* gun = dynamic_cast<MGun*>(c.Entity(0, ET_GUN));
-    if (gun == nullptr && !c.Failed())
-        c.Fail("argument 1 is not a gun");
+    auto* gun = EntityAs<MGun>(c, 0, ET_GUN, "gun");
     const float angle = c.Float(1);
     const float size = c.Float(2);
     if (c.Failed())
@@ -186,10 +179,7 @@ int luaTV_HasFired(lua_State* L)
     const int type = FindBulletClassType(Orn::tString<char>(typeName));
     float last = 0.0f;
     if (!GetTvLuaInterfaceAccess().LastShotTime(unit, type, last))
-    {
-        c.Fail("not available");
-        return c.Error();
-    }
+        return c.NotAvailable();
     const float since = TvExtrapolated::CalcTimeSum - window;
     c.PushBool(since < last);
     return c.Done();
@@ -270,9 +260,7 @@ int luaTV_GetShipTorpedoes(lua_State* L)
 int luaTV_GetSquadTorpedoes(lua_State* L)
 {
     TvLuaCall c(L, "GetSquadTorpedoes");
-    auto* squadron = dynamic_cast<MPlaneSquadron*>(c.Entity(0, ET_PLANESQUADRON));
-    if (squadron == nullptr && !c.Failed())
-        c.Fail("argument 1 is not a plane squadron");
+    auto* squadron = EntityAs<MPlaneSquadron>(c, 0, ET_PLANESQUADRON, "plane squadron");
     // The flag counts only when it is the second of exactly two arguments.
     const bool carried = c.Size() == 2 && c.Bool(1);
     if (c.Failed())

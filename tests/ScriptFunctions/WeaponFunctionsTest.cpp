@@ -139,8 +139,8 @@ TEST_F(WeaponFunctionsTest, WrongKindsAreRefusedWithoutTouchingThem)
     auto* ship = Make(ET_DESTROYER, ET_SHIP, "ship");
     struct Case { std::string call; std::string error; };
     const Case cases[] = {
-        {"GunForceFire(" + Key(notAGun) + ")", "GunForceFire failed: argument 1 is not a gun"},
-        {"GunForceFireWithAngle(" + Key(notAGun) + ", 0, 0)", "GunForceFireWithAngle failed: argument 1 is not a gun"},
+        {"GunForceFire(" + Key(notAGun) + ")", "GunForceFire failed: argument 1 is no gun"},
+        {"GunForceFireWithAngle(" + Key(notAGun) + ", 0, 0)", "GunForceFireWithAngle failed: argument 1 is no gun"},
         {"GetSquadTorpedoes(" + Key(ship) + ")", "GetSquadTorpedoes failed"},
         {"HasFired(" + Key(ship) + ", 'BOMB', 0/0)", "HasFired failed"},
         {"GetPayloads(5)", "GetPayloads failed"},
