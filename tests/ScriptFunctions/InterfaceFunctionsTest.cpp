@@ -3,6 +3,7 @@
 #include "ScriptTestSupport.h"
 
 #include "MarkerManager.h"
+#include "TvLuaLib.h"
 #include "TvLuaInterfaceAccess.h"
 
 #include "3D/c3dNode.h"
