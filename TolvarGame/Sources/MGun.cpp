@@ -759,8 +759,7 @@ void MGun::SetFailureCmd(const MNetEntMsg& msg)
     if (VehicleInferior() || destroyed || mDeadMeat)
     {
         RemoveFireEffects();
-        if (vehicle != nullptr && s_GunLink.vehicleCollectGuns != nullptr)
-            s_GunLink.vehicleCollectGuns(*vehicle);
+        RegroupVehicleGuns();
     }
 }
 
@@ -773,8 +772,17 @@ void MGun::ClearFailureCmd(const MNetEntMsg& msg)
         ShowEmberkek(true);
         ClearDeadMeatForReplaceableDevices();
     }
-    if (vehicle != nullptr && s_GunLink.vehicleCollectGuns != nullptr)
+    RegroupVehicleGuns();
+}
+
+void MGun::RegroupVehicleGuns()
+{
+    if (vehicle == nullptr)
+        return;
+    if (s_GunLink.vehicleCollectGuns != nullptr)
         s_GunLink.vehicleCollectGuns(*vehicle);
+    else
+        vehicle->CollectGuns();
 }
 
 int MGun::DamagedGFXLevels() const
@@ -797,9 +805,11 @@ void MGun::OnSetDeadMeat()
     {
         if (s_GunLink.vehicleRemoveGun != nullptr)
             s_GunLink.vehicleRemoveGun(*vehicle, this);
+        else
+            vehicle->RemoveGun(this);
     }
-    else if (s_GunLink.vehicleCollectGuns != nullptr)
-        s_GunLink.vehicleCollectGuns(*vehicle);
+    else
+        RegroupVehicleGuns();
 }
 
 void MGun::RemoveFireEffects()

@@ -271,6 +271,8 @@ public:
     void ShowUnderwaterNode();
     void HideUnderwaterNode();
     void RemoveFireEffects();
+    // The unit regroups its guns after this one failed, recovered or died.
+    void RegroupVehicleGuns();
 
     // Firing.
     void Fire_Inside(const Orn::cVector3& position, const Orn::cVector3& barrelOffset,

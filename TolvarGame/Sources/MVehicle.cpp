@@ -99,7 +99,15 @@ MVehicle::MVehicle(unsigned short id, MVehicleClass* type)
     , m_InferiorFailure(0)
     , m_MinLevelTree(nullptr)
     , m_FailureTimer(0.0f)
+    , m_ArtilleryRange(10.0f)
+    , m_WeaponRange(10.0f)
+    , m_AABulletSpeed(-1.0f)
+    , m_AARange2(0.0f)
+    , m_AAAddsSpeed(0)
+    , m_HasTorpedoTubes(0)
 {
+    std::fill(std::begin(m_GroupRange), std::end(m_GroupRange), 10.0f);
+    std::fill(std::begin(m_GroupFirepower), std::end(m_GroupFirepower), 0.0f);
     mType = ET_VEHICLE;
     m_SkillLevel = SKILL_NORMAL_SP;
     m_FragileClass = type;
@@ -241,6 +249,8 @@ void MVehicle::PostInit()
                 m_LaunchEquipment = equipment->GetInt();
         }
     m_AvailableLaunches = m_Class != nullptr ? m_Class->m_LaunchStock : 0;
+    CollectGuns();
+    CalcAA();
     ActualizePrePhase();
     if (s_VehicleLink.setNodeVisibility != nullptr)
     {
@@ -467,6 +477,8 @@ bool MVehicle::GetFailure(const Orn::tString<char>& name, const Orn::cLua::cVari
 void MVehicle::ApplySetInferiorFailure()
 {
     m_InferiorFailure = 1;
+    // The guns stop operating with their superior's failure.
+    CollectGuns();
     if ((IsA(ET_AIRFIELD) || IsA(ET_SHIPYARD)) && s_VehicleLink.reportFailure != nullptr)
         s_VehicleLink.reportFailure(*this, kInferiorFailure, m_FailureTimer);
 }
@@ -475,6 +487,7 @@ void MVehicle::ApplyClearInferiorFailure()
 {
     m_InferiorFailure = 0;
     m_FailureTimer = 0.0f;
+    CollectGuns();
 }
 
 int MVehicle::WorstDamagedGFXLevel() const

@@ -241,9 +241,52 @@ public:
     // The estimate at 50, 100, ... 3000 m; penaliseNear takes 60 - k off entry k.
     void FillDamageRangeTable(DamageCalculationParams params, DamageRangeTable& table, bool penaliseNear) const;
     // Longest default range of the working guns of a function (0..11), and of all of them;
-    // 10 m when there is none.
+    // 10 m when there is none. As of the last CollectGuns.
     float GetGroupRange(int function) const;
     float GetWeaponRange() const;
+    float GetArtilleryRange() const { return m_ArtilleryRange; }
+    // Sum over the working guns of a function of their projectile's mean damage.
+    float GetGroupFirepower(int function) const;
+
+    // Gun groups: the operable guns of each function in child order, rebuilt whenever a gun
+    // fails, recovers or dies, so that callers never walk the children themselves. A function
+    // set is a list of functions ended by any value above 11.
+    static constexpr int kGunFunctions = 12;
+    struct GunGroupIterator
+    {
+        int index = 0;      // position in the function set
+        int position = 0;   // position in that function's group
+        MGun* gun = nullptr;  // the current gun; null at the end
+    };
+    void CollectGuns();
+    // Drops a gun from the gun list and its group; a null gun is ignored.
+    void RemoveGun(MGun* gun);
+    void GunGroupBegin(const int* functions, GunGroupIterator* it) const;
+    void GunGroupNext(const int* functions, GunGroupIterator* it) const;
+    bool GunGroupEnd(const GunGroupIterator* it) const { return it->gun == nullptr; }
+    // Visits the guns of every group a function set names, in set order.
+    template <class Visit>
+    void ForEachGroupGun(const int* functions, Visit visit) const
+    {
+        GunGroupIterator it;
+        for (GunGroupBegin(functions, &it); !GunGroupEnd(&it); GunGroupNext(functions, &it))
+            visit(*it.gun);
+    }
+    int GetGunGroupCount(int function) const;
+    // All operable guns, in child order.
+    int GetGunCount() const;
+    MGun* GetGun(int index) const;
+    // Any child gun of function 7, working or not.
+    bool HasTorpedoTubes() const { return m_HasTorpedoTubes != 0; }
+    // Anti-aircraft figures of every child gun that can shoot at aircraft, working or not:
+    // the first one's projectile speed (-1 without any), the longest reach squared, and
+    // whether any of their types adds the unit's velocity to its rounds.
+    void CalcAA();
+    float GetAABulletSpeed() const { return m_AABulletSpeed; }
+    float GetAARange2() const { return m_AARange2; }
+    bool AAAddsSpeed() const { return m_AAAddsSpeed != 0; }
+    // Whether a gun serves a role state: an operable gun of one of the state's functions.
+    static bool IsGunInState(int roleState, const MGun* gun);
 
     // Hits of a projectile needed to destroy the unit after the damage already expected; the
     // largest float when the projectile cannot harm it, 0 when nothing is left to destroy.
@@ -309,6 +352,18 @@ public:
     uint8_t m_InferiorFailure;
     CPropTree* m_MinLevelTree;
     float m_FailureTimer;
+
+private:
+    std::vector<MEntityPtr<MGun>> m_GunGroups[kGunFunctions];
+    std::vector<MEntityPtr<MGun>> m_GunList;
+    float m_GroupRange[kGunFunctions];
+    float m_GroupFirepower[kGunFunctions];
+    float m_ArtilleryRange;
+    float m_WeaponRange;
+    float m_AABulletSpeed;
+    float m_AARange2;
+    uint8_t m_AAAddsSpeed;
+    uint8_t m_HasTorpedoTubes;
 
 protected:
     void DamageEffectCheck();

@@ -14,23 +14,7 @@
 namespace
 {
 
-constexpr int kEstimateFunctions = 12;
-// Ranges never fall below this, so a unit without guns still has a reach.
-constexpr float kEstimateMinRange = 10.0f;
-
-MGun* EstimateGun(SEntity* child)
-{
-    if (child == nullptr || child->mDeadMeat || !child->IsA(ET_GUN))
-        return nullptr;
-    auto* gun = static_cast<MGun*>(child);
-    return gun->gunClass != nullptr && gun->Operate() ? gun : nullptr;
-}
-
-const MBulletClass* EstimateProjectile(const MGunClass& type, int mode)
-{
-    const MGunClass::MFireModeClass* fireMode = mode < type.GetFireModeCount() ? type.GetFireMode(mode) : nullptr;
-    return fireMode != nullptr ? fireMode->bulletClass.Get() : nullptr;
-}
+constexpr int kEstimateFunctions = MVehicle::kGunFunctions;
 
 bool EstimateCounted(int function, const MVehicle::DamageCalculationParams& p)
 {
@@ -85,32 +69,6 @@ void EstimateBook(int bulletType, float damage, MVehicle::DamageCalculationParam
 
 } // namespace
 
-float MVehicle::GetGroupRange(int function) const
-{
-    float range = kEstimateMinRange;
-    for (SEntity* c = mChildren.mFirst; c != nullptr; c = c->mNextSibling)
-    {
-        const MGun* gun = EstimateGun(c);
-        if (gun == nullptr || gun->gunClass->gunFunction != function)
-            continue;
-        range = std::max(range, gun->gunClass->GetDefaultRange());
-        // A dual-purpose gun reaches as far as its flak mode carries.
-        if (function == MGunClass::LIGHTARTILLERYFLAK)
-            if (const MBulletClass* flak = EstimateProjectile(*gun->gunClass, 1))
-                range = std::max(range, flak->MaxRange);
-    }
-    return range;
-}
-
-float MVehicle::GetWeaponRange() const
-{
-    float range = kEstimateMinRange;
-    for (SEntity* c = mChildren.mFirst; c != nullptr; c = c->mNextSibling)
-        if (const MGun* gun = EstimateGun(c))
-            range = std::max(range, gun->gunClass->GetDefaultRange());
-    return range;
-}
-
 float MVehicle::CalcDamage(DamageCalculationParams& p) const
 {
     p.artilleryDamage = p.gunDamage = p.torpedoDamage = p.depthChargeDamage = 0.0f;
@@ -123,10 +81,12 @@ float MVehicle::CalcDamage(DamageCalculationParams& p) const
     {
         if (!EstimateCounted(g, p) || GetGroupRange(g) < p.distance)
             continue;
-        for (SEntity* c = mChildren.mFirst; c != nullptr; c = c->mNextSibling)
+        const int group[] = {g, kEstimateFunctions};
+        GunGroupIterator it;
+        for (GunGroupBegin(group, &it); !GunGroupEnd(&it); GunGroupNext(group, &it))
         {
-            MGun* gun = EstimateGun(c);
-            if (gun == nullptr || gun->gunClass->gunFunction != g || !gun->IsA(ET_T_GUN))
+            MGun* gun = it.gun;
+            if (!gun->IsA(ET_T_GUN))
                 continue;
             int barrels = 0;
             if (p.countLoadedBarrels)

@@ -1014,15 +1014,13 @@ void MShip::PostInit()
 
 namespace
 {
-// The gun functions of each firepower group, in group order.
-const std::vector<int>& GroupFunctions(int group)
+// The gun functions of each firepower group, as function sets.
+const int* GroupFunctions(int group)
 {
-    static const std::vector<int> kGroups[MShip::GG_COUNT] = {
-        {MGunClass::AAMACHINEGUN, MGunClass::LIGHTARTILLERY, MGunClass::MEDIUMARTILLERY, MGunClass::HEAVYARTILLERY,
-         MGunClass::LIGHTARTILLERYFLAK},
-        {MGunClass::AAMACHINEGUN, MGunClass::FLAK, MGunClass::LIGHTARTILLERYFLAK},
-        {MGunClass::TORPEDO},
-        {MGunClass::DEPTHCHARGE, MGunClass::DEPTHCHARGELAUNCHER}};
+    static const int* const kGroups[MShip::GG_COUNT] = {MWeaponDirector::ArtilleryGunFunctions,
+                                                       MWeaponDirector::AAGunFunctions,
+                                                       MWeaponDirector::TorpedoGunFunctions,
+                                                       MWeaponDirector::DCGunFunctions};
     return kGroups[group];
 }
 
@@ -1035,32 +1033,35 @@ void ForEachShipGun(const MShip& ship, Visit visit)
             visit(*gun);
 }
 
-// The guns of a function that the ship can fight with: operating and not going down.
-bool ServingGun(const MGun& gun, int function)
-{
-    return gun.gunClass->gunFunction == function && gun.Operate() && !gun.mDeadMeat;
-}
+// The torpedo tubes the ship can fight with: its operable torpedo guns.
+const int kTorpedoFunction[] = {MGunClass::TORPEDO, MVehicle::kGunFunctions};
 
 float GroupBarrels(const MShip& ship, int group, bool intactOnly)
 {
     if (const auto count = MShip::s_ShipLink.groupBarrels)
         return static_cast<float>(std::max(count(ship, group, intactOnly), 0));
     int barrels = 0;
-    for (int function : GroupFunctions(group))
-        ForEachShipGun(ship, [&](const MGun& gun) {
-            if (ServingGun(gun, function) && !(intactOnly && gun.destroyed))
-                barrels += std::max(gun.barrelNum, 0);
-        });
+    ship.ForEachGroupGun(GroupFunctions(group), [&](const MGun& gun) {
+        if (!(intactOnly && gun.destroyed))
+            barrels += std::max(gun.barrelNum, 0);
+    });
     return static_cast<float>(barrels);
 }
 
-// Tubes of the serving torpedo guns that hold a torpedo, loaded or reloading.
+float GroupGuns(const MShip& ship, int group)
+{
+    if (const auto count = MShip::s_ShipLink.groupGuns)
+        return static_cast<float>(std::max(count(ship, group), 0));
+    int guns = 0;
+    ship.ForEachGroupGun(GroupFunctions(group), [&](const MGun&) { ++guns; });
+    return static_cast<float>(guns);
+}
+
+// Tubes of the operable torpedo guns that hold a torpedo, loaded or reloading.
 int FilledTubes(const MShip& ship)
 {
     int filled = 0;
-    ForEachShipGun(ship, [&](const MGun& gun) {
-        if (!ServingGun(gun, MGunClass::TORPEDO))
-            return;
+    ship.ForEachGroupGun(kTorpedoFunction, [&](const MGun& gun) {
         for (float t : gun.loadTime)
             filled += t < MGun::kNoAmmo ? 1 : 0;
     });
@@ -1079,7 +1080,10 @@ void MShip::UpdateFirepowers()
     // Every group compares barrels with barrels, anti-aircraft guns included, so that full
     // strength reads 1.
     for (int g = 0; g < GG_COUNT; ++g)
-        FirePowerRatio[g] = PowerBasic[g] != 0.0f ? GroupBarrels(*this, g, true) / PowerBasic[g] : 0.0f;
+    {
+        const float now = g == GG_AA ? GroupGuns(*this, g) : GroupBarrels(*this, g, true);
+        FirePowerRatio[g] = PowerBasic[g] != 0.0f ? now / PowerBasic[g] : 0.0f;
+    }
     const float engine = EngineJam ? 0.0f : ThrustMod != 0.0f ? 1.0f : 0.0f;
     Manoeuvrability = engine * TurnEfficiency;
 }
@@ -1140,9 +1144,7 @@ void MShip::SetTorpedoStock(int total)
 void MShip::UnloadRandomTorpedoTube()
 {
     std::vector<std::pair<MGun*, int>> filled;
-    ForEachShipGun(*this, [&](MGun& gun) {
-        if (!ServingGun(gun, MGunClass::TORPEDO))
-            return;
+    ForEachGroupGun(kTorpedoFunction, [&](MGun& gun) {
         for (size_t b = 0; b < gun.loadTime.size(); ++b)
             if (gun.loadTime[b] < MGun::kNoAmmo)
                 filled.emplace_back(&gun, static_cast<int>(b));
@@ -1157,10 +1159,7 @@ void MShip::UnloadRandomTorpedoTube()
 int MShip::GetNumTorpTubesLoaded() const
 {
     int loaded = 0;
-    ForEachShipGun(*this, [&](const MGun& gun) {
-        if (ServingGun(gun, MGunClass::TORPEDO))
-            loaded += gun.GetNumLoadedBarrels(0.0f);
-    });
+    ForEachGroupGun(kTorpedoFunction, [&](const MGun& gun) { loaded += gun.GetNumLoadedBarrels(0.0f); });
     return loaded;
 }
 
@@ -1194,16 +1193,14 @@ int MShip::GetNumLaunchedTorpedos(MVehicle* vehicle) const
 
 MBulletClass* MShip::GetBulletClass(int function) const
 {
-    MBulletClass* type = nullptr;
-    bool found = false;
-    ForEachShipGun(*this, [&](const MGun& gun) {
-        if (found || !ServingGun(gun, function))
-            return;
-        found = true;
-        const MGunClass::MFireModeClass* mode = gun.gunClass->GetFireModeCount() > 0 ? gun.gunClass->GetFireMode(0) : nullptr;
-        type = mode != nullptr ? mode->bulletClass.Get() : nullptr;
-    });
-    return type;
+    const int set[] = {function, kGunFunctions};
+    GunGroupIterator it;
+    GunGroupBegin(set, &it);
+    if (GunGroupEnd(&it))
+        return nullptr;
+    const MGunClass& type = *it.gun->gunClass;
+    const MGunClass::MFireModeClass* mode = type.GetFireModeCount() > 0 ? type.GetFireMode(0) : nullptr;
+    return mode != nullptr ? mode->bulletClass.Get() : nullptr;
 }
 
 void MShip::TurnAllGunsToRest()

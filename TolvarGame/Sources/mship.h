@@ -157,6 +157,8 @@ public:
         // Barrels of the ship's guns of a gun group (GunGroup); all of them, or only those of
         // guns that are not destroyed.
         int (*groupBarrels)(const MShip& ship, int group, bool intactOnly) = nullptr;
+        // Guns of a gun group, one each whatever their barrels.
+        int (*groupGuns)(const MShip& ship, int group) = nullptr;
         // Whether the ship leads a formation (its track is then saved).
         bool (*isFormationLeader)(const MShip& ship) = nullptr;
         // Whether the in-engine movie has been played or skipped to its end.
@@ -300,8 +302,9 @@ public:
         GG_DEPTHCHARGE = 3,
         GG_COUNT = 4,
     };
-    // Barrels of each group now over those at set-up (0 when there were none), and
-    // Manoeuvrability: the running engine (0 or 1) times the steering factor.
+    // Barrels of each group now over those at set-up (0 when there were none); for the
+    // anti-aircraft group its guns over those barrels, so that twin mounts never read full
+    // strength. Manoeuvrability: the running engine (0 or 1) times the steering factor.
     void CalcFirepowerBasics();
     void UpdateFirepowers();
     float PowerBasic[GG_COUNT] = {};

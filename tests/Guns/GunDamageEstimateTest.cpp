@@ -4,6 +4,7 @@
 
 #include "MBulletClass.h"
 #include "MGunClass.h"
+#include "MGunMsgs.h"
 #include "MPlatform.h"
 #include "MSingleTurningGun.h"
 #include "MVehicle.h"
@@ -166,8 +167,8 @@ TEST_F(DamageEstimate, BarrelsCountedLoadedOrIntact)
     loaded.countLoadedBarrels = true;
     EXPECT_FLOAT_EQ(m_Bed.Unit().CalcDamage(loaded), 250.0f);
     EXPECT_FLOAT_EQ(m_Bed.Unit().CalcDamage(all), 500.0f);
-    // A destroyed gun is out of every count.
-    second.destroyed = true;
+    // A destroyed gun is out of every count: its failure regroups the unit's guns.
+    second.SetFailureCmd(MGun::MSetDestroyedFailureCmdMsg());
     EXPECT_FLOAT_EQ(m_Bed.Unit().CalcDamage(all), 250.0f);
     EXPECT_FLOAT_EQ(m_Bed.Unit().CalcDamage(loaded), 0.0f);
 }

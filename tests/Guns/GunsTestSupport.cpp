@@ -280,6 +280,8 @@ MGun& GunBed::MountGun(MGunClass* type)
     gun->InitParentChildren();
     gun->Init();
     gun->PostInit();
+    // A unit groups the guns it was set up with; these come later.
+    m_Unit->CollectGuns();
     return *gun;
 }
 

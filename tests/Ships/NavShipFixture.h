@@ -108,6 +108,8 @@ struct NavShipFixture : ::testing::Test, ShipStore
         gun->InitParentChildren();
         gun->Init();
         gun->PostInit();
+        // Mounted after the ship's set-up: the ship regroups its guns.
+        ship->CollectGuns();
         return gun;
     }
     static NavigatorBot::Navigator* Nav(MShip* ship)

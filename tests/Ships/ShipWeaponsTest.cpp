@@ -110,9 +110,11 @@ TEST_F(ShipTorpedoStockTest, MessageFiftySetsTheTotalOnArrival)
 namespace
 {
 
-// Barrels per group at set-up and destroyed since, as the guns would report them.
+// Barrels per group at set-up and destroyed since, and guns per group, as the guns would
+// report them.
 int g_Barrels[MShip::GG_COUNT];
 int g_Destroyed[MShip::GG_COUNT];
+int g_Guns[MShip::GG_COUNT];
 
 class ShipFirepowerTest : public ShipSessionFixture
 {
@@ -122,6 +124,8 @@ protected:
         ShipSessionFixture::SetUp();
         std::fill(std::begin(g_Barrels), std::end(g_Barrels), 0);
         std::fill(std::begin(g_Destroyed), std::end(g_Destroyed), 0);
+        std::fill(std::begin(g_Guns), std::end(g_Guns), 0);
+        MShip::s_ShipLink.groupGuns = [](const MShip&, int group) { return g_Guns[group]; };
         MShip::s_ShipLink.groupBarrels = [](const MShip&, int group, bool intactOnly) {
             return g_Barrels[group] - (intactOnly ? g_Destroyed[group] : 0);
         };
@@ -133,11 +137,12 @@ TEST_F(ShipFirepowerTest, RatiosCompareBarrelsNowWithThoseAtSetUp)
     MShip* ship = Make();
     g_Barrels[MShip::GG_ARTILLERY] = 4;
     g_Barrels[MShip::GG_AA] = 6;  // three twin mounts
+    g_Guns[MShip::GG_AA] = 3;
     g_Barrels[MShip::GG_TORPEDO] = 0;
     g_Barrels[MShip::GG_DEPTHCHARGE] = 2;
     ship->PostInit();
     EXPECT_FLOAT_EQ(ship->PowerBasic[MShip::GG_AA], 6.0f);
-    EXPECT_FLOAT_EQ(ship->FirePowerRatio[MShip::GG_AA], 1.0f) << "full strength reads 1";
+    EXPECT_FLOAT_EQ(ship->FirePowerRatio[MShip::GG_AA], 0.5f) << "guns over barrels: twin mounts read half";
     EXPECT_FLOAT_EQ(ship->FirePowerRatio[MShip::GG_TORPEDO], 0.0f) << "no tubes: 0, no division";
     g_Destroyed[MShip::GG_ARTILLERY] = 2;  // one twin turret
     g_Destroyed[MShip::GG_DEPTHCHARGE] = 2;
