@@ -53,6 +53,8 @@ const LuaTV_Func LuaTV_Funcs[] = {
     {"SetPump", luaTV_SetPump},
     {"AddWaterLoad", luaTV_AddWaterLoad},
     {"GetDraught", luaTV_GetDraught},
+    {"GetFirepower", luaTV_GetFirepower},
+    {"ShipSetTorpedoStock", luaTV_ShipSetTorpedoStock},
     {"GetSubmarineAirSupply", luaTV_GetSubmarineAirSupply},
     {"SetSubmarineAirSupply", luaTV_SetSubmarineAirSupply},
     {"SetUnlimitedAirSupply", luaTV_SetUnlimitedAirSupply},

@@ -229,3 +229,20 @@ bool MShipLuaAccess::ForceFireTorpedoTube(SEntity* child)
 {
     return m_Others != nullptr && m_Others->ForceFireTorpedoTube(child);
 }
+
+void MShipLuaAccess::GetFirepower(SGameEntity* entity, float out[5])
+{
+    MShip* ship = AsShip(entity);
+    if (ship == nullptr)
+        return;
+    ship->UpdateFirepowers();
+    for (int g = 0; g < MShip::GG_COUNT; ++g)
+        out[g] = ship->FirePowerRatio[g];
+    out[MShip::GG_COUNT] = ship->Manoeuvrability;
+}
+
+void MShipLuaAccess::SetTorpedoStock(SGameEntity* entity, int total)
+{
+    if (MShip* ship = AsShip(entity))
+        ship->SetTorpedoStock(std::max(total, 0));
+}

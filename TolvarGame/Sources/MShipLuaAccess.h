@@ -54,6 +54,8 @@ public:
     void SetDontStopFiring(bool on) override;
     void EnableNavigator(SGameEntity* ship, bool on) override;
     bool ForceFireTorpedoTube(SEntity* child) override;
+    void GetFirepower(SGameEntity* ship, float out[5]) override;
+    void SetTorpedoStock(SGameEntity* ship, int total) override;
 
 private:
     static MShip* AsShip(SGameEntity* entity);

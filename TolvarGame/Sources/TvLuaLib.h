@@ -251,6 +251,11 @@ public:
     // Fires a child gun once when it is a torpedo tube; false for any other child (a tube
     // that cannot fire answers true all the same).
     virtual bool ForceFireTorpedoTube(SEntity* child) = 0;
+    // The firepower summary, recomputed first: the artillery, anti-aircraft, torpedo and
+    // depth-charge ratios, then the manoeuvrability.
+    virtual void GetFirepower(SGameEntity* ship, float out[5]) = 0;
+    // Torpedoes aboard, tubes included (a negative count is none).
+    virtual void SetTorpedoStock(SGameEntity* ship, int total) = 0;
 };
 void SetTvLuaShipAccess(TvLuaShipAccess* access);
 TvLuaShipAccess* GetTvLuaShipAccess();

@@ -51,6 +51,8 @@ int luaTV_HitTarget(lua_State*);
 int luaTV_SetPump(lua_State*);
 int luaTV_AddWaterLoad(lua_State*);
 int luaTV_GetDraught(lua_State*);
+int luaTV_GetFirepower(lua_State*);
+int luaTV_ShipSetTorpedoStock(lua_State*);
 int luaTV_GetSubmarineAirSupply(lua_State*);
 int luaTV_SetSubmarineAirSupply(lua_State*);
 int luaTV_SetUnlimitedAirSupply(lua_State*);

@@ -10,6 +10,8 @@
 
 #include "Math/cVector3.h"
 
+#include <lua.hpp>
+
 #include <algorithm>
 
 namespace
@@ -228,6 +230,33 @@ int luaTV_GetDraught(lua_State* L)
 {
     return ShipCall(L, "GetDraught", ET_SHIP, [](TvLuaCall& c, TvLuaShipAccess& s, SGameEntity* ship) {
         c.PushFloat(std::max(0.0f, s.Draught(ship)));
+    });
+}
+
+int luaTV_GetFirepower(lua_State* L)
+{
+    return ShipCall(L, "GetFirepower", ET_SHIP, [](TvLuaCall& c, TvLuaShipAccess& s, SGameEntity* ship) {
+        static const char* const kKeys[5] = {"ArtilleryFirePowerRatio", "AAFirePowerRatio", "TorpedoFirePowerRatio",
+                                             "DCFirePowerRatio", "Manoeuvrability"};
+        float values[5] = {0, 0, 0, 0, 0};
+        s.GetFirepower(ship, values);
+        lua_State* state = c.State();
+        lua_newtable(state);
+        for (int k = 0; k < 5; ++k)
+        {
+            lua_pushstring(state, kKeys[k]);
+            lua_pushnumber(state, values[k]);
+            lua_rawset(state, -3);
+        }
+    });
+}
+
+int luaTV_ShipSetTorpedoStock(lua_State* L)
+{
+    return ShipCall(L, "ShipSetTorpedoStock", ET_SHIP, [](TvLuaCall& c, TvLuaShipAccess& s, SGameEntity* ship) {
+        const int total = std::max(c.Int(1), 0);
+        if (!c.Failed())
+            s.SetTorpedoStock(ship, total);
     });
 }
 

@@ -84,6 +84,15 @@ public:
         log.push_back("fire " + name);
         return true;
     }
+    void GetFirepower(SGameEntity*, float out[5]) override
+    {
+        for (int k = 0; k < 5; ++k)
+            out[k] = firepower[k];
+    }
+    void SetTorpedoStock(SGameEntity* s, int total) override
+    {
+        log.push_back("stock " + std::to_string(total) + " " + s->GetName());
+    }
     void Switch(SGameEntity* s, const char* what, bool on)
     {
         log.push_back(std::string(what) + (on ? " on" : " off") + (s != nullptr ? " " + std::string(s->GetName()) : ""));
@@ -101,6 +110,7 @@ public:
     float buoyancy = 15000.0f;
     float water[6] = {0, 0, 0, 0, 0, 0};
     float leaks[6] = {0, 0, 0, 0, 0, 0};
+    float firepower[5] = {0, 0, 0, 0, 0};
     std::vector<std::string> log;
 };
 

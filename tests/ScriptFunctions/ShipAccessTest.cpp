@@ -46,6 +46,7 @@ protected:
     }
     void TearDown() override
     {
+        MShip::ResetShipLink();
         SetTvLuaShipAccess(nullptr);
         delete ship;
         type->Release();
@@ -107,6 +108,31 @@ TEST_F(ShipAccessTest, WaterSinkingAndPhysicsReachTheHull)
     ASSERT_FALSE(ship->mDeadMeat);
     EXPECT_EQ(Run("Sink(" + s + ", 2)"), "");
     EXPECT_TRUE(ship->mDeadMeat || ship->mDeadMeatRequested);
+}
+
+TEST_F(ShipAccessTest, FirepowerIsRecomputedOnAskingAndTheStockFillsTheReserve)
+{
+    // Three twin anti-aircraft mounts, one of two artillery turrets lost since set-up.
+    MShip::s_ShipLink.groupBarrels = [](const MShip&, int group, bool intactOnly) {
+        return group == MShip::GG_AA ? 6 : group == MShip::GG_ARTILLERY ? (intactOnly ? 2 : 4) : 0;
+    };
+    MShip::s_ShipLink.groupGuns = [](const MShip&, int group) { return group == MShip::GG_AA ? 3 : 0; };
+    ship->CalcFirepowerBasics();
+    ship->TurnEfficiency = 0.5f;
+    const std::string s = Key(ship);
+    const std::string all = "(function(t) return string.format('%g %g %g %g %g', t.ArtilleryFirePowerRatio, "
+                            "t.AAFirePowerRatio, t.TorpedoFirePowerRatio, t.DCFirePowerRatio, t.Manoeuvrability) end)"
+                            "(GetFirepower(" + s + "))";
+    EXPECT_EQ(Eval(all), "0.5 0.5 0 0 0.5");
+    ship->EngineJam = true;
+    EXPECT_EQ(Eval(all), "0.5 0.5 0 0 0") << "a jammed engine leaves no manoeuvrability";
+    MShip::ResetShipLink();  // the tubes are counted on the ship again
+
+    // No tubes aboard: the whole stock is reserve, and a negative stock is none.
+    EXPECT_EQ(Run("ShipSetTorpedoStock(" + s + ", 5)"), "");
+    EXPECT_EQ(ship->GetTorpedoStock(), 5);
+    EXPECT_EQ(Run("ShipSetTorpedoStock(" + s + ", -2)"), "");
+    EXPECT_EQ(ship->TorpedoStock, 0);
 }
 
 TEST_F(ShipAccessTest, AnInvincibleShipDoesNotSinkAndAStandInIsLeftAlone)

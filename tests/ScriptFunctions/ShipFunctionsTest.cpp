@@ -6,6 +6,8 @@
 
 #include "Math/cVector3.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -123,6 +125,32 @@ TEST_F(ShipFunctionsTest, ScriptedHitsCheckTheirClassAndSpeed)
     EXPECT_EQ(Run(head + "12" + tail + "0)").find("HitTarget failed: speed"), 0u);
     EXPECT_EQ(Run(head + "12" + tail + "1e39)").find("HitTarget failed:"), 0u);
     EXPECT_EQ(fake.log.size(), 1u);
+}
+
+TEST_F(ShipFunctionsTest, FirepowerIsOneTableAndTheTorpedoStockNeverNegative)
+{
+    const float figures[5] = {0.25f, 0.5f, 0.75f, 0.0f, 1.5f};
+    std::copy(std::begin(figures), std::end(figures), std::begin(fake.firepower));
+    const std::string f = "GetFirepower(" + Key(ship) + ")";
+    EXPECT_EQ(Eval("string.format('%g %g %g %g %g', " + f + ".ArtilleryFirePowerRatio, " + f + ".AAFirePowerRatio, " + f +
+                   ".TorpedoFirePowerRatio, " + f + ".DCFirePowerRatio, " + f + ".Manoeuvrability)"),
+              "0.25 0.5 0.75 0 1.5");
+    EXPECT_EQ(Eval("select('#', " + f + ")"), "1");
+
+    struct Case { const char* count; const char* logged; };
+    const Case kCases[] = {{"6", "stock 6 Ship"}, {"0", "stock 0 Ship"}, {"-4", "stock 0 Ship"}, {"2.9", "stock 2 Ship"}};
+    for (const Case& c : kCases)
+    {
+        fake.log.clear();
+        ASSERT_EQ(Run("ShipSetTorpedoStock(" + Key(ship) + ", " + c.count + ")"), "") << c.count;
+        EXPECT_EQ(fake.log, std::vector<std::string>{c.logged}) << c.count;
+    }
+    // Both need a ship.
+    auto* plane = Make(ET_FIGHTER, ET_PLANE, "Plane");
+    fake.log.clear();
+    EXPECT_EQ(Run("ShipSetTorpedoStock(" + Key(plane) + ", 3)").find("ShipSetTorpedoStock failed:"), 0u);
+    EXPECT_EQ(Eval("GetFirepower(" + Key(plane) + ")").find("error: GetFirepower failed:"), 0u);
+    EXPECT_TRUE(fake.log.empty());
 }
 
 TEST(ShipFunctionsAbsentTest, WithoutShipsTheFunctionsSayNotAvailable)
