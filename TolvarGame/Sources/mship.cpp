@@ -13,6 +13,7 @@
 #include "MBot.h"
 #include "MExplosionHelper.h"
 #include "MFormation.h"
+#include "MGameMesh.h"
 #include "MGameObject.h"
 #include "MGun.h"
 #include "MGunClass.h"
@@ -1911,10 +1912,20 @@ void MShip::SetupModel()
 {
     if (m_GameObject != nullptr)
         return;
-    const MShipClass* type = GetShipClass();
-    MGameObjectTemplate* model = type != nullptr ? type->m_Template : nullptr;
-    if (model != nullptr)
-        m_GameObject = dynamic_cast<MGameObject*>(model->CreateInstance(0, 1.0f));
+    // One instance is drawn and hit-tested: the game mesh's, placed with the ship, so that
+    // blasts meet the hull where it is drawn and damage looks show on the drawn model.
+    if (MGameMesh* mesh = GameMesh(); mesh != nullptr && mesh->GetGameObject() != nullptr)
+    {
+        m_GameObject = mesh->GetGameObject();
+        m_GameObject->AddRef();
+    }
+    else
+    {
+        const MShipClass* type = GetShipClass();
+        MGameObjectTemplate* model = type != nullptr ? type->m_Template : nullptr;
+        if (model != nullptr)
+            m_GameObject = dynamic_cast<MGameObject*>(model->CreateInstance(0, 1.0f));
+    }
     if (m_GameObject == nullptr)
         return;
     m_ShipNode = m_GameObject->GetRoot();
