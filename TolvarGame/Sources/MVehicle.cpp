@@ -635,9 +635,21 @@ bool MVehicle::DoCmdSwitch(const MNetEntMsg& msg)
     {
         const auto& role = static_cast<const MRoleOwnerCmdMsg&>(msg);
         if (role.mOwnerChange)
+        {
             SetOwnerPlayer(static_cast<int>(role.mPlayer));
-        else if ((role.mRoleMask & 1u) != 0 && role.mTake == 1)
+            return true;
+        }
+        if ((role.mRoleMask & 1u) != 0 && role.mTake == 1)
             m_GunCommand = 1;
+        // The first role of the set that commands guns.
+        if ((role.mRoleMask & (1u << 2)) != 0 || role.mRoleMask == (1u << 3))
+            CmdAAInitTerm(msg);
+        else if ((role.mRoleMask & (1u << 4)) != 0)
+            CmdArtilleryInitTerm(msg);
+        else if ((role.mRoleMask & (1u << 5)) != 0)
+            CmdTorpedoInitTerm(msg);
+        else if ((role.mRoleMask & (1u << 7)) != 0)
+            CmdDepthChargeInitTerm(msg);
         return true;
     }
     case MMultiMsg::MT_ROLEAVAILABLE:

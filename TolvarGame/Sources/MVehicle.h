@@ -288,6 +288,18 @@ public:
     // Whether a gun serves a role state: an operable gun of one of the state's functions.
     static bool IsGunInState(int roleState, const MGun* gun);
 
+    // Role commands (75) taking (value 1) or releasing the guns of one role for its player:
+    // a taken gun answers to him in its own slot 0, a released one goes back to the computer.
+    void CmdAAInitTerm(const MNetEntMsg& msg);
+    void CmdArtilleryInitTerm(const MNetEntMsg& msg);
+    void CmdTorpedoInitTerm(const MNetEntMsg& msg);
+    void CmdDepthChargeInitTerm(const MNetEntMsg& msg);
+    // Whether the local player may take the role: its slot open to him and a gun of the role
+    // aboard, working or not; a submarine deeper than 3 m mans no deck gun.
+    bool IsRoleOwnerable(VehicleRoleState state);
+    // Whether the unit can launch torpedoes now; submarines answer for their depth.
+    virtual bool CanTorpedoFire() const { return true; }
+
     // Hits of a projectile needed to destroy the unit after the damage already expected; the
     // largest float when the projectile cannot harm it, 0 when nothing is left to destroy.
     // underwater: torpedoes and depth charges meet the underwater armour.
