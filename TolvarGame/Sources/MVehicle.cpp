@@ -623,10 +623,6 @@ bool MVehicle::SenderHoldsRole(const MNetEntMsg& msg) const
     return mRoleOwner[slot] == player || (slot == 2 && mRoleOwner[3] == player);
 }
 
-void MVehicle::GunControl(const MNetEntMsg&)
-{
-}
-
 bool MVehicle::DoCmdSwitch(const MNetEntMsg& msg)
 {
     switch (msg.GetType())

@@ -143,8 +143,9 @@ public:
     virtual void IsFireNow(MGun* gun, TvEfx* efx);
     // The superior's figures, answered by command buildings; zeros here.
     virtual SuperiorInfo GetSuperiorInfo() const;
-    // A gun control message (121) whose sender holds the role: the role's guns turn and fire.
-    // The guns answer it; a unit without them has nothing to move.
+    // A gun control message (121) whose sender holds the role: the role's guns turn and fire
+    // where it runs; a client leaves the firing to the server. The torpedo tubes and depth
+    // charges answer it; anti-aircraft and artillery guns wait for the aiming solutions.
     virtual void GunControl(const MNetEntMsg& msg);
 
     // Overrides.

@@ -2,16 +2,26 @@
 // the computer, and whether the local player may take a role at all.
 #include "MVehicle.h"
 
+#include "GameHelpers.h"
+#include "GenerateParam.h"
 #include "MGun.h"
 #include "MGunClass.h"
 #include "MNetEntityMsgs.h"
+#include "MPlatform.h"
+#include "MTorpedo.h"
+#include "MTurningGun.h"
+#include "MVehicleMsgs.h"
 #include "MWeaponDirector.h"
+
+#include <cmath>
 
 namespace
 {
 
 // A submarine this deep has no deck crew.
 constexpr float kRoleSubmergedDepth = -3.0f;
+// A tube fires once it points within this of the ordered traverse.
+constexpr float kTubeFireAngle = 0.08726647f;
 
 template <class Visit>
 void ForEachRoleGun(const MVehicle& unit, Visit visit)
@@ -121,4 +131,57 @@ bool MVehicle::IsRoleOwnerable(VehicleRoleState state)
     default:
         return false;
     }
+}
+
+void MVehicle::GunControl(const MNetEntMsg& msg)
+{
+    const auto& control = static_cast<const MGunControlMsg&>(msg);
+    const bool client = NetworkMode() == 2;
+    if (control.mRoleState == VRS_TORPEDOROLE)
+    {
+        const Orn::cVector3 forward = ValidateWorld().GetRow(2);
+        const float bearing = -AngleSub(control.mHeading, std::atan2(forward.x, forward.z));
+        // Boats that aim with their hull launch one torpedo per press from the first tube.
+        const bool single = IsA(ET_SUBMARINE) || IsA(ET_TORPEDOBOAT);
+        for (SEntity* c = mChildren.mFirst; c != nullptr; c = c->mNextSibling)
+        {
+            if (!c->IsA(ET_T_GUN) || !IsGunInState(VRS_TORPEDOROLE, static_cast<MGun*>(c)))
+                continue;
+            auto* tube = static_cast<M_Turning_Gun*>(c);
+            const float r = tube->CanTurnToHorzInterval(bearing, MTorpedo::sTorpedoTurnMax);
+            const bool fits = r != MPlatform::kNoDirection;
+            const auto arm = [&]() {
+                delete tube->genParam;
+                tube->genParam = new TorpedoGenerateParam(control.mHeading, tube->GetTorpedoSwimDepth(), this);
+            };
+            if (single)
+            {
+                if (!client && fits && control.mFirePressed && tube->CanFire(true))
+                {
+                    arm();
+                    tube->Fire();
+                    return;
+                }
+                continue;
+            }
+            if (fits)
+                tube->TurnTo(r, 0.0f);
+            if (client)
+                continue;
+            if (!fits || !control.mFireHeld)
+                tube->SetContFiring(false);
+            else if (std::fabs(AngleSub(tube->horzAngle, r)) < kTubeFireAngle)
+            {
+                arm();
+                tube->SetContFiring(true);
+            }
+        }
+        return;
+    }
+    // Racks drop while the fire input is held; throwers wait for their aiming solution.
+    if (control.mRoleState == VRS_DEPTHCHARGEROLE && !client)
+        for (SEntity* c = mChildren.mFirst; c != nullptr; c = c->mNextSibling)
+            if (c->IsA(ET_GUN) && IsGunInState(VRS_DEPTHCHARGEROLE, static_cast<MGun*>(c)) &&
+                static_cast<MGun*>(c)->gunClass->gunFunction == MGunClass::DEPTHCHARGE)
+                static_cast<MGun*>(c)->SetContFiring(control.mFireHeld);
 }

@@ -7,7 +7,10 @@
 #include "MGunMsgs.h"
 #include "MNetEntityMsgs.h"
 #include "MSingleTurningGun.h"
+#include "MPlatform.h"
 #include "MVehicle.h"
+#include "MVehicleMsgs.h"
+#include "GenerateParam.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +33,17 @@ constexpr int kNone = SGameEntity::PLAYER_NONE;
 class GunRoleTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { MGun::ResetGunLink(); }
+    void SetUp() override
+    {
+        MGun::ResetGunLink();
+        FireWindow all;
+        all.flags = FireWindow::CAN_MOVE | FireWindow::CAN_FIRE;
+        all.minHorzAngle = -1.5f;
+        all.maxHorzAngle = 1.5f;
+        all.minVertAngle = -0.1f;
+        all.maxVertAngle = 0.8f;
+        m_Bed.Platform().AddFireWindow(all);
+    }
     void TearDown() override { MGun::ResetGunLink(); }
 
     MGun& Gun(const char* function, const char* modes)
@@ -135,6 +148,39 @@ TEST_F(GunRoleTest, ARoleIsOpenWithItsSlotAndAGunAboardWorkingOrNot)
     EXPECT_FALSE(u.IsRoleOwnerable(MVehicle::VRS_TORPEDOROLE));
     u.mRoleAvailable[3] = static_cast<SGameEntity::_Players>(6);
     EXPECT_FALSE(u.IsRoleOwnerable(MVehicle::VRS_AAFLAKROLE));
+}
+
+TEST_F(GunRoleTest, ATubeFiresAlongTheOrderedHeadingOnceItPointsThereAndRacksFollowTheFireInput)
+{
+    MGun& tube = Gun("TORPEDO", "{{Bullet=7}}");
+    MGun& rack = Gun("DEPTHCHARGE", "{{Bullet=4}}");
+    const auto control = [&](unsigned int role, float heading, bool held) {
+        Unit().GunControl(MVehicle::MGunControlMsg(role, Orn::cVector3{0, 0, 0}, heading, 0.0f, held, false, false, 0));
+    };
+    // Far off the tube's present traverse: it turns, but holds its fire.
+    control(MVehicle::VRS_TORPEDOROLE, 0.6f, true);
+    EXPECT_FALSE(tube.contFiring);
+    // Within five degrees: it fires along the ordered heading.
+    control(MVehicle::VRS_TORPEDOROLE, 0.05f, true);
+    EXPECT_TRUE(tube.contFiring);
+    const auto* param = dynamic_cast<const TorpedoGenerateParam*>(tube.genParam);
+    ASSERT_NE(param, nullptr);
+    EXPECT_FLOAT_EQ(param->m_Heading, 0.05f);
+    EXPECT_EQ(param->m_Owner.Get(), &Unit());
+    control(MVehicle::VRS_TORPEDOROLE, 0.05f, false);
+    EXPECT_FALSE(tube.contFiring);
+    // Beyond the tube's window and the torpedo's own turn nothing fits: no fire.
+    control(MVehicle::VRS_TORPEDOROLE, 3.0f, true);
+    EXPECT_FALSE(tube.contFiring);
+
+    control(MVehicle::VRS_DEPTHCHARGEROLE, 0.0f, true);
+    EXPECT_TRUE(rack.contFiring);
+    EXPECT_FALSE(tube.contFiring) << "the torpedo role's guns are left alone";
+    control(MVehicle::VRS_DEPTHCHARGEROLE, 0.0f, false);
+    EXPECT_FALSE(rack.contFiring);
+    // Other roles move nothing here.
+    control(MVehicle::VRS_LOOK, 0.05f, true);
+    EXPECT_FALSE(tube.contFiring);
 }
 
 } // namespace
