@@ -1034,9 +1034,6 @@ void ForEachShipGun(const MShip& ship, Visit visit)
             visit(*gun);
 }
 
-// The torpedo tubes the ship can fight with: its operable torpedo guns.
-const int kTorpedoFunction[] = {MGunClass::TORPEDO, MVehicle::kGunFunctions};
-
 float GroupBarrels(const MShip& ship, int group, bool intactOnly)
 {
     if (const auto count = MShip::s_ShipLink.groupBarrels)
@@ -1062,7 +1059,7 @@ float GroupGuns(const MShip& ship, int group)
 int FilledTubes(const MShip& ship)
 {
     int filled = 0;
-    ship.ForEachGroupGun(kTorpedoFunction, [&](const MGun& gun) {
+    ship.ForEachGroupGun(MWeaponDirector::TorpedoGunFunctions, [&](const MGun& gun) {
         for (float t : gun.loadTime)
             filled += t < MGun::kNoAmmo ? 1 : 0;
     });
@@ -1078,8 +1075,8 @@ void MShip::CalcFirepowerBasics()
 
 void MShip::UpdateFirepowers()
 {
-    // Every group compares barrels with barrels, anti-aircraft guns included, so that full
-    // strength reads 1.
+    // Anti-aircraft strength counts guns against the barrels at set-up, so that twin mounts
+    // read half even at full strength.
     for (int g = 0; g < GG_COUNT; ++g)
     {
         const float now = g == GG_AA ? GroupGuns(*this, g) : GroupBarrels(*this, g, true);
@@ -1145,7 +1142,7 @@ void MShip::SetTorpedoStock(int total)
 void MShip::UnloadRandomTorpedoTube()
 {
     std::vector<std::pair<MGun*, int>> filled;
-    ForEachGroupGun(kTorpedoFunction, [&](MGun& gun) {
+    ForEachGroupGun(MWeaponDirector::TorpedoGunFunctions, [&](MGun& gun) {
         for (size_t b = 0; b < gun.loadTime.size(); ++b)
             if (gun.loadTime[b] < MGun::kNoAmmo)
                 filled.emplace_back(&gun, static_cast<int>(b));
@@ -1160,7 +1157,8 @@ void MShip::UnloadRandomTorpedoTube()
 int MShip::GetNumTorpTubesLoaded() const
 {
     int loaded = 0;
-    ForEachGroupGun(kTorpedoFunction, [&](const MGun& gun) { loaded += gun.GetNumLoadedBarrels(0.0f); });
+    ForEachGroupGun(MWeaponDirector::TorpedoGunFunctions,
+                    [&](const MGun& gun) { loaded += gun.GetNumLoadedBarrels(0.0f); });
     return loaded;
 }
 
