@@ -92,6 +92,18 @@ SGameEntity* MPlaneSquadron::GetPilotEntity()
     return GetLeader();
 }
 
+void MPlaneSquadron::SetSkillLevel(MSkillLevel level)
+{
+    for (int i = 0; i < planeCount; ++i)
+        planes[i]->SetSkillLevel(level);
+}
+
+int MPlaneSquadron::GetSkillLevel() const
+{
+    const MPlane* leader = GetLeader();
+    return leader != nullptr ? leader->GetSkillLevel() : static_cast<int>(SKILL_NORMAL_SP);
+}
+
 void MPlaneSquadron::CollectTargetables(std::vector<SEntity*>* list)
 {
     for (int i = 0; i < planeCount; ++i)
@@ -271,11 +283,17 @@ void MPlaneSquadron::Init()
             SetHomeBase(base, true);
         gameUnit->OnCreateMsg(msg->mSquadUnit);
         reloadEnabled = msg->mReloadEnabled;
+        SetSkillLevel(msg->mHasSkillLevel && msg->mSkillLevel <= SKILL_ELITE ? static_cast<MSkillLevel>(msg->mSkillLevel)
+                                                                              : SKILL_NORMAL_SP);
         return;
     }
     const CPropTree* props = mInitEnv != nullptr ? mInitEnv->GetPropTree() : nullptr;
     if (props == nullptr)
+    {
+        SetSkillLevel(SKILL_NORMAL_SP);
         return;
+    }
+    const auto skill = static_cast<MSkillLevel>(GetSkillFromInitEnv());
     for (int i = 0; i < planeCount; ++i)
         planes[i]->SetPartyRace(mParty, mRace, PartyChangeProps());
     MGameUnitCreateMsg msg(gameUnit);
@@ -292,6 +310,7 @@ void MPlaneSquadron::Init()
     if (const CPropValue* reload = props->finditem("ReloadEnabled"); reload != nullptr && reload->GetType() == PROP_BOOL)
         reloadEnabled = reload->GetBool();
     gameUnit->OnCreateMsg(msg);
+    SetSkillLevel(skill);
 }
 
 void MPlaneSquadron::PostInit()
@@ -302,21 +321,35 @@ void MPlaneSquadron::PostInit()
         unitCategory = leader->GetUnitCategory();
     psFormation = 1;
     UpdatePlaneIndices();
-    const CPropTree* props = mInitEnv != nullptr ? mInitEnv->GetPropTree() : nullptr;
-    if (props == nullptr)
-    {
+    if (const CPropTree* props = mInitEnv != nullptr ? mInitEnv->GetPropTree() : nullptr)
+        PostInitScene(*props);
+    else
         PostInitRestored();
-        return;
-    }
-    const CPropValue* state = props->finditem("State");
+    // A squadron at its carrier or air field is launched from there; a client's squadron
+    // follows the server's planes instead.
+    SGameEntity* home = homeBase.Get();
+    const bool fromMessage = mInitEnv != nullptr && mInitEnv->mKind == InitEnv::KIND_CREATEMSG;
+    if (home != nullptr && !fromMessage && (home->IsA(ET_MOTHERSHIP) || home->IsA(ET_AIRFIELD)))
+        if (TvExtrapolated* deck = home->GetExtrapolated())
+        {
+            auto* takeoff = new MSquadronTakeoffHelper(this);
+            takeoff->Init(deck);
+        }
+    if (MPlane* leader = GetLeader())
+        unitCategory = leader->GetUnitCategory();
+}
+
+void MPlaneSquadron::PostInitScene(const CPropTree& props)
+{
+    const CPropValue* state = props.finditem("State");
     bool waitInside = state != nullptr && state->IsNumber() && state->GetInt() < 2;
     SGameEntity* base = nullptr;
-    if (const CPropValue* path = props->finditem("HomeBase");
+    if (const CPropValue* path = props.finditem("HomeBase");
         path != nullptr && path->GetType() == PROP_STRING && path->GetStr()[0] != '\0' && mScene != nullptr)
         base = dynamic_cast<SGameEntity*>(mScene->FindByPath(path->GetStr()));
     // A spawn point on a carrier or an air field makes that base home, and the planes start
     // inside it.
-    if (const CPropValue* path = props->finditem("SpawnPoint");
+    if (const CPropValue* path = props.finditem("SpawnPoint");
         path != nullptr && path->GetType() == PROP_STRING && path->GetStr()[0] != '\0' && mScene != nullptr)
     {
         SEntity* point = mScene->FindByPath(path->GetStr());
@@ -328,7 +361,7 @@ void MPlaneSquadron::PostInit()
         }
     }
     SetHomeBase(base, waitInside);
-    if (const CPropValue* v = props->finditem("Vel3D"); v != nullptr && v->GetType() == PROP_VECTOR)
+    if (const CPropValue* v = props.finditem("Vel3D"); v != nullptr && v->GetType() == PROP_VECTOR)
         for (int i = 0; i < planeCount; ++i)
             planes[i]->SetVelocity(v->GetVector());
     if (!isInsideHomeBase)

@@ -7,6 +7,7 @@
 //
 // The plane list never holds more than kMaxPlanes: a sixth plane is refused with a log line.
 
+#include "MBotLevels.h"
 #include "MEntityPtr.h"
 #include "MGameUnitMsg.h"
 #include "MNetEntCreateMsg.h"
@@ -202,6 +203,9 @@ public:
     TvExtrapolated* GetExtrapolated() override { return this; }
     MGameUnit* GetGameUnitData() override { return gameUnit; }
     SGameEntity* GetPilotEntity() override;
+    // Every plane takes the level; the squadron answers its leader's (1 when empty).
+    void SetSkillLevel(MSkillLevel level);
+    int GetSkillLevel() const override;
     void CollectTargetables(std::vector<SEntity*>* list) override;
     float RecalcHPPercentage() override;
     void OnSetKill() override;
@@ -363,6 +367,7 @@ private:
     const MCreateMsg* CreationMsg() const;
     LoadInterface* SavedRecord();
     // A restored squadron: its record, its game unit, its planes inside the home base.
+    void PostInitScene(const CPropTree& props);
     void PostInitRestored();
     float ClassTravelSpeed() const;
     bool AnyPlaneHas(bool (MPlane::*has)(bool) const, bool withReload) const;

@@ -218,6 +218,9 @@ void MPlaneSquadron::Save(SaveInterface& s)
     s.SaveValue("pCollectedDamage", pCollectedDamage);
     s.SaveValue("retreatInProgress", retreatInProgress);
     s.SaveValue("avoidGridTanClimbAngle", avoidGridLayer != nullptr ? avoidGridLayer->GetSlope() : 0.0f);
+    // The squad game unit's own record: it keeps none beyond what the squadron saves.
+    s.PushTable("gameUnit");
+    s.ExitTable();
     s.SaveValue("isInsideHomeBase", isInsideHomeBase);
     s.SaveValue("classIndex", planeClass != nullptr ? MVehicleClass::GetClassIndex(planeClass) : -1);
     s.SaveValue("climbAngleTangent", climbAngleLayer != nullptr ? climbAngleLayer->GetSlope() : 0.0f);
@@ -287,6 +290,11 @@ void MPlaneSquadron::LoadSquadronRecord(LoadInterface& l)
         SetAvoidanceClimbAngle(climb, false);
     if (l.LoadValue("avoidGridTanClimbAngle", climb))
         SetAvoidanceClimbAngle(climb, false);
+    if (l.KeyExists("gameUnit"))
+    {
+        l.EnterTable("gameUnit");
+        l.ExitTable();
+    }
     l.EnterTable("PilotBotSettings");
     PilotBotSettings& p = pilotSettings;
     l.LoadValue("maxattackalt", p.maxattackalt);

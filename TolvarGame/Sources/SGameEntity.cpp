@@ -2,6 +2,7 @@
 
 #include "GameHelpers.h"
 #include "InnerComm.h"
+#include "MBotLevels.h"
 #include "MCommand.h"
 #include "MGameUnit.h"
 #include "SScene.h"
@@ -9,12 +10,15 @@
 #include "TvLuaLockHolder.h"
 #include "cTvLua.h"
 
+#include "System/CPropTree.h"
+#include "System/CPropValue.h"
 #include "System/LoadInterface.h"
 #include "System/SaveInterface.h"
 #include "System/cCriticalSection.h"
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -447,6 +451,19 @@ bool SGameEntity::IsSelectable() const
 int SGameEntity::GetSkillLevel() const
 {
     return 1;
+}
+
+int SGameEntity::GetSkillFromInitEnv() const
+{
+    const CPropTree* tree = mInitEnv != nullptr ? mInitEnv->GetPropTree() : nullptr;
+    if (tree == nullptr)
+        return SKILL_NORMAL_SP;
+    // Levels outside the six would index past the bot classes' records.
+    if (const CPropValue* skill = tree->finditem("Skill"); skill != nullptr && skill->GetType() == PROP_INT)
+        return std::clamp(skill->GetInt(), static_cast<int>(SKILL_STUN), static_cast<int>(SKILL_ELITE));
+    if (const CPropValue* crew = tree->finditem("Crew"); crew != nullptr && crew->GetType() == PROP_INT)
+        return MBotLevelHandler::ConvertCrewToSkill(crew->GetInt());
+    return SKILL_NORMAL_SP;
 }
 
 void SGameEntity::Add2TypeList()

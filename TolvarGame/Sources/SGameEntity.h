@@ -53,6 +53,8 @@ public:
     virtual void Rematrix(const Orn::cMatrix4x4& local);
     virtual bool IsSelectable() const;
     virtual int GetSkillLevel() const;
+    // The placement's "Skill", else its "Crew" as a skill level, else 1.
+    int GetSkillFromInitEnv() const;
     virtual void Add2TypeList();
     virtual void RemoveFromTypeList();
     virtual SGameEntity* GetPilotEntity();

@@ -235,7 +235,7 @@ TEST_F(PlaneSquadronMsgTest, TheSaveRecordKeepsPlanesInOrderAndScriptFlags)
     squad->pilotSettings.maxattackalt = 400.0f;
     squad->pilotSettings.enablealtrnd = false;
     const std::string text = saveText(squad);
-    for (const char* key : {"_planeSquadron", "planes", "attackRun", "PilotBotSettings", "maxattackalt", "EQper"})
+    for (const char* key : {"_planeSquadron", "planes", "attackRun", "gameUnit", "PilotBotSettings", "maxattackalt", "EQper"})
         EXPECT_NE(text.find(key), std::string::npos) << key;
 
     MPlaneSquadron* back = MakeSquadron();
@@ -405,6 +405,47 @@ TEST_F(PlaneSquadronMsgTest, DisplayNamesCountThePlanesAndRenamingKeepsTheirNume
         EXPECT_STREQ(squad->planes[i]->mGuiName.GetText(), kRenamed[i]) << kOwn[i];
     squad->SetGuiName("", false);
     EXPECT_STREQ(squad->GetGuiName(), ".5x|N") << "an empty name falls back to the class";
+}
+
+class SquadMsgCarrier : public SGameEntity
+{
+public:
+    SquadMsgCarrier() : SGameEntity(true, 0), deck(this, TvExtrapolated::ORDER_2) { mType = ET_MOTHERSHIP; }
+    bool IsA(EntityTypes t) const override { return t == ET_MOTHERSHIP || SGameEntity::IsA(t); }
+    TvExtrapolated* GetExtrapolated() override { return &deck; }
+    TvExtrapolated deck;
+};
+
+TEST_F(PlaneSquadronMsgTest, AClientsSquadronTakesTheSkillSentAndIsNeverLaunched)
+{
+    auto carrier = std::make_unique<SquadMsgCarrier>();
+    carrier->SetHierarchy(nullptr, &scene, Orn::cMatrix4x4::Identity());
+    struct Case
+    {
+        bool hasSkill;
+        uint8_t skill;
+        int expected;
+    };
+    const Case kCases[] = {{true, 4, 4}, {true, 0, 0}, {false, 5, 1}, {true, 7, 1}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(std::to_string(c.hasSkill) + " " + std::to_string(c.skill));
+        auto* msg = new MPlaneSquadron::MCreateMsg();
+        msg->mHomeBaseId = carrier->mId;
+        msg->mHasSkillLevel = c.hasSkill;
+        msg->mSkillLevel = c.skill;
+        MPlaneSquadron* made = MakeSquadron();
+        // Planes that joined before the squadron's own initialisation take the level.
+        Fill(made, 2);
+        made->mInitEnv = new InitEnv(static_cast<InitEnv::CreateMsg*>(msg));
+        made->InitParentChildren();
+        made->Init();
+        made->PostInit();
+        EXPECT_EQ(made->homeBase.Get(), carrier.get());
+        EXPECT_EQ(made->GetSkillLevel(), c.expected);
+        EXPECT_EQ(made->planes[1]->GetSkillLevel(), c.expected);
+        EXPECT_EQ(carrier->deck.Processes().mFirst, nullptr) << "the server launches the planes";
+    }
 }
 
 } // namespace

@@ -567,4 +567,78 @@ TEST_F(PlaneSquadronTest, ACarrierLaunchesAPlaneEveryFiveSeconds)
     delete helper;
 }
 
+// A carrier with its own fixed-tick object, where launches are run.
+class SquadCarrier : public SGameEntity
+{
+public:
+    SquadCarrier() : SGameEntity(false, 0), deck(this, TvExtrapolated::ORDER_2) { mType = ET_MOTHERSHIP; }
+    bool IsA(EntityTypes t) const override { return t == ET_MOTHERSHIP || SGameEntity::IsA(t); }
+    TvExtrapolated* GetExtrapolated() override { return &deck; }
+    TvExtrapolated deck;
+};
+
+TEST_F(PlaneSquadronTest, ASceneSquadronTakesItsSkillAndIsLaunchedFromItsCarrier)
+{
+    Orn::cLua lua;
+    ASSERT_TRUE(lua.InitDataState());
+    ASSERT_TRUE(lua.DoString("VehicleClass = { [9] = { Type = 'DiveBomber', Name = 'Nine', Width = 12 } }"));
+    MVehicleClass::ResetRegistry();
+    MVehicleClass::SetScriptState(&lua);
+    MPlaneClass::RegisterKinds();
+    auto field = std::make_unique<SGameEntity>(false, 0);
+    field->mName = "Field";
+    field->SetHierarchy(nullptr, &m_Scene, Orn::cMatrix4x4::Identity());
+    struct Case
+    {
+        const char* key;  // "Skill", "Crew" or none
+        int value;
+        bool onCarrier;
+        int skill;
+    };
+    // A single-player crew of 3 is elite; levels beyond the six are held at the ends.
+    const Case kCases[] = {{"Skill", 4, true, 4}, {"Crew", 3, false, 5}, {"Crew", 0, true, 0},
+                           {nullptr, 0, true, 1}, {"Skill", 9, false, 5}, {"Skill", -2, false, 0}};
+    for (const Case& c : kCases)
+    {
+        SCOPED_TRACE(std::string(c.key != nullptr ? c.key : "none") + " " + std::to_string(c.value));
+        auto carrier = std::make_unique<SquadCarrier>();
+        carrier->mName = "Carrier";
+        carrier->SetHierarchy(nullptr, &m_Scene, Orn::cMatrix4x4::Identity());
+        auto* squad = new MPlaneSquadron(0);
+        squad->mName = "Hawks";
+        squad->SetHierarchy(nullptr, &m_Scene, Orn::cMatrix4x4::Identity());
+        CPropTree props;
+        props.AddInt("Type", 9);
+        if (c.key != nullptr)
+            props.AddInt(c.key, c.value);
+        props.AddString("HomeBase", SScene::GetPath(c.onCarrier ? carrier.get() : field.get()).GetText());
+        squad->mInitEnv = new InitEnv(&props);
+        SEntity::InitAll(false);
+        ASSERT_EQ(squad->planeCount, 3);
+        EXPECT_EQ(squad->GetSkillLevel(), c.skill);
+        for (int i = 0; i < squad->planeCount; ++i)
+            EXPECT_EQ(squad->planes[i]->GetSkillLevel(), c.skill) << i;
+        // Only a carrier or an air field runs the launches, one process watching the squadron.
+        const TvExtrapolatedProcess* launch = carrier->deck.Processes().mFirst;
+        if (c.onCarrier)
+        {
+            ASSERT_NE(launch, nullptr);
+            EXPECT_EQ(carrier->deck.Processes().mCount, 1);
+            const auto* helper = dynamic_cast<const MSquadronTakeoffHelper*>(launch);
+            ASSERT_NE(helper, nullptr);
+            EXPECT_EQ(helper->squadron.Get(), squad);
+        }
+        else
+        {
+            EXPECT_EQ(launch, nullptr);
+        }
+        carrier.reset();
+        FreePlanes(squad);
+        delete squad;
+        SEntity::mCreatedEntityPtrList.clear();
+    }
+    MVehicleClass::ResetRegistry();
+    MVehicleClass::SetScriptState(nullptr);
+}
+
 } // namespace
