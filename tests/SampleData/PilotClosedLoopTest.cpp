@@ -19,20 +19,22 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 using namespace SampleData;
 
 namespace {
 
-// The ground: flat at 0 with a ridge across the path, its flanks rising one in three.
+// The ground: flat at 0 with a ridge across the path, its flanks rising one in g_LoopRidgeRun.
 float g_LoopRidgeHeight = 0.0f;
+float g_LoopRidgeRun = 3.0f;
 constexpr float kRidgeNear = 2500.0f;
 constexpr float kRidgeFar = 4000.0f;
 
 float LoopGround(float z)
 {
-    const float rise = (z - kRidgeNear) / 3.0f + g_LoopRidgeHeight;
-    const float fall = (kRidgeFar - z) / 3.0f + g_LoopRidgeHeight;
+    const float rise = (z - kRidgeNear) / g_LoopRidgeRun + g_LoopRidgeHeight;
+    const float fall = (kRidgeFar - z) / g_LoopRidgeRun + g_LoopRidgeHeight;
     return std::max(0.0f, std::min({g_LoopRidgeHeight, rise, fall}));
 }
 
@@ -67,6 +69,14 @@ public:
     float mSpeed;
 };
 
+// What one flight shows: its lowest clearance over the ground, its slowest airspeed and the
+// speed at which the fighter begins to stall.
+struct RidgePass {
+    float clearance = -1.0f;
+    float slowest = 0.0f;
+    float stallBegin = 0.0f;
+};
+
 class PilotClosedLoop : public MountedPlaneData {
 protected:
     void SetUp() override
@@ -81,13 +91,16 @@ protected:
         MountedPlaneData::TearDown();
     }
 
-    // The lowest clearance over the ground while the pilot flies the fighter 6 km along +z.
-    float FlyOverRidge(float alt, float speed)
+    // The pilot flies the fighter along +z until it is 500 m past the ridge.
+    RidgePass FlyOverRidge(float alt, float speed)
     {
+        RidgePass out;
         auto* type = static_cast<MPlaneClass*>(MVehicleClass::Get(2, true));
         EXPECT_NE(type, nullptr);
         if (type == nullptr)
-            return -1.0f;
+            return out;
+        out.stallBegin = type->GetStallBeginSpd();
+        out.slowest = 1e9f;
         SScene scene;
         auto* plane = static_cast<MPlane*>(type->Generate(300));
         Orn::cMatrix4x4 m = Orn::cMatrix4x4::Identity();
@@ -121,6 +134,7 @@ protected:
             plane->MoveCalcMovement(0.05f);
             const Orn::cVector3 p = plane->ValidateWorld().GetTranslation();
             lowest = std::min(lowest, p.y - LoopGround(p.z));
+            out.slowest = std::min(out.slowest, plane->GetDynamics()->GetFlowSpd());
             if (p.z > kRidgeFar + 500.0f || plane->mKilled)
                 break;
         }
@@ -130,7 +144,8 @@ protected:
                                     << plane->GetVelocityMagnitude();
         plane->m_Squadron = nullptr;
         delete plane;
-        return lowest;
+        out.clearance = lowest;
+        return out;
     }
 
     TerrainGridLayer m_Layer;
@@ -141,7 +156,37 @@ TEST_F(PilotClosedLoop, TheSampleFighterHoldsLevelFlightOverFlatGround)
     // Speeds from below to above the fighter's travel speed.
     g_LoopRidgeHeight = 0.0f;
     for (float speed : {60.0f, 80.0f, 110.0f})
-        EXPECT_GT(FlyOverRidge(300.0f, speed), 100.0f) << "speed " << speed;
+        EXPECT_GT(FlyOverRidge(300.0f, speed).clearance, 100.0f) << "speed " << speed;
+}
+
+TEST_F(PilotClosedLoop, TheSampleFighterClearsARidgeAcrossItsPathWithoutStalling)
+{
+    // Ridges from below the 300 m it holds to 900 m above it, with flanks of one in three, two
+    // and one, met from below to above its travel speed. Each flank starts at least 1 km ahead,
+    // so the fighter meets it in steady flight.
+    struct Case
+    {
+        float run;
+        float ridge;
+        float speed;
+    };
+    const Case kCases[] = {{3.0f, 200.0f, 80.0f},  {3.0f, 300.0f, 60.0f},  {3.0f, 300.0f, 110.0f},
+                           {3.0f, 500.0f, 60.0f},  {3.0f, 500.0f, 110.0f}, {3.0f, 400.0f, 140.0f},
+                           {2.0f, 600.0f, 45.0f},  {2.0f, 500.0f, 110.0f}, {2.0f, 750.0f, 80.0f},
+                           {1.0f, 500.0f, 60.0f},  {1.0f, 800.0f, 80.0f},  {1.0f, 1200.0f, 80.0f}};
+    for (const Case& c : kCases)
+    {
+        g_LoopRidgeRun = c.run;
+        g_LoopRidgeHeight = c.ridge;
+        const RidgePass r = FlyOverRidge(300.0f, c.speed);
+        const std::string at = "flank 1 in " + std::to_string(c.run) + ", ridge " + std::to_string(c.ridge) +
+                               " m, speed " + std::to_string(c.speed);
+        EXPECT_GT(r.clearance, 0.0f) << at;
+        // The pull-up trades speed for height and stops short of the stall.
+        EXPECT_GT(r.slowest, r.stallBegin) << at;
+    }
+    g_LoopRidgeRun = 3.0f;
+    g_LoopRidgeHeight = 0.0f;
 }
 
 } // namespace
