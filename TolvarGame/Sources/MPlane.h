@@ -530,8 +530,7 @@ public:
     // The first bomb platform (list order) holding ordnance of the kind; -1 for none.
     int PlatformHas(EntityTypes kind, bool withReload) const;
 
-    // Ordnance and bombing aids. A bomb's start velocity is added to its vertical speed.
-    static inline float s_BombStartVelocityAdd = 0.0f;
+    // Ordnance and bombing aids.
     bool HasOrdnanceClass(EntityTypes kind, bool withReload) const;
     bool BayDoorBlocks() const;
     bool FirstOrdnanceIsDirectRocket() const;

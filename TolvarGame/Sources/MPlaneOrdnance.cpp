@@ -2,6 +2,8 @@
 // dive and paratrooper drops, the predicted hit points and the release.
 #include "MPlane.h"
 
+#include "MBomb.h"
+
 #include "MPlaneClass.h"
 #include "MPlaneInternals.h"
 #include "PlaneGlobals.h"
@@ -112,7 +114,8 @@ float MPlane::GetBombFallingTime(float height) const
 {
     if (height <= 0.0f)
         return 0.0f;
-    const float v = GetVelocity().y - s_BombStartVelocityAdd;
+    // A released bomb starts with the plane's velocity less the bomb's own downward push.
+    const float v = GetVelocity().y - MBomb::StartVelocityAdd;
     return (std::sqrt(v * v + 19.62f * height) + v) * 0.10193679f;
 }
 

@@ -62,7 +62,6 @@ struct PlaneUnitTest : PlanesTest::PlaneFixture
     {
         g_PlaneSent.clear();
         TvFragile::ResetGameLink();
-        MPlane::s_BombStartVelocityAdd = 0.0f;
         PlaneGlobals::ResetInstance();
         PlaneFixture::TearDown();
     }
@@ -913,7 +912,7 @@ TEST_F(PlaneUnitTest, TheMovieHandlerStartsAfreshWhenTheTrackRewinds)
 TEST_F(PlaneUnitTest, BombingAidsCheckedByHand)
 {
     MPlane* p = Fighter();
-    MPlane::s_BombStartVelocityAdd = 3.0f;
+    // A bomb leaves with the plane's climb less its own 3 m/s downward push.
     p->m_Dynamics.mVelocity = {0.0f, 3.0f, 0.0f};
     EXPECT_NEAR(p->GetBombFallingTime(19.62f), 2.0f, 1e-4f);
     EXPECT_EQ(p->GetBombFallingTime(0.0f), 0.0f);
