@@ -284,6 +284,19 @@ bool MPlaneClass::Check()
         PitchAccel = 2.0f * PitchSpd;
     if (YawAccel == 0.0f)
         YawAccel = 2.0f * YawSpd;
+    // The computer pilot divides by these rates; it falls back at each use, but the data is
+    // named here so that it can be mended.
+    const struct
+    {
+        const char* key;
+        float value;
+    } kPilotDivisors[] = {{"RollSpd", RollSpd},     {"PitchSpd", PitchSpd},     {"YawSpd", YawSpd},
+                          {"RollAccel", RollAccel}, {"PitchAccel", PitchAccel}, {"YawAccel", YawAccel},
+                          {"TurnRoll", TurnRoll}};
+    for (const auto& d : kPilotDivisors)
+        if (!(d.value > 0.0f))
+            Orn::cLua::Log("%s = %g cannot divide; the pilots fly it on their fallbacks (%s)", d.key,
+                           static_cast<double>(d.value), path);
     UnitFactors[0] = UnitFactors[1] = 1.0f;
     DragCoef = Accel / (MaxSpd * MaxSpd);
     DiveBrakeSpeed = DragCoef > 0.0f ? std::sqrt(9.81f / (DragCoef * (AirBrakeDrag + 1.0f))) : 0.0f;

@@ -4,10 +4,13 @@
 #include "MSmallReconPlane.h"
 #include "PlanesTestSupport.h"
 
+#include "LuaAPI/cLua.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -206,6 +209,46 @@ TEST_F(PlaneClassTest, EngineFiresAreCappedAtFourEngines)
     EXPECT_EQ(NewType<MPlaneFighterClass>("NumEngines = 2", records)->EngineFirePositions.size(), 2u);
     EXPECT_EQ(NewType<MPlaneFighterClass>("NumEngines = 6", records)->EngineFirePositions.size(), 4u);
     EXPECT_TRUE(NewType<MPlaneFighterClass>("NumEngines = -1", records)->EngineFirePositions.empty());
+}
+
+std::vector<std::string> g_PlaneClassLog;
+
+TEST_F(PlaneClassTest, CheckNamesTheRatesThePilotsCannotDivideByAndKeepsTheType)
+{
+    struct Case
+    {
+        const char* keys;
+        const char* named;  // nullptr: no rate is named
+    };
+    // Zero accelerations take twice their rates, so only a zero rate leaves them at zero.
+    const Case kCases[] = {
+        {"RollSpd = 2, PitchSpd = 1, YawSpd = 0.5, TurnRoll = 0.8", nullptr},
+        {"RollSpd = 2, PitchSpd = 0, YawSpd = 0.5, TurnRoll = 0.8", "PitchSpd = 0"},
+        {"RollSpd = 2, PitchSpd = 0, YawSpd = 0.5, TurnRoll = 0.8", "PitchAccel = 0"},
+        {"RollSpd = 2, PitchSpd = 1, YawSpd = 0.5, TurnRoll = 0", "TurnRoll = 0"},
+        {"RollSpd = 2, PitchSpd = 1, YawSpd = 0.5, TurnRoll = 0.8, RollAccel = -3", "RollAccel = -3"},
+    };
+    Orn::cLua::SetLogFunction([](const char* m) { g_PlaneClassLog.emplace_back(m); });
+    for (const Case& c : kCases)
+    {
+        g_PlaneClassLog.clear();
+        auto* t = new MPlaneFighterClass;
+        types.push_back(t);
+        ASSERT_TRUE(PlanesTest::ReadPlaneType(*t, c.keys)) << c.keys;
+        models.push_back(PlanesTest::MakePlaneModel({}, {-6, -1, -5}, {6, 2, 4}));
+        t->m_Template = models.back();
+        EXPECT_TRUE(t->Check()) << c.keys;
+        bool named = false;
+        bool any = false;
+        for (const std::string& line : g_PlaneClassLog)
+        {
+            any = any || line.find("cannot divide") != std::string::npos;
+            named = named || (c.named != nullptr && line.find(c.named) != std::string::npos);
+        }
+        EXPECT_EQ(any, c.named != nullptr) << c.keys;
+        EXPECT_EQ(named, c.named != nullptr) << c.keys;
+    }
+    Orn::cLua::SetLogFunction(nullptr);
 }
 
 } // namespace
