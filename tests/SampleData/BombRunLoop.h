@@ -64,8 +64,15 @@ inline MBombClass* g_BombType = nullptr;
 inline std::vector<MBomb*> g_Released;
 // Where the plane's own fall-time answer puts each released bomb on the sea, in vacuum.
 inline std::vector<Orn::cVector3> g_Foreseen;
+inline std::vector<Orn::cVector3> g_DropState;  // height, speed of the plane at the drop
 
-inline bool BayHolds(MBombPlatform*, EntityTypes t, bool) { return t == ET_BOMB && g_BombsLeft > 0; }
+// What the bay's ordnance is besides a bomb (a torpedo is a bomb of its own kind).
+inline EntityTypes g_BayKind = ET_BOMB;
+
+inline bool BayHolds(MBombPlatform*, EntityTypes t, bool)
+{
+    return (t == ET_BOMB || t == g_BayKind) && g_BombsLeft > 0;
+}
 
 inline void BayDrop(MBombPlatform*, float)
 {
@@ -80,12 +87,19 @@ inline void BayDrop(MBombPlatform*, float)
     g_Released.push_back(bomb);
     const Orn::cVector3 p = g_Carrier->ValidateWorld().GetTranslation();
     g_Foreseen.push_back(p + g_Carrier->GetVelocity() * g_Carrier->GetBombFallingTime(p.y));
+    g_DropState.push_back(Orn::cVector3{p.y, g_Carrier->GetVelocityMagnitude(), 0.0f});
 }
 
 struct BombSplash {
     Orn::cVector3 where;
     Orn::cVector3 shipAt;
     Orn::cVector3 foreseen;
+    // The plane's height and speed when it let the bomb go; the bomb's velocity at the sea and
+    // whether it went in whole.
+    float dropHeight = 0.0f;
+    float dropSpeed = 0.0f;
+    Orn::cVector3 entryVelocity;
+    bool whole = true;
 };
 
 struct RunOutcome {
@@ -142,6 +156,8 @@ protected:
     {
         g_Released.clear();
         g_Foreseen.clear();
+        g_DropState.clear();
+        g_BayKind = ET_BOMB;
         g_Carrier = nullptr;
         g_BombType = nullptr;
         m_Scene.Clear();
@@ -178,6 +194,7 @@ protected:
         g_BombsLeft = run.bombs;
         g_Released.clear();
         g_Foreseen.clear();
+        g_DropState.clear();
 
         std::unique_ptr<MPlaneSquadron> squadronOwner(new MPlaneSquadron(401));
         std::unique_ptr<RunUnit> unit(new RunUnit);
@@ -219,8 +236,17 @@ protected:
                 const Orn::cVector3 at = b->ValidateWorld().GetTranslation();
                 if (at.y <= 0.0f && last[i].y > 0.0f) {
                     const float f = last[i].y / (last[i].y - at.y);
-                    out.splashes.push_back(
-                        {last[i] + (at - last[i]) * f, ship->ValidateWorld().GetTranslation(), g_Foreseen[i]});
+                    BombSplash splash;
+                    splash.where = last[i] + (at - last[i]) * f;
+                    splash.shipAt = ship->ValidateWorld().GetTranslation();
+                    splash.foreseen = g_Foreseen[i];
+                    splash.dropHeight = g_DropState[i].x;
+                    splash.dropSpeed = g_DropState[i].y;
+                    splash.entryVelocity = b->velocity;
+                    // The sea takes it: a torpedo breaks up on a hard entry.
+                    b->SetUnderWater(true);
+                    splash.whole = !b->mKillRequested;
+                    out.splashes.push_back(splash);
                     out.heightAtLastSplash = p.y;
                 }
                 last[i] = at;
