@@ -40,12 +40,20 @@ float BombRunLink::AntiAirReach(SEntity* target)
 
 float BombRunLink::MaxTorpSpeed(const MPlane* plane)
 {
-    return s_Link.maxTorpSpeed != nullptr && plane != nullptr ? s_Link.maxTorpSpeed(plane) : 3.4028235e38f;
+    if (plane == nullptr)
+        return 3.4028235e38f;
+    return s_Link.maxTorpSpeed != nullptr ? s_Link.maxTorpSpeed(plane) : plane->MaxTorpSpeed();
 }
 
 float BombRunLink::TorpedoTravelSpeed(const MPlane* plane)
 {
-    return s_Link.torpedoTravelSpeed != nullptr && plane != nullptr ? s_Link.torpedoTravelSpeed(plane) : 20.0f;
+    if (plane == nullptr)
+        return 20.0f;
+    if (s_Link.torpedoTravelSpeed != nullptr)
+        return s_Link.torpedoTravelSpeed(plane);
+    // A plane without torpedoes answers the largest float; the run then counts on 20 m/s.
+    const float own = plane->GetTorpedoTravelSpeed();
+    return own < 3.4028235e38f ? own : 20.0f;
 }
 
 float BombRunLink::CarpetBombTime(const MPlane* plane)

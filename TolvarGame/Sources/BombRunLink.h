@@ -34,9 +34,10 @@ struct BombRunLink
     // The largest range of the target's anti-aircraft guns (machine guns, flak, light flak);
     // unset, 0.
     float (*antiAirReach)(SEntity* target) = nullptr;
-    // The highest speed the plane's torpedo may be dropped at; unset, no limit.
+    // The highest speed the plane's torpedo may be dropped at; unset, the plane's own answer.
     float (*maxTorpSpeed)(const MPlane* plane) = nullptr;
-    // The running speed of the plane's torpedo; unset, 20 m/s.
+    // The running speed of the plane's torpedo; unset, the plane's own answer, 20 m/s without
+    // a torpedo.
     float (*torpedoTravelSpeed)(const MPlane* plane) = nullptr;
     // The time the plane needs to drop its carpet of bombs; unset, 0.
     float (*carpetBombTime)(const MPlane* plane) = nullptr;

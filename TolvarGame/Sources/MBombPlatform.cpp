@@ -9,6 +9,7 @@
 #include "MParatrooper.h"
 #include "MPlane.h"
 #include "MPlatform.h"
+#include "MTorpedoClass.h"
 #include "MRocketClass.h"
 #include "MVehicle.h"
 #include "MVehicleClass.h"
@@ -134,6 +135,15 @@ void MBombPlatform::InstallPlaneLink()
     l.platformDrop = [](MBombPlatform* p, float delay) {
         if (p != nullptr)
             p->DropBombs(delay);
+    };
+    l.platformTorpedo = [](MBombPlatform* p, float& maxWaterHitVel, float& waterTravelSpeed) {
+        MBulletClass* c = p != nullptr ? p->GetOriginalOrdnanceClass() : nullptr;
+        if (c == nullptr || !c->IsA(ET_TORPEDO))
+            return false;
+        const auto* torpedo = static_cast<const MTorpedoClass*>(c);
+        maxWaterHitVel = torpedo->m_MaxWaterHitVel;
+        waterTravelSpeed = torpedo->m_WaterTravelSpeed;
+        return true;
     };
 }
 

@@ -272,6 +272,9 @@ public:
         void (*platformAmmo)(MBombPlatform* p, int& ammo, int& origAmmo) = nullptr;
         bool (*platformUsesBayDoor)(const MPlane& plane, MBombPlatform* p) = nullptr;
         void (*platformDrop)(MBombPlatform* p, float delay) = nullptr;
+        // A platform loaded with torpedoes: its torpedo's "MaxWaterHitVel" and
+        // "WaterTravelSpeed"; false for any other ordnance.
+        bool (*platformTorpedo)(MBombPlatform* p, float& maxWaterHitVel, float& waterTravelSpeed) = nullptr;
         // The first loaded platform's ordnance is a rocket that fires at once ("IgnitionDelay"
         // 0 or less); the fall of the first rocket platform's rockets.
         bool (*firstOrdnanceIsDirectRocket)(const MPlane& plane) = nullptr;
@@ -548,6 +551,10 @@ public:
     int GetEquippedOrdnanceType() const;
     float GetOrdnanceRatio() const;
     float GetBombFallingTime(float height) const;
+    // The smallest "MaxWaterHitVel" and "WaterTravelSpeed" over the torpedo platforms; the
+    // largest float without one.
+    float MaxTorpSpeed() const;
+    float GetTorpedoTravelSpeed() const;
     bool HasOrdnanceBehindBayDoor() const;
     bool ReadyForBombing() const;
     bool ReadyForLevelBombing(bool door) const;

@@ -119,6 +119,45 @@ float MPlane::GetBombFallingTime(float height) const
     return (std::sqrt(v * v + 19.62f * height) + v) * 0.10193679f;
 }
 
+namespace
+{
+
+// Over the plane's torpedo platforms: the smaller of each limit.
+void TorpedoLimits(const MPlane& plane, float& maxHitVel, float& travelSpeed)
+{
+    maxHitVel = FLT_MAX;
+    travelSpeed = FLT_MAX;
+    if (MPlane::s_PlaneLink.platformTorpedo == nullptr)
+        return;
+    for (int i = 0; i < plane.m_NumBombPlatforms; ++i)
+    {
+        float hit = 0.0f;
+        float travel = 0.0f;
+        if (!MPlane::s_PlaneLink.platformTorpedo(plane.m_BombPlatforms[i], hit, travel))
+            continue;
+        maxHitVel = std::min(maxHitVel, hit);
+        travelSpeed = std::min(travelSpeed, travel);
+    }
+}
+
+} // namespace
+
+float MPlane::MaxTorpSpeed() const
+{
+    float hit = 0.0f;
+    float travel = 0.0f;
+    TorpedoLimits(*this, hit, travel);
+    return hit;
+}
+
+float MPlane::GetTorpedoTravelSpeed() const
+{
+    float hit = 0.0f;
+    float travel = 0.0f;
+    TorpedoLimits(*this, hit, travel);
+    return travel;
+}
+
 bool MPlane::BayDoorBlocks() const
 {
     return m_PartAnimator != nullptr && m_PartAnimator->bayDoor.enabled && m_PartAnimator->bayDoor.current != 1.0f &&

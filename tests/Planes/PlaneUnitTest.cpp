@@ -1,5 +1,6 @@
 // The plane unit: construction, flight states, controls, failures, the command switch, the
 // save record and the movement aids, each on a plane of its own in a scene of its own.
+#include "BombRunLink.h"
 #include "LuaLoadInterface.h"
 #include "MPlaneBomber.h"
 #include "MPlaneDiveBomber.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -960,6 +962,54 @@ TEST_F(PlaneUnitTest, TheProjectilePartIsThePlaneItselfAndFollowsTheWater)
     part.SetOverWater(false);
     EXPECT_EQ(part.UnderWaterMode(), MBulletBase::UW_OVER);
     EXPECT_FALSE(p->m_UnderWater);
+}
+
+struct PlaneBayLoad
+{
+    bool torpedo;
+    float maxHit;
+    float travel;
+};
+std::vector<PlaneBayLoad> g_PlaneBays;
+size_t g_PlaneBayAsked = 0;
+
+TEST_F(PlaneUnitTest, TorpedoLimitsAreTheSmallestOverTheTorpedoBays)
+{
+    MPlane* p = Fighter();
+    // Bays are asked in order; each answer comes from the next entry.
+    MPlane::s_PlaneLink.platformTorpedo = [](MBombPlatform*, float& hit, float& travel) {
+        const PlaneBayLoad& b = g_PlaneBays[g_PlaneBayAsked++ % g_PlaneBays.size()];
+        hit = b.maxHit;
+        travel = b.travel;
+        return b.torpedo;
+    };
+    struct Case
+    {
+        std::vector<PlaneBayLoad> bays;
+        float maxHit;
+        float travel;
+        float runTravel;  // what a torpedo run counts on
+    };
+    const Case kCases[] = {
+        {{}, FLT_MAX, FLT_MAX, 20.0f},
+        {{{false, 10.0f, 10.0f}}, FLT_MAX, FLT_MAX, 20.0f},
+        {{{true, 110.0f, 22.0f}, {false, 5.0f, 5.0f}, {true, 95.0f, 25.0f}}, 95.0f, 22.0f, 22.0f},
+    };
+    for (const Case& c : kCases)
+    {
+        g_PlaneBays = c.bays.empty() ? std::vector<PlaneBayLoad>{{false, 0.0f, 0.0f}} : c.bays;
+        p->m_NumBombPlatforms = static_cast<int>(c.bays.size());
+        g_PlaneBayAsked = 0;
+        EXPECT_EQ(p->MaxTorpSpeed(), c.maxHit) << c.bays.size();
+        g_PlaneBayAsked = 0;
+        EXPECT_EQ(p->GetTorpedoTravelSpeed(), c.travel) << c.bays.size();
+        // The pilot's torpedo run asks the plane when nothing else answers.
+        g_PlaneBayAsked = 0;
+        EXPECT_EQ(BombRunLink::MaxTorpSpeed(p), c.maxHit) << c.bays.size();
+        g_PlaneBayAsked = 0;
+        EXPECT_EQ(BombRunLink::TorpedoTravelSpeed(p), c.runTravel) << c.bays.size();
+    }
+    p->m_NumBombPlatforms = 0;
 }
 
 } // namespace
