@@ -389,6 +389,8 @@ public:
     // Installs the active camera mover (or none); the previous one is killed.
     void SetCameraMover(CameraMover* mover);
     CameraMover* GetCameraMover() const { return m_CameraMover; }
+    // The camera the battle is drawn through; null outside a scene.
+    Orn::cCamera* GetGameCamera() const { return m_GameCamera; }
     // The in-game screens but five move out of view (true) or back.
     void ToggleTips(bool hide);
     // Extra renderables, not owned, drawn in insertion order by the in-game view.

@@ -4,6 +4,11 @@
 #include "SGameEntity.h"
 #include "TvOcean.h"
 #include "TvPhysicalScene.h"
+#include "3D/cCamera.h"
+#include "GUI/cGuiManager.h"
+#include "Math/cMatrix4x4.h"
+#include "Math/cVector2.h"
+#include "Math/cVector4.h"
 #include "RenderApi/cRender.h"
 
 #include "MStringFormatter.h"
@@ -57,6 +62,88 @@ float AngleSub(float a, float b)
 float AngleAdd(float a, float b)
 {
     return WrapAngle(a + b);
+}
+
+int Transform(const Orn::cVector3& world, Orn::cVector3& out, TransMode mode, bool clipFar)
+{
+    Orn::cCamera* camera = Game != nullptr ? Game->GetGameCamera() : nullptr;
+    if (camera == nullptr)
+        return 0;
+    const Orn::cVector4 clip = Orn::cVector4(world.x, world.y, world.z, 1.0f) * camera->GetViewProjection();
+    const float r = 1.0f / clip.w;
+    out = Orn::cVector3(clip.x * r, clip.y * r, clip.z * r);
+    int mask = 0;
+    if (r > 0.0f)
+    {
+        if (out.x >= -1.0f && out.x < 1.0f)
+            mask |= 1;
+        if (out.y >= -1.0f && out.y < 1.0f)
+            mask |= 2;
+        if (out.z >= 0.0f && (!clipFar || out.z < 1.0f))
+            mask |= 4;
+    }
+    switch (mode)
+    {
+    case TRANS_GUI_ASPECT:
+        out.x *= camera->GetAspectRatio();
+        [[fallthrough]];
+    case TRANS_GUI:
+        out.y *= Orn::cGuiManager::Instance().GetProjectionMultipliers().y;
+        [[fallthrough]];
+    case TRANS_UNIT:
+        out.x = (out.x + 1.0f) * 0.5f;
+        out.y = (1.0f - out.y) * 0.5f;
+        break;
+    case TRANS_VIRTUAL_SCREEN:
+        out.x = (out.x + 1.0f) * 512.0f;
+        out.y = (1.0f - out.y) * 384.0f;
+        break;
+    default:
+        break;
+    }
+    return mask;
+}
+
+int Transform(const Orn::cVector3& world, Orn::cVector2& out, TransMode mode, bool clipFar)
+{
+    Orn::cVector3 full(out.x, out.y, 0.0f);
+    const int mask = Transform(world, full, mode, clipFar);
+    out = Orn::cVector2(full.x, full.y);
+    return mask;
+}
+
+bool GetVectorFromCamera(Orn::cCamera& camera, float x, float y, Orn::cVector3& nearPoint, Orn::cVector3& farPoint)
+{
+    const Orn::cVector2i& size = camera.GetViewport().GetSize();
+    if (size.x <= 0 || size.y <= 0)
+        return false;
+    const float halfW = 0.5f * static_cast<float>(size.x);
+    const float halfH = 0.5f * static_cast<float>(size.y);
+    const float nx = (x - halfW) / halfW;
+    const float ny = (halfH - y) / halfH;
+    const Orn::cMatrix4x4 inverse = Orn::Invert(camera.GetViewProjection());
+    const Orn::cVector4 f = Orn::cVector4(nx, ny, 1.0f, 1.0f) * inverse;
+    const Orn::cVector4 n = Orn::cVector4(nx, ny, 0.01f, 1.0f) * inverse;
+    farPoint = Orn::cVector3(f.x / f.w, f.y / f.w, f.z / f.w);
+    nearPoint = Orn::cVector3(n.x / n.w, n.y / n.w, n.z / n.w);
+    return true;
+}
+
+bool ScreenTo3DPlane(Orn::cCamera& camera, float x, float y, float planeHeight, Orn::cVector3& hit,
+                     Orn::cVector3& direction)
+{
+    Orn::cVector3 nearPoint;
+    if (!GetVectorFromCamera(camera, x, y, nearPoint, direction))
+        return false;
+    direction = direction - nearPoint;
+    if (direction.y == 0.0f)
+        return false;
+    const float t = (planeHeight - nearPoint.y) / direction.y;
+    // NaN (a degenerate camera) fails here too.
+    if (!(t >= 0.0f))
+        return false;
+    hit = nearPoint + direction * t;
+    return true;
 }
 
 Orn::cVector3 RandomUnitVector3()

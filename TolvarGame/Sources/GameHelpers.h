@@ -13,11 +13,45 @@
 
 class CPropTree;
 
+namespace Orn
+{
+class cCamera;
+struct cVector2;
+} // namespace Orn
+
 // Both wrap the result into (-pi, pi]: exactly pi stays, -pi becomes pi. Within a few turns the
 // wrap adds or subtracts 2*pi in single precision step by step; far outside, the remainder
 // by 2*pi is taken first; an infinite or NaN result gives 0.
 float AngleSub(float a, float b);
 float AngleAdd(float a, float b);
+
+// How Transform hands back x and y: 0 the screen as 0..1 with y downward; 1 the same after y
+// is scaled by the GUI's second projection multiplier; 2 pixels of the 1024 x 768 virtual
+// screen; 3 as 1 with x also scaled by the game camera's aspect ratio. Any other value keeps
+// the normalised -1..1 coordinates.
+enum TransMode : int
+{
+    TRANS_UNIT = 0,
+    TRANS_GUI = 1,
+    TRANS_VIRTUAL_SCREEN = 2,
+    TRANS_GUI_ASPECT = 3,
+};
+
+// Projects a world point through the game camera. The mask answers bit 0 for x in [-1, 1),
+// bit 1 for y in [-1, 1) and bit 2 for a depth at or beyond the near plane (and before the far
+// one with clipFar); 0 behind the eye. out.z keeps the normalised depth. Without a game camera
+// the mask is 0 and out is not written.
+int Transform(const Orn::cVector3& world, Orn::cVector3& out, TransMode mode, bool clipFar);
+int Transform(const Orn::cVector3& world, Orn::cVector2& out, TransMode mode, bool clipFar);
+
+// The pick ray through pixel (x, y) of the camera's viewport, as its points at depth 0.01 and
+// at the far plane; false, writing nothing, when the viewport has no size.
+bool GetVectorFromCamera(Orn::cCamera& camera, float x, float y, Orn::cVector3& nearPoint, Orn::cVector3& farPoint);
+// Where the pick ray through pixel (x, y) meets the horizontal plane at planeHeight; direction
+// is the ray's unnormalised far minus near. False when the ray runs parallel to the plane or
+// meets it behind the near point.
+bool ScreenTo3DPlane(Orn::cCamera& camera, float x, float y, float planeHeight, Orn::cVector3& hit,
+                     Orn::cVector3& direction);
 
 // Length 1, uniform over the sphere, from channel 1 of the calling thread's generator.
 Orn::cVector3 RandomUnitVector3();

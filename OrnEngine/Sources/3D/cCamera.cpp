@@ -2,7 +2,6 @@
 
 #include "Math/cAABox.h"
 #include "Math/cFrustum.h"
-#include "Math/cMatrix4x4.h"
 #include "Math/cVisibilityPlanes.h"
 
 namespace Orn
@@ -15,11 +14,15 @@ cCamera::cCamera(const tString<char>& name)
 {
 }
 
+cMatrix4x4 cCamera::GetViewProjection()
+{
+    return GetInvWorldMatrix() * PerspectiveFov(m_Fov, m_Aspect, m_NearZ, m_FarZ);
+}
+
 unsigned long cCamera::IsVisible(const cAABox& box)
 {
-    const cMatrix4x4 viewProjection = GetInvWorldMatrix() * PerspectiveFov(m_Fov, m_Aspect, m_NearZ, m_FarZ);
     cVisibilityPlanes planes;
-    planes.SetFrustum(cFrustum(viewProjection), 7);
+    planes.SetFrustum(cFrustum(GetViewProjection()), 7);
     return planes.IsInside(box);
 }
 

@@ -5,6 +5,7 @@
 // codes of the visibility planes: 0xAAA for a box entirely outside, 0x555 for one inside.
 
 #include "3D/c3dNode.h"
+#include "Math/cMatrix4x4.h"
 #include "Math/cVector2i.h"
 #include "Math/cVector3.h"
 
@@ -49,6 +50,8 @@ public:
     void SetVelocity(const cVector3& velocity) { m_Velocity = velocity; }
     const cVector3& GetVelocity() const { return m_Velocity; }
 
+    // World to clip space for the present placement and projection (row vectors).
+    cMatrix4x4 GetViewProjection();
     // The box against the view frustum of the present placement and projection.
     unsigned long IsVisible(const cAABox& box);
 

@@ -3,6 +3,7 @@
 // and the updates are remembered.
 
 #include "GUI/cGuiLayer.h"
+#include "Math/cVector2.h"
 #include "System/OrnString.h"
 #include "System/tSingleton.h"
 
@@ -36,6 +37,9 @@ public:
         return nullptr;
     }
     virtual void DeleteLayer(cGuiLayer* layer) { delete layer; }
+    // Screen layouts are drawn for 4/3 (16/9 when wide): x is 4/3 on a wide screen and 1
+    // otherwise, y the layout's aspect over the window's. Without a window, a 4/3 screen.
+    cVector2 GetProjectionMultipliers() const;
     void SetMouseEnabled(bool enabled) { m_MouseEnabled = enabled; }
     // Shows or hides the pointer whatever the screens want, until the next call.
     void ForceMouseVisible(bool visible) { m_MouseForced = visible ? 1 : -1; }
