@@ -749,6 +749,7 @@ void GGame::UpdateGameScene()
     const int32_t before = TvExtrapolated::CalcTimeTick;
     TvExtrapolated::ExtrStep(step);
     m_BattleTicks += std::max(0, TvExtrapolated::CalcTimeTick - before);
+    FillList();
     if (m_GameScene != nullptr)
         m_GameScene->Move(m_GameSeconds);
     MoveMissionServices(m_GameSeconds);

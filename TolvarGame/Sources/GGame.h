@@ -389,6 +389,16 @@ public:
     // Installs the active camera mover (or none); the previous one is killed.
     void SetCameraMover(CameraMover* mover);
     CameraMover* GetCameraMover() const { return m_CameraMover; }
+    // Rebuilds the entity lists when they are not valid and the local player holds a slot:
+    // own ships and units from the side's own recon list (no bombs), the others from its
+    // identified and unidentified lists, targets (dummy targets and objective units among the
+    // identified, then every listed ship, squadron, air field, shipyard and fort).
+    void FillList();
+    void ClearList();
+    // Marks the lists stale, rebuilds them and lets the in-game unit selector pick a unit.
+    void SelectLocalUnit();
+    // Active and neither killed, going to be killed nor dead meat.
+    static bool IsListable(const SEntity* e);
     // The camera the battle is drawn through; null outside a scene.
     Orn::cCamera* GetGameCamera() const { return m_GameCamera; }
     // The in-game screens but five move out of view (true) or back.
@@ -546,6 +556,16 @@ public:
     std::unique_ptr<SScene> m_GameScene;
     int m_StageInitDepth = 0;
     bool m_EntityListsValid = false;
+    // The local side's entity lists for the unit selector and the command handler, rebuilt
+    // from its reconnaissance once per validity period (FillList); not owned.
+    std::vector<SEntity*> m_OwnShips;
+    std::vector<SEntity*> m_OwnUnits;
+    std::vector<SEntity*> m_Ships;
+    std::vector<SEntity*> m_Squadrons;
+    std::vector<SEntity*> m_AirFields;
+    std::vector<SEntity*> m_Shipyards;
+    std::vector<SEntity*> m_LandForts;
+    std::vector<SEntity*> m_Targets;
     bool m_AnyButtonWasDown = false;
     bool m_SceneScored = false;
     bool m_SceneEndExchanged = false;

@@ -39,6 +39,7 @@ void GGame::HandleFMVStart()
         m_GameScene->Move(0.0f);
     }
     m_EntityListsValid = false;
+    FillList();
     if (m_PendingMovie->endScene)
     {
         // The scene ends when the movie has: the state waits behind the hold.

@@ -424,6 +424,8 @@ void GGame::SceneLoad()
     if (const MPlayerInfo* me = m_MultiPlayer.GetPlayer(MNetEntity::LocalPlayerIndex()))
         if (MRecon* recon = MRecon::Existing(static_cast<int>(me->m_Party)))
             recon->DoRecon();
+    if (m_MySlotIndex >= 0 && m_MySlotIndex < MPlayerInfo::kPlayerCount)
+        SelectLocalUnit();
     ReportSceneLoaded();
     SetSceneInitGui(true);
     Orn::cInputWrapper::InstancePtr()->Update(0.0f);
@@ -613,6 +615,13 @@ void GGame::SetSceneInitGui(bool show)
     // that call returns, so it may go here.
     delete screen;
     gvSpace->m_SceneInit = nullptr;
+    if (m_MultiPlayer.IsNetworkGame() && !m_MultiPlayer.IsSkirmish())
+    {
+        if (const MPlayerInfo* me = m_MultiPlayer.GetPlayer(MNetEntity::LocalPlayerIndex()))
+            if (MRecon* recon = MRecon::GetRecon(static_cast<int>(me->m_Party)))
+                recon->DoRecon();
+        SelectLocalUnit();
+    }
 }
 
 void GGame::UpdateGUIGamePart()
@@ -775,6 +784,7 @@ void GGame::SceneTerm()
     ReleaseOcean();
     MarkerClass::UnloadLib();
     m_EntityListsValid = false;
+    ClearList();
     if (m_MultiPlayer.IsNetworkGame())
     {
         // The connected players stay with their peers, out of the battle until the next one.

@@ -1,5 +1,6 @@
 #include "GICheatMenu.h"
 
+#include "3D/c3DDebug.h"
 #include "GUI/cGuiManager.h"
 
 GICheatMenu* gGICheatMenu = nullptr;
@@ -16,6 +17,7 @@ GICheatMenu::~GICheatMenu()
 void GICheatMenu::Init()
 {
     GInterface::Init();
+    Orn::c3DDebug::Instance().m_Switch0 = false;
     m_Layer = Orn::cGuiManager::InstancePtr()->GetScreen("_CheatMenu", true, false);
     active = true;
 }

@@ -8,6 +8,7 @@
 #include "Math/cVector3.h"
 
 class GISceneInit;
+class GISelector;
 
 class GVSpace
 {
@@ -32,6 +33,8 @@ public:
     }
 
     GISceneInit* m_SceneInit = nullptr;
+    // The unit selector, not owned; null until the battle screens exist.
+    GISelector* m_Selector = nullptr;
 
 private:
     bool m_Shown = false;

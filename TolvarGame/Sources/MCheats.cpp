@@ -3,12 +3,15 @@
 #include "GGame.h"
 #include "MNetEntity.h"
 #include "MPlayerInfo.h"
+#include "MRecon.h"
 #include "SGameEntity.h"
 #include "SScene.h"
 #include "TvLuaLockHolder.h"
 #include "cTvLua.h"
 
 #include <lua.hpp>
+
+#include <strings.h>
 
 tScriptParamArray MCheats::CheatMessage(int cheat, bool shift, bool ctrl, bool alt)
 {
@@ -49,13 +52,15 @@ void MCheats::NextParty()
         return;
     const int party = player->m_Party == 0 ? 1 : 0;
     player->m_Party = party;
+    if (MRecon* recon = MRecon::GetRecon(party))
+        recon->DoRecon();
     if (SScene* scene = SScene::GameScene)
     {
         SEntity* next = nullptr;
         for (SEntity* e = scene->Entities().mFirst; e != nullptr; e = next)
         {
             next = e->mNextInScene;
-            if (!e->mActive || e->mDeadMeat || e->mKilled)
+            if (!GGame::IsListable(e))
                 continue;
             if (auto* net = dynamic_cast<MNetEntity*>(e))
             {
@@ -64,5 +69,22 @@ void MCheats::NextParty()
             }
         }
     }
-    Game->m_EntityListsValid = false;
+    Game->SelectLocalUnit();
+}
+
+bool MCheats::ConsoleCommand(const char* command)
+{
+    if (command == nullptr)
+        return false;
+    if (strcasecmp(command, "nextparty") == 0)
+    {
+        NextParty();
+        return true;
+    }
+    if (strcasecmp(command, "missionphase") == 0)
+    {
+        ScriptCheat(1, true, false, false);
+        return true;
+    }
+    return false;
 }

@@ -1,6 +1,7 @@
 // The cheat menu screen: its id and kind, the layer it loads, and its slot in the registry.
 #include "GICheatMenu.h"
 
+#include "3D/c3DDebug.h"
 #include "GUI/cGuiLayer.h"
 #include "GUI/cGuiManager.h"
 
@@ -33,7 +34,9 @@ TEST(GICheatMenuTest, StickyScreenOfItsOwnLayerRegisteredUnder82)
         EXPECT_EQ(menu->getID(), 82);
         EXPECT_TRUE(menu->IsSticky());
         EXPECT_FALSE(menu->IsFullScreen());
+        Orn::c3DDebug::Instance().m_Switch0 = true;
         menu->Init();
+        EXPECT_FALSE(Orn::c3DDebug::Instance().m_Switch0) << "the menu clears the debug drawer's first switch";
         EXPECT_EQ(gui.asked, std::vector<std::string>{"_CheatMenu load"});
         EXPECT_EQ(GInterface::Interfaces[GI_CHEATMENU], menu.get());
         EXPECT_TRUE(menu->active);
@@ -46,6 +49,7 @@ TEST(GICheatMenuTest, StickyScreenOfItsOwnLayerRegisteredUnder82)
     EXPECT_EQ(GInterface::Interfaces[GI_CHEATMENU], nullptr);
     EXPECT_EQ(gGICheatMenu, nullptr);
     Orn::cGuiManager::s_Instance.store(nullptr);
+    Orn::c3DDebug::ResetInstance();
     GInterface::ResetRegistry();
 }
 
