@@ -5,6 +5,7 @@
 #include "TvOcean.h"
 #include "TvPhysicalScene.h"
 #include "3D/cCamera.h"
+#include "GUI/cGuiIcon.h"
 #include "GUI/cGuiManager.h"
 #include "Math/cMatrix4x4.h"
 #include "Math/cVector2.h"
@@ -178,6 +179,25 @@ void NumberUVWindow(float digit, float top, float bottom, float& windowTop, floa
     const float cell = (bottom - top) / 12.0f;
     windowTop = top + (10.0f - digit) * cell;
     windowBottom = top + (11.0f - digit) * cell;
+}
+
+void SetNumberUV(float value, long digit, Orn::cGuiIcon* icon)
+{
+    const Orn::cGuiIcon::sState* strip = icon != nullptr ? icon->GetState(0) : nullptr;
+    if (strip == nullptr)
+        return;
+    float top = 0.0f;
+    float bottom = 0.0f;
+    NumberUVWindow(NumberUVDigit(value, digit), strip->v0, strip->v1, top, bottom);
+    Orn::cGuiIcon::cQuad* quad = icon->GetVB();
+    Orn::cGuiIcon::sVertex* v = quad->Lock(0, 0, false);
+    if (v == nullptr)
+        return;
+    v[0] = {strip->u0, top};
+    v[1] = {strip->u1, top};
+    v[2] = {strip->u0, bottom};
+    v[3] = {strip->u1, bottom};
+    quad->Unlock();
 }
 
 const char* const monthNames[12] = {

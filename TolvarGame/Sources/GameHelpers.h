@@ -16,6 +16,7 @@ class CPropTree;
 namespace Orn
 {
 class cCamera;
+class cGuiIcon;
 struct cVector2;
 } // namespace Orn
 
@@ -63,6 +64,9 @@ float NumberUVDigit(float value, long digit);
 // The texture window of a rolled digit on a strip of 12 cells (0, 9, 8, ..., 1, 0, spare) that
 // spans top to bottom: digit p shows in cell 10 - p.
 void NumberUVWindow(float digit, float top, float bottom, float& windowTop, float& windowBottom);
+// Points the icon's quad at the rolled digit of its state-0 digit strip; an icon without that
+// state, or whose quad is locked elsewhere, is left alone.
+void SetNumberUV(float value, long digit, Orn::cGuiIcon* icon);
 
 // The 12 month keys, index 0 (January) to 11.
 extern const char* const monthNames[12];
