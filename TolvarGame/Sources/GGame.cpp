@@ -625,7 +625,11 @@ void GGame::OnMove(float seconds)
         if (auto* flags = cParalellizer<FlagProcess>::s_InstanceDirect)
             flags->SetProcessBegin(m_GameSeconds);
         if (!m_DropRateManaged)
+        {
+            if (m_MultiPlayer.IsNetworkGame() && !m_MultiPlayer.IsSkirmish() && m_NetworkErrorState == 0)
+                ManageDropRate(true);
             m_DropRateManaged = true;
+        }
         if (!m_Paused)
         {
             Orn::cInputWrapper* inputs = Orn::cInputWrapper::InstancePtr();

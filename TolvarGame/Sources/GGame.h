@@ -38,6 +38,8 @@ class Objectives;
 class SScene;
 class MPlayerProfile;
 class Scoring;
+class PlayerSceneScore;
+class CPropTree;
 class TvOcean;
 class ScriptWatch;
 class SpawnManager;
@@ -290,6 +292,22 @@ public:
     // After a drop: the most valuable units first, each to the player of its side with the
     // largest spawn budget.
     void ReassignOnPlayerDrop();
+    // Generates an entity during a battle (at a position and heading, or with extra
+    // properties); a network game then hands absent players' units on. Null when nothing was
+    // made or no scene loader exists.
+    SEntity* GenerateAndReassign(const char* templateName, const char* newName, const Orn::cVector3& position,
+                                 float heading);
+    SEntity* GenerateAndReassign(const char* templateName, const char* newName, const CPropTree* extra);
+    // Every battle frame of a network game: the local player is a spectator while it can
+    // select no vehicle or squadron; one other slot is refreshed per call, in turn. Without the
+    // unit selector nobody can be judged and nothing changes.
+    void CheckSpectator();
+    static inline int sSpectatorRefreshIndex = 0;
+    // Online only: a battle that starts counts as played and as dropped until it ends normally
+    // (started false); the profile is exported either way.
+    void ManageDropRate(bool started);
+    // The local player's record of the battle's scoring; null without scoring.
+    PlayerSceneScore* ActPlayerSceneScore();
     // A slot's spawn budget, asked of the spawn manager once it exists; 0 without one.
     static inline float (*s_PlayerResourceAvailable)(int slot) = nullptr;
     // The slot limit of the selected scene: its "MaxPlayerNum", 8 when unset, never above 8.

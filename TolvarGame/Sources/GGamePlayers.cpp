@@ -2,12 +2,17 @@
 // units of absent players.
 #include "GGame.h"
 
+#include "CEdFiler.h"
 #include "EntityTypes.h"
 #include "GIDialogBox.h"
+#include "GISelector.h"
 #include "GInterface.h"
 #include "GVSpace.h"
 #include "MNetEntity.h"
 #include "MNetEntityMsgs.h"
+#include "MPlayerProfile.h"
+#include "OiClientOnlineManager.h"
+#include "Scoring.h"
 #include "SceneDef.h"
 #include "TvExtrapolated.h"
 
@@ -428,6 +433,75 @@ void GGame::CheckMultiEnd()
     GIDialogBox::Instance().SetMode(GIDialogBox::MODE_NONE);
 }
 
+SEntity* GGame::GenerateAndReassign(const char* templateName, const char* newName, const Orn::cVector3& position,
+                                    float heading)
+{
+    SEntity* made = EdFiler != nullptr ? EdFiler->Generate(templateName, newName, position, heading) : nullptr;
+    if (m_MultiPlayer.IsNetworkGame())
+        ReassignUnits(false);
+    return made;
+}
+
+SEntity* GGame::GenerateAndReassign(const char* templateName, const char* newName, const CPropTree* extra)
+{
+    SEntity* made = EdFiler != nullptr ? EdFiler->Generate(templateName, newName, extra) : nullptr;
+    if (m_MultiPlayer.IsNetworkGame())
+        ReassignUnits(false);
+    return made;
+}
+
+void GGame::CheckSpectator()
+{
+    MPlayerInfo* local = GetSlotPlayer(m_MySlotIndex);
+    GISelector* selector = gvSpace != nullptr ? gvSpace->m_Selector : nullptr;
+    if (m_State != GS_BATTLE || local == nullptr || selector == nullptr)
+        return;
+    selector->CheckActUnit();
+    SEntity* selectable = nullptr;
+    for (MNetEntity* e : MNetEntity::sNetEntityList)
+        if (e != nullptr && (e->IsA(ET_VEHICLE) || e->IsA(ET_PLANESQUADRON)) && selector->IsSelectable(e, false))
+        {
+            selectable = e;
+            break;
+        }
+    bool spectator = selectable == nullptr;
+    if (local->m_Spectator && selectable != nullptr)
+    {
+        selector->SelectUnit(selectable);
+        spectator = selector->GetActUnit() == nullptr;
+    }
+    local->m_Spectator = spectator;
+
+    const int slot = sSpectatorRefreshIndex;
+    sSpectatorRefreshIndex = (slot + 1) % kSlots;
+    if (MPlayerInfo* other = GetSlotPlayer(slot))
+        other->m_Spectator = std::none_of(MNetEntity::sNetEntityList.begin(), MNetEntity::sNetEntityList.end(),
+                                          [selector, slot](const MNetEntity* e) {
+                                              return e != nullptr && selector->IsPlayerSelectable(e, slot, false);
+                                          });
+}
+
+void GGame::ManageDropRate(bool started)
+{
+    if (onlineManager == nullptr || !onlineManager->IsOnline() || m_PlayerProfile == nullptr)
+        return;
+    if (started)
+    {
+        ++m_PlayerProfile->m_DropRateTC;
+        ++m_PlayerProfile->m_DropRateDC;
+    }
+    else
+    {
+        m_PlayerProfile->m_DropRateDC = std::max(0, m_PlayerProfile->m_DropRateDC - 1);
+    }
+    m_PlayerProfile->Export(false, nullptr);
+}
+
+PlayerSceneScore* GGame::ActPlayerSceneScore()
+{
+    return m_Scoring != nullptr ? m_Scoring->Record(m_Scoring->GetLocalPlayerIndex()) : nullptr;
+}
+
 void GGame::MultiInterfaceUpdate()
 {
     if (m_MultiPlayer.GetNetworkMode() == MMultiPlayer::NETWORK_NONE)
@@ -442,6 +516,8 @@ void GGame::MultiInterfaceUpdate()
                 wait->active = false;
             local->m_PleaseWaitDismissed = true;
         }
+        // The reinforcement screen that would hold the check back does not exist yet.
+        CheckSpectator();
     }
     if (m_State == GS_SCENE_START || m_State == GS_BATTLE || m_State == GS_BATTLE_PAUSED)
         m_MultiPlayer.DelayedProcMsgs();

@@ -683,10 +683,19 @@ void GGame::EndScene(bool quit)
         }
         m_Scoring->SceneEnded(quit);
         // Single play forgets a quit battle's score; a finished scene joins the profile's history.
-        if (quit && m_MultiPlayer.GetNetworkMode() == MMultiPlayer::NETWORK_NONE)
-            m_Scoring->Clear();
-        else if (!quit)
+        if (quit)
+        {
+            if (m_PlayerProfile != nullptr)
+                m_PlayerProfile->Export(false, nullptr);
+            if (m_MultiPlayer.GetNetworkMode() == MMultiPlayer::NETWORK_NONE)
+                m_Scoring->Clear();
+        }
+        else
+        {
             AddSceneToProfile();
+            if (m_MultiPlayer.IsNetworkGame() && !m_MultiPlayer.IsSkirmish() && m_NetworkErrorState == 0)
+                ManageDropRate(false);
+        }
         if (MMetricsSystem::s_InstanceDirect != nullptr)
             MMetricsSystem::s_InstanceDirect->MissionEnd();
         m_SceneScored = true;

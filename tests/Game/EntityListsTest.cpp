@@ -42,6 +42,11 @@ public:
 struct CountingSelector : GISelector
 {
     void SelectUnit() override { ++selections; }
+    void SelectUnit(SEntity*) override {}
+    SEntity* GetActUnit() override { return nullptr; }
+    void CheckActUnit() override {}
+    bool IsSelectable(const SEntity*, bool) override { return false; }
+    bool IsPlayerSelectable(const SEntity*, int, bool) override { return false; }
     int selections = 0;
 };
 
