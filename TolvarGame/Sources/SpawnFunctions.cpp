@@ -1,6 +1,7 @@
 #include "SpawnFunctions.h"
 
 #include "CEdFiler.h"
+#include "GGame.h"
 #include "GameHelpers.h"
 #include "Generators.h"
 #include "MMultiPlayer.h"
@@ -1536,6 +1537,9 @@ SGameEntity* SpawnGenerate(const char* name, const char* newName, const Vec* pos
     SEntity* made = nullptr;
     if (SpawnManager::s_Services.GenerateHidden != nullptr)
         made = SpawnManager::s_Services.GenerateHidden(name, newName, position, yaw);
+    else if (Game != nullptr)
+        made = position != nullptr ? Game->GenerateAndReassign(name, newName, *position, yaw)
+                                   : Game->GenerateAndReassign(name, newName, nullptr);
     else if (EdFiler != nullptr)
         made = position != nullptr ? EdFiler->Generate(name, newName, *position, yaw)
                                    : EdFiler->Generate(name, newName, nullptr);

@@ -271,6 +271,22 @@ TEST_F(PlayerSlots, UnitsOfASideNobodyPlaysBecomeFreeForAnyone)
     EXPECT_TRUE(Given().empty());
 }
 
+TEST_F(PlayerSlots, GeneratingInANetworkBattleHandsAbsentPlayersUnitsOn)
+{
+    SetState(S::GS_BATTLE);
+    m_Game->ResetPlayerInfo();
+    NoComputers();
+    for (int slot = 0; slot < 4; ++slot)
+        Human(slot, "p");
+    SlotUnit* orphan = Unit(5, 0.0f);
+    // Nothing to generate from: nothing is made, and single play reassigns nothing.
+    EXPECT_EQ(m_Game->GenerateAndReassign("Destroyer", "d1", Orn::cVector3(), 0.0f), nullptr);
+    EXPECT_EQ(orphan->GetRoleAvailableFlags(SGameEntity::PLAYER_NONE), 0u);
+    m_Game->m_MultiPlayer.SetNetworkMode(MMultiPlayer::NETWORK_SERVER);
+    EXPECT_EQ(m_Game->GenerateAndReassign("Destroyer", "d2", nullptr), nullptr);
+    EXPECT_NE(orphan->GetRoleAvailableFlags(SGameEntity::PLAYER_NONE), 0u) << "every unit, valued or not";
+}
+
 TEST_F(PlayerSlots, AnEmptySideEndsTheBattleAfterTheCountdown)
 {
     m_Game->m_MultiPlayer.SetNetworkMode(MMultiPlayer::NETWORK_SERVER);
