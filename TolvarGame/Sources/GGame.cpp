@@ -586,6 +586,7 @@ void GGame::OnMove(float seconds)
     ProcessSceneComandQueue();
 
     Orn::cInputWrapper::InstancePtr()->Update(seconds);
+    HandleWin32QuitRequest();
     if (Act3DNode == nullptr && ActUnit != nullptr)
     {
         // A plane that became active without its node (its squadron was selected first).

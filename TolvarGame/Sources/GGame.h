@@ -292,6 +292,10 @@ public:
     // After a drop: the most valuable units first, each to the player of its side with the
     // largest spawn budget.
     void ReassignOnPlayerDrop();
+    // Every frame: a close request of the window quits at once outside the game's menus and
+    // battles, else asks first; the answer yes quits.
+    void HandleWin32QuitRequest();
+    static void QuitRequestCallback(int result);
     // Generates an entity during a battle (at a position and heading, or with extra
     // properties); a network game then hands absent players' units on. Null when nothing was
     // made or no scene loader exists.

@@ -16,6 +16,8 @@
 #include "SceneDef.h"
 #include "TvExtrapolated.h"
 
+#include "System/Win32/OrnRenderWindowWin32.h"
+#include "System/cRenderWindow.h"
 #include "classlib/Debugging/CDebugLog.h"
 
 #include <algorithm>
@@ -431,6 +433,29 @@ void GGame::CheckMultiEnd()
     // The warning manager announces it with its own events; the dialogs give way.
     CDebugLog::GetDebugLog().LogLine("party " + std::to_string(m_SurrenderParty) + " surrenders");
     GIDialogBox::Instance().SetMode(GIDialogBox::MODE_NONE);
+}
+
+void GGame::HandleWin32QuitRequest()
+{
+    Orn::cRenderWindow* window = Orn::cRenderWindow::s_InstanceDirect;
+    if (window == nullptr || !window->m_CloseRequested)
+        return;
+    window->m_CloseRequested = false;
+    if (m_State == GS_LOGOS || m_State == GS_TITLE || m_State == GS_MAINMENU_REQUEST)
+    {
+        g_QuitImmediately = true;
+        return;
+    }
+    GIDialogBox& box = GIDialogBox::Instance();
+    box.Show(6, "FE_pc.main_quit_confirm", GIDialogBox::MODE_YESNO, &QuitRequestCallback, true);
+    box.SelectNo();
+}
+
+void GGame::QuitRequestCallback(int result)
+{
+    if (Orn::cRenderWindow* window = Orn::cRenderWindow::s_InstanceDirect)
+        window->m_CloseRequested = false;
+    Orn::cRenderWindowWin32::QuitRequestCallback(result);
 }
 
 SEntity* GGame::GenerateAndReassign(const char* templateName, const char* newName, const Orn::cVector3& position,

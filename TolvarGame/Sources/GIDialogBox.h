@@ -34,11 +34,25 @@ public:
     void StorePauseRequest(bool paused) { m_PauseRequest = paused ? 1 : 0; }
     // Changes the request mode; leaving the dialogs applies the last stored pause request.
     void SetMode(Mode mode);
+    // Puts a question or notice up: its category, text key, buttons and the callback that
+    // gets the answer (1 yes or accept, 0 no).
+    using Callback = void (*)(int result);
+    void Show(int category, const char* key, Mode mode, Callback callback, bool flag);
+    // The "no" button starts selected.
+    void SelectNo() { m_Selection = 0; }
+    // The player answers: the dialog closes and its callback runs.
+    void Answer(int result);
 
     // -1 none, else the requested pause state.
     int m_PauseRequest = -1;
 
     Mode m_Mode = MODE_NONE;
+    int m_Category = 0;
+    const char* m_Key = nullptr;
+    Callback m_Callback = nullptr;
+    bool m_Flag = false;
+    // The preselected answer: 1 yes, 0 no.
+    int m_Selection = 1;
     bool m_Busy[3] = {};
     bool m_BlackBackground = true;
 };

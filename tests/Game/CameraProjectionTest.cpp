@@ -8,33 +8,14 @@
 #include "GUI/cGuiManager.h"
 #include "Math/cMatrix4x4.h"
 #include "Math/cVector2.h"
-#include "System/cRenderWindow.h"
 
 #include <cmath>
 
 using GameTest::GameFixture;
+using GameTest::SizedWindow;
 
 namespace
 {
-
-// A window that only answers its size and layout.
-struct SizedWindow : Orn::cRenderWindow
-{
-    SizedWindow(float aspect, bool wide)
-    {
-        m_AspectRatio = aspect;
-        m_WideScreen = wide;
-    }
-    void Create(const Orn::tString<char>&, bool, int, int, int, int, int, int, void*, void*, ...) override {}
-    void Destroy() override {}
-    void Resize(bool, int, int) override {}
-    void Reposition(int, int) override {}
-    bool IsActive() override { return true; }
-    bool IsClosed() override { return false; }
-    void SwapBuffers(bool) override {}
-    void Update() override {}
-    void DoMessaging() override {}
-};
 
 // A 90-degree square view (tan 45 = 1) from near 1 to far 100, so a point at depth 8 lands at
 // x / 8, y / 8 exactly; placed at eye looking along +z, pitched down by pitch radians.

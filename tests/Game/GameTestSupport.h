@@ -26,6 +26,25 @@ inline std::vector<std::string>& Trace()
     return trace;
 }
 
+// A window that only answers its size, layout and close requests.
+struct SizedWindow : Orn::cRenderWindow
+{
+    SizedWindow(float aspect, bool wide)
+    {
+        m_AspectRatio = aspect;
+        m_WideScreen = wide;
+    }
+    void Create(const Orn::tString<char>&, bool, int, int, int, int, int, int, void*, void*, ...) override {}
+    void Destroy() override {}
+    void Resize(bool, int, int) override {}
+    void Reposition(int, int) override {}
+    bool IsActive() override { return true; }
+    bool IsClosed() override { return false; }
+    void SwapBuffers(bool) override {}
+    void Update() override {}
+    void DoMessaging() override {}
+};
+
 // What the frame has reached when a service is called: the state and the game seconds.
 inline std::string At(const char* call)
 {

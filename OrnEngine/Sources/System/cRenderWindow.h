@@ -35,6 +35,8 @@ public:
     int32_t m_Width = 640;
     int32_t m_Height = 480;
     bool m_MouseSettingsChanged = false;
+    // The window was asked to close; the game reads and clears it every frame.
+    bool m_CloseRequested = false;
 };
 
 } // namespace Orn

@@ -69,7 +69,6 @@ public:
     bool IsUpdateEnabled() const { return m_UpdateEnabled; }
     bool IsQuitRequested() const { return m_QuitRequested; }
     void RequestQuit() { m_QuitRequested = true; }
-    bool m_CloseRequested = false;
 
 protected:
     void ApplySize(bool fullScreen, int width, int height);
