@@ -1,6 +1,8 @@
 // The game object's online statistics views and leaderboard reads.
 #include "GGame.h"
 
+#include "MPlayerInfo.h"
+#include "MSessionEndMsgs.h"
 #include "OiClientOnlineManager.h"
 
 #include "classlib/Debugging/CDebugLog.h"
@@ -22,6 +24,8 @@ constexpr WonGamesRow kGameWonLeaderboard[8] = {
     {13, 14, 0x2000008E}, {15, 16, 0x2000009D}, {17, 18, 0x20000081}, {0, 0, 0},
     {11, 12, 0x20000091}, {9, 10, 0x20000092},  {7, 8, 0x20000083},   {5, 6, 0x20000082},
 };
+// The session-manager state a client reports once its statistics are written.
+constexpr uint32_t kStatsWrittenState = 4;
 constexpr uint32_t kSkillView = 0xFFFF0000;
 constexpr uint32_t kSkillRelativeScore = 0x1000800A;
 constexpr uint32_t kSkillTeam = 0x1000800B;
@@ -97,17 +101,24 @@ void GGame::UpdateStats()
     if (!m_StatsWriteInProgress)
         return;
     m_StatsWriteInProgress = false;
-    if (onlineManager == nullptr)
-        return;
-    // Without a service the write counts as done.
-    std::deque<OiClientOnlineManager::cStatParams>& queue = onlineManager->m_PendingStats;
-    if (!queue.empty())
-        queue.pop_front();
-    if (queue.empty())
-        return;
-    const OiClientOnlineManager::cStatParams next = queue.front();
-    WriteStats(next.session, next.userId, next.missionId, next.mode, next.ranked, next.badge, next.team,
-               next.relativeScore, next.time, next.score, next.overallScore);
+    if (onlineManager != nullptr)
+    {
+        // Without a service the write counts as done.
+        std::deque<OiClientOnlineManager::cStatParams>& queue = onlineManager->m_PendingStats;
+        if (!queue.empty())
+            queue.pop_front();
+        if (!queue.empty())
+        {
+            const OiClientOnlineManager::cStatParams next = queue.front();
+            WriteStats(next.session, next.userId, next.missionId, next.mode, next.ranked, next.badge, next.team,
+                       next.relativeScore, next.time, next.score, next.overallScore);
+            return;
+        }
+    }
+    // All written: a client tells the server, which ends the session once every player has.
+    const int me = m_MultiPlayer.GetMyPlayerIndex();
+    if (m_MultiPlayer.GetNetworkMode() == MMultiPlayer::NETWORK_CLIENT && me >= 0 && me < MPlayerInfo::kPlayerCount)
+        m_MultiPlayer.SendMsgToServer(MSessionManagerMsg(kStatsWrittenState, static_cast<uint32_t>(me)));
 }
 
 void GGame::ReadLeaderboard(int leaderboard, uint64_t userId, int firstRow, int rowCount, bool flag, bool friends)

@@ -1,15 +1,47 @@
 // Online statistics views and the leaderboard read state.
 #include "GameTestSupport.h"
 
+#include "MNetwork.h"
+#include "MSessionEndMsgs.h"
 #include "OiClientOnlineManager.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 using GameTest::GameFixture;
 
 namespace
 {
+
+// A client's link to its server that keeps the session-manager messages it is given.
+class StatsClientLink : public MSessionNetwork
+{
+public:
+    MPeerInfo* GetFirstPeer() override { return &m_Server; }
+    void SendMsgToPeer(MPeerInfo* peer, const MMsg& msg) override
+    {
+        if (const auto* state = dynamic_cast<const MSessionManagerMsg*>(&msg); state != nullptr && peer == &m_Server)
+            sent.push_back({state->mState, state->mPlayerIndex});
+    }
+    void SendMsgToClients(const MMsg&, MPeerInfo*) override {}
+    void SendMsgToAll(const MMsg&) override {}
+    void AddMsgs(MMultiPlayer&) override {}
+    float GetAverageTickDiff(MPeerInfo*) override { return 0.0f; }
+    int GetState() const override { return 8; }
+    void UpdateNetworkState(float) override {}
+    void FlushMsgs() override {}
+    bool HasCreatedScene(MPeerInfo*) override { return true; }
+    float GetSyncSendWeight(MPeerInfo*) override { return 1.0f; }
+    void SetPeerCreated(MPeerInfo*) override {}
+    void KickPeer(MPeerInfo*, bool) override {}
+
+    std::vector<std::pair<uint32_t, uint32_t>> sent;
+
+private:
+    MPeerInfo m_Server{nullptr, 0};
+};
 
 // "view:property=value,..." per view, in order.
 std::string DescribeViews(const GGame& game)
@@ -106,6 +138,31 @@ TEST_F(Stats, NetworkWritesWaitForTheirCompletionAndTakeTheNextQueued)
     m_Game->UpdateStats();
     EXPECT_FALSE(m_Game->m_StatsWriteInProgress);
     EXPECT_TRUE(m_Online.m_PendingStats.empty());
+}
+
+TEST_F(Stats, ClientReportsToTheServerOnceItsLastWriteCompletes)
+{
+    m_Game->m_MultiPlayer.SetNetworkMode(MMultiPlayer::NETWORK_CLIENT);
+    auto link = std::make_unique<StatsClientLink>();
+    StatsClientLink* sent = link.get();
+    m_Game->m_MultiPlayer.AttachClient(std::move(link));
+    m_Game->m_MultiPlayer.SetMyPlayerIndex(5);
+    OiClientOnlineManager::cStatParams entry;
+    entry.missionId = 15;
+    m_Online.m_PendingStats = {entry, entry};
+    m_Game->WriteStats(nullptr, 0, 15, 0, false, 0, 0, 0, 0, 4, 0);
+    m_Game->UpdateStats();
+    EXPECT_TRUE(sent->sent.empty()) << "one more entry to write";
+    m_Game->UpdateStats();
+    using Sent = std::vector<std::pair<uint32_t, uint32_t>>;
+    EXPECT_EQ(sent->sent, (Sent{{4u, 5u}}));
+    m_Game->UpdateStats();
+    EXPECT_EQ(sent->sent.size(), 1u) << "nothing in progress, nothing reported";
+    // Without an online manager the write still completes and is reported.
+    onlineManager = nullptr;
+    m_Game->m_StatsWriteInProgress = true;
+    m_Game->UpdateStats();
+    EXPECT_EQ(sent->sent, (Sent{{4u, 5u}, {4u, 5u}}));
 }
 
 TEST_F(Stats, LeaderboardReadsStayPendingUntilClosed)
