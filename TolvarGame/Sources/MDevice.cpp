@@ -32,6 +32,13 @@ bool MDevice::IsA(EntityTypes type) const
     }
 }
 
+void MDevice::PostInit()
+{
+    TvFragile::PostInit();
+    if (const auto* deviceClass = static_cast<const MDeviceClass*>(m_FragileClass))
+        SetThisTableEntryOf("Class", "DeviceClass", deviceClass->m_ClassIndex);
+}
+
 void MDevice::Save(SaveInterface& s)
 {
     TvFragile::Save(s);

@@ -13,6 +13,8 @@ public:
     ~MDevice() override;
 
     bool IsA(EntityTypes type) const override;
+    // The device's script table gets its class's "DeviceClass" entry as "Class".
+    void PostInit() override;
     void Save(SaveInterface& s) override;
     bool OnHitSpec(cEntityHit& hit) override;
     void OnSetDeadMeat() override;

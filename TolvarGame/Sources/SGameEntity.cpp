@@ -248,6 +248,27 @@ void SGameEntity::SetupThisTable()
     });
 }
 
+namespace
+{
+
+// Pushes global[index], or nil when the global is no table.
+void PushGlobalEntry(lua_State* L, const char* global, int index)
+{
+    lua_getglobal(L, global);
+    if (lua_istable(L, -1))
+    {
+        lua_rawgeti(L, -1, index);
+        lua_remove(L, -2);
+    }
+    else
+    {
+        lua_pop(L, 1);
+        lua_pushnil(L);
+    }
+}
+
+} // namespace
+
 void SGameEntity::SetThisTableInt(const char* name, int value)
 {
     WithEntityTable(ScriptState(), mThisTableKey, [name, value](lua_State* L) {
@@ -263,18 +284,16 @@ void SGameEntity::LuaInitClassName(int classId, const char* name)
         SetField(L, "ClassID");
         lua_pushstring(L, name != nullptr ? name : "");
         SetField(L, "Name");
-        lua_getglobal(L, "VehicleClass");
-        if (lua_istable(L, -1))
-        {
-            lua_rawgeti(L, -1, classId);
-            lua_remove(L, -2);
-        }
-        else
-        {
-            lua_pop(L, 1);
-            lua_pushnil(L);
-        }
+        PushGlobalEntry(L, "VehicleClass", classId);
         SetField(L, "Class");
+    });
+}
+
+void SGameEntity::SetThisTableEntryOf(const char* name, const char* global, int index)
+{
+    WithEntityTable(ScriptState(), mThisTableKey, [name, global, index](lua_State* L) {
+        PushGlobalEntry(L, global, index);
+        SetField(L, name);
     });
 }
 

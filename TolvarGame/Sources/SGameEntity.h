@@ -99,6 +99,8 @@ public:
     void LuaInitClassName(int classId, const char* name);
     // Writes an integer field of the entity's script table (under the script lock).
     void SetThisTableInt(const char* name, int value);
+    // Sets a field of the entity's script table to global[index] (nil without that table).
+    void SetThisTableEntryOf(const char* name, const char* global, int index);
     // Pushes thisTable[key] (nil when there is none) on the state's stack.
     void PushLuaEnt(lua_State* L) const;
     // Calls a script function with the entity's table first; 1 when made or queued.

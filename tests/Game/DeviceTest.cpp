@@ -8,6 +8,8 @@
 #include "TvGlobals.h"
 #include "cTvLua.h"
 
+#include <lua.hpp>
+
 #include <memory>
 
 using GameTest::GameFixture;
@@ -37,7 +39,7 @@ MDeviceClass* MakeCatapult() { return new CatapultKind(); }
 class PlainDevice : public MDevice
 {
 public:
-    explicit PlainDevice(EntityTypes type = ET_DEVICE) : MDevice(0)
+    explicit PlainDevice(EntityTypes type = ET_DEVICE, unsigned short id = 0) : MDevice(id)
     {
         if (type != ET_DEVICE)
             mType = type;
@@ -165,6 +167,29 @@ TEST_F(Devices, DeviceTypesHitsAndFailures)
     gun->ManageFailures();
     EXPECT_TRUE(gun->mDeadMeatRequested);
     SEntity::GarbageCollection();
+}
+
+TEST_F(Devices, ScriptTableNamesItsDeviceClassEntry)
+{
+    MDeviceClass* cls = Keep(MDeviceClass::Get(1, true));
+    ASSERT_NE(cls, nullptr);
+    lua_State* L = m_Game->m_TvLua->GetState();
+    for (bool withClass : {true, false})
+    {
+        auto gun = std::unique_ptr<PlainDevice>(new PlainDevice(ET_GUN, withClass ? 321 : 322));
+        gun->m_FragileClass = withClass ? cls : nullptr;
+        gun->InitParentChildren();
+        gun->PostInit();
+        gun->PushLuaEnt(L);
+        ASSERT_TRUE(lua_istable(L, -1));
+        lua_getfield(L, -1, "Class");
+        lua_getglobal(L, "DeviceClass");
+        lua_rawgeti(L, -1, 1);
+        EXPECT_EQ(lua_rawequal(L, -1, -3) != 0, withClass) << "the entry itself, not a copy";
+        EXPECT_EQ(lua_isnil(L, -3) != 0, !withClass);
+        lua_pop(L, 4);
+        gun->m_FragileClass = nullptr;
+    }
 }
 
 TEST_F(Devices, OwnDevicesTakeThePlayerDamageFactorInSinglePlayOnly)
