@@ -117,6 +117,12 @@ MRecon* MRecon::Existing(int party)
     return party >= 0 && party < kPartyCount ? Recons[party] : nullptr;
 }
 
+const MRecon::RecList* MRecon::EnemyList(int party)
+{
+    const MRecon* recon = Existing(party);
+    return recon != nullptr ? &recon->mEnemyList : nullptr;
+}
+
 void MRecon::ClearRecons()
 {
     for (MRecon*& recon : Recons)

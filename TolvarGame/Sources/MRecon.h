@@ -45,6 +45,9 @@ public:
     // The party's object, made when missing; null for a party outside 0..2.
     static MRecon* GetRecon(int party);
     static MRecon* Existing(int party);
+    // The units the party has identified as enemies at its last pass, in pass order; null
+    // while the party has no recon state (no scene loaded) or for a party outside 0..2.
+    static const RecList* EnemyList(int party);
     static void ClearRecons();
     // The timer, called every simulation tick.
     static void Recon(float dt);
