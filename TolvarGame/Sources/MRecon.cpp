@@ -1,23 +1,125 @@
 #include "MRecon.h"
 
 #include "GGame.h"
+#include "GameHelpers.h"
 #include "InnerComm.h"
 #include "MNetEntity.h"
 #include "MPlayerInfo.h"
+#include "MReconClass.h"
+#include "MVehicle.h"
+#include "MVehicleClass.h"
+#include "PowerupManager.h"
 #include "SScene.h"
 #include "TvExtrapolated.h"
+#include "TvLuaWorldAccess.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iterator>
+#include <limits>
 
 MRecon* MRecon::Recons[MRecon::kPartyCount] = {nullptr, nullptr, nullptr};
 float MRecon::mReconTick = 0.0f;
-MRecon::CheckFn MRecon::sReconCheck = nullptr;
 void (*MRecon::sFillTable)(MRecon& recon) = nullptr;
+bool (*MRecon::sSubmarineOnSurface)(const MNetEntity& submarine) = nullptr;
 
 namespace
 {
+
+bool PassReconCheck(MNetEntity* observer, MNetEntity* subject, int mask, float dt, float* gain)
+{
+    auto* vehicle = dynamic_cast<MVehicle*>(observer);
+    return vehicle != nullptr && MRecon::ReconCheck(vehicle, subject, mask, dt, gain);
+}
+
+// The power-up effect that widens an observer's sensors.
+constexpr int kReconPowerupEffect = 12;
+// Sensor kind bits fit in an int mask.
+constexpr int kReconRawTypes = 32;
+
+float ReconMultiplier(bool sonar)
+{
+    float value = 1.0f;
+    if (!GetTvLuaWorldAccess().GetReconMultiplier(sonar, value))
+        return 1.0f;
+    return value;
+}
+
+float ReconPowerupMultiplier(const MVehicle& observer)
+{
+    const auto effect = static_cast<PowerupEffectType>(kReconPowerupEffect);
+    if (powerupManager == nullptr || !PowerupManager::powerupsEnabled || !powerupManager->HasActive(effect))
+        return 1.0f;
+    return powerupManager->GetMultiplier(effect, &observer);
+}
+
+Orn::tRefPtr<MReconClass> ObserverReconClass(const MVehicle& observer)
+{
+    const MVehicleClass* type = observer.GetClass();
+    return type != nullptr ? MReconClass::Get(type->m_ReconClass) : Orn::tRefPtr<MReconClass>();
+}
+
+// The subject's recon modifier, squared; 1 for anything that is not a vehicle.
+float ReconTargetModifier(const MNetEntity* target)
+{
+    const auto* vehicle = target != nullptr && target->IsA(ET_VEHICLE) ? dynamic_cast<const MVehicle*>(target) : nullptr;
+    const MVehicleClass* type = vehicle != nullptr ? vehicle->GetClass() : nullptr;
+    return type != nullptr ? type->m_ReconModifierSq : 1.0f;
+}
+
+bool ReconMaskHas(int mask, int rawType)
+{
+    return rawType >= 0 && rawType < kReconRawTypes && (static_cast<unsigned>(mask) >> rawType & 1u) != 0;
+}
+
+// Horizontal offset of the target from the observer and its bearing off the observer's heading.
+struct ReconGeometry
+{
+    float dist2 = 0.0f;
+    float dx = 0.0f;
+    float dz = 0.0f;
+    float Deviation(const MVehicle& observer) const
+    {
+        return std::fabs(AngleSub(std::atan2(dx, dz), observer.GetHeading()));
+    }
+};
+
+ReconGeometry ReconOffset(const MVehicle& observer, const Orn::cVector3& target)
+{
+    const Orn::cVector3 from = observer.ValidateWorld().GetTranslation();
+    ReconGeometry g;
+    g.dx = target.x - from.x;
+    g.dz = target.z - from.z;
+    g.dist2 = g.dx * g.dx + g.dz * g.dz;
+    return g;
+}
+
+// d / R²; a zero range reaches nothing, not even the observer's own position.
+float ReconNormalised(float dist2, float range2)
+{
+    if (!(range2 > 0.0f))
+        return std::numeric_limits<float>::infinity();
+    return dist2 / range2;
+}
+
+bool ReconAnyCellSees(const MReconClass& type, const MVehicle& observer, const ReconGeometry& g, float range2,
+                      int mask)
+{
+    const float q = ReconMultiplier(true);
+    const float d = ReconNormalised(g.dist2, range2);
+    for (int o = 0; o < MReconClass::kTypeCount; ++o)
+    {
+        // Underwater observers listen: the sonar multiplier scales their ranges.
+        const float dd = o == 4 ? ReconNormalised(g.dist2, range2 * q * q) : d;
+        for (int s = 0; s < MReconClass::kTypeCount; ++s)
+            for (const MReconClass::MReconEntry& e : type.mEntries[o][s])
+                if (dd <= e.mDist2 && ReconMaskHas(mask, e.mRawType) &&
+                    (!e.mHasAngle || g.Deviation(observer) <= e.mAngle))
+                    return true;
+    }
+    return false;
+}
 
 enum ReconRelation
 {
@@ -77,6 +179,8 @@ void RemoveRec(MRecon::RecList& list, const MRecon::MReconRec* rec)
 
 } // namespace
 
+MRecon::CheckFn MRecon::sReconCheck = &PassReconCheck;
+
 MRecon::MRecon(int party)
     : mLastReconTime(ReconNow())
     , mParty(party)
@@ -133,8 +237,9 @@ void MRecon::ResetStatics()
 {
     ClearRecons();
     mReconTick = 0.0f;
-    sReconCheck = nullptr;
+    sReconCheck = &PassReconCheck;
     sFillTable = nullptr;
+    sSubmarineOnSurface = nullptr;
 }
 
 void MRecon::Recon(float dt)
@@ -152,6 +257,74 @@ void MRecon::Recon(float dt)
             sFillTable(*recon);
         recon->mTableDirty = false;
     }
+}
+
+bool MRecon::ReconCheck(MVehicle* observer, MNetEntity* subject, int mask, float dt, float* gain)
+{
+    if (observer == nullptr || subject == nullptr)
+        return false;
+    const Orn::tRefPtr<MReconClass> type = ObserverReconClass(*observer);
+    if (type.Get() == nullptr)
+        return false;
+    const float r = ReconMultiplier(false);
+    const float m = ReconPowerupMultiplier(*observer);
+    float range2 = r * r * ReconTargetModifier(subject) * m * m;
+    if (subject->IsA(ET_SUBMARINE) && sSubmarineOnSurface != nullptr && !sSubmarineOnSurface(*subject))
+    {
+        const float q = ReconMultiplier(true);
+        range2 *= q * q;
+    }
+    const ReconGeometry g = ReconOffset(*observer, subject->ValidateWorld().GetTranslation());
+    const float d = ReconNormalised(g.dist2, range2);
+    const int o = observer->ReconingType();
+    const int s = subject->ReconingType();
+    const int party = static_cast<int>(observer->mParty);
+    const MReconDataParty* record = subject->GetParty(party);
+    const float value = record != nullptr ? record->mValue : 0.0f;
+    float best = 0.0f;
+    bool seen = false;
+    if (o >= 0 && o < MReconClass::kTypeCount && s >= 0 && s < MReconClass::kTypeCount)
+        for (const MReconClass::MReconEntry& e : type->mEntries[o][s])
+        {
+            if (!(d <= e.mDist2) || !ReconMaskHas(mask, e.mRawType))
+                continue;
+            if (e.mHasAngle && g.Deviation(*observer) > e.mAngle)
+                continue;
+            // Each sensor raises the value only up to its own cap.
+            float step = dt * e.mGain;
+            if (step + value > e.mMaxValue)
+                step = e.mMaxValue - value;
+            seen = true;
+            best = std::max(best, step);
+        }
+    if (gain != nullptr)
+        *gain = best;
+    return seen;
+}
+
+bool MRecon::UnitDoesSee(MVehicle* observer, MNetEntity* target, int mask)
+{
+    if (observer == nullptr || target == nullptr)
+        return false;
+    const Orn::tRefPtr<MReconClass> type = ObserverReconClass(*observer);
+    if (type.Get() == nullptr)
+        return false;
+    const float r = ReconMultiplier(false);
+    const float m = ReconPowerupMultiplier(*observer);
+    const ReconGeometry g = ReconOffset(*observer, target->ValidateWorld().GetTranslation());
+    return ReconAnyCellSees(*type, *observer, g, r * r * ReconTargetModifier(target) * m * m, mask);
+}
+
+bool MRecon::UnitDoesSeePoint(MVehicle* observer, const Orn::cVector3& point, int mask)
+{
+    if (observer == nullptr)
+        return false;
+    const Orn::tRefPtr<MReconClass> type = ObserverReconClass(*observer);
+    if (type.Get() == nullptr)
+        return false;
+    const float r = ReconMultiplier(false);
+    const float m = ReconPowerupMultiplier(*observer);
+    return ReconAnyCellSees(*type, *observer, ReconOffset(*observer, point), r * r * m * m, mask);
 }
 
 void MRecon::ForceRecon()

@@ -18,6 +18,12 @@
 #include <vector>
 
 class MNetEntity;
+class MVehicle;
+
+namespace Orn
+{
+struct cVector3;
+}
 
 class MRecon : public Receiver
 {
@@ -38,9 +44,23 @@ public:
     using RecList = std::list<MReconRec*>;
 
     // The test of an own vehicle observing a unit: true when seen, with the value the
-    // observation is worth over dt. The visibility tests install it; unset, nobody sees.
+    // observation is worth over dt. ReconCheck by default (tests put their own in).
     using CheckFn = bool (*)(MNetEntity* observer, MNetEntity* subject, int mask, float dt, float* gain);
     static CheckFn sReconCheck;
+
+    // Visibility tests. Ranges are horizontal, scaled by the recon multiplier, the subject
+    // type's recon modifier and the observer's power-ups; `mask` selects sensor kinds by bit
+    // (the pass asks with 255, the interface with 5). An observer without a recon class sees
+    // nothing. ReconCheck reads the one cell of the observer's and subject's reconing types
+    // and writes the best gain over dt (capped by each sensor's highest value) to `gain`; it
+    // can answer seen with a gain of 0 when the subject is already at the cap.
+    static bool ReconCheck(MVehicle* observer, MNetEntity* subject, int mask, float dt, float* gain);
+    // Any sensor of the class reaches the target, whatever the reconing types; the sonar
+    // multiplier scales the ranges of underwater observers only.
+    static bool UnitDoesSee(MVehicle* observer, MNetEntity* target, int mask);
+    static bool UnitDoesSeePoint(MVehicle* observer, const Orn::cVector3& point, int mask);
+    // Whether a submarine is on the surface; unset, every submarine counts as surfaced.
+    static bool (*sSubmarineOnSurface)(const MNetEntity& submarine);
 
     // The party's object, made when missing; null for a party outside 0..2.
     static MRecon* GetRecon(int party);
