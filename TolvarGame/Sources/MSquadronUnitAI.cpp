@@ -9,6 +9,7 @@
 #include "MPlane.h"
 #include "MPlaneClass.h"
 #include "MPlaneSquadron.h"
+#include "MRecon.h"
 #include "MSquadGameUnit.h"
 #include "PlaneGlobals.h"
 #include "SScene.h"
@@ -53,27 +54,20 @@ bool SquadronRetreating(const MPlaneSquadron* squadron)
            squadron->gameUnit->GetCurrentCommand() == &Command_Retreat;
 }
 
-// Enemies of the squadron's party that the party has found: every live networked entity of
-// the other side whose recon level for the party is above 0, in the scene's list order.
+// The enemies the squadron's party identified at its last recon pass, in the pass's order;
+// an enemy squadron is listed as its best-known plane is.
 void SquadronReconEnemies(const MPlaneSquadron& squadron, std::vector<MNetEntity*>& out)
 {
     out.clear();
     const int own = squadron.mParty;
-    if (squadron.mScene == nullptr || own < SEntity::PARTY_0 || own > SEntity::PARTY_1)
+    if (own < SEntity::PARTY_0 || own > SEntity::PARTY_1)
         return;
-    for (auto* node = squadron.mScene->TypeList(ET_NETENTITY).GetHead(); node != nullptr; node = node->m_Next)
-    {
-        auto* e = dynamic_cast<MNetEntity*>(node->m_Item);
-        if (e == nullptr || e->mDeadMeat || e->mKilled || e->mParty == own || e->mParty == SEntity::PARTY_NEUTRAL)
-            continue;
-        int level = e->GetReconLevel(own);
-        // A squadron is known as far as its leader is.
-        if (e->IsA(ET_PLANESQUADRON))
-            if (const MPlane* leader = static_cast<MPlaneSquadron*>(e)->GetLeader())
-                level = std::max(level, static_cast<int>(leader->GetReconLevel(own)));
-        if (level > MReconDataParty::LEVEL_NONE)
-            out.push_back(e);
-    }
+    const MRecon::RecList* enemies = MRecon::EnemyList(own);
+    if (enemies == nullptr)
+        return;
+    for (const MRecon::MReconRec* rec : *enemies)
+        if (!rec->mEntity->mDeadMeat && !rec->mEntity->mKilled)
+            out.push_back(rec->mEntity);
 }
 
 float GameGuardDist()

@@ -10,6 +10,7 @@
 #include "MNetEntity.h"
 #include "MPlane.h"
 #include "MPlaneSquadron.h"
+#include "MRecon.h"
 #include "MVehicle.h"
 #include "SGameEntity.h"
 #include "SScene.h"
@@ -547,21 +548,20 @@ float DirectorMaxRange(MVehicle& vehicle, int function)
     return range;
 }
 
-// The units of other fighting parties that the vehicle's party has at least spotted.
+// The enemy vehicles the vehicle's party identified at its last recon pass.
 void DirectorReconEnemies(MVehicle& vehicle, std::vector<SGameEntity*>& out)
 {
     out.clear();
     const int own = vehicle.mParty;
-    if (vehicle.mScene == nullptr || own < SEntity::PARTY_0 || own > SEntity::PARTY_1)
+    if (own < SEntity::PARTY_0 || own > SEntity::PARTY_1)
         return;
-    for (auto* node = vehicle.mScene->TypeList(ET_NETENTITY).GetHead(); node != nullptr; node = node->m_Next)
+    const MRecon::RecList* enemies = MRecon::EnemyList(own);
+    if (enemies == nullptr)
+        return;
+    for (const MRecon::MReconRec* rec : *enemies)
     {
-        auto* e = dynamic_cast<MNetEntity*>(node->m_Item);
-        if (e == nullptr || e == &vehicle || e->mDeadMeat || !e->IsA(ET_VEHICLE))
-            continue;
-        if (e->mParty == own || e->mParty == SEntity::PARTY_NEUTRAL)
-            continue;
-        if (e->GetReconLevel(own) > MReconDataParty::LEVEL_NONE)
+        MNetEntity* e = rec->mEntity;
+        if (e != &vehicle && !e->mDeadMeat && e->IsA(ET_VEHICLE))
             out.push_back(e);
     }
 }
