@@ -1,5 +1,7 @@
 // The game object's command line, scene list, scene loading and scene start.
 #include "GGame.h"
+
+#include "GIRewards.h"
 #include "TvOcean.h"
 
 #include "AIMap.h"
@@ -587,6 +589,7 @@ void GGame::SceneInit()
                              m_NetworkBattle ? 2 : m_Difficulty);
     m_Scoring->SetLocalPlayerIndex(GetMyPlayerSlotIndex());
     m_Scoring->SceneStarted();
+    GIRewards::SetRewardsInfo();
     SceneLog("battle started");
     CheckMultiEnd();
 }

@@ -3,11 +3,13 @@
 #include "MMultiMsg.h"
 
 #include "MChatMsgs.h"
+#include "MCounterMsg.h"
 #include "MGameUnitMsg.h"
 #include "MGunMsgs.h"
 #include "MInfoMsgs.h"
 #include "MLobbyMsgs.h"
 #include "MSceneChoiceMsgs.h"
+#include "MSceneObjectiveMsg.h"
 #include "MSceneScoringMsg.h"
 #include "MScriptSentMsgs.h"
 #include "MNetEntityMsgs.h"
@@ -62,6 +64,9 @@ void MMultiMsg::RegisterGameMsgs()
     RegisterSessionEndMsgs();
     // Scene scores and scoring texts: 21.
     RegisterSceneScoringMsgs();
+    // The debriefing's objective lists (22) and the counters panel (35).
+    RegisterSceneObjectiveMsg();
+    RegisterCounterMsg();
     RegisterPingMsgs();
     RegisterVoiceMsgs();
     // Guns: 104, 105, 171-176.

@@ -145,7 +145,6 @@ struct sSessionEndHooks
     void (*SessionEnd)() = nullptr;
     // A client takes the server's statistics records and writes the first.
     void (*WriteStats)(const struct cStatParams* records, size_t count) = nullptr;
-    void (*CollectObjectiveInfo)() = nullptr;
 };
 
 // The online layer's voice services, installed by it; unset (no voice on this platform), the
@@ -296,6 +295,12 @@ public:
     // each client answers 4; after the last 4 the server ends the online session and sends 5.
     static sSessionEndHooks& SessionEndHooks();
     void ServerSendSceneInGameScoring(const MMsg& msg, const MPlayerInfo* player);
+    // A counters-panel change for one player slot (not on a client): the local player's panel
+    // takes it at once, another slot's machine gets it sent; a slot with no peer drops it.
+    void SendCounter(const class MCounterMsg& msg);
+    // The debriefing's objective lists to every client: each text list's entries (primary,
+    // secondary, hidden texts, then their ids), then one message with the results and slots.
+    void ServerSendSceneObjectives();
     void ServerSendSceneScoring();
     void ClientSendSceneScoringUpdate();
     void SendMultiSelectUnit(int slot, uint16_t entityId);

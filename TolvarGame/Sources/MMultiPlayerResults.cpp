@@ -4,12 +4,18 @@
 #include "MMultiPlayer.h"
 
 #include "GGame.h"
+#include "GICounters.h"
+#include "GIRewards.h"
+#include "MCounterMsg.h"
+#include "MSceneObjectiveMsg.h"
 #include "MSceneScoringMsg.h"
 #include "Scoring.h"
 
 #include "MNetEntity.h"
 #include "MSessionEndMsgs.h"
 #include "PingManager.h"
+
+#include <algorithm>
 
 #include "System/OrnDebug.h"
 
@@ -43,6 +49,64 @@ void MMultiPlayer::ServerSendSceneInGameScoring(const MMsg& msg, const MPlayerIn
     if (IsClient() || player == nullptr || !player->m_InUse || player->m_Peer == nullptr)
         return;
     SendMsgToClient(player->m_Peer, msg);
+}
+
+void MMultiPlayer::SendCounter(const MCounterMsg& msg)
+{
+    if (IsClient() || msg.mSlot >= static_cast<uint32_t>(MPlayerInfo::kPlayerCount))
+        return;
+    const int slot = static_cast<int>(msg.mSlot);
+    if (slot == m_MySlotIndex || (!IsNetworkGame() && slot == 0))
+    {
+        if (GICounters* counters = GICounters::GetActive())
+            counters->Receive(msg);
+        return;
+    }
+    const MPlayerInfo* occupant = GetSlotOccupant(slot);
+    if (occupant != nullptr && occupant->m_Peer != nullptr)
+        SendMsgToClient(occupant->m_Peer, msg);
+}
+
+void MMultiPlayer::ServerSendSceneObjectives()
+{
+    if (!IsServer())
+        return;
+    MSceneObjectiveMsg msg;
+    for (int list = 0; list < MSceneObjectiveMsg::kListsKind; ++list)
+    {
+        const GIRewards::Group group = GIRewards::GetGroup(list % GIRewards::kGroupCount);
+        msg.mKind = list;
+        for (const std::string& text : list < GIRewards::kGroupCount ? group.objectives : group.ids)
+        {
+            msg.mText = text;
+            SendMsgToAllClients(msg);
+        }
+    }
+    // The receiver holds 255 bytes of results and slots: longer lists are cut, the results
+    // first, so the slots that follow may come short (never past the data).
+    msg.mKind = MSceneObjectiveMsg::kListsKind;
+    msg.mText.clear();
+    msg.mBytes.clear();
+    size_t room = MSceneObjectiveMsg::kMaxListBytes - 1;
+    for (int g = 0; g < GIRewards::kGroupCount; ++g)
+    {
+        const std::vector<bool>& results = GIRewards::GetGroup(g).results;
+        const size_t n = std::min({results.size(), room, size_t{127}});
+        msg.mCounts[g] = static_cast<int32_t>(n);
+        for (size_t i = 0; i < n; ++i)
+            msg.mBytes.push_back(results[i] ? 1 : 0);
+        room -= n;
+    }
+    for (int g = 0; g < GIRewards::kGroupCount; ++g)
+    {
+        const std::vector<int32_t>& slots = GIRewards::GetGroup(g).parties;
+        const size_t n = std::min({slots.size(), room, size_t{127}});
+        msg.mCounts[GIRewards::kGroupCount + g] = static_cast<int32_t>(n);
+        for (size_t i = 0; i < n; ++i)
+            msg.mBytes.push_back(static_cast<uint8_t>(slots[i] & 255));
+        room -= n;
+    }
+    SendMsgToAllClients(msg);
 }
 
 void MMultiPlayer::ServerSendSceneScoring()
@@ -132,8 +196,7 @@ void MMultiPlayer::ProcessSessionState(const MSessionManagerMsg& msg)
         case 3:
             if (hooks.WriteStats != nullptr)
                 hooks.WriteStats(msg.mStats.data(), msg.mStats.size());
-            if (hooks.CollectObjectiveInfo != nullptr)
-                hooks.CollectObjectiveInfo();
+            GIRewards::CollectObjectiveInfo();
             return;
         case 5:
             if (hooks.SessionEnd != nullptr)
@@ -188,6 +251,16 @@ bool MMultiPlayer::DispatchResults(const MMultiMsg& msg, const MPlayerInfo* send
         if (m_PingManager != nullptr &&
             (!fromClient || static_cast<int>(static_cast<const MPlayerPingMsg&>(msg).mPlayer) == own))
             m_PingManager->ReceivePing(msg);
+        return true;
+    case MMultiMsg::MT_COUNTER:
+        // The server's word for this machine's own panel.
+        if (IsClient())
+            if (GICounters* counters = GICounters::GetActive())
+                counters->Receive(static_cast<const MCounterMsg&>(msg));
+        return true;
+    case MMultiMsg::MT_SCENEOBJECTIVE:
+        if (IsClient())
+            static_cast<const MSceneObjectiveMsg&>(msg).Process();
         return true;
     case MMultiMsg::MT_MULTISELECTUNIT:
         ReceiveMultiSelectUnit(static_cast<const MMultiSelectUnitMsg&>(msg));

@@ -1,5 +1,7 @@
 #include "Scoring.h"
 
+#include "GIRewards.h"
+
 #include "MUnitCategory.h"
 #include "SGameEntity.h"
 #include "TvExtrapolated.h"
@@ -218,6 +220,10 @@ void Scoring::SceneEnded(bool quit)
         m_Records[slot].play_time = playTime;
         Summarize(slot);
     }
+    // The debriefing's objectives: a client has them from the server.
+    if (!m_Client)
+        GIRewards::CollectAndSendRewardsData();
+    GIRewards::CollectObjectiveInfo();
 }
 
 PlayerSceneScore* Scoring::Record(int slot)
