@@ -1,5 +1,8 @@
 #include "MNetEntity.h"
 
+#include "System/LoadInterface.h"
+#include "System/SaveInterface.h"
+
 
 #include "CmdTarget.h"
 #include "GGame.h"
@@ -1011,4 +1014,38 @@ void MNetEntity::ResetStatics()
     sNetEntCreateMsgList.clear();
     for (int& count : sNumSyncMsgsToSend)
         count = 0;
+}
+
+void MNetEntity::Save(SaveInterface& s)
+{
+    SGameEntity::Save(s);
+    s.PushTable("_netEntity");
+    s.PushTable("_reconData");
+    MReconData::Save(s);
+    s.ExitTable();
+    s.SaveValue("hasPlrCmd", mHasPlrCmd);
+    s.PushTable("lastBanto");
+    s.SaveValue("id", static_cast<int>(mLastBanto.GetId()));
+    s.ExitTable();
+    s.SaveValue("lastBantoPlayerIndex", static_cast<int>(mLastBantoPlayerIndex));
+    s.ExitTable();
+}
+
+void MNetEntity::LoadNetEntityRecord(LoadInterface& l)
+{
+    l.EnterTable("_netEntity");
+    l.EnterTable("_reconData");
+    MReconData::Init(l);
+    l.ExitTable();
+    l.LoadValue("hasPlrCmd", mHasPlrCmd, false);
+    int attacker = 0;
+    l.EnterTable("lastBanto");
+    l.LoadValue("id", attacker, 0);
+    l.ExitTable();
+    // Ids outside the networked range name nobody.
+    mLastBanto.SetId(attacker > 0 && attacker < 4096 ? static_cast<uint16_t>(attacker) : 0);
+    int playerIndex = -1;
+    l.LoadValue("lastBantoPlayerIndex", playerIndex, -1);
+    mLastBantoPlayerIndex = playerIndex >= -1 && playerIndex < MPlayerInfo::kPlayerCount ? playerIndex : -1;
+    l.ExitTable();
 }

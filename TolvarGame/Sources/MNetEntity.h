@@ -145,6 +145,9 @@ public:
     void Init() override;
     // A created entity takes its place in its leader's formation from the create message.
     void PostInit() override;
+    // The table "_netEntity": recon records, the player-command flag and the last attacker.
+    void Save(SaveInterface& s) override;
+    void LoadNetEntityRecord(LoadInterface& l);
     void InitParentChildren() override;
     void Add2TypeList() override;
     void RemoveFromTypeList() override;

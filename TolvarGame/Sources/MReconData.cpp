@@ -2,6 +2,9 @@
 
 #include "MNetEntity.h"
 
+#include "System/LoadInterface.h"
+#include "System/SaveInterface.h"
+
 namespace
 {
 void Notify(MNetEntity* entity, int party, MReconDataParty::Levels before, MReconDataParty::Levels after)
@@ -84,4 +87,43 @@ MReconDataParty::Levels MReconData::GetReconLevel(int party) const
 {
     const MReconDataParty* record = GetParty(party);
     return record != nullptr ? record->GetReconLevel() : MReconDataParty::LEVEL_NONE;
+}
+
+void MReconData::Save(SaveInterface& s) const
+{
+    for (int p = 0; p < kPartyCount; ++p)
+    {
+        const MReconDataParty& r = mParties[p];
+        if (r.mValue == 0.0f && !r.mOverride)
+            continue;
+        s.PushTable(p);
+        s.SaveValue("value", r.mValue);
+        if (r.mOverride)
+            s.SaveValue("forcedLevel", static_cast<int>(r.mOverrideLevel));
+        s.ExitTable();
+    }
+}
+
+void MReconData::Init(LoadInterface& l)
+{
+    for (int p = 0; p < kPartyCount; ++p)
+    {
+        if (!l.KeyExists(p))
+            continue;
+        MReconDataParty& r = mParties[p];
+        l.EnterTable(p);
+        float value = 0.0f;
+        l.LoadValue("value", value, 0.0f);
+        // NaN fails both tests and loads as 0.
+        r.mValue = value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
+        r.mLevel = MReconDataParty::LevelOfValue(r.mValue);
+        if (l.KeyExists("forcedLevel"))
+        {
+            int forced = 0;
+            l.LoadValue("forcedLevel", forced, 0);
+            r.mOverride = forced >= MReconDataParty::LEVEL_NONE && forced <= MReconDataParty::LEVEL_FULL;
+            r.mOverrideLevel = r.mOverride ? static_cast<MReconDataParty::Levels>(forced) : MReconDataParty::LEVEL_NONE;
+        }
+        l.ExitTable();
+    }
 }

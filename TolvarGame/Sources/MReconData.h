@@ -8,8 +8,10 @@
 
 #include <cstdint>
 
+class LoadInterface;
 class MNetEntity;
 class MReconData;
+class SaveInterface;
 
 class MReconDataParty
 {
@@ -64,6 +66,13 @@ public:
     const MReconDataParty* GetParty(int party) const;
     // The effective level of a party; 0 for a value outside 0..2.
     MReconDataParty::Levels GetReconLevel(int party) const;
+
+    // One sub-table per party with a value or a forced level: "value" and, when forced,
+    // "forcedLevel". The computed level follows the value on loading; the observer is not kept,
+    // and loading tells nobody. A saved value outside 0..1 is clamped, a forced level outside
+    // 0..3 is dropped.
+    void Save(SaveInterface& s) const;
+    void Init(LoadInterface& l);
 
     MReconDataParty mParties[kPartyCount];
 };
