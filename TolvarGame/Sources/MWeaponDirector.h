@@ -85,7 +85,8 @@ public:
     };
     static Link s_Link;
     // Fills the link from the game: the vehicle's own guns and their ranges, the enemies its
-    // party has spotted, a wing leader, its unit's weapon switches and ordered attack target.
+    // party has identified at its last recon pass, a wing leader, its unit's weapon switches and
+    // ordered attack target.
     static void InstallGameLink();
 
     MWeaponDirector();

@@ -6,6 +6,9 @@
 #include "MReconClass.h"
 #include "MVehicle.h"
 #include "MVehicleClass.h"
+#include "MWeaponDirector.h"
+#include "SScene.h"
+#include "TvExtrapolated.h"
 #include "TvLuaWorldAccess.h"
 
 #include <gtest/gtest.h>
@@ -292,6 +295,43 @@ TEST_F(ReconVisibilityTest, SonarScalesSubmergedSubmarinesAndUnderwaterObservers
     VisUnit* listener = Unit(2, 4, 0, 0);
     EXPECT_TRUE(MRecon::UnitDoesSee(listener, Unit(-1, 1, 240, 0), 8));
     EXPECT_FALSE(MRecon::UnitDoesSee(listener, Unit(-1, 1, 260, 0), 8));
+}
+
+TEST_F(ReconVisibilityTest, ThePassIdentifiesWhatItsShipsSeeAndTheDirectorsReadOnlyThat)
+{
+    SScene scene;
+    SScene::GameScene = &scene;
+    TvExtrapolated::CalcTimeSum = 0.0f;
+    VisUnit* own = Unit(1, 1, 0, 0);
+    VisUnit* near = Unit(-1, 1, 800, 0, 1.0f, ET_DESTROYER, 1);
+    VisUnit* far = Unit(-1, 1, 4000, 0, 1.0f, ET_DESTROYER, 1);
+    for (VisUnit* u : {own, near, far})
+    {
+        u->mInitialised = true;
+        scene.TypeList(ET_DESTROYER).AddTail(u);
+    }
+    for (int p = 0; p < MRecon::kPartyCount; ++p)
+        MRecon::GetRecon(p);
+    MRecon::ForceRecon();
+    ASSERT_NE(MRecon::EnemyList(0), nullptr);
+    EXPECT_TRUE(MRecon::EnemyList(0)->empty()) << "the first pass only sorts";
+    // 3 s later the radar's 0.25 per second has identified the near ship.
+    TvExtrapolated::CalcTimeSum = 3.0f;
+    MRecon::Recon(3.0f);
+    EXPECT_EQ(near->GetReconLevel(0), MReconDataParty::LEVEL_IDENTIFIED);
+    EXPECT_EQ(far->GetReconLevel(0), MReconDataParty::LEVEL_NONE);
+    EXPECT_EQ(own->GetReconLevel(1), MReconDataParty::LEVEL_NONE) << "party 1 has no observer with a class";
+
+    MWeaponDirector::InstallGameLink();
+    std::vector<SGameEntity*> seen;
+    MWeaponDirector::s_Link.reconEnemies(*own, seen);
+    EXPECT_EQ(seen, std::vector<SGameEntity*>{near});
+    MWeaponDirector::s_Link.reconEnemies(*near, seen);
+    EXPECT_TRUE(seen.empty());
+    MWeaponDirector::s_Link = MWeaponDirector::Link();
+    MRecon::ResetStatics();
+    SScene::GameScene = nullptr;
+    TvExtrapolated::CalcTimeSum = 0.0f;
 }
 
 } // namespace
