@@ -4,6 +4,7 @@
 VehicleClass = VehicleClass or {}
 
 VehicleClass[1] = {
+    ReconClass = 1,
     Type = "Destroyer",
     Name = "SampleDestroyer",
     Comment = "sample destroyer",
@@ -92,6 +93,7 @@ VehicleClass[1] = {
 }
 
 VehicleClass[2] = {
+    ReconClass = 2,
     Type = "Fighter",
     Name = "SampleFighter",
     Comment = "sample fighter",
@@ -145,6 +147,7 @@ VehicleClass[2] = {
 
 -- The other surface ship kinds share the sample hull model.
 VehicleClass[3] = {
+    ReconClass = 1,
     Type = "Cruiser",
     Name = "SampleHeavyCruiser",
     Comment = "sample heavy cruiser",
@@ -179,6 +182,7 @@ VehicleClass[3] = {
 }
 
 VehicleClass[4] = {
+    ReconClass = 1,
     Type = "BattleShip",
     Name = "SampleBattleship",
     Comment = "sample battleship",
@@ -199,6 +203,7 @@ VehicleClass[4] = {
 }
 
 VehicleClass[5] = {
+    ReconClass = 1,
     Type = "TorpedoBoat",
     Name = "SampleTorpedoBoat",
     Comment = "sample torpedo boat",
@@ -228,6 +233,7 @@ VehicleClass[5] = {
 
 -- Plane kinds on the sample plane model.
 VehicleClass[6] = {
+    ReconClass = 2,
     Type = "LevelBomber",
     Name = "SampleLevelBomber",
     Comment = "sample level bomber",
@@ -253,6 +259,7 @@ VehicleClass[6] = {
 }
 
 VehicleClass[7] = {
+    ReconClass = 2,
     Type = "DiveBomber",
     Name = "SampleDiveBomber",
     Comment = "sample dive bomber",
@@ -285,6 +292,7 @@ VehicleClass[7] = {
 }
 
 VehicleClass[8] = {
+    ReconClass = 2,
     Type = "TorpedoBomber",
     Name = "SampleTorpedoBomber",
     Comment = "sample torpedo bomber",
@@ -309,6 +317,7 @@ VehicleClass[8] = {
 }
 
 VehicleClass[9] = {
+    ReconClass = 2,
     Type = "Kamikaze",
     Name = "SampleKamikaze",
     Comment = "sample kamikaze",
@@ -333,6 +342,7 @@ VehicleClass[9] = {
 }
 
 VehicleClass[10] = {
+    ReconClass = 2,
     Type = "ReconPlane",
     Name = "SampleReconPlane",
     Comment = "sample reconnaissance plane",
@@ -376,6 +386,7 @@ VehicleClass[20] = {
 -- The first battle's convoy: a light cruiser escort and the transport it guards. The transport
 -- stands in on the destroyer kind, unarmed and slow, until the cargo ship kind exists.
 VehicleClass[11] = {
+    ReconClass = 1,
     Type = "Cruiser",
     Name = "SampleLightCruiser",
     Comment = "sample light cruiser",
@@ -415,6 +426,7 @@ VehicleClass[11] = {
 
 -- The convoy's transport: a cargo ship, unarmed and slow.
 VehicleClass[12] = {
+    ReconClass = 1,
     Type = "Cargo",
     Name = "SampleTransport",
     Comment = "sample transport",
