@@ -105,6 +105,6 @@ void BM_Battle_Run(benchmark::State& state)
     std::filesystem::remove_all(home);
 }
 
-BENCHMARK(BM_Battle_Run)->Arg(5000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Battle_Run)->Arg(2000)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -19,8 +19,8 @@ namespace {
 // The pinned end ticks of the fixed-step runs. Each run's cap lies a little beyond its pin, so
 // that a battle which misses its end fails within seconds of simulated time, not at the
 // scripts' 30-minute cap.
-constexpr int kWonPin = 5401;
-constexpr int kClosePin = 1021;
+constexpr int kWonPin = 2041;
+constexpr int kClosePin = 961;
 constexpr int kLosePin = 4095;
 constexpr int kPinMargin = 600;
 

@@ -33,8 +33,12 @@ function luaStageInit()
     local route = FindEntity("ConvoyRoute")
     -- The sub-scene "lose" has a route of its own, the last leg.
     route = FindEntity("ConvoyRoute_W_lose") or route
+    -- The sub-scene "close" sends the transport without its escorts.
     for _, name in ipairs({ "Transport", "EscortCruiser", "EscortDestroyer" }) do
-        NavigatorMoveOnPath(ConvoyShip(name), route)
+        local ship = ConvoyShip(name)
+        if ship then
+            NavigatorMoveOnPath(ship, route)
+        end
     end
     -- The sub-scene "close" has its own pair of destroyers at gun range.
     for _, name in ipairs({ "DestroyerA_W_", "DestroyerB_W_", "DestroyerA_W_close", "DestroyerB_W_close" }) do
