@@ -71,6 +71,15 @@ protected:
         m_Type->Release();
         SEntity::mCreatedEntityPtrList.clear();
     }
+    // The plane types read from one dive-bomber class, id 9, of `lua` (the caller keeps it alive).
+    static void UseClassNine(Orn::cLua& lua)
+    {
+        ASSERT_TRUE(lua.InitDataState());
+        ASSERT_TRUE(lua.DoString("VehicleClass = { [9] = { Type = 'DiveBomber', Name = 'Nine', Width = 12 } }"));
+        MVehicleClass::ResetRegistry();
+        MVehicleClass::SetScriptState(&lua);
+        MPlaneClass::RegisterKinds();
+    }
     SquadPlane* Plane()
     {
         auto* p = new SquadPlane(m_Type);
@@ -192,11 +201,7 @@ TEST_F(PlaneSquadronTest, ASceneSquadronMakesItsNamedPlanes)
 TEST_F(PlaneSquadronTest, ASceneSquadronJoinsAirborneInFormationOnItsParty)
 {
     Orn::cLua lua;
-    ASSERT_TRUE(lua.InitDataState());
-    ASSERT_TRUE(lua.DoString("VehicleClass = { [9] = { Type = 'DiveBomber', Name = 'Nine', Width = 12 } }"));
-    MVehicleClass::ResetRegistry();
-    MVehicleClass::SetScriptState(&lua);
-    MPlaneClass::RegisterKinds();
+    ASSERT_NO_FATAL_FAILURE(UseClassNine(lua));
     auto base = std::make_unique<SGameEntity>(false, 0);
     base->mName = "Carrier";
     base->SetHierarchy(nullptr, &m_Scene, Orn::cMatrix4x4::Identity());
@@ -483,11 +488,7 @@ float g_Clock = 0.0f;
 TEST_F(PlaneSquadronTest, ASpawnPointOnABaseMakesItHomeAndStartsThePlanesInside)
 {
     Orn::cLua lua;
-    ASSERT_TRUE(lua.InitDataState());
-    ASSERT_TRUE(lua.DoString("VehicleClass = { [9] = { Type = 'DiveBomber', Name = 'Nine', Width = 12 } }"));
-    MVehicleClass::ResetRegistry();
-    MVehicleClass::SetScriptState(&lua);
-    MPlaneClass::RegisterKinds();
+    ASSERT_NO_FATAL_FAILURE(UseClassNine(lua));
     // Only the carrier has an air base.
     MPlaneSquadron::s_Link.hasAirBase = [](SEntity& e) { return std::string(e.mName.GetText()) == "Carrier"; };
     auto carrier = std::make_unique<SGameEntity>(false, 0);
@@ -580,11 +581,7 @@ public:
 TEST_F(PlaneSquadronTest, ASceneSquadronTakesItsSkillAndIsLaunchedFromItsCarrier)
 {
     Orn::cLua lua;
-    ASSERT_TRUE(lua.InitDataState());
-    ASSERT_TRUE(lua.DoString("VehicleClass = { [9] = { Type = 'DiveBomber', Name = 'Nine', Width = 12 } }"));
-    MVehicleClass::ResetRegistry();
-    MVehicleClass::SetScriptState(&lua);
-    MPlaneClass::RegisterKinds();
+    ASSERT_NO_FATAL_FAILURE(UseClassNine(lua));
     auto field = std::make_unique<SGameEntity>(false, 0);
     field->mName = "Field";
     field->SetHierarchy(nullptr, &m_Scene, Orn::cMatrix4x4::Identity());
