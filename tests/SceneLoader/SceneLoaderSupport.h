@@ -175,8 +175,13 @@ inline std::string TreeText(const CPropTree* tree)
     std::string text;
     if (tree != nullptr)
         tree->ForEach([&](const Orn::tString<char>& key, CPropValue* value) {
-            if (value->GetType() != PROP_TREE)
-                text += std::string(key.GetText()) + "=" + value->GetStr() + (value->GetType() == PROP_INT ? "#" + std::to_string(value->GetInt()) : "") + ";";
+            if (value->GetType() == PROP_TREE)
+                return;
+            // Appended piece by piece: GCC 12 warns falsely on `"#" + std::to_string(...)` at -O2.
+            text.append(key.GetText()).append("=").append(value->GetStr());
+            if (value->GetType() == PROP_INT)
+                text.append("#").append(std::to_string(value->GetInt()));
+            text.append(";");
         });
     return text;
 }
