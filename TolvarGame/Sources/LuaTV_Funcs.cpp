@@ -167,6 +167,7 @@ const LuaTV_Func LuaTV_Funcs[] = {
     {"GetETA", luaTV_GetETA},
     {"EntityTurnToEntity", luaTV_EntityTurnToEntity},
     {"EntityTurnToPosition", luaTV_EntityTurnToPosition},
+    {"SetVisibility", luaTV_SetVisibility},
     {"Objectives_Add", luaTV_Objectives_Add, true},
     {"Objectives_Completed", luaTV_Objectives_Completed, true},
     {"Objectives_Failed", luaTV_Objectives_Failed, true},

@@ -3,12 +3,14 @@
 #include "GGame.h"
 #include "GameHelpers.h"
 #include "InnerComm.h"
+#include "MGameMesh.h"
 #include "MGun.h"
 #include "MGunClass.h"
 #include "MNetEntityMsgs.h"
 #include "MRelocateMsg.h"
 #include "MVehicleMsgs.h"
 #include "SScene.h"
+#include "3D/c3dNode.h"
 #include "System/CPropTree.h"
 #include "System/CPropValue.h"
 #include "System/LoadInterface.h"
@@ -927,4 +929,19 @@ bool MVehicle::AddEquipment(const CLIST<EqPlace>* variant, bool addDefaults, con
         s_EquipmentLink.mount(*this, platform->platformIndex, platform->defaultGun, nullptr);
     }
     return true;
+}
+
+void MVehicle::SetVisibility(bool visible)
+{
+    Orn::c3dNode* node = Get3dNode();
+    if (node == nullptr)
+        return;
+    if (MGameMesh* mesh = GameMesh())
+    {
+        if (visible)
+            mesh->InsertHitObject();
+        else
+            mesh->RemoveHitObject();
+    }
+    node->SetVisibility(visible ? 1.0f : 0.0f, false);
 }

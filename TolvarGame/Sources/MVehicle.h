@@ -260,6 +260,10 @@ public:
         MGun* gun = nullptr;  // the current gun; null at the end
     };
     void CollectGuns();
+    // Hidden, the unit is drawn with factor 0 and taken out of the hit tests, so it can be
+    // neither seen nor hit; shown, both come back. A vehicle without a scene-graph node is left
+    // alone.
+    void SetVisibility(bool visible);
     // Drops a gun from the gun list and its group; a null gun is ignored.
     void RemoveGun(MGun* gun);
     void GunGroupBegin(const int* functions, GunGroupIterator* it) const;

@@ -106,6 +106,7 @@ int luaTV_GetRotation(lua_State*);
 int luaTV_RelativePosition(lua_State*);
 int luaTV_GetRelativeSpeed(lua_State*);
 int luaTV_GetETA(lua_State*);
+int luaTV_SetVisibility(lua_State*);
 int luaTV_EntityTurnToEntity(lua_State*);
 int luaTV_EntityTurnToPosition(lua_State*);
 

@@ -5,8 +5,10 @@
 
 #include "GGame.h"
 #include "MNetEntity.h"
+#include "MPlaneSquadron.h"
 #include "MRelocateMsg.h"
 #include "SGameEntity.h"
+#include "MPlane.h"
 #include "ShipPhysics.h"
 #include "Tv3DMath.h"
 #include "mship.h"
@@ -201,4 +203,24 @@ int luaTV_EntityTurnToPosition(lua_State* L)
     if (c.Failed())
         return c.Error();
     return MotionTurnTo(c, entity, target);
+}
+
+int luaTV_SetVisibility(lua_State* L)
+{
+    TvLuaCall c(L, "SetVisibility");
+    SGameEntity* entity = c.Entity(0);
+    if (c.Failed())
+        return c.Error();
+    const bool visible = c.Bool(1);
+    // A squadron shows or hides its planes; a vehicle itself; anything else is left alone. The
+    // class is checked, not only the type's answer.
+    if (auto* squadron = entity->IsA(ET_PLANESQUADRON) ? dynamic_cast<MPlaneSquadron*>(entity) : nullptr)
+    {
+        for (int i = 0; i < squadron->planeCount; ++i)
+            if (squadron->planes[i] != nullptr)
+                squadron->planes[i]->SetVisibility(visible);
+    }
+    else if (auto* vehicle = entity->IsA(ET_VEHICLE) ? dynamic_cast<MVehicle*>(entity) : nullptr)
+        vehicle->SetVisibility(visible);
+    return c.Done();
 }

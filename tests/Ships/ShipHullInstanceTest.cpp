@@ -124,4 +124,27 @@ TEST_F(HullInstanceTest, ShotsAndBlastsAtTheDrawnHullLandOnTheHitTestHull)
     EXPECT_FALSE(TvPhysicalScene::Instance().SphereIntersect({0, 0, 53}, 5.0f, nullptr, blasts));
 }
 
+TEST_F(HullInstanceTest, AHiddenShipIsNeitherDrawnNorHitUntilShownAgain)
+{
+    MShip* ship = MakeWithHull();
+    TvPhysicalScene::Instance().Move(0.05f);
+    const Orn::cVector3 from{5.0f + 20.0f, 0.0f, 0.0f};
+    const Orn::cVector3 to{-20.0f, 0.0f, 0.0f};
+    cEntityHit hit;
+    ASSERT_TRUE(TvPhysicalScene::Instance().HitLine(from, to, nullptr, hit));
+
+    ship->SetVisibility(false);
+    EXPECT_FLOAT_EQ(ship->Get3dNode()->GetVisibility(), 0.0f);
+    EXPECT_FALSE(ship->GameMesh()->IsHitInserted());
+    EXPECT_FALSE(TvPhysicalScene::Instance().HitLine(from, to, nullptr, hit));
+    // Hiding twice changes nothing.
+    ship->SetVisibility(false);
+    EXPECT_FALSE(TvPhysicalScene::Instance().HitLine(from, to, nullptr, hit));
+
+    ship->SetVisibility(true);
+    EXPECT_FLOAT_EQ(ship->Get3dNode()->GetVisibility(), 1.0f);
+    ASSERT_TRUE(TvPhysicalScene::Instance().HitLine(from, to, nullptr, hit));
+    EXPECT_EQ(hit.entity, ship);
+}
+
 } // namespace
